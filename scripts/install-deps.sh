@@ -1,0 +1,45 @@
+#!/usr/bin/env bash
+# Installs the Debian packages that the named parts of the build need: run as root it installs
+# what is missing; otherwise it prints the one apt-get line to run and fails.
+#   scripts/install-deps.sh core gui fixtures wine
+set -euo pipefail
+
+declare -A GROUPS=(
+  [core]="cmake make g++ clang libclang-rt-14-dev clang-format libgtest-dev libgmock-dev libbenchmark-dev python3"
+  [gui]="qt6-base-dev libgl-dev libxkbcommon-dev xvfb xauth fonts-dejavu-core"
+  [fixtures]="binutils-mingw-w64-i686 binutils-mingw-w64-x86-64 gcc-mingw-w64-i686 gcc-mingw-w64-x86-64 g++-mingw-w64-i686 python3-pefile icoutils"
+  [wine]="wine wine32:i386 wine64"
+  [package]="dpkg-dev file"
+)
+
+wanted=()
+for group in "${@:-core}"; do
+  [[ -n "${GROUPS[$group]+x}" ]] || { echo "install-deps: unknown group '$group'" >&2; exit 2; }
+  for pkg in ${GROUPS[$group]}; do
+    dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null | grep -q "install ok installed" || wanted+=("$pkg")
+  done
+done
+[[ ${#wanted[@]} -eq 0 ]] && exit 0
+
+needs_i386=0
+for pkg in "${wanted[@]}"; do [[ "$pkg" == *:i386 ]] && needs_i386=1; done
+
+if [[ $(id -u) -ne 0 ]]; then
+  echo "Missing packages. Run as root:" >&2
+  [[ $needs_i386 -eq 1 ]] && echo "  dpkg --add-architecture i386 && apt-get update" >&2
+  echo "  apt-get install -y ${wanted[*]}" >&2
+  exit 1
+fi
+
+export DEBIAN_FRONTEND=noninteractive
+if [[ $needs_i386 -eq 1 ]] && ! dpkg --print-foreign-architectures | grep -qx i386; then
+  dpkg --add-architecture i386
+  rm -f /var/lib/apt/periodic/vorlith-updated
+fi
+# One update per machine boot is enough; a fresh machine has no package lists at all.
+stamp=/var/lib/apt/periodic/vorlith-updated
+if [[ ! -e $stamp || -n "$(find "$stamp" -mmin +720 2>/dev/null)" || $needs_i386 -eq 1 ]]; then
+  apt-get update -q
+  mkdir -p "$(dirname "$stamp")" && touch "$stamp"
+fi
+apt-get install -y -q --no-install-recommends "${wanted[@]}"

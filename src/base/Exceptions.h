@@ -1,0 +1,58 @@
+// The exception classes every part of Vorlith raises. A failure is an exception carrying the
+// message that the user finally sees; nothing is logged.
+#pragma once
+
+#include <exception>
+#include <string>
+#include <utility>
+
+namespace vorlith {
+
+class Exception : public std::exception {
+public:
+    explicit Exception(std::string message) : FMessage(std::move(message)) {}
+    const std::string& Message() const noexcept { return FMessage; }
+    const char* what() const noexcept override { return FMessage.c_str(); }
+
+private:
+    std::string FMessage;
+};
+
+// Streams and the form stream reader.
+class EStreamError : public Exception {
+    using Exception::Exception;
+};
+class EFilerError : public EStreamError {
+    using EStreamError::EStreamError;
+};
+class EReadError : public EFilerError {
+    using EFilerError::EFilerError;
+};
+class EWriteError : public EFilerError {
+    using EFilerError::EFilerError;
+};
+
+// Float text of an operand the extended arithmetic rejects.
+class EInvalidOp : public Exception {
+    using Exception::Exception;
+};
+
+// Text that does not read as an integer.
+class EConvertError : public Exception {
+    using Exception::Exception;
+};
+
+// The window's components.
+class EStringListError : public Exception {
+    using Exception::Exception;
+};
+class EOutOfResources : public Exception {
+    using Exception::Exception;
+};
+
+// Ends a command without any message.
+class EAbort : public Exception {
+    using Exception::Exception;
+};
+
+} // namespace vorlith

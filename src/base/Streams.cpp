@@ -1,0 +1,98 @@
+#include "base/Streams.h"
+
+#include "base/Exceptions.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <limits>
+
+#ifdef _WIN32
+#include <io.h>
+#else
+#include <unistd.h>
+#endif
+
+namespace vorlith {
+
+std::size_t TMemoryStream::Read(void* buffer, std::size_t count) {
+    if (FPosition >= FData.size())
+        return 0;
+    const std::size_t n = std::min(count, FData.size() - FPosition);
+    std::memcpy(buffer, FData.data() + FPosition, n);
+    FPosition += n;
+    return n;
+}
+
+void TMemoryStream::Write(const void* buffer, std::size_t count) {
+    if (count == 0)
+        return;
+    if (FPosition > FData.size())
+        FData.resize(FPosition);
+    const std::size_t end = FPosition + count;
+    if (end > FData.size())
+        FData.resize(end);
+    std::memcpy(FData.data() + FPosition, buffer, count);
+    FPosition = end;
+}
+
+std::int64_t TMemoryStream::Seek(std::int64_t offset, TSeekOrigin origin) {
+    std::int64_t base = 0;
+    if (origin == TSeekOrigin::Current)
+        base = static_cast<std::int64_t>(FPosition);
+    else if (origin == TSeekOrigin::End)
+        base = static_cast<std::int64_t>(FData.size());
+    const std::int64_t target = base + offset;
+    if (target < 0)
+        throw EStreamError("Stream seek error");
+    FPosition = static_cast<std::size_t>(target);
+    return target;
+}
+
+void TMemoryStream::Clear() noexcept {
+    FData.clear();
+    FData.shrink_to_fit();
+    FPosition = 0;
+}
+
+std::size_t THandleStream::Read(void* buffer, std::size_t count) {
+    const unsigned chunk = static_cast<unsigned>(std::min<std::size_t>(count, 1u << 30));
+    for (;;) {
+        const auto n = ::read(FHandle, buffer, chunk);
+        if (n >= 0)
+            return static_cast<std::size_t>(n);
+        if (errno != EINTR)
+            throw EReadError("Stream read error");
+    }
+}
+
+void THandleStream::Write(const void* buffer, std::size_t count) {
+    auto* p = static_cast<const char*>(buffer);
+    while (count > 0) {
+        const unsigned chunk = static_cast<unsigned>(std::min<std::size_t>(count, 1u << 30));
+        const auto n = ::write(FHandle, p, chunk);
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            throw EWriteError("Stream write error");
+        }
+        p += n;
+        count -= static_cast<std::size_t>(n);
+    }
+}
+
+std::int64_t THandleStream::Seek(std::int64_t offset, TSeekOrigin origin) {
+    const int whence = origin == TSeekOrigin::Beginning ? SEEK_SET
+                       : origin == TSeekOrigin::Current ? SEEK_CUR
+                                                        : SEEK_END;
+#ifdef _WIN32
+    const auto result = ::_lseeki64(FHandle, offset, whence);
+#else
+    const auto result = ::lseek(FHandle, static_cast<off_t>(offset), whence);
+#endif
+    if (result < 0)
+        throw EStreamError("Stream seek error");
+    return static_cast<std::int64_t>(result);
+}
+
+} // namespace vorlith

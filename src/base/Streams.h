@@ -1,0 +1,67 @@
+// Byte streams: the input and output of a conversion, in memory or over an open file.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+namespace vorlith {
+
+enum class TSeekOrigin { Beginning, Current, End };
+
+class TStream {
+public:
+    virtual ~TStream() = default;
+    TStream() = default;
+    TStream(const TStream&) = delete;
+    TStream& operator=(const TStream&) = delete;
+
+    // Reads up to count bytes into buffer and returns how many were read; 0 only at the end.
+    virtual std::size_t Read(void* buffer, std::size_t count) = 0;
+    // Writes all count bytes, or raises EWriteError.
+    virtual void Write(const void* buffer, std::size_t count) = 0;
+    // Moves the position and returns the new one; raises EStreamError where the stream
+    // cannot move there.
+    virtual std::int64_t Seek(std::int64_t offset, TSeekOrigin origin) = 0;
+
+    std::int64_t Position() { return Seek(0, TSeekOrigin::Current); }
+    void SetPosition(std::int64_t position) { Seek(position, TSeekOrigin::Beginning); }
+};
+
+// A growable stream held in memory.
+class TMemoryStream final : public TStream {
+public:
+    TMemoryStream() = default;
+    explicit TMemoryStream(std::vector<std::uint8_t> bytes) : FData(std::move(bytes)) {}
+
+    std::size_t Read(void* buffer, std::size_t count) override;
+    void Write(const void* buffer, std::size_t count) override;
+    std::int64_t Seek(std::int64_t offset, TSeekOrigin origin) override;
+
+    const std::uint8_t* Memory() const noexcept { return FData.data(); }
+    std::size_t Size() const noexcept { return FData.size(); }
+    const std::vector<std::uint8_t>& Bytes() const noexcept { return FData; }
+    void Clear() noexcept;
+
+private:
+    std::vector<std::uint8_t> FData;
+    std::size_t FPosition = 0;
+};
+
+// A stream over a file descriptor that the caller owns (a file, a pipe, standard input or
+// output). Seeking fails on pipes.
+class THandleStream final : public TStream {
+public:
+    explicit THandleStream(int fd) noexcept : FHandle(fd) {}
+
+    std::size_t Read(void* buffer, std::size_t count) override;
+    void Write(const void* buffer, std::size_t count) override;
+    std::int64_t Seek(std::int64_t offset, TSeekOrigin origin) override;
+
+    int Handle() const noexcept { return FHandle; }
+
+private:
+    int FHandle;
+};
+
+} // namespace vorlith

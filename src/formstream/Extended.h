@@ -1,0 +1,30 @@
+// The 80-bit extended float of the form stream, held as its bit pattern.
+#pragma once
+
+#include <cstdint>
+
+namespace vorlith {
+
+struct Extended {
+    std::uint64_t Significand = 0;  // bit 63 is the explicit integer bit
+    std::uint16_t SignExponent = 0; // bit 15 the sign, bits 0-14 the exponent biased by 16383
+
+    // The ten bytes of a TagExtended value: the significand, then the word, least significant
+    // byte first.
+    static Extended FromBytes(const std::uint8_t bytes[10]) noexcept {
+        Extended x;
+        for (int i = 7; i >= 0; --i)
+            x.Significand = (x.Significand << 8) | bytes[i];
+        x.SignExponent = static_cast<std::uint16_t>(bytes[8] | (bytes[9] << 8));
+        return x;
+    }
+    // The exact extended value of a 32-bit integer.
+    static Extended FromInteger(std::int32_t value) noexcept;
+
+    bool Negative() const noexcept { return (SignExponent & 0x8000) != 0; }
+    int ExponentField() const noexcept { return SignExponent & 0x7FFF; }
+
+    friend bool operator==(const Extended&, const Extended&) = default;
+};
+
+} // namespace vorlith

@@ -1,0 +1,64 @@
+// A file opened as a data-only resource module: its resource directory is read directly from
+// the PE image, the same on every platform, and none of its code runs.
+#pragma once
+
+#include "resources/ResourceId.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <string>
+
+namespace vorlith {
+
+class ResourceModule;
+
+// Enumeration callbacks; each returns whether to go on.
+using EnumTypesProcType = bool (*)(const ResourceModule& module, const ResourceId& type,
+                                   void* context);
+using EnumNamesProcType = bool (*)(const ResourceModule& module, const ResourceId& type,
+                                   const ResourceId& name, void* context);
+
+// What a lookup found: where the resource's bytes lie in the file, and how many there are.
+struct ResourceInfo {
+    std::uint64_t Offset = 0;
+    std::uint32_t Size = 0;
+};
+
+// Failure codes of an open, as the Windows file API gives them.
+inline constexpr std::uint32_t ErrorFileNotFound = 2;
+inline constexpr std::uint32_t ErrorPathNotFound = 3;
+inline constexpr std::uint32_t ErrorAccessDenied = 5;
+inline constexpr std::uint32_t ErrorBadFormat = 11;
+
+class ResourceModule {
+public:
+    // Opens path as a data-only module. Returns null and sets errorCode when the file cannot be
+    // opened (ErrorAccessDenied, ErrorBadFormat for anything that is not a PE image, or the
+    // file API's own code).
+    static std::unique_ptr<ResourceModule> Load(const std::string& path, std::uint32_t& errorCode);
+
+    ~ResourceModule();
+    ResourceModule(const ResourceModule&) = delete;
+    ResourceModule& operator=(const ResourceModule&) = delete;
+
+    // Every resource type in the directory's stored order, while proc returns true.
+    void EnumTypes(EnumTypesProcType proc, void* context) const;
+    // Every name under type in stored order, while proc returns true.
+    void EnumNames(const ResourceId& type, EnumNamesProcType proc, void* context) const;
+    // The resource of the given type and 8-bit name ("#123" means the number 123) in language
+    // 0's choice; false when there is none.
+    bool FindResource(const ResourceId& type, const std::string& name, std::uint16_t language,
+                      ResourceInfo& info) const;
+    // The resource's bytes; empty when they cannot be read. The view stays valid until the
+    // module is destroyed.
+    std::span<const std::uint8_t> LoadResource(const ResourceInfo& info) const;
+
+private:
+    ResourceModule();
+    struct Impl;
+    std::unique_ptr<Impl> FImpl;
+};
+
+} // namespace vorlith
