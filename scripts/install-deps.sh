@@ -4,7 +4,7 @@
 #   scripts/install-deps.sh core gui fixtures wine
 set -euo pipefail
 
-declare -A GROUPS=(
+declare -A PACKAGE_GROUPS=(
   [core]="cmake make g++ clang libclang-rt-14-dev clang-format libgtest-dev libgmock-dev libbenchmark-dev python3"
   [gui]="qt6-base-dev libgl-dev libxkbcommon-dev xvfb xauth fonts-dejavu-core"
   [fixtures]="binutils-mingw-w64-i686 binutils-mingw-w64-x86-64 gcc-mingw-w64-i686 gcc-mingw-w64-x86-64 g++-mingw-w64-i686 python3-pefile icoutils"
@@ -14,8 +14,8 @@ declare -A GROUPS=(
 
 wanted=()
 for group in "${@:-core}"; do
-  [[ -n "${GROUPS[$group]+x}" ]] || { echo "install-deps: unknown group '$group'" >&2; exit 2; }
-  for pkg in ${GROUPS[$group]}; do
+  [[ -n "${PACKAGE_GROUPS[$group]+x}" ]] || { echo "install-deps: unknown group '$group'" >&2; exit 2; }
+  for pkg in ${PACKAGE_GROUPS[$group]}; do
     dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null | grep -q "install ok installed" || wanted+=("$pkg")
   done
 done
