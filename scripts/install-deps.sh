@@ -39,7 +39,7 @@ fi
 # One update per machine boot is enough; a fresh machine has no package lists at all.
 stamp=/var/lib/apt/periodic/vorlith-updated
 if [[ ! -e $stamp || -n "$(find "$stamp" -mmin +720 2>/dev/null)" || $needs_i386 -eq 1 ]]; then
-  apt-get update -q
+  apt-get -o DPkg::Lock::Timeout=600 update -q
   mkdir -p "$(dirname "$stamp")" && touch "$stamp"
 fi
-apt-get install -y -q --no-install-recommends "${wanted[@]}"
+apt-get -o DPkg::Lock::Timeout=600 install -y -q --no-install-recommends "${wanted[@]}"
