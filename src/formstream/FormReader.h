@@ -6,6 +6,8 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
+#include <memory>
 #include <string>
 
 namespace vorlith {
@@ -43,6 +45,9 @@ inline constexpr const char* SInvalidImage = "Invalid stream format";
 inline constexpr const char* SInvalidPropertyValue = "Invalid property value";
 inline constexpr const char* SReadError = "Stream read error";
 
+// The longest short string: a name, an identifier, a set member.
+inline constexpr std::size_t MaxNameLength = 255;
+
 class FormReader {
 public:
     FormReader(TStream& input, std::size_t readAheadSize);
@@ -54,18 +59,72 @@ public:
     void CheckSignature();
     TObjectPrefix TakeObjectPrefix();
     std::string TakeName();
-    std::uint8_t PeekTag();
-    std::uint8_t TakeTag();
-    bool AtListEnd();
-    void TakeListEnd();
+    std::uint8_t PeekTag() {
+        if (FNext == FLimit)
+            Refill();
+        return *FNext;
+    }
+    std::uint8_t TakeTag() {
+        if (FNext == FLimit)
+            Refill();
+        return *FNext++;
+    }
+    bool AtListEnd() { return PeekTag() == TagEnd; }
+    void TakeListEnd() { ExpectTag(TagEnd); }
     void ExpectTag(std::uint8_t tag);
     std::int32_t TakeInteger();
     Extended TakeFloat();
     std::string TakeIdent();
     std::string TakeString();
-    void TakeBytes(void* buffer, std::size_t count);
+    void TakeBytes(void* buffer, std::size_t count) {
+        if (count <= Buffered()) {
+            std::memcpy(buffer, FNext, count);
+            FNext += count;
+        } else {
+            TakeBytesSlow(static_cast<std::uint8_t*>(buffer), count);
+        }
+    }
 
-    // Implementation may add private members and faster internal variants of these operations.
+    // The same as TakeName, into a buffer of the caller's with room for MaxNameLength bytes;
+    // returns the length.
+    std::size_t TakeName(char* buffer) {
+        if (Buffered() > MaxNameLength) {
+            const std::size_t length = *FNext;
+            std::memcpy(buffer, FNext + 1, length);
+            FNext += length + 1;
+            return length;
+        }
+        const std::size_t length = TakeTag();
+        TakeBytes(buffer, length);
+        return length;
+    }
+    // The tag and length of a string value, as TakeString reads them, leaving its text to be
+    // taken with TakeBytes. Fails as TakeString does for a wrong tag or a negative length.
+    std::uint32_t TakeStringLength();
+    // The same as TakeIdent, into a buffer of the caller's with room for MaxNameLength bytes;
+    // returns the length.
+    std::size_t TakeIdent(char* buffer);
+    // Appends count bytes to text as they arrive, so that a length larger than the input
+    // costs no more room than the input holds.
+    void AppendBytes(std::string& text, std::size_t count);
+    // The bytes read ahead and not yet consumed.
+    std::size_t Buffered() const noexcept { return static_cast<std::size_t>(FLimit - FNext); }
+    // Whether the input is known to hold at least count more bytes: always for bytes already
+    // read ahead; beyond them only where the input can tell its size.
+    bool KnownToHold(std::uint64_t count);
+
+private:
+    // Reads ahead once more, after everything read ahead so far has been consumed; fails at
+    // the end of the input.
+    void Refill();
+    void TakeBytesSlow(std::uint8_t* buffer, std::size_t count);
+    std::int32_t TakeIntegerAfterTag(std::uint8_t tag);
+
+    TStream& FInput;
+    std::size_t FReadAheadSize;
+    std::unique_ptr<std::uint8_t[]> FBuffer;
+    const std::uint8_t* FNext;
+    const std::uint8_t* FLimit;
 };
 
 } // namespace vorlith

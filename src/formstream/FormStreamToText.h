@@ -3,11 +3,22 @@
 
 #include "base/Streams.h"
 
+#include <cstddef>
+
 namespace vorlith {
+
+// The read-ahead size of the conversion's FormReader.
+inline constexpr std::size_t FormReadAheadSize = 4096;
+
+// Objects, lists and collections open at once. Real forms stay within a few hundred levels;
+// the bound keeps a hostile stream from exhausting the stack.
+inline constexpr int MaxNestingDepth = 1024;
+inline constexpr const char* SNestingTooDeep = "Form nesting too deep";
 
 // Reads one form stream from input's current position and appends its form text to output.
 // Failures (EReadError, EInvalidOp, EWriteError) pass out after everything converted so far
-// has been written to output.
+// has been written to output. The float text always has "." as its decimal point, whatever
+// DecimalPointChar holds; the setting is neither read nor changed.
 void FormStreamToText(TStream& input, TStream& output);
 
 } // namespace vorlith

@@ -20,8 +20,21 @@ namespace vorlith::test {
 class FormStreamWriter {
 public:
     enum Tag : std::uint8_t {
-        End = 0, List = 1, Int8 = 2, Int16 = 3, Int32 = 4, Extended = 5, String = 6, Ident = 7,
-        False = 8, True = 9, Binary = 10, Set = 11, LongString = 12, Nil = 13, Collection = 14,
+        End = 0,
+        List = 1,
+        Int8 = 2,
+        Int16 = 3,
+        Int32 = 4,
+        Extended = 5,
+        String = 6,
+        Ident = 7,
+        False = 8,
+        True = 9,
+        Binary = 10,
+        Set = 11,
+        LongString = 12,
+        Nil = 13,
+        Collection = 14,
     };
 
     FormStreamWriter& Signature() { return Raw("TPF0"); }
@@ -49,9 +62,15 @@ public:
             return Int16Value(static_cast<std::int16_t>(v));
         return Int32Value(v);
     }
-    FormStreamWriter& Int8Value(std::int8_t v) { return Byte(Int8).Byte(static_cast<std::uint8_t>(v)); }
-    FormStreamWriter& Int16Value(std::int16_t v) { return Byte(Int16).Le(static_cast<std::uint16_t>(v), 2); }
-    FormStreamWriter& Int32Value(std::int32_t v) { return Byte(Int32).Le(static_cast<std::uint32_t>(v), 4); }
+    FormStreamWriter& Int8Value(std::int8_t v) {
+        return Byte(Int8).Byte(static_cast<std::uint8_t>(v));
+    }
+    FormStreamWriter& Int16Value(std::int16_t v) {
+        return Byte(Int16).Le(static_cast<std::uint16_t>(v), 2);
+    }
+    FormStreamWriter& Int32Value(std::int32_t v) {
+        return Byte(Int32).Le(static_cast<std::uint32_t>(v), 4);
+    }
 
     // An extended float given as its sign-and-exponent word and significand.
     FormStreamWriter& Float(std::uint16_t signExponent, std::uint64_t significand) {
@@ -65,6 +84,14 @@ public:
     FormStreamWriter& Identifier(std::string_view s) { return Byte(Ident).ShortString(s); }
     FormStreamWriter& Bool(bool b) { return Byte(b ? True : False); }
     FormStreamWriter& NilValue() { return Byte(Nil); }
+    // A binary value's tag and count, with the data (if any) left to the caller.
+    FormStreamWriter& BinaryCount(std::int32_t count) {
+        return Byte(Binary).Le(static_cast<std::uint32_t>(count), 4);
+    }
+    // A long string's tag and length, with the text (if any) left to the caller.
+    FormStreamWriter& LongStrLength(std::int32_t length) {
+        return Byte(LongString).Le(static_cast<std::uint32_t>(length), 4);
+    }
     FormStreamWriter& BinaryValue(const std::vector<std::uint8_t>& data) {
         Byte(Binary).Le(static_cast<std::uint32_t>(data.size()), 4);
         FBytes.insert(FBytes.end(), data.begin(), data.end());
@@ -93,6 +120,17 @@ public:
     }
     FormStreamWriter& Raw(std::string_view s) {
         FBytes.insert(FBytes.end(), s.begin(), s.end());
+        return *this;
+    }
+    // Bytes given as hexadecimal pairs, blanks between them ignored: Hex("0C FF FF FF FF").
+    FormStreamWriter& Hex(std::string_view digits) {
+        const auto nibble = [](char c) { return c <= '9' ? c - '0' : (c | 0x20) - 'a' + 10; };
+        for (std::size_t i = 0; i < digits.size(); ++i) {
+            if (digits[i] == ' ')
+                continue;
+            Byte(static_cast<std::uint8_t>(nibble(digits[i]) << 4 | nibble(digits[i + 1])));
+            ++i;
+        }
         return *this;
     }
     FormStreamWriter& ShortString(std::string_view s) {

@@ -1,0 +1,364 @@
+#include "formstream/FormStreamToText.h"
+
+#include "base/Exceptions.h"
+#include "formstream/FormReader.h"
+#include "formstream/FormTextWriter.h"
+#include "formstream/NumberText.h"
+
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <string>
+
+namespace vorlith {
+
+namespace {
+
+// A string's characters per line of form text, and a binary value's bytes per line.
+constexpr std::size_t StringLineLength = 64;
+constexpr std::size_t BinaryChunkSize = 32;
+// A string's line written at its widest (every character a quoted piece of its own or "#39"),
+// with room for the number text to work in.
+constexpr std::size_t MaxStringLineText = 3 * StringLineLength + MaxIntegerText;
+// Strings up to this length are read whole before any of their text is written.
+constexpr std::size_t HeldStringLength = FormReadAheadSize;
+
+constexpr std::array<char, 512> MakeHexPairs() {
+    constexpr char digits[] = "0123456789ABCDEF";
+    std::array<char, 512> pairs{};
+    for (int b = 0; b < 256; ++b) {
+        pairs[2 * b] = digits[b >> 4];
+        pairs[2 * b + 1] = digits[b & 15];
+    }
+    return pairs;
+}
+constexpr std::array<char, 512> HexPairs = MakeHexPairs();
+
+constexpr char Spaces[] = "                                                                "
+                          "                                                                ";
+
+bool IsIntegerTag(std::uint8_t tag) {
+    return tag >= TagInt8 && tag <= TagInt32;
+}
+
+// The state of one conversion and its steps. Every step works on this state alone.
+class FormTextConversion {
+public:
+    FormTextConversion(FormReader& reader, FormTextWriter& writer)
+        : FReader(reader), FWriter(writer) {}
+
+    void EmitObject();
+
+private:
+    void EmitObjectHeader();
+    void EmitProperty();
+    void EmitValue();
+    void EmitList();
+    void EmitSet();
+    void EmitBinary();
+    void EmitCollection();
+    void EmitString();
+    void EmitStringLine(const std::uint8_t* text, std::size_t count);
+    void EmitIndent();
+    void EmitNewLine();
+
+    void EmitLineEnd() { FWriter.WriteLiteral("\r\n"); }
+    void EmitInteger(std::int32_t value) {
+        WriteUpTo<MaxIntegerText>([value](char* out) { return IntegerToText(value, out); });
+    }
+    void EnterNesting() {
+        if (++FDepth > MaxNestingDepth)
+            throw EReadError(SNestingTooDeep);
+    }
+    void LeaveNesting() { --FDepth; }
+
+    // Writes what fill puts into a buffer of at most Max bytes; fill returns the count. The
+    // text goes straight into the writer's buffer when there is room for Max bytes.
+    template <std::size_t Max, class Fill> void WriteUpTo(Fill fill) {
+        if (char* room = FWriter.Room(Max)) {
+            FWriter.Commit(fill(room));
+        } else {
+            char local[Max];
+            FWriter.Write(local, fill(local));
+        }
+    }
+
+    FormReader& FReader;
+    FormTextWriter& FWriter;
+    std::int32_t FLevel = 0;
+    int FDepth = 0;
+    // The names of the object line being written: the stream holds the class name first.
+    char FClassName[MaxNameLength];
+    char FObjectName[MaxNameLength];
+    // A string read whole; kept between strings so that its room is made once.
+    std::string FHeldString;
+};
+
+void FormTextConversion::EmitIndent() {
+    std::size_t count = FLevel > 0 ? 2 * static_cast<std::size_t>(FLevel) : 0;
+    while (count > 0) {
+        const std::size_t n = std::min(count, sizeof Spaces - 1);
+        FWriter.Write(Spaces, n);
+        count -= n;
+    }
+}
+
+void FormTextConversion::EmitNewLine() {
+    EmitLineEnd();
+    EmitIndent();
+}
+
+void FormTextConversion::EmitObject() {
+    EnterNesting();
+    EmitObjectHeader();
+    ++FLevel;
+    while (!FReader.AtListEnd())
+        EmitProperty();
+    FReader.TakeListEnd();
+    while (!FReader.AtListEnd())
+        EmitObject();
+    FReader.TakeListEnd();
+    --FLevel;
+    EmitIndent();
+    FWriter.WriteLiteral("end\r\n");
+    LeaveNesting();
+}
+
+void FormTextConversion::EmitObjectHeader() {
+    const TObjectPrefix prefix = FReader.TakeObjectPrefix();
+    const std::size_t classLength = FReader.TakeName(FClassName);
+    const std::size_t nameLength = FReader.TakeName(FObjectName);
+    EmitIndent();
+    if (prefix.Flags & PrefixInherited)
+        FWriter.WriteLiteral("inherited ");
+    else
+        FWriter.WriteLiteral("object ");
+    if (nameLength > 0) {
+        FWriter.Write(FObjectName, nameLength);
+        FWriter.WriteLiteral(": ");
+    }
+    FWriter.Write(FClassName, classLength);
+    if (prefix.Flags & PrefixChildPos) {
+        FWriter.WriteLiteral(" [");
+        EmitInteger(prefix.ChildPosition);
+        FWriter.Write(']');
+    }
+    EmitLineEnd();
+}
+
+void FormTextConversion::EmitProperty() {
+    EmitIndent();
+    WriteUpTo<MaxNameLength>([this](char* out) { return FReader.TakeName(out); });
+    FWriter.WriteLiteral(" = ");
+    EmitValue();
+    EmitLineEnd();
+}
+
+void FormTextConversion::EmitValue() {
+    switch (FReader.PeekTag()) {
+    case TagEnd:
+        return; // the end marker of the list that holds the property
+    case TagList:
+        EmitList();
+        return;
+    case TagInt8:
+    case TagInt16:
+    case TagInt32:
+        EmitInteger(FReader.TakeInteger());
+        return;
+    case TagExtended: {
+        const Extended value = FReader.TakeFloat();
+        WriteUpTo<MaxExtendedText>([&value](char* out) { return ExtendedToText(value, '.', out); });
+        return;
+    }
+    case TagString:
+    case TagLongString:
+        EmitString();
+        return;
+    case TagIdent:
+    case TagFalse:
+    case TagTrue:
+    case TagNil:
+        WriteUpTo<MaxNameLength>([this](char* out) { return FReader.TakeIdent(out); });
+        return;
+    case TagBinary:
+        EmitBinary();
+        return;
+    case TagSet:
+        EmitSet();
+        return;
+    case TagCollection:
+        EmitCollection();
+        return;
+    default:
+        throw EReadError(SInvalidPropertyValue);
+    }
+}
+
+void FormTextConversion::EmitList() {
+    EnterNesting();
+    FReader.TakeTag();
+    FWriter.Write('(');
+    ++FLevel;
+    while (!FReader.AtListEnd()) {
+        EmitNewLine();
+        EmitValue();
+    }
+    FReader.TakeListEnd();
+    --FLevel;
+    FWriter.Write(')');
+    LeaveNesting();
+}
+
+void FormTextConversion::EmitSet() {
+    FReader.TakeTag();
+    FWriter.Write('[');
+    bool first = true;
+    for (;;) {
+        char name[MaxNameLength];
+        const std::size_t length = FReader.TakeName(name);
+        if (length == 0)
+            break;
+        if (!first)
+            FWriter.WriteLiteral(", ");
+        FWriter.Write(name, length);
+        first = false;
+    }
+    FWriter.Write(']');
+}
+
+void FormTextConversion::EmitBinary() {
+    FReader.TakeTag();
+    FWriter.Write('{');
+    ++FLevel;
+    std::uint8_t countBytes[4];
+    FReader.TakeBytes(countBytes, 4);
+    std::int32_t count = static_cast<std::int32_t>(static_cast<std::uint32_t>(countBytes[0]) |
+                                                   static_cast<std::uint32_t>(countBytes[1]) << 8 |
+                                                   static_cast<std::uint32_t>(countBytes[2]) << 16 |
+                                                   static_cast<std::uint32_t>(countBytes[3]) << 24);
+    const bool multiLine = count >= static_cast<std::int32_t>(BinaryChunkSize);
+    std::uint8_t chunk[BinaryChunkSize];
+    while (count > 0) {
+        if (multiLine)
+            EmitNewLine();
+        const std::size_t size =
+            std::min<std::size_t>(static_cast<std::size_t>(count), BinaryChunkSize);
+        FReader.TakeBytes(chunk, size);
+        WriteUpTo<2 * BinaryChunkSize>([&chunk, size](char* out) {
+            for (std::size_t i = 0; i < size; ++i) {
+                out[2 * i] = HexPairs[2 * chunk[i]];
+                out[2 * i + 1] = HexPairs[2 * chunk[i] + 1];
+            }
+            return 2 * size;
+        });
+        count -= static_cast<std::int32_t>(size);
+    }
+    --FLevel;
+    FWriter.Write('}');
+}
+
+void FormTextConversion::EmitCollection() {
+    EnterNesting();
+    FReader.TakeTag();
+    FWriter.Write('<');
+    ++FLevel;
+    while (!FReader.AtListEnd()) {
+        EmitNewLine();
+        FWriter.WriteLiteral("item");
+        if (IsIntegerTag(FReader.PeekTag())) {
+            FWriter.WriteLiteral(" [");
+            EmitValue();
+            FWriter.Write(']');
+        }
+        EmitLineEnd();
+        FReader.ExpectTag(TagList);
+        ++FLevel;
+        while (!FReader.AtListEnd())
+            EmitProperty();
+        FReader.TakeListEnd();
+        --FLevel;
+        EmitIndent();
+        FWriter.WriteLiteral("end");
+    }
+    FReader.TakeListEnd();
+    --FLevel;
+    FWriter.Write('>');
+    LeaveNesting();
+}
+
+// A string is read whole before its text is written, so that a string cut short by the end
+// of the input writes nothing of itself; but a long string from an input known to hold all of
+// it goes through line by line, in flat memory.
+void FormTextConversion::EmitString() {
+    const std::size_t length = FReader.TakeStringLength();
+    if (length == 0) {
+        FWriter.WriteLiteral("''");
+        return;
+    }
+    const bool streamed =
+        length <= FReader.Buffered() || (length > HeldStringLength && FReader.KnownToHold(length));
+    const std::uint8_t* held = nullptr;
+    if (!streamed) {
+        FHeldString.clear();
+        FReader.AppendBytes(FHeldString, length);
+        held = reinterpret_cast<const std::uint8_t*>(FHeldString.data());
+    }
+    ++FLevel;
+    if (length > StringLineLength)
+        EmitNewLine();
+    std::uint8_t line[StringLineLength];
+    for (std::size_t done = 0; done < length; done += StringLineLength) {
+        if (done > 0) {
+            FWriter.WriteLiteral(" +");
+            EmitNewLine();
+        }
+        const std::size_t count = std::min(length - done, StringLineLength);
+        if (streamed)
+            FReader.TakeBytes(line, count);
+        EmitStringLine(streamed ? line : held + done, count);
+    }
+    --FLevel;
+}
+
+// One line of a string: quoted pieces for runs of printable characters, "#" forms for
+// control characters and apostrophes.
+void FormTextConversion::EmitStringLine(const std::uint8_t* text, std::size_t count) {
+    WriteUpTo<MaxStringLineText>([text, count](char* out) {
+        char* p = out;
+        std::size_t i = 0;
+        while (i < count) {
+            const std::uint8_t c = text[i];
+            if (c < 32 || c == '\'') {
+                *p++ = '#';
+                p += IntegerToText(c, p);
+                ++i;
+                continue;
+            }
+            const std::size_t start = i;
+            do
+                ++i;
+            while (i < count && text[i] >= 32 && text[i] != '\'');
+            *p++ = '\'';
+            std::memcpy(p, text + start, i - start);
+            p += i - start;
+            *p++ = '\'';
+        }
+        return static_cast<std::size_t>(p - out);
+    });
+}
+
+} // namespace
+
+void FormStreamToText(TStream& input, TStream& output) {
+    // Declared in this order so that the writer hands over its text before the reader gives
+    // the input back, whether the conversion ends normally or by a failure.
+    FormReader reader(input, FormReadAheadSize);
+    FormTextWriter writer(output);
+    FormTextConversion conversion(reader, writer);
+    reader.CheckSignature();
+    conversion.EmitObject();
+    writer.Flush();
+}
+
+} // namespace vorlith
