@@ -1,0 +1,88 @@
+#include "formstream/NumberText.h"
+
+#include "formstream/DecimalConversion.h"
+
+#include <cstring>
+
+#ifdef _WIN32
+#include <windows.h>
+#else
+#include <langinfo.h>
+#include <locale.h>
+#endif
+
+namespace vorlith {
+
+namespace {
+
+constexpr int GeneralPrecision = 15;
+constexpr int NoFractionLimit = 9999;
+
+// The first character of the user's decimal separator, or '.' when the locale gives none; the
+// process locale is not changed.
+char LocaleDecimalPoint() noexcept {
+#ifdef _WIN32
+    char separator[8] = {};
+    if (GetLocaleInfoA(GetThreadLocale(), LOCALE_SDECIMAL, separator, sizeof separator) > 1 &&
+        separator[0] != '\0')
+        return separator[0];
+    return '.';
+#else
+    char result = '.';
+    locale_t locale = newlocale(LC_NUMERIC_MASK, "", static_cast<locale_t>(0));
+    if (locale != static_cast<locale_t>(0)) {
+        const char* radix = nl_langinfo_l(RADIXCHAR, locale);
+        if (radix != nullptr && radix[0] != '\0')
+            result = radix[0];
+        freelocale(locale);
+    }
+    return result;
+#endif
+}
+
+} // namespace
+
+char DecimalPointChar = LocaleDecimalPoint();
+
+void RefreshDecimalPointChar() {
+    DecimalPointChar = LocaleDecimalPoint();
+}
+
+std::size_t IntegerToText(std::int32_t value, char* out) noexcept {
+    std::uint32_t magnitude =
+        value < 0 ? 0u - static_cast<std::uint32_t>(value) : static_cast<std::uint32_t>(value);
+    char reversed[MaxIntegerText];
+    std::size_t count = 0;
+    do {
+        reversed[count++] = static_cast<char>('0' + magnitude % 10);
+        magnitude /= 10;
+    } while (magnitude != 0);
+    char* end = out;
+    if (value < 0)
+        *end++ = '-';
+    while (count > 0)
+        *end++ = reversed[--count];
+    return static_cast<std::size_t>(end - out);
+}
+
+std::string IntegerToText(std::int32_t value) {
+    char text[MaxIntegerText];
+    return std::string(text, IntegerToText(value, text));
+}
+
+std::size_t ExtendedToText(const Extended& value, char decimalPoint, char* out) {
+    detail::DecimalRecord record =
+        detail::ExtendedToDecimal(value, GeneralPrecision, NoFractionLimit);
+    return detail::GeneralLayout(record, GeneralPrecision, decimalPoint, out);
+}
+
+std::string ExtendedToText(const Extended& value, char decimalPoint) {
+    char text[MaxExtendedText];
+    return std::string(text, ExtendedToText(value, decimalPoint, text));
+}
+
+std::string ExtendedToText(const Extended& value) {
+    return ExtendedToText(value, DecimalPointChar);
+}
+
+} // namespace vorlith
