@@ -1,0 +1,47 @@
+#!/usr/bin/env bash
+# Installing and packaging: `cmake --install` of the release build into an empty prefix gives the
+# two programs, the desktop entry and the icon, and CPack makes a .deb that depends on Qt 6.
+set -euo pipefail
+cd "$(dirname "$0")/../.."
+scripts/install-deps.sh core gui package
+cmake --preset release >/dev/null
+cmake --build --preset release -j"$(nproc)"
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+failures=0
+fail() { echo "package: $*" >&2; failures=$((failures + 1)); }
+
+prefix=$work/prefix
+cmake --install build/release --prefix "$prefix" >/dev/null
+for file in bin/vorlith bin/vorlith-dump share/applications/vorlith.desktop \
+    share/icons/hicolor/scalable/apps/vorlith.svg \
+    share/icons/hicolor/{16x16,32x32,48x48,256x256}/apps/vorlith.png; do
+  [[ -f $prefix/$file ]] || fail "cmake --install did not put $file in place"
+done
+for program in vorlith vorlith-dump; do
+  [[ -x $prefix/bin/$program ]] || fail "bin/$program is not executable"
+done
+report=$(desktop-file-validate "$prefix/share/applications/vorlith.desktop" 2>&1) \
+  || { echo "$report" >&2; fail "the desktop entry does not validate"; }
+
+cpack --config build/release/CPackConfig.cmake -B "$work/deb" >/dev/null
+debs=("$work"/deb/*.deb)
+if [[ ${#debs[@]} -ne 1 || ! -f ${debs[0]} ]]; then
+  fail "cpack made no .deb"
+else
+  deb=${debs[0]}
+  depends=$(dpkg-deb -f "$deb" Depends)
+  echo "Depends: $depends"
+  for package in libqt6widgets6 libqt6gui6 libqt6core6 libc6 libstdc++6; do
+    grep -Eq "(^|, )$package( |,|$)" <<<"$depends" || fail "the .deb does not depend on $package"
+  done
+  contents=$(dpkg-deb -c "$deb")
+  for file in usr/bin/vorlith usr/bin/vorlith-dump usr/share/applications/vorlith.desktop \
+      usr/share/icons/hicolor/48x48/apps/vorlith.png; do
+    grep -q " \./$file\$" <<<"$contents" || fail "the .deb does not hold $file"
+  done
+fi
+
+[[ $failures -eq 0 ]] || { echo "$failures failed" >&2; exit 1; }
+echo "package: installed files and .deb checked"

@@ -1,0 +1,57 @@
+# What `cmake --install` puts in place and what CPack packs: the two programs, and on Linux the
+# desktop entry and the icon themes' pictures of the program's icon, MAINICON, in a .deb package.
+
+set(VORLITH_DATA_DIR ${PROJECT_SOURCE_DIR}/data)
+
+foreach(program vorlith vorlith-dump)
+  if(TARGET ${program})
+    install(TARGETS ${program} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+  endif()
+endforeach()
+
+if(VORLITH_BUILD_TESTS AND NOT CMAKE_CROSSCOMPILING)
+  find_package(Python3 COMPONENTS Interpreter)
+  if(Python3_FOUND)
+    # The committed pictures must be what the drawing script makes of its layout.
+    add_test(NAME IconsMatchTheirDrawing
+             COMMAND Python3::Interpreter ${VORLITH_DATA_DIR}/icons/make-icons.py
+                     --check ${VORLITH_DATA_DIR}/icons)
+  endif()
+endif()
+
+if(WIN32)
+  # The Windows program carries its icon as a resource; there is nothing else to install.
+  return()
+endif()
+
+if(TARGET vorlith)
+  install(FILES ${VORLITH_DATA_DIR}/vorlith.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+  foreach(size 16 32 48 256)
+    install(FILES ${VORLITH_DATA_DIR}/icons/vorlith-${size}.png
+            DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps
+            RENAME vorlith.png)
+  endforeach()
+  install(FILES ${VORLITH_DATA_DIR}/icons/vorlith.svg
+          DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
+endif()
+
+set(CPACK_GENERATOR DEB)
+set(CPACK_PACKAGE_NAME vorlith)
+set(CPACK_PACKAGE_CONTACT "Vorlith developers")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "${PROJECT_DESCRIPTION}")
+set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+set(CPACK_STRIP_FILES ON)
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_SECTION devel)
+set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
+    "Shows the forms stored inside Windows executables and libraries
+ Vorlith opens a Windows executable or library as data, without running it, lists the
+ names of the forms stored in it and shows a form as readable text. vorlith is the
+ desktop window; vorlith-dump prints the same from the command line.")
+# The library versions come from dpkg-shlibdeps; the Qt packages are named as well so that the
+# package says what it needs even where the scan finds nothing to add.
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+if(TARGET vorlith)
+  set(CPACK_DEBIAN_PACKAGE_DEPENDS "libqt6widgets6, libqt6gui6, libqt6core6")
+endif()
+include(CPack)
