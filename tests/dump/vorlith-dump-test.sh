@@ -1,0 +1,69 @@
+#!/usr/bin/env bash
+# One case of vorlith-dump's command line: exit status, standard output and standard error.
+#   vorlith-dump-test.sh CASE DUMP SAMPLE_WRITER
+set -euo pipefail
+case=$1 dump=$2 writer=$3
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+cd "$work"
+
+fail() { echo "FAIL ($case): $*" >&2; exit 1; }
+# run EXPECTED_STATUS ARGS...: runs vorlith-dump with stdout in out, stderr in err.
+run() {
+  local expected=$1 status=0
+  shift
+  "$dump" "$@" >out 2>err || status=$?
+  [[ $status -eq $expected ]] || fail "exit status $status, expected $expected (stderr: $(cat err))"
+}
+expect_err() { [[ "$(cat err)" == "$1" ]] || fail "stderr '$(cat err)', expected '$1'"; }
+
+"$writer" sample.form
+"$dump" --stream sample.form >full.txt
+
+case $case in
+help)
+  run 0 --help
+  grep -q '^usage: vorlith-dump --stream FILE$' out || fail "no usage line in --help"
+  [[ ! -s err ]] || fail "--help wrote to stderr" ;;
+version)
+  run 0 --version
+  grep -Eq '^vorlith-dump [0-9]+\.[0-9]+\.[0-9]+$' out || fail "version '$(cat out)'" ;;
+usage)
+  for args in "" "--stream" "--stream a b" "--bogus x" "--help extra"; do
+    # shellcheck disable=SC2086
+    run 2 $args
+    [[ ! -s out ]] || fail "usage error for '$args' wrote to stdout"
+    grep -q '^usage: vorlith-dump' err || fail "no usage line on stderr for '$args'"
+  done ;;
+stream)
+  run 0 --stream sample.form
+  [[ ! -s err ]] || fail "stderr: $(cat err)"
+  head -n 1 out | grep -q $'^object AboutBox: TAboutBox\r$' || fail "first line '$(head -n 1 out)'"
+  [[ "$(tail -c 5 out | od -An -c | tr -s ' ')" == " e n d \r \n" ]] || fail "text does not end in end CR LF"
+  grep -q $'^  Font.Style = \\[\\]\r$' out || fail "no empty set line"
+  grep -q $'^    Zoom = 1.5\r$' out || fail "no float line" ;;
+stdin)
+  run 0 --stream - <sample.form
+  cmp -s out full.txt || fail "standard input gives other text than the file"
+  cat sample.form | "$dump" --stream - >piped.txt
+  cmp -s piped.txt full.txt || fail "a pipe gives other text than the file" ;;
+missing-file)
+  run 1 --stream no-such.form
+  [[ ! -s out ]] || fail "stdout not empty"
+  expect_err "vorlith-dump: no-such.form: No such file or directory" ;;
+truncated)
+  size=$(stat -c %s sample.form)
+  head -c $((size - 3)) sample.form >cut.form
+  run 1 --stream cut.form
+  expect_err "vorlith-dump: cut.form: Stream read error"
+  [[ -s out ]] || fail "nothing of the text was written"
+  cmp -s out <(head -c "$(stat -c %s out)" full.txt) || fail "partial text is not a prefix of the text" ;;
+bad-signature)
+  printf 'TPF1\x00\x00' >bad.form
+  run 1 --stream bad.form
+  [[ ! -s out ]] || fail "stdout not empty"
+  expect_err "vorlith-dump: bad.form: Invalid stream format" ;;
+*)
+  fail "unknown case" ;;
+esac
+echo "ok ($case)"

@@ -1,0 +1,89 @@
+// vorlith-dump: writes the form text of form streams to standard output.
+#include "Dump.h"
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+namespace vorlith::dump {
+
+namespace {
+
+constexpr Verb Verbs[] = {
+    {"--stream", "FILE", 1, 1, RunStream,
+     "write the form text of the form stream in FILE (\"-\" for standard input)"},
+};
+
+void PrintUsage(std::FILE* to) {
+    for (const Verb& verb : Verbs) {
+        std::fprintf(to, "usage: vorlith-dump %.*s%s%.*s\n", static_cast<int>(verb.Option.size()),
+                     verb.Option.data(), verb.Option.empty() ? "" : " ",
+                     static_cast<int>(verb.Operands.size()), verb.Operands.data());
+    }
+    std::fputs("       vorlith-dump --help | --version\n", to);
+}
+
+void PrintHelp() {
+    PrintUsage(stdout);
+    std::fputs("\n", stdout);
+    for (const Verb& verb : Verbs) {
+        const std::string synopsis = std::string(verb.Option) + (verb.Option.empty() ? "" : " ") +
+                                     std::string(verb.Operands);
+        std::printf("  %-24s %.*s\n", synopsis.c_str(), static_cast<int>(verb.Help.size()),
+                    verb.Help.data());
+    }
+    std::fputs("  --help                   show this help and exit\n"
+               "  --version                show the version and exit\n"
+               "\nOn failure the text converted so far is written, the reason goes to standard\n"
+               "error and the exit status is 1; a wrong command line exits with 2.\n",
+               stdout);
+}
+
+int UsageError(const std::string& problem) {
+    std::fprintf(stderr, "vorlith-dump: %s\n", problem.c_str());
+    PrintUsage(stderr);
+    return ExitUsage;
+}
+
+// The verb that the arguments name: by its option, else the one that takes operands alone.
+const Verb* FindVerb(std::string_view first) {
+    for (const Verb& verb : Verbs)
+        if (verb.Option == first)
+            return &verb;
+    if (first.size() > 1 && first[0] == '-')
+        return nullptr;
+    for (const Verb& verb : Verbs)
+        if (verb.Option.empty())
+            return &verb;
+    return nullptr;
+}
+
+int Run(std::span<const std::string_view> args) {
+    if (args.empty())
+        return UsageError("nothing to do");
+    if (args.size() == 1 && args[0] == "--help") {
+        PrintHelp();
+        return ExitSuccess;
+    }
+    if (args.size() == 1 && args[0] == "--version") {
+        std::puts("vorlith-dump " VORLITH_VERSION);
+        return ExitSuccess;
+    }
+    const Verb* verb = FindVerb(args[0]);
+    if (!verb)
+        return UsageError((args[0][0] == '-' ? "unknown option '" : "unexpected operand '") +
+                          std::string(args[0]) + "'");
+    const auto operands = verb->Option.empty() ? args : args.subspan(1);
+    if (operands.size() < verb->MinOperands || operands.size() > verb->MaxOperands)
+        return UsageError("wrong number of operands for " +
+                          std::string(verb->Option.empty() ? "FILE" : verb->Option));
+    return verb->Run(operands);
+}
+
+} // namespace
+} // namespace vorlith::dump
+
+int main(int argc, char** argv) {
+    const std::vector<std::string_view> args(argv + 1, argv + argc);
+    return vorlith::dump::Run(args);
+}
