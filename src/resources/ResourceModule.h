@@ -9,8 +9,13 @@
 #include <memory>
 #include <span>
 #include <string>
+#include <vector>
 
 namespace vorlith {
+
+namespace detail {
+class ByteSource;
+}
 
 class ResourceModule;
 
@@ -21,6 +26,8 @@ using EnumNamesProcType = bool (*)(const ResourceModule& module, const ResourceI
                                    const ResourceId& name, void* context);
 
 // What a lookup found: where the resource's bytes lie in the file, and how many there are.
+// Offset is NoResourceOffset when the resource's address lies in no part of the file.
+inline constexpr std::uint64_t NoResourceOffset = UINT64_MAX;
 struct ResourceInfo {
     std::uint64_t Offset = 0;
     std::uint32_t Size = 0;
@@ -38,6 +45,9 @@ public:
     // opened (ErrorAccessDenied, ErrorBadFormat for anything that is not a PE image, or the
     // file API's own code).
     static std::unique_ptr<ResourceModule> Load(const std::string& path, std::uint32_t& errorCode);
+    // The same over an image held in memory (tests and fuzzing); fails only with ErrorBadFormat.
+    static std::unique_ptr<ResourceModule> LoadFromMemory(std::vector<std::uint8_t> image,
+                                                          std::uint32_t& errorCode);
 
     ~ResourceModule();
     ResourceModule(const ResourceModule&) = delete;
@@ -51,12 +61,20 @@ public:
     // 0's choice; false when there is none.
     bool FindResource(const ResourceId& type, const std::string& name, std::uint16_t language,
                       ResourceInfo& info) const;
-    // The resource's bytes; empty when they cannot be read. The view stays valid until the
-    // module is destroyed.
+    // The resource's bytes; empty when they do not lie wholly inside the file or cannot be read.
+    // The view stays valid until the module is destroyed; loading the same resource again gives
+    // the same view.
     std::span<const std::uint8_t> LoadResource(const ResourceInfo& info) const;
+    // The same bytes as a copy that the module does not keep, for callers that go through many
+    // resources and need each only for a while.
+    std::vector<std::uint8_t> ReadResource(const ResourceInfo& info) const;
+
+    // The module is not safe to use from several threads at once: its reads share a cache.
 
 private:
     ResourceModule();
+    static std::unique_ptr<ResourceModule> Open(std::unique_ptr<detail::ByteSource> source,
+                                                std::uint32_t& errorCode);
     struct Impl;
     std::unique_ptr<Impl> FImpl;
 };

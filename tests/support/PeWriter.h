@@ -31,6 +31,7 @@ struct PeResourceId {
         for (; *ascii; ++ascii)
             Name.push_back(static_cast<unsigned char>(*ascii));
     }
+    PeResourceId(const char16_t* name) : IsName(true), Name(name) {}
     PeResourceId(std::u16string name) : IsName(true), Name(std::move(name)) {}
 
     bool IsName = false;

@@ -1,0 +1,35 @@
+// Random access to the bytes of an opened file, read where they are needed. The file is never
+// mapped: a mapped file that shrinks while open kills the reader on its next access, where a
+// positioned read simply comes back short.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace vorlith::detail {
+
+class ByteSource {
+public:
+    virtual ~ByteSource() = default;
+    // The size when the source was opened; nothing past it is ever read.
+    virtual std::uint64_t Size() const noexcept = 0;
+    // Reads up to count bytes at offset; returns how many arrived (fewer at the current end of
+    // the file or on a read error).
+    virtual std::size_t ReadAt(std::uint64_t offset, void* buffer, std::size_t count) = 0;
+};
+
+// Opens a regular file for reading. Returns null and sets errorCode to the Windows file API's
+// code for the failure (ErrorAccessDenied for a directory).
+std::unique_ptr<ByteSource> OpenFileSource(const std::string& path, std::uint32_t& errorCode);
+
+std::unique_ptr<ByteSource> MemorySource(std::vector<std::uint8_t> bytes);
+
+#ifndef _WIN32
+// The Windows code that stands for an errno value of a failed open of path.
+std::uint32_t ErrorCodeFromErrno(int error, const std::string& path);
+#endif
+
+} // namespace vorlith::detail

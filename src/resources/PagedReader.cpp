@@ -1,0 +1,52 @@
+#include "resources/PagedReader.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace vorlith::detail {
+
+PagedReader::PagedReader(std::unique_ptr<ByteSource> source)
+    : FSource(std::move(source)), FSize(FSource->Size()) {}
+
+bool PagedReader::Read(std::uint64_t offset, void* out, std::size_t count) {
+    if (!Contains(offset, count))
+        return false;
+    if (count >= BlockSize)
+        return FSource->ReadAt(offset, out, count) == count;
+    auto* to = static_cast<std::uint8_t*>(out);
+    while (count > 0) {
+        const Block* block = Fetch(offset / BlockSize);
+        const std::size_t within = static_cast<std::size_t>(offset % BlockSize);
+        if (!block || block->Length <= within)
+            return false;
+        const std::size_t n = std::min(count, block->Length - within);
+        std::memcpy(to, block->Bytes.get() + within, n);
+        to += n;
+        offset += n;
+        count -= n;
+    }
+    return true;
+}
+
+const PagedReader::Block* PagedReader::Fetch(std::uint64_t index) {
+    Block* victim = &FBlocks[0];
+    for (Block& b : FBlocks) {
+        if (b.Index == index) {
+            b.LastUse = ++FClock;
+            return &b;
+        }
+        if (b.LastUse < victim->LastUse)
+            victim = &b;
+    }
+    if (!victim->Bytes)
+        victim->Bytes = std::make_unique<std::uint8_t[]>(BlockSize);
+    const std::uint64_t start = index * BlockSize;
+    const std::size_t wanted =
+        static_cast<std::size_t>(std::min<std::uint64_t>(BlockSize, FSize - start));
+    victim->Index = index;
+    victim->Length = FSource->ReadAt(start, victim->Bytes.get(), wanted);
+    victim->LastUse = ++FClock;
+    return victim;
+}
+
+} // namespace vorlith::detail
