@@ -1,6 +1,7 @@
 #include "formstream/DecimalConversion.h"
 
 #include "formstream/ExtendedArithmetic.h"
+#include "formstream/NumberText.h"
 
 #include <cstring>
 
@@ -48,19 +49,6 @@ namespace {
 
 constexpr int DigitsBeforeRounding = 18;
 constexpr std::uint64_t TenToThe18 = 1000000000000000000ULL;
-
-// Writes the decimal exponent of the scientific layout, without leading zeros.
-char* WriteExponent(int exponent, char* out) noexcept {
-    char reversed[8];
-    int count = 0;
-    do {
-        reversed[count++] = static_cast<char>('0' + exponent % 10);
-        exponent /= 10;
-    } while (exponent != 0);
-    while (count > 0)
-        *out++ = reversed[--count];
-    return out;
-}
 
 char* Copy(const char* digits, std::size_t count, char* out) noexcept {
     std::memcpy(out, digits, count);
@@ -186,7 +174,7 @@ std::size_t GeneralLayout(const DecimalRecord& record, int precision, char decim
             *end++ = '-';
             exponent = -exponent;
         }
-        end = WriteExponent(exponent, end);
+        end += IntegerToText(exponent, end);
     } else if (point >= 1) {
         auto integerDigits = static_cast<std::size_t>(point);
         if (count <= integerDigits) {
