@@ -1,0 +1,474 @@
+#include "ui/Components.h"
+
+#include "base/Exceptions.h"
+#include "formstream/FormReader.h"
+#include "ui/Application.h"
+#include "ui/Layout.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace vorlith {
+
+namespace {
+
+[[noreturn]] void InvalidLayoutValue() {
+    throw EReadError(SInvalidPropertyValue);
+}
+
+// The stored layout states a control's places and sizes as numbers that fit the screen; a
+// hostile one may not.
+int Pixels(const TPropertyValue& value) {
+    const std::int32_t pixels = value.AsInteger();
+    if (pixels < -32768 || pixels > 32767)
+        InvalidLayoutValue();
+    return pixels;
+}
+
+// A number, or the one named constant that the layout may give in its place.
+std::int32_t NumberOrConstant(const TPropertyValue& value, std::string_view constantName,
+                              std::int32_t constant) {
+    if (value.Kind != TPropertyValue::Ident)
+        return value.AsInteger();
+    if (value.Text != constantName)
+        InvalidLayoutValue();
+    return constant;
+}
+
+// A set value as bits, member i of names being bit i.
+unsigned SetBits(const TPropertyValue& value, std::initializer_list<std::string_view> names) {
+    unsigned bits = 0;
+    for (const std::string& member : value.AsSet())
+        bits |= 1u << IdentIndex(TPropertyValue{TPropertyValue::Ident, 0, member, {}}, names);
+    return bits;
+}
+
+} // namespace
+
+// TComponent
+
+TComponent::~TComponent() {
+    DestroyComponents();
+}
+
+void TComponent::DestroyComponents() noexcept {
+    // Last made, first destroyed, so that no component outlives one it was placed in.
+    while (!FComponents.empty())
+        FComponents.pop_back();
+}
+
+TComponent& TComponent::InsertComponent(std::unique_ptr<TComponent> component) {
+    FComponents.push_back(std::move(component));
+    return *FComponents.back();
+}
+
+TComponent* TComponent::FindComponent(std::string_view name) const {
+    for (const auto& component : FComponents)
+        if (component->Name() == name)
+            return component.get();
+    return nullptr;
+}
+
+bool TComponent::SetProperty(std::string_view name, const TPropertyValue& value, TLayoutContext&) {
+    // Design-time places of components that show nothing themselves.
+    if (name == "Left" || name == "Top") {
+        Pixels(value);
+        return true;
+    }
+    return false;
+}
+
+void TComponent::InsertChild(TComponent&) {
+    throw EReadError(SInvalidImage);
+}
+
+// TControl
+
+bool TControl::SetProperty(std::string_view name, const TPropertyValue& value, TLayoutContext&) {
+    if (name == "Left")
+        FLeft = Pixels(value);
+    else if (name == "Top")
+        FTop = Pixels(value);
+    else if (name == "Width")
+        FWidth = Pixels(value);
+    else if (name == "Height")
+        FHeight = Pixels(value);
+    else if (name == "TabOrder")
+        FTabOrder = std::clamp(value.AsInteger(), -1, 32767);
+    else if (name == "Align")
+        FAlign = static_cast<TAlign>(
+            IdentIndex(value, {"alNone", "alTop", "alBottom", "alLeft", "alRight", "alClient"}));
+    else
+        return false;
+    return true;
+}
+
+void TControl::AdoptControl(TComponent& child) {
+    auto* control = dynamic_cast<TControl*>(&child);
+    if (!control || control->FParent)
+        throw EReadError(SInvalidImage);
+    control->FParent = this;
+    FControls.push_back(control);
+}
+
+// TCaptionControl
+
+void TCaptionControl::SetCaption(const std::string& caption) {
+    FCaption = caption;
+    if (FPeer)
+        FPeer->SetCaption(FCaption);
+}
+
+bool TCaptionControl::SetProperty(std::string_view name, const TPropertyValue& value,
+                                  TLayoutContext& context) {
+    if (name == "Caption")
+        FCaption = value.AsString();
+    else if (name == "ShowAccelChar")
+        FShowAccelChar = value.AsBoolean();
+    else
+        return TControl::SetProperty(name, value, context);
+    return true;
+}
+
+void TCaptionControl::CreatePeer(TWidgetSet& widgetSet, TControlPeer& parent) {
+    FPeer = MakePeer(widgetSet, parent);
+}
+
+// TLabel
+
+bool TLabel::SetProperty(std::string_view name, const TPropertyValue& value,
+                         TLayoutContext& context) {
+    if (name == "AutoSize")
+        FAutoSize = value.AsBoolean();
+    else
+        return TCaptionControl::SetProperty(name, value, context);
+    return true;
+}
+
+std::unique_ptr<TCaptionPeer> TLabel::MakePeer(TWidgetSet& widgetSet, TControlPeer& parent) {
+    return widgetSet.CreateLabelPeer(*this, parent);
+}
+
+// TPanel
+
+bool TPanel::SetProperty(std::string_view name, const TPropertyValue& value,
+                         TLayoutContext& context) {
+    const auto bevel = [&value] {
+        return static_cast<TBevelCut>(
+            IdentIndex(value, {"bvNone", "bvLowered", "bvRaised", "bvSpace"}));
+    };
+    if (name == "Alignment")
+        FAlignment = static_cast<TAlignment>(
+            IdentIndex(value, {"taLeftJustify", "taRightJustify", "taCenter"}));
+    else if (name == "BevelOuter")
+        FBevelOuter = bevel();
+    else if (name == "BevelInner")
+        FBevelInner = bevel();
+    else
+        return TCaptionControl::SetProperty(name, value, context);
+    return true;
+}
+
+void TPanel::InsertChild(TComponent& child) {
+    AdoptControl(child);
+}
+
+std::unique_ptr<TCaptionPeer> TPanel::MakePeer(TWidgetSet& widgetSet, TControlPeer& parent) {
+    return widgetSet.CreatePanelPeer(*this, parent);
+}
+
+// TListBox
+
+TListBoxPeer& TListBoxStrings::Peer() const {
+    TListBoxPeer* peer = FOwner.Peer();
+    if (!peer)
+        throw EOutOfResources("Control has no parent window");
+    return *peer;
+}
+
+void TListBoxStrings::Clear() {
+    Peer().Clear();
+}
+
+void TListBoxStrings::Add(const std::string& text) {
+    if (!Peer().Add(text))
+        throw EOutOfResources("Unable to insert a line");
+}
+
+int TListBoxStrings::Count() const {
+    return Peer().Count();
+}
+
+std::string TListBoxStrings::operator[](int index) const {
+    if (index < 0 || index >= Count())
+        throw EStringListError("List index out of bounds (" + std::to_string(index) + ")");
+    return Peer().Item(index);
+}
+
+int TListBox::ItemIndex() const {
+    return FPeer ? FPeer->ItemIndex() : -1;
+}
+
+void TListBox::SetItemIndex(int index) {
+    if (FPeer)
+        FPeer->SetItemIndex(index);
+}
+
+void TListBox::DblClick() {
+    if (OnDblClick)
+        OnDblClick(this);
+}
+
+bool TListBox::SetProperty(std::string_view name, const TPropertyValue& value,
+                           TLayoutContext& context) {
+    if (name == "ItemHeight")
+        FItemHeight = std::clamp(value.AsInteger(), 1, 255);
+    else if (name == "Sorted")
+        FSorted = value.AsBoolean();
+    else if (name == "MultiSelect")
+        FMultiSelect = value.AsBoolean();
+    else if (name == "OnDblClick")
+        OnDblClick = context.Handler(value);
+    else
+        return TControl::SetProperty(name, value, context);
+    return true;
+}
+
+void TListBox::CreatePeer(TWidgetSet& widgetSet, TControlPeer& parent) {
+    FPeer = widgetSet.CreateListBoxPeer(*this, parent);
+}
+
+// TRichEdit
+
+void TRichEditStrings::LoadFromStream(TStream& stream) {
+    TRichEditPeer* peer = FOwner.Peer();
+    const std::int64_t position = stream.Position();
+    const auto load = [&](bool rich) {
+        stream.SetPosition(position);
+        std::string raw;
+        char buffer[65536];
+        while (const std::size_t count = stream.Read(buffer, sizeof buffer))
+            raw.append(buffer, count);
+        std::string text;
+        text.reserve(raw.size() + raw.size() / 32);
+        for (std::size_t i = 0; i < raw.size(); ++i) {
+            const char c = raw[i];
+            if (c == '\r' || c == '\n') {
+                text += "\r\n";
+                if (c == '\r' && i + 1 < raw.size() && raw[i + 1] == '\n')
+                    ++i;
+            } else {
+                text += c;
+            }
+        }
+        return peer && peer->LoadText(text, rich);
+    };
+    if (!FOwner.PlainText() && load(true))
+        return;
+    if (!load(false))
+        throw EOutOfResources("Failed to Load Stream");
+}
+
+bool TRichEdit::SetProperty(std::string_view name, const TPropertyValue& value,
+                            TLayoutContext& context) {
+    if (name == "ScrollBars")
+        FScrollBars = static_cast<TScrollStyle>(
+            IdentIndex(value, {"ssNone", "ssHorizontal", "ssVertical", "ssBoth"}));
+    else if (name == "WordWrap")
+        FWordWrap = value.AsBoolean();
+    else if (name == "ReadOnly")
+        FReadOnly = value.AsBoolean();
+    else if (name == "HideSelection")
+        FHideSelection = value.AsBoolean();
+    else if (name == "PlainText")
+        FPlainText = value.AsBoolean();
+    else if (name == "MaxLength")
+        FMaxLength = std::max(value.AsInteger(), 0);
+    else
+        return TControl::SetProperty(name, value, context);
+    return true;
+}
+
+void TRichEdit::CreatePeer(TWidgetSet& widgetSet, TControlPeer& parent) {
+    FPeer = widgetSet.CreateRichEditPeer(*this, parent);
+}
+
+// TOpenDialog
+
+bool TOpenDialog::Execute() {
+    std::string fileName = FFileName;
+    if (!Application->WidgetSet().ExecuteOpenDialog(*this, fileName))
+        return false;
+    FFileName = std::move(fileName);
+    return true;
+}
+
+bool TOpenDialog::SetProperty(std::string_view name, const TPropertyValue& value,
+                              TLayoutContext& context) {
+    if (name == "FileName")
+        FFileName = value.AsString();
+    else
+        return TComponent::SetProperty(name, value, context);
+    return true;
+}
+
+// Menus
+
+void TMenuItem::Click() {
+    if (OnClick)
+        OnClick(this);
+}
+
+bool TMenuItem::SetProperty(std::string_view name, const TPropertyValue& value,
+                            TLayoutContext& context) {
+    if (name == "Caption")
+        FCaption = value.AsString();
+    else if (name == "OnClick")
+        OnClick = context.Handler(value);
+    else
+        return false;
+    return true;
+}
+
+void TMenuItem::InsertChild(TComponent& child) {
+    auto* item = dynamic_cast<TMenuItem*>(&child);
+    if (!item)
+        throw EReadError(SInvalidImage);
+    FItems.push_back(item);
+}
+
+bool TMainMenu::SetProperty(std::string_view name, const TPropertyValue& value,
+                            TLayoutContext& context) {
+    return TComponent::SetProperty(name, value, context);
+}
+
+void TMainMenu::InsertChild(TComponent& child) {
+    auto* item = dynamic_cast<TMenuItem*>(&child);
+    if (!item)
+        throw EReadError(SInvalidImage);
+    FItems.push_back(item);
+}
+
+void TMainMenu::CreatePeer(TWidgetSet& widgetSet, TFormPeer& form) {
+    FPeer = widgetSet.CreateMenuPeer(*this, form);
+}
+
+// TForm
+
+TForm::TForm(TComponent* owner) : TControl(owner) {}
+
+TForm::~TForm() {
+    // The components' peers live inside the window's, so they go first.
+    DestroyComponents();
+    FPeer.reset();
+}
+
+void TForm::SetCaption(const std::string& caption) {
+    FCaption = caption;
+    if (FPeer)
+        FPeer->SetCaption(FCaption);
+}
+
+void TForm::Show() {
+    if (FPeer)
+        FPeer->Show();
+}
+
+void TForm::Close() {
+    if (FPeer)
+        FPeer->Close();
+}
+
+bool TForm::SetProperty(std::string_view name, const TPropertyValue& value,
+                        TLayoutContext& context) {
+    if (name == "Caption")
+        FCaption = value.AsString();
+    else if (name == "ClientWidth")
+        FClientWidth = Pixels(value);
+    else if (name == "ClientHeight")
+        FClientHeight = Pixels(value);
+    else if (name == "BorderStyle")
+        FBorderStyle = static_cast<TFormBorderStyle>(
+            IdentIndex(value, {"bsNone", "bsSingle", "bsSizeable", "bsDialog", "bsToolWindow",
+                               "bsSizeToolWin"}));
+    else if (name == "BorderIcons")
+        FBorderIcons = SetBits(value, {"biSystemMenu", "biMinimize", "biMaximize", "biHelp"});
+    else if (name == "Font.Name")
+        FFont.Name = value.AsString();
+    else if (name == "Font.Height")
+        FFont.Height = value.AsInteger();
+    else if (name == "Font.Charset")
+        FFont.Charset = NumberOrConstant(value, "DEFAULT_CHARSET", DEFAULT_CHARSET);
+    else if (name == "Font.Color")
+        FFont.Color = NumberOrConstant(value, "clWindowText", clWindowText);
+    else if (name == "Font.Style")
+        FFont.Style = SetBits(value, {"fsBold", "fsItalic", "fsUnderline", "fsStrikeOut"});
+    else if (name == "Menu")
+        FMenuName = value.AsIdent();
+    else if (name == "PixelsPerInch")
+        FPixelsPerInch = std::clamp(value.AsInteger(), 1, 10000);
+    else if (name == "TextHeight")
+        FTextHeight = std::clamp(value.AsInteger(), 1, 10000);
+    else
+        return TControl::SetProperty(name, value, context);
+    return true;
+}
+
+void TForm::DefineHandler(std::string name, TNotifyEvent handler) {
+    FHandlers.push_back({std::move(name), std::move(handler)});
+}
+
+const TNotifyEvent* TForm::FindHandler(std::string_view name) const {
+    for (const auto& entry : FHandlers)
+        if (entry.Name == name)
+            return &entry.Handler;
+    return nullptr;
+}
+
+void TForm::Loaded() {
+    if (!FMenuName.empty()) {
+        FMenu = dynamic_cast<TMainMenu*>(FindComponent(FMenuName));
+        if (!FMenu)
+            throw EReadError(SInvalidPropertyValue);
+    }
+    for (const auto& field : FFields)
+        if (!field.Bind(FindComponent(field.Name)))
+            throw EReadError(SInvalidImage);
+}
+
+void TForm::InsertChild(TComponent& child) {
+    // Components that show nothing themselves belong to the form without a place in it.
+    if (dynamic_cast<TControl*>(&child))
+        AdoptControl(child);
+    else if (dynamic_cast<TMenuItem*>(&child))
+        throw EReadError(SInvalidImage);
+}
+
+void TForm::CreatePeer(TWidgetSet& widgetSet, TControlPeer&) {
+    CreateWindow(widgetSet);
+}
+
+void TForm::CreateWindow(TWidgetSet& widgetSet) {
+    FPeer = widgetSet.CreateFormPeer(*this);
+    // Owned components come in the layout's order, so a parent's peer is made before its
+    // children's.
+    for (int i = 0; i < ComponentCount(); ++i) {
+        auto* control = dynamic_cast<TControl*>(Components(i));
+        if (control && control->Parent() && control->Parent()->ControlPeer())
+            control->CreatePeer(widgetSet, *control->Parent()->ControlPeer());
+    }
+    if (FMenu)
+        FMenu->CreatePeer(widgetSet, *FPeer);
+}
+
+void TForm::InitFromLayout(const std::string& resourceName, std::span<const std::uint8_t> builtIn) {
+    TWidgetSet& widgetSet = Application->WidgetSet();
+    std::span<const std::uint8_t> layout = widgetSet.FindStoredLayout(resourceName);
+    if (layout.empty())
+        layout = builtIn;
+    TMemoryStream stream(std::vector<std::uint8_t>(layout.begin(), layout.end()));
+    ReadFormLayout(*this, stream);
+    CreateWindow(widgetSet);
+}
+
+} // namespace vorlith

@@ -1,0 +1,430 @@
+// The window components: what the commands may ask of the form, its labels, list, panel, text
+// view, open dialog and menu. Settings come from the form's stored layout (ui/Layout.h); what
+// the user sees is the business of the peers that a widget set makes for them (ui/Peers.h).
+#pragma once
+
+#include "base/Streams.h"
+#include "ui/Peers.h"
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace vorlith {
+
+class TObject {
+public:
+    virtual ~TObject() = default;
+    TObject() = default;
+    TObject(const TObject&) = delete;
+    TObject& operator=(const TObject&) = delete;
+};
+
+using TNotifyEvent = std::function<void(TObject* sender)>;
+
+enum TAlign : std::uint8_t { alNone, alTop, alBottom, alLeft, alRight, alClient };
+enum TAlignment : std::uint8_t { taLeftJustify, taRightJustify, taCenter };
+enum TBevelCut : std::uint8_t { bvNone, bvLowered, bvRaised, bvSpace };
+enum TScrollStyle : std::uint8_t { ssNone, ssHorizontal, ssVertical, ssBoth };
+enum TFormBorderStyle : std::uint8_t {
+    bsNone,
+    bsSingle,
+    bsSizeable,
+    bsDialog,
+    bsToolWindow,
+    bsSizeToolWin
+};
+
+using TBorderIcons = unsigned;
+inline constexpr TBorderIcons biSystemMenu = 1;
+inline constexpr TBorderIcons biMinimize = 2;
+inline constexpr TBorderIcons biMaximize = 4;
+inline constexpr TBorderIcons biHelp = 8;
+
+using TFontStyles = unsigned;
+inline constexpr TFontStyles fsBold = 1;
+inline constexpr TFontStyles fsItalic = 2;
+inline constexpr TFontStyles fsUnderline = 4;
+inline constexpr TFontStyles fsStrikeOut = 8;
+
+using TColor = std::int32_t;
+inline constexpr TColor clWindowText = static_cast<TColor>(0x80000008);
+inline constexpr std::int32_t DEFAULT_CHARSET = 1;
+
+struct TFont {
+    std::string Name = "MS Sans Serif";
+    std::int32_t Height = -11; // negative: the characters' height in pixels
+    std::int32_t Charset = DEFAULT_CHARSET;
+    TColor Color = clWindowText;
+    TFontStyles Style = 0;
+};
+
+class TForm;
+struct TPropertyValue;
+class TLayoutContext;
+
+class TComponent : public TObject {
+public:
+    explicit TComponent(TComponent* owner) : FOwner(owner) {}
+    ~TComponent() override;
+
+    const std::string& Name() const noexcept { return FName; }
+    void SetName(std::string name) { FName = std::move(name); }
+    TComponent* Owner() const noexcept { return FOwner; }
+
+    // The components this one owns, in the order of their creation; it destroys them.
+    TComponent& InsertComponent(std::unique_ptr<TComponent> component);
+    int ComponentCount() const noexcept { return static_cast<int>(FComponents.size()); }
+    TComponent* Components(int index) const { return FComponents.at(index).get(); }
+    TComponent* FindComponent(std::string_view name) const;
+
+    // Takes one property of the stored layout; false when this class has no such property.
+    // Raises EReadError when the value does not suit the property.
+    virtual bool SetProperty(std::string_view name, const TPropertyValue& value,
+                             TLayoutContext& context);
+    // Places a child read from the stored layout inside this one; EReadError when it does not
+    // belong there.
+    virtual void InsertChild(TComponent& child);
+
+protected:
+    void DestroyComponents() noexcept;
+
+private:
+    TComponent* FOwner;
+    std::string FName;
+    std::vector<std::unique_ptr<TComponent>> FComponents;
+};
+
+// A component that sits inside a form or another control, in pixels of the parent's client area.
+class TControl : public TComponent {
+public:
+    using TComponent::TComponent;
+
+    int Left() const noexcept { return FLeft; }
+    int Top() const noexcept { return FTop; }
+    int Width() const noexcept { return FWidth; }
+    int Height() const noexcept { return FHeight; }
+    int TabOrder() const noexcept { return FTabOrder; } // -1: none given
+    TAlign Align() const noexcept { return FAlign; }
+    TControl* Parent() const noexcept { return FParent; }
+    // The controls placed inside this one, in the layout's order.
+    const std::vector<TControl*>& Controls() const noexcept { return FControls; }
+
+    bool SetProperty(std::string_view name, const TPropertyValue& value,
+                     TLayoutContext& context) override;
+
+    // Makes this control's peer inside its parent's; the parent's comes first.
+    virtual void CreatePeer(TWidgetSet& widgetSet, TControlPeer& parent) = 0;
+    virtual TControlPeer* ControlPeer() const noexcept = 0;
+
+protected:
+    // Places a control read from the layout inside this one.
+    void AdoptControl(TComponent& child);
+
+private:
+    int FLeft = 0;
+    int FTop = 0;
+    int FWidth = 0;
+    int FHeight = 0;
+    int FTabOrder = -1;
+    TAlign FAlign = alNone;
+    TControl* FParent = nullptr;
+    std::vector<TControl*> FControls;
+};
+
+// A control with a caption that it draws under the access-key convention ("&x" underlines x,
+// "&&" draws "&").
+class TCaptionControl : public TControl {
+public:
+    using TControl::TControl;
+
+    const std::string& Caption() const noexcept { return FCaption; }
+    void SetCaption(const std::string& caption);
+    bool ShowAccelChar() const noexcept { return FShowAccelChar; }
+
+    bool SetProperty(std::string_view name, const TPropertyValue& value,
+                     TLayoutContext& context) override;
+    void CreatePeer(TWidgetSet& widgetSet, TControlPeer& parent) override;
+    TControlPeer* ControlPeer() const noexcept override { return FPeer.get(); }
+
+protected:
+    virtual std::unique_ptr<TCaptionPeer> MakePeer(TWidgetSet& widgetSet, TControlPeer& parent) = 0;
+
+private:
+    std::string FCaption;
+    bool FShowAccelChar = true;
+    std::unique_ptr<TCaptionPeer> FPeer;
+};
+
+// A label, sized to its text.
+class TLabel final : public TCaptionControl {
+public:
+    using TCaptionControl::TCaptionControl;
+    bool AutoSize() const noexcept { return FAutoSize; }
+
+    bool SetProperty(std::string_view name, const TPropertyValue& value,
+                     TLayoutContext& context) override;
+
+protected:
+    std::unique_ptr<TCaptionPeer> MakePeer(TWidgetSet& widgetSet, TControlPeer& parent) override;
+
+private:
+    bool FAutoSize = true;
+};
+
+// A panel: a bevelled area with one line of text, which may hold other controls.
+class TPanel final : public TCaptionControl {
+public:
+    using TCaptionControl::TCaptionControl;
+    TAlignment Alignment() const noexcept { return FAlignment; }
+    TBevelCut BevelOuter() const noexcept { return FBevelOuter; }
+    TBevelCut BevelInner() const noexcept { return FBevelInner; }
+
+    bool SetProperty(std::string_view name, const TPropertyValue& value,
+                     TLayoutContext& context) override;
+    void InsertChild(TComponent& child) override;
+
+protected:
+    std::unique_ptr<TCaptionPeer> MakePeer(TWidgetSet& widgetSet, TControlPeer& parent) override;
+
+private:
+    TAlignment FAlignment = taCenter;
+    TBevelCut FBevelOuter = bvRaised;
+    TBevelCut FBevelInner = bvNone;
+};
+
+class TListBox;
+
+// The items of a list box, held by its control.
+class TListBoxStrings {
+public:
+    explicit TListBoxStrings(TListBox& owner) : FOwner(owner) {}
+    // Removes every item; no item is selected afterwards.
+    void Clear();
+    // Appends text as the last item; EOutOfResources "Unable to insert a line" when the control
+    // refuses it.
+    void Add(const std::string& text);
+    int Count() const;
+    // The whole text of the item; EStringListError "List index out of bounds (%d)" for an index
+    // outside the list.
+    std::string operator[](int index) const;
+
+private:
+    TListBoxPeer& Peer() const;
+    TListBox& FOwner;
+};
+
+class TListBox final : public TControl {
+public:
+    using TControl::TControl;
+
+    TListBoxStrings& Items() noexcept { return FItems; }
+    // The selected item, or -1.
+    int ItemIndex() const;
+    void SetItemIndex(int index);
+    int ItemHeight() const noexcept { return FItemHeight; }
+    bool Sorted() const noexcept { return FSorted; }
+    bool MultiSelect() const noexcept { return FMultiSelect; }
+
+    TNotifyEvent OnDblClick;
+    // The control's double-click notification; a backend calls it through
+    // TApplication::DispatchEvent.
+    void DblClick();
+
+    bool SetProperty(std::string_view name, const TPropertyValue& value,
+                     TLayoutContext& context) override;
+    void CreatePeer(TWidgetSet& widgetSet, TControlPeer& parent) override;
+    TControlPeer* ControlPeer() const noexcept override { return FPeer.get(); }
+    TListBoxPeer* Peer() const noexcept { return FPeer.get(); }
+
+private:
+    TListBoxStrings FItems{*this};
+    int FItemHeight = 13;
+    bool FSorted = false;
+    bool FMultiSelect = false;
+    std::unique_ptr<TListBoxPeer> FPeer;
+};
+
+class TRichEdit;
+
+// The text of a text view, held by its control.
+class TRichEditStrings {
+public:
+    explicit TRichEditStrings(TRichEdit& owner) : FOwner(owner) {}
+    // Replaces the whole content with the text from the stream's position to its end, every
+    // line break turned into CR LF: as rich text unless the view is plain text, then as plain
+    // text; EOutOfResources "Failed to Load Stream" when the view takes it neither way.
+    void LoadFromStream(TStream& stream);
+
+private:
+    TRichEdit& FOwner;
+};
+
+class TRichEdit final : public TControl {
+public:
+    using TControl::TControl;
+
+    TRichEditStrings& Lines() noexcept { return FLines; }
+    TScrollStyle ScrollBars() const noexcept { return FScrollBars; }
+    bool WordWrap() const noexcept { return FWordWrap; }
+    bool ReadOnly() const noexcept { return FReadOnly; }
+    bool HideSelection() const noexcept { return FHideSelection; }
+    bool PlainText() const noexcept { return FPlainText; }
+    int MaxLength() const noexcept { return FMaxLength; } // 0: the control's own limit
+
+    bool SetProperty(std::string_view name, const TPropertyValue& value,
+                     TLayoutContext& context) override;
+    void CreatePeer(TWidgetSet& widgetSet, TControlPeer& parent) override;
+    TControlPeer* ControlPeer() const noexcept override { return FPeer.get(); }
+    TRichEditPeer* Peer() const noexcept { return FPeer.get(); }
+
+private:
+    TRichEditStrings FLines{*this};
+    TScrollStyle FScrollBars = ssNone;
+    bool FWordWrap = true;
+    bool FReadOnly = false;
+    bool FHideSelection = true;
+    bool FPlainText = false;
+    int FMaxLength = 0;
+    std::unique_ptr<TRichEditPeer> FPeer;
+};
+
+// The open-file dialog; every run makes the platform's dialog afresh.
+class TOpenDialog final : public TComponent {
+public:
+    using TComponent::TComponent;
+
+    // Runs the dialog, starting with FileName; true when the user confirms a file, whose full
+    // path FileName then holds. Cancel leaves FileName as it was.
+    bool Execute();
+    const std::string& FileName() const noexcept { return FFileName; }
+    void SetFileName(std::string fileName) { FFileName = std::move(fileName); }
+
+    bool SetProperty(std::string_view name, const TPropertyValue& value,
+                     TLayoutContext& context) override;
+
+private:
+    std::string FFileName;
+};
+
+class TMenuItem final : public TComponent {
+public:
+    using TComponent::TComponent;
+
+    const std::string& Caption() const noexcept { return FCaption; }
+    // "-" draws a separator line.
+    bool IsLine() const noexcept { return FCaption == "-"; }
+    const std::vector<TMenuItem*>& Items() const noexcept { return FItems; }
+
+    TNotifyEvent OnClick;
+    // The item's command; a backend calls it through TApplication::DispatchEvent.
+    void Click();
+
+    bool SetProperty(std::string_view name, const TPropertyValue& value,
+                     TLayoutContext& context) override;
+    void InsertChild(TComponent& child) override;
+
+private:
+    std::string FCaption;
+    std::vector<TMenuItem*> FItems;
+};
+
+class TMainMenu final : public TComponent {
+public:
+    using TComponent::TComponent;
+
+    // The menu bar's items, each with its submenu.
+    const std::vector<TMenuItem*>& Items() const noexcept { return FItems; }
+
+    bool SetProperty(std::string_view name, const TPropertyValue& value,
+                     TLayoutContext& context) override;
+    void InsertChild(TComponent& child) override;
+    void CreatePeer(TWidgetSet& widgetSet, TFormPeer& form);
+
+private:
+    std::vector<TMenuItem*> FItems;
+    std::unique_ptr<TMenuPeer> FPeer;
+};
+
+// A top-level window. A form class names its handlers and component fields in its constructor
+// and then builds itself from its stored layout.
+class TForm : public TControl {
+public:
+    explicit TForm(TComponent* owner);
+    ~TForm() override;
+
+    const std::string& Caption() const noexcept { return FCaption; }
+    void SetCaption(const std::string& caption);
+    int ClientWidth() const noexcept { return FClientWidth; }
+    int ClientHeight() const noexcept { return FClientHeight; }
+    TFormBorderStyle BorderStyle() const noexcept { return FBorderStyle; }
+    TBorderIcons BorderIcons() const noexcept { return FBorderIcons; }
+    const TFont& Font() const noexcept { return FFont; }
+    TMainMenu* Menu() const noexcept { return FMenu; }
+    int PixelsPerInch() const noexcept { return FPixelsPerInch; }
+    int TextHeight() const noexcept { return FTextHeight; }
+
+    void Show();
+    // Closes the window; closing the application's main form ends the program.
+    void Close();
+    TFormPeer* Peer() const noexcept { return FPeer.get(); }
+
+    bool SetProperty(std::string_view name, const TPropertyValue& value,
+                     TLayoutContext& context) override;
+    void InsertChild(TComponent& child) override;
+    // A form is a top-level window: it has no parent, and makes its components' peers.
+    void CreatePeer(TWidgetSet& widgetSet, TControlPeer& parent) override;
+    TControlPeer* ControlPeer() const noexcept override { return FPeer.get(); }
+
+    // The handler that an event identifier of the stored layout names; null when none.
+    const TNotifyEvent* FindHandler(std::string_view name) const;
+    // Called by the layout reader once every component has been read: binds the fields and
+    // resolves the references between components.
+    void Loaded();
+
+protected:
+    void DefineHandler(std::string name, TNotifyEvent handler);
+    template <class T> void DefineField(std::string name, T*& field) {
+        FFields.push_back({std::move(name), [&field](TComponent* component) {
+                               auto* typed = dynamic_cast<T*>(component);
+                               if (typed)
+                                   field = typed;
+                               return typed != nullptr;
+                           }});
+    }
+    // Builds the components from the stored layout named resourceName (the platform's own copy
+    // where it keeps one, else builtIn) and makes the window with their peers.
+    void InitFromLayout(const std::string& resourceName, std::span<const std::uint8_t> builtIn);
+
+private:
+    void CreateWindow(TWidgetSet& widgetSet);
+
+    struct TFieldBinding {
+        std::string Name;
+        std::function<bool(TComponent*)> Bind;
+    };
+    struct THandlerEntry {
+        std::string Name;
+        TNotifyEvent Handler;
+    };
+
+    std::string FCaption;
+    int FClientWidth = 0;
+    int FClientHeight = 0;
+    TFormBorderStyle FBorderStyle = bsSizeable;
+    TBorderIcons FBorderIcons = biSystemMenu | biMinimize | biMaximize;
+    TFont FFont;
+    std::string FMenuName;
+    TMainMenu* FMenu = nullptr;
+    int FPixelsPerInch = 96;
+    int FTextHeight = 13;
+    std::vector<TFieldBinding> FFields;
+    std::vector<THandlerEntry> FHandlers;
+    std::unique_ptr<TFormPeer> FPeer;
+};
+
+} // namespace vorlith
