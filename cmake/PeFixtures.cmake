@@ -18,7 +18,7 @@
 # The toolchain is required, not optional: a machine without it fails at configure time rather
 # than passing with tests quietly missing. scripts/install-deps.sh fixtures installs it;
 # -DVORLITH_PE_FIXTURES=OFF leaves every fixture (and the tests that test VORLITH_PE_FIXTURES) out.
-include_guard(GLOBAL)
+include_guard(DIRECTORY)
 
 option(VORLITH_PE_FIXTURES "Build the test DLLs with mingw-w64 (needed by the resource tests)" ON)
 set(VORLITH_PE_FIXTURE_DIR ${CMAKE_BINARY_DIR}/fixtures)

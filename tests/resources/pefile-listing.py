@@ -20,6 +20,7 @@ Must run under /usr/bin/python3: Debian's python3-pefile is installed for that i
 """
 
 import codecs
+import errno
 import struct
 import sys
 import zlib
@@ -101,7 +102,7 @@ class Listing:
         self.sections = [(s.VirtualAddress, s.SizeOfRawData, s.PointerToRawData)
                          for s in self.pe.sections]
         self.root = None
-        self.types = []
+        self.types = None
         if oh.NumberOfRvaAndSizes > 2:
             directory = oh.DATA_DIRECTORY[2]
             if directory.VirtualAddress:
@@ -109,7 +110,7 @@ class Listing:
                 self.pe.parse_data_directories(
                     directories=[pefile.DIRECTORY_ENTRY["IMAGE_DIRECTORY_ENTRY_RESOURCE"]])
                 if hasattr(self.pe, "DIRECTORY_ENTRY_RESOURCE"):
-                    self.types = self.pe.DIRECTORY_ENTRY_RESOURCE.entries
+                    self.types = self.pe.DIRECTORY_ENTRY_RESOURCE
 
     def map_rva(self, rva):
         if rva < self.size_of_headers:
@@ -143,10 +144,11 @@ class Listing:
             return None if number is None else ("id", number)
         return ("name", [upper(u) for u in to_utf16_units(text)])
 
-    def find(self, entries, key):
-        """The entry a lookup of key finds in a table, by binary search as the platform does."""
-        named = [e for e in entries if e.id is None]
-        ids = entries[len(named):]
+    def find(self, table, key):
+        """The entry a lookup of key finds in a table, by binary search as the platform does:
+        names among the entries the table counts as named, numbers among the rest."""
+        count = table.struct.NumberOfNamedEntries
+        named, ids = table.entries[:count], table.entries[count:]
         kind, value = key
         if kind == "id":
             low, high = 0, len(ids) - 1
@@ -180,17 +182,16 @@ class Listing:
                 low = middle + 1
         return None
 
-    def subtable(self, entries, key):
-        entry = self.find(entries, key) if key else None
-        return entry.directory.entries if entry is not None and hasattr(entry, "directory") \
-            else None
+    def subtable(self, table, key):
+        entry = self.find(table, key) if key else None
+        return entry.directory if entry is not None and hasattr(entry, "directory") else None
 
     def language_zero(self, languages):
         for choice in (0, 0x409):
             entry = self.find(languages, ("id", choice))
             if entry is not None:
                 return entry if hasattr(entry, "data") else None
-        return next((e for e in languages if hasattr(e, "data")), None)
+        return next((e for e in languages.entries if hasattr(e, "data")), None)
 
     def lookup(self, names, text):
         languages = self.subtable(names, self.key_from_text(text)) if names is not None else None
@@ -205,12 +206,12 @@ class Listing:
         return "%x+%d:%d:%08x" % (offset, size, len(data), zlib.crc32(data))
 
     def write(self, out):
-        for t in self.types:
+        for t in self.types.entries if self.types else []:
             shown, text = self.ident(t)
             out.write("TYPE %s\n" % shown)
             key = ("id", t.id) if t.id is not None else self.key_from_text(text)
             names = self.subtable(self.types, key)
-            for n in names or []:
+            for n in names.entries if names else []:
                 shown, text = self.ident(n)
                 line = "  NAME %s text=%s" % (shown, self.lookup(names, text))
                 if n.id is not None:
@@ -233,7 +234,8 @@ def main(argv):
             out.write("ERROR 11\n")
             continue
         except OSError as error:
-            out.write("ERROR errno %d\n" % error.errno)
+            codes = {errno.ENOENT: 2, errno.EACCES: 5, errno.EISDIR: 5}
+            out.write("ERROR %d\n" % codes.get(error.errno, -error.errno))
             continue
         listing.write(out)
     return 0
