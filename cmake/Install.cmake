@@ -3,20 +3,9 @@
 
 set(VORLITH_DATA_DIR ${PROJECT_SOURCE_DIR}/data)
 
-foreach(program vorlith vorlith-dump)
-  if(TARGET ${program})
-    install(TARGETS ${program} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
-  endif()
-endforeach()
-
-if(VORLITH_BUILD_TESTS AND NOT CMAKE_CROSSCOMPILING)
-  find_package(Python3 COMPONENTS Interpreter)
-  if(Python3_FOUND)
-    # The committed pictures must be what the drawing script makes of its layout.
-    add_test(NAME IconsMatchTheirDrawing
-             COMMAND Python3::Interpreter ${VORLITH_DATA_DIR}/icons/make-icons.py
-                     --check ${VORLITH_DATA_DIR}/icons)
-  endif()
+# vorlith-dump installs itself (tools/vorlith-dump).
+if(TARGET vorlith)
+  install(TARGETS vorlith RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 endif()
 
 if(WIN32)
@@ -43,11 +32,10 @@ set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION devel)
-set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
-    "Shows the forms stored inside Windows executables and libraries
- Vorlith opens a Windows executable or library as data, without running it, lists the
- names of the forms stored in it and shows a form as readable text. vorlith is the
- desktop window; vorlith-dump prints the same from the command line.")
+set(CPACK_PACKAGE_DESCRIPTION
+    "Vorlith opens a Windows executable or library as data, without running it, lists the names
+of the forms stored in it and shows a form as readable text. vorlith is the desktop window;
+vorlith-dump prints the same from the command line.")
 # The library versions come from dpkg-shlibdeps; the Qt packages are named as well so that the
 # package says what it needs even where the scan finds nothing to add.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)

@@ -9,6 +9,8 @@ declare -A PACKAGE_GROUPS=(
   [gui]="qt6-base-dev qt6-qpa-plugins libgl-dev libxkbcommon-dev xvfb xauth fonts-dejavu-core xdotool imagemagick openbox"
   [fixtures]="binutils-mingw-w64-i686 binutils-mingw-w64-x86-64 gcc-mingw-w64-i686 gcc-mingw-w64-x86-64 g++-mingw-w64-i686 python3-pefile icoutils"
   [wine]="wine wine32:i386 wine64"
+  [realpe]="wine64 python3-pefile"
+  [bench]="time hyperfine icoutils python3-pefile wine64"
   [package]="dpkg-dev file desktop-file-utils"
 )
 

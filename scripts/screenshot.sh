@@ -1,0 +1,87 @@
+#!/usr/bin/env bash
+# Takes the picture of the window for the README: starts vorlith on a virtual X display with a
+# window manager, opens the sample DLL of forms through File > Open as a user would (Alt+F, O,
+# the path typed into the dialog, Enter), double-clicks the first name in the list and saves the
+# window, frame included, as a PNG.
+#
+#   scripts/screenshot.sh [OUT.png]        default docs/screenshot-linux.png
+#
+# BUILD_DIR picks another build folder (default build/release, built here with the release
+# preset); SAMPLE another file to open.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+out=$(realpath -m "${1:-docs/screenshot-linux.png}")
+build=${BUILD_DIR:-build/release}
+
+scripts/install-deps.sh core gui fixtures
+if [[ -z ${BUILD_DIR:-} ]]; then
+  cmake --preset release >/dev/null
+fi
+cmake --build "$build" -j"$(nproc)" --target vorlith vorlith_sample_forms
+program=$build/src/vorlith/vorlith
+sample=$(realpath "${SAMPLE:-$build/fixtures/sample-forms.dll}")
+
+work=$(mktemp -d)
+pids=()
+cleanup() {
+  for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
+  wait 2>/dev/null || true
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+# A display of its own, whatever number is free.
+Xvfb -displayfd 3 -screen 0 720x420x24 -nolisten tcp -br 3>"$work/display" 2>"$work/xvfb.log" &
+pids+=($!)
+for _ in $(seq 100); do [[ -s $work/display ]] && break; sleep 0.1; done
+[[ -s $work/display ]] || { cat "$work/xvfb.log" >&2; echo "screenshot: Xvfb did not start" >&2; exit 1; }
+export DISPLAY=:$(cat "$work/display")
+unset WAYLAND_DISPLAY QT_QPA_PLATFORM QT_QPA_PLATFORMTHEME
+export QT_QPA_PLATFORM=xcb
+
+# The window manager draws the caption bar and frame that the program asks for.
+openbox --sm-disable --config-file /dev/null >"$work/openbox.log" 2>&1 &
+pids+=($!)
+sleep 1
+
+"$program" >"$work/vorlith.log" 2>&1 &
+pids+=($!)
+program_pid=$!
+
+window=$(timeout 20 xdotool search --sync --onlyvisible --pid "$program_pid" --name '^Vorlith$' | head -1)
+[[ -n $window ]] || { cat "$work/vorlith.log" >&2; echo "screenshot: no window" >&2; exit 1; }
+xdotool windowactivate --sync "$window" >/dev/null 2>&1 || xdotool windowfocus --sync "$window"
+sleep 0.5
+
+# Waits until the program shows a given number of windows.
+wait_for_windows() {
+  for _ in $(seq 100); do
+    [[ $(xdotool search --onlyvisible --pid "$program_pid" 2>/dev/null | wc -l) -eq $1 ]] && return 0
+    sleep 0.1
+  done
+  echo "screenshot: expected $1 windows of the program" >&2
+  exit 1
+}
+
+# File > Open with the keyboard, then the path typed into the dialog.
+xdotool key --clearmodifiers alt+f
+sleep 0.3
+xdotool key o
+wait_for_windows 2
+sleep 0.5
+xdotool type --delay 5 "$sample"
+xdotool key Return
+wait_for_windows 1
+sleep 0.5
+
+# The client area is the window less the menu bar above it; the names list is at 10, 24 in it.
+eval "$(xdotool getwindowgeometry --shell "$window")"
+menu_height=$((HEIGHT - 235))
+xdotool mousemove --window "$window" 40 $((menu_height + 24 + 8))
+xdotool click --repeat 2 --delay 80 1
+sleep 1
+xdotool mousemove 700 410
+
+mkdir -p "$(dirname "$out")"
+import -frame -window "$window" "$out"
+echo "screenshot: $out"
