@@ -47,6 +47,11 @@ const Extended PowersOfTenHigh[10] = {
 
 namespace {
 
+constexpr char DigitPairs[] =
+    "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+    "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+    "8081828384858687888990919293949596979899";
+
 constexpr int DigitsBeforeRounding = 18;
 constexpr std::uint64_t TenToThe18 = 1000000000000000000ULL;
 
@@ -61,6 +66,19 @@ char* Fill(char c, std::size_t count, char* out) noexcept {
 }
 
 } // namespace
+
+void WriteDigits(std::uint32_t value, int count, char* out) noexcept {
+    // Two digits per division shortens the chain of dependent divisions.
+    while (count >= 2) {
+        std::uint32_t pair = value % 100;
+        value /= 100;
+        count -= 2;
+        out[count] = DigitPairs[2 * pair];
+        out[count + 1] = DigitPairs[2 * pair + 1];
+    }
+    if (count == 1)
+        out[0] = static_cast<char>('0' + value % 10);
+}
 
 Extended ScaleByPowerOfTen(Extended x, int n) {
     if (n == 0)
@@ -112,10 +130,9 @@ DecimalRecord ExtendedToDecimal(const Extended& value, int precision, int fracti
     std::uint64_t integer = IntegerMagnitude(RoundToInteger(x)) % TenToThe18;
 
     char digits[DigitsBeforeRounding];
-    for (int i = DigitsBeforeRounding - 1; i >= 0; --i) {
-        digits[i] = static_cast<char>('0' + integer % 10);
-        integer /= 10;
-    }
+    constexpr std::uint64_t half = 1000000000;
+    WriteDigits(static_cast<std::uint32_t>(integer / half), 9, digits);
+    WriteDigits(static_cast<std::uint32_t>(integer % half), 9, digits + 9);
 
     int cut = exponent + fractionLimit;
     if (cut < 0)

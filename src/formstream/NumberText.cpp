@@ -51,18 +51,13 @@ void RefreshDecimalPointChar() {
 std::size_t IntegerToText(std::int32_t value, char* out) noexcept {
     std::uint32_t magnitude =
         value < 0 ? 0u - static_cast<std::uint32_t>(value) : static_cast<std::uint32_t>(value);
-    char reversed[MaxIntegerText];
-    std::size_t count = 0;
-    do {
-        reversed[count++] = static_cast<char>('0' + magnitude % 10);
-        magnitude /= 10;
-    } while (magnitude != 0);
-    char* end = out;
-    if (value < 0)
-        *end++ = '-';
-    while (count > 0)
-        *end++ = reversed[--count];
-    return static_cast<std::size_t>(end - out);
+    int count = 1;
+    for (std::uint32_t limit = 10; count < 10 && magnitude >= limit; limit *= 10)
+        ++count;
+    std::size_t sign = value < 0 ? 1 : 0;
+    out[0] = '-';
+    detail::WriteDigits(magnitude, count, out + sign);
+    return sign + static_cast<std::size_t>(count);
 }
 
 std::string IntegerToText(std::int32_t value) {

@@ -4,6 +4,11 @@
 #include "base/Exceptions.h"
 
 #include <climits>
+#include <clocale>
+#include <cstdlib>
+#ifndef _WIN32
+#include <locale.h>
+#endif
 #include <gtest/gtest.h>
 
 namespace vorlith {
@@ -70,6 +75,34 @@ TEST(ExtendedToTextTest, WritesTheGivenDecimalPoint) {
     EXPECT_EQ(ExtendedToText(value), "-1.5");
     DecimalPointChar = saved;
 }
+
+#ifndef _WIN32
+// The user's separator is read without switching the process locale, so nothing else in the
+// process starts writing commas.
+TEST(DecimalPointCharTest, FollowsTheUserLocaleWithoutChangingTheProcessLocale) {
+    locale_t german = newlocale(LC_NUMERIC_MASK, "de_DE.UTF-8", static_cast<locale_t>(0));
+    if (german == static_cast<locale_t>(0))
+        GTEST_SKIP() << "locale de_DE.UTF-8 is not installed";
+    freelocale(german);
+    std::string processLocale = std::setlocale(LC_NUMERIC, nullptr);
+    char saved = DecimalPointChar;
+    const char* before = std::getenv("LC_ALL");
+    std::string previous = before != nullptr ? before : "";
+    setenv("LC_ALL", "de_DE.UTF-8", 1);
+    RefreshDecimalPointChar();
+    EXPECT_EQ(DecimalPointChar, ',');
+    EXPECT_EQ(ExtendedToText(Extended{0xC000000000000000, 0xBFFF}), "-1,5");
+    setenv("LC_ALL", "C", 1);
+    RefreshDecimalPointChar();
+    EXPECT_EQ(DecimalPointChar, '.');
+    EXPECT_EQ(std::setlocale(LC_NUMERIC, nullptr), processLocale);
+    if (before != nullptr)
+        setenv("LC_ALL", previous.c_str(), 1);
+    else
+        unsetenv("LC_ALL");
+    DecimalPointChar = saved;
+}
+#endif
 
 TEST(ExtendedToTextTest, IntegersConvertExactly) {
     EXPECT_EQ(Extended::FromInteger(0), (Extended{0, 0}));
