@@ -1,0 +1,112 @@
+#include "main/MainForm.h"
+
+#include "base/Exceptions.h"
+#include "base/Streams.h"
+#include "formstream/FormStreamToText.h"
+#include "resources/FormsType.h"
+#include "ui/Application.h"
+
+namespace vorlith {
+
+TMainForm* MainForm = nullptr;
+
+TMainForm::TMainForm(TComponent* Owner) : TForm(Owner) {
+    DefineHandler("OpenMenuItemClick", [this](TObject* sender) { OpenMenuItemClick(sender); });
+    DefineHandler("ExitMenuItemClick", [this](TObject* sender) { ExitMenuItemClick(sender); });
+    DefineHandler("NamesListBoxDblClick",
+                  [this](TObject* sender) { NamesListBoxDblClick(sender); });
+    DefineField("NamesListBox", NamesListBox);
+    DefineField("OpenDlg", OpenDlg);
+    DefineField("MainMenu", MainMenu);
+    DefineField("FilesSubMenu", FilesSubMenu);
+    DefineField("OpenMenuItem", OpenMenuItem);
+    DefineField("N1", N1);
+    DefineField("ExitMenuItem", ExitMenuItem);
+    DefineField("Panel1", Panel1);
+    DefineField("Label1", Label1);
+    DefineField("RichEdit", RichEdit);
+    DefineField("Label2", Label2);
+    InitFromLayout("TMAINFORM", MainFormLayout());
+}
+
+void TMainForm::OpenMenuItemClick(TObject*) {
+    std::string fileName;
+    if (OpenDlg->Execute())
+        fileName = OpenDlg->FileName();
+    if (!fileName.empty())
+        OpenResourceFile(fileName);
+}
+
+void TMainForm::OpenResourceFile(const std::string& FileName) {
+    std::uint32_t errorCode = 0;
+    std::unique_ptr<ResourceModule> module = ResourceModule::Load(FileName, errorCode);
+    if (!module) {
+        const char* reason = errorCode == ErrorAccessDenied ? "Access denied: "
+                             : errorCode == ErrorBadFormat  ? "This is not a PE file: "
+                                                            : "Can't load the file: ";
+        throw Exception(reason + FileName + "\r\nError " + std::to_string(errorCode));
+    }
+    FModule = std::move(module);
+    FFileName = FileName;
+
+    Screen->SetCursor(crHourGlass);
+    TDefaultCursorGuard restoreCursor;
+    Panel1->SetCaption("  " + FFileName);
+    NamesListBox->Items().Clear();
+    ListForms();
+}
+
+void TMainForm::ListForms() {
+    // The caption doubles as the flag that tells whether a forms type was found.
+    Label1->SetCaption("");
+    FModule->EnumTypes(EnumTypesProc, this);
+    if (!Label1->Caption().empty())
+        FModule->EnumNames(FFormsType, EnumNamesProc, NamesListBox);
+    else
+        Label1->SetCaption("No forms found in this file");
+}
+
+bool EnumTypesProc(const ResourceModule&, const ResourceId& type, void* context) {
+    auto* form = static_cast<TMainForm*>(context);
+    if (IsFormsType(ResourceIdToText(type))) {
+        form->Label1->SetCaption("Forms");
+        form->FFormsType = type;
+    }
+    return true;
+}
+
+bool EnumNamesProc(const ResourceModule&, const ResourceId&, const ResourceId& name,
+                   void* context) {
+    static_cast<TListBox*>(context)->Items().Add(ResourceIdToText(name));
+    return true;
+}
+
+void TMainForm::NamesListBoxDblClick(TObject*) {
+    const std::string name = NamesListBox->Items()[NamesListBox->ItemIndex()];
+    std::span<const std::uint8_t> data;
+    ResourceInfo info;
+    if (FModule && FModule->FindResource(FFormsType, name, 0, info))
+        data = FModule->LoadResource(info);
+
+    TMemoryStream output;
+    {
+        TMemoryStream input;
+        input.Write(data.data(), data.size());
+        input.SetPosition(0);
+        try {
+            FormStreamToText(input, output);
+        } catch (const Exception&) {
+            MessageDlg("Incorrect format", mtInformation, mbOK, 0);
+            Abort();
+        }
+    }
+    output.SetPosition(0);
+    RichEdit->Lines().LoadFromStream(output);
+    Label2->SetCaption(NamesListBox->Items()[NamesListBox->ItemIndex()]);
+}
+
+void TMainForm::ExitMenuItemClick(TObject*) {
+    Close();
+}
+
+} // namespace vorlith

@@ -1,0 +1,63 @@
+// The main window: the list of a file's forms, the text view and the File menu, with the two
+// commands that open a file and show one of its forms.
+#pragma once
+
+#include "resources/ResourceId.h"
+#include "resources/ResourceModule.h"
+#include "ui/Components.h"
+
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <string>
+
+namespace vorlith {
+
+class TMainForm : public TForm {
+public:
+    TListBox* NamesListBox = nullptr;
+    TOpenDialog* OpenDlg = nullptr;
+    TMainMenu* MainMenu = nullptr;
+    TMenuItem* FilesSubMenu = nullptr;
+    TMenuItem* OpenMenuItem = nullptr;
+    TMenuItem* N1 = nullptr;
+    TMenuItem* ExitMenuItem = nullptr;
+    TPanel* Panel1 = nullptr;
+    TLabel* Label1 = nullptr;
+    TRichEdit* RichEdit = nullptr;
+    TLabel* Label2 = nullptr;
+
+    void OpenMenuItemClick(TObject* Sender);
+    void ExitMenuItemClick(TObject* Sender);
+    void NamesListBoxDblClick(TObject* Sender);
+
+private:
+    std::unique_ptr<ResourceModule> FModule;
+    ResourceId FFormsType;
+    std::string FFileName;
+
+    friend bool EnumTypesProc(const ResourceModule& module, const ResourceId& type, void* context);
+
+public:
+    // Builds the window from its stored layout, "TMAINFORM".
+    explicit TMainForm(TComponent* Owner);
+
+    // Opens FileName as the current module and lists its forms; raises Exception with the
+    // reason, the path and the failure code when it cannot be opened.
+    void OpenResourceFile(const std::string& FileName);
+    // Finds the current module's forms type and fills NamesListBox with its names.
+    void ListForms();
+};
+
+// The enumeration callbacks of ListForms: the context is the main window for the types and
+// NamesListBox for the names.
+bool EnumTypesProc(const ResourceModule& module, const ResourceId& type, void* context);
+bool EnumNamesProc(const ResourceModule& module, const ResourceId& type, const ResourceId& name,
+                   void* context);
+
+// The main window's stored layout as compiled into the program: a form stream.
+std::span<const std::uint8_t> MainFormLayout();
+
+extern TMainForm* MainForm;
+
+} // namespace vorlith
