@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that the named parts of the build need: run as root it installs
 # what is missing; otherwise it prints the one apt-get line to run and fails.
-#   scripts/install-deps.sh core gui fixtures wine
+#   scripts/install-deps.sh core gui fixtures wine win32
 set -euo pipefail
 
 declare -A PACKAGE_GROUPS=(
@@ -9,6 +9,7 @@ declare -A PACKAGE_GROUPS=(
   [gui]="qt6-base-dev qt6-qpa-plugins libgl-dev libxkbcommon-dev xvfb xauth fonts-dejavu-core xdotool imagemagick openbox"
   [fixtures]="binutils-mingw-w64-i686 binutils-mingw-w64-x86-64 gcc-mingw-w64-i686 gcc-mingw-w64-x86-64 g++-mingw-w64-i686 python3-pefile icoutils"
   [wine]="wine wine32:i386 wine64"
+  [win32]="g++-mingw-w64-i686 binutils-mingw-w64-i686 wine wine32:i386 wine64 xvfb xauth"
   [realpe]="wine64 python3-pefile"
   [bench]="time hyperfine icoutils python3-pefile wine64"
   [package]="dpkg-dev file desktop-file-utils"

@@ -3,6 +3,8 @@
 #   vorlith-dump-test.sh CASE DUMP SAMPLE_WRITER
 set -euo pipefail
 case=$1 dump=$2 writer=$3
+# A cross-built program runs through the emulator that the build names (Wine for Windows).
+emulator=${VORLITH_EMULATOR:-}
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 cd "$work"
@@ -12,13 +14,13 @@ fail() { echo "FAIL ($case): $*" >&2; exit 1; }
 run() {
   local expected=$1 status=0
   shift
-  "$dump" "$@" >out 2>err || status=$?
+  $emulator "$dump" "$@" >out 2>err || status=$?
   [[ $status -eq $expected ]] || fail "exit status $status, expected $expected (stderr: $(cat err))"
 }
 expect_err() { [[ "$(cat err)" == "$1" ]] || fail "stderr '$(cat err)', expected '$1'"; }
 
-"$writer" sample.form
-"$dump" --stream sample.form >full.txt
+$emulator "$writer" sample.form
+$emulator "$dump" --stream sample.form >full.txt
 
 case $case in
 help)
@@ -45,7 +47,7 @@ stream)
 stdin)
   run 0 --stream - <sample.form
   cmp -s out full.txt || fail "standard input gives other text than the file"
-  cat sample.form | "$dump" --stream - >piped.txt
+  cat sample.form | $emulator "$dump" --stream - >piped.txt
   cmp -s piped.txt full.txt || fail "a pipe gives other text than the file" ;;
 missing-file)
   run 1 --stream no-such.form

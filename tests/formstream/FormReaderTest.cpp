@@ -10,8 +10,17 @@
 #include <gtest/gtest.h>
 #include <new>
 #include <string>
-#include <unistd.h>
 #include <vector>
+
+#ifdef _WIN32
+#include <fcntl.h>
+#include <io.h>
+static int pipe(int fds[2]) {
+    return _pipe(fds, 4096, _O_BINARY);
+}
+#else
+#include <unistd.h>
+#endif
 
 // The largest single allocation made while the flag is on: long lengths must not make room for
 // more than the input holds. (g++ sees the replaced operators pair malloc with delete.)

@@ -5,10 +5,13 @@
 
 #include <filesystem>
 #include <gtest/gtest.h>
+
+#ifndef _WIN32
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#endif
 
 namespace vorlith {
 namespace {
@@ -319,6 +322,7 @@ TEST_F(OpenTest, AnythingThatIsNotAPeImageIsBadFormat) {
     EXPECT_EQ(OpenCode(Write("good", good.Bytes)), 0u);
 }
 
+#ifndef _WIN32
 // Runs probe in a child process with the rights of an ordinary user: root may read anything,
 // so a test of refused access proves nothing as root.
 int InChildAsOrdinaryUser(int (*probe)(const std::string&), const std::string& path) {
@@ -359,6 +363,7 @@ TEST_F(OpenTest, TooManyOpenFilesIsItsOwnCode) {
     };
     EXPECT_EQ(InChildAsOrdinaryUser(probe, path), 4);
 }
+#endif
 
 TEST_F(OpenTest, AFileThatShrinksWhileOpenGivesEmptyDataNotACrash) {
     const std::string path = Folder.File("shrinks.dll");

@@ -6,6 +6,10 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#ifndef O_BINARY
+#define O_BINARY 0 // only Windows tells text files from binary ones
+#endif
+
 namespace vorlith::dump {
 
 int ReportFailure(std::string_view file, std::string_view message) {
@@ -20,7 +24,7 @@ InputFile::InputFile(std::string_view path) {
         FHandle = STDIN_FILENO;
         return;
     }
-    FHandle = ::open(std::string(path).c_str(), O_RDONLY);
+    FHandle = ::open(std::string(path).c_str(), O_RDONLY | O_BINARY);
     if (FHandle < 0)
         FError = std::strerror(errno);
     FOwned = FHandle >= 0;

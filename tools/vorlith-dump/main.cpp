@@ -5,6 +5,11 @@
 #include <string>
 #include <vector>
 
+#ifdef _WIN32
+#include <fcntl.h>
+#include <io.h>
+#endif
+
 namespace vorlith::dump {
 
 namespace {
@@ -84,6 +89,12 @@ int Run(std::span<const std::string_view> args) {
 } // namespace vorlith::dump
 
 int main(int argc, char** argv) {
+#ifdef _WIN32
+    // The streams carry exact 8-bit bytes, as on every other system: no CR LF translation.
+    _setmode(_fileno(stdin), _O_BINARY);
+    _setmode(_fileno(stdout), _O_BINARY);
+    _setmode(_fileno(stderr), _O_BINARY);
+#endif
     const std::vector<std::string_view> args(argv + 1, argv + argc);
     return vorlith::dump::Run(args);
 }

@@ -1,0 +1,16 @@
+#!/usr/bin/env bash
+# Creates a fresh Wine prefix without asking anything, for running the Windows tests:
+#   scripts/wine-prefix.sh DIR
+# No Mono or Gecko installer is offered, and Wine's crash dialog is switched off so that a
+# crashing test fails at once instead of waiting for someone to close a window.
+set -euo pipefail
+prefix=${1:?usage: wine-prefix.sh DIR}
+mkdir -p "$prefix"
+export WINEPREFIX
+WINEPREFIX=$(cd "$prefix" && pwd)
+export WINEDLLOVERRIDES="mscoree,mshtml="
+export WINEDEBUG=-all
+wineboot -i >/dev/null 2>&1
+wine reg add 'HKCU\Software\Wine\WineDbg' /v ShowCrashDialog /t REG_DWORD /d 0 /f >/dev/null 2>&1
+wineserver -w
+echo "$WINEPREFIX"
