@@ -14,23 +14,12 @@
 #include <string>
 #include <vector>
 
-#if defined(__has_feature)
-#if __has_feature(address_sanitizer) || __has_feature(undefined_behavior_sanitizer)
-#define VORLITH_SANITIZED 1
-#endif
-#endif
-#if defined(__SANITIZE_ADDRESS__)
-#define VORLITH_SANITIZED 1
-#endif
-
 namespace vorlith::detail {
 namespace {
 
-#ifdef VORLITH_SANITIZED
-constexpr int RandomPatternsPerKind = 1 << 15;
-#else
+// Four kinds of 2^18 patterns each: over a million in all, well under a second even with the
+// sanitizers.
 constexpr int RandomPatternsPerKind = 1 << 18;
-#endif
 
 constexpr int Precision = 15;
 constexpr int FractionLimit = 9999;
