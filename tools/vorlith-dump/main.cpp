@@ -1,5 +1,6 @@
 // vorlith-dump: writes the form text of form streams to standard output.
 #include "Dump.h"
+#include "ModuleVerbs.h"
 
 #include <cstdio>
 #include <string>
@@ -17,6 +18,12 @@ namespace {
 constexpr Verb Verbs[] = {
     {"--stream", "FILE", 1, 1, RunStream,
      "write the form text of the form stream in FILE (\"-\" for standard input)"},
+    {"", "FILE [NAME]", 1, 2, RunModule,
+     "list the form names in the executable FILE, or write the form text of NAME"},
+    {"--all", "[--utf8] FILE", 1, 2, RunAll,
+     "write the form text of every form in FILE, each under a line \"==> NAME <==\""},
+    {"--utf8", "FILE [NAME] | --all FILE", 1, 3, RunUtf8,
+     "the same, names and text re-encoded from Windows-1252 to UTF-8"},
 };
 
 void PrintUsage(std::FILE* to) {
