@@ -1,0 +1,65 @@
+// Writes the seed corpus of FuzzResourceModule: small PE32 and PE32+ images whose resources
+// hold form streams, in the layouts that the reader treats differently.
+//   make-resource-module-seeds DIR
+#include "support/FormStreamWriter.h"
+#include "support/PeWriter.h"
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+namespace {
+
+using vorlith::test::FormStreamWriter;
+using vorlith::test::PeSection;
+using vorlith::test::PeWriter;
+
+std::vector<std::uint8_t> MainForm() {
+    FormStreamWriter w;
+    w.Signature().Object("TMainForm", "MainForm");
+    w.Property("Left").Int(35).Property("Caption").Str("Vorlith").Property("Visible").Bool(true);
+    w.EndList();
+    w.Object("TListBox", "NamesListBox").Property("Width").Int(200).EndList().EndList();
+    return w.EndList().Bytes();
+}
+
+PeWriter Typical() {
+    PeWriter w;
+    w.Add(10, "TMAINFORM", 0, MainForm())
+        .Add(10, "PACKAGEINFO", 0, {0, 0, 0, 0, 1, 2})
+        .Add(10, 200, 0, MainForm())
+        .Add(10, "TWOLANGS", 0x407, MainForm())
+        .Add(10, "TWOLANGS", 0x409, {'T', 'P', 'F', '0'})
+        .Add("10", "STRINGTYPED", 0, MainForm())
+        .Add(3, 1, 0, {1, 2, 3, 4});
+    return w;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: %s DIR\n", argv[0]);
+        return 2;
+    }
+    std::vector<PeWriter> seeds;
+    seeds.push_back(Typical());
+    seeds.push_back(Typical().Pe32Plus());
+    seeds.push_back(Typical().KeepOrder());
+    seeds.push_back(Typical().SizeOfHeaders(0x1000).ResourceFileOffset(0x400).SectionRva(0x400));
+    seeds.push_back(
+        Typical().SectionRva(0x3000).SectionBefore({".text", 0x1000, 0x2000, 0x200, 0}));
+    seeds.push_back(PeWriter().Add(10, "TMAINFORM", 0, MainForm()));
+    seeds.push_back(PeWriter());
+    seeds.push_back(PeWriter().NoResources());
+    for (std::size_t i = 0; i < seeds.size(); ++i) {
+        const std::string path = std::string(argv[1]) + "/seed-" + std::to_string(i) + ".dll";
+        try {
+            seeds[i].Build().SaveTo(path);
+        } catch (const std::exception& e) {
+            std::fprintf(stderr, "%s\n", e.what());
+            return 1;
+        }
+    }
+    return 0;
+}
