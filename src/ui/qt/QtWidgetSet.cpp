@@ -1,0 +1,407 @@
+#include "ui/qt/QtWidgetSet.h"
+
+#include "resources/Windows1252.h"
+#include "ui/Application.h"
+#include "ui/Components.h"
+#include "ui/qt/QtWidgets.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QFileDialog>
+#include <QFontDatabase>
+#include <QLayout>
+#include <QMainWindow>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QScrollBar>
+#include <algorithm>
+#include <new>
+
+namespace vorlith {
+
+QString QStringFrom1252(std::string_view text, bool lineBreaks) {
+    QString result(static_cast<qsizetype>(text.size()), Qt::Uninitialized);
+    QChar* out = result.data();
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        if (lineBreaks && c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') {
+            *out++ = u'\n';
+            ++i;
+        } else {
+            *out++ = QChar(detail::Utf16FromWindows1252(c));
+        }
+    }
+    result.truncate(out - result.data());
+    return result;
+}
+
+namespace {
+
+// What a Qt peer shows itself with, and where the controls placed inside it go.
+class QtPeer {
+public:
+    virtual ~QtPeer() = default;
+    virtual QWidget* Widget() const = 0;
+    virtual QWidget* ClientArea() const { return Widget(); }
+};
+
+QWidget& ClientAreaOf(TControlPeer& parent) {
+    return *dynamic_cast<QtPeer&>(parent).ClientArea();
+}
+
+QFont FontFor(const TFont& font) {
+    QFont qfont(QStringFrom1252(font.Name));
+    if (!QFontDatabase::hasFamily(qfont.family())) {
+        qfont.setFamily(QStringLiteral("Sans Serif"));
+        qfont.setStyleHint(QFont::SansSerif);
+    }
+    // A negative height is the characters' height; a positive one includes the line's
+    // internal leading, which Qt does not count.
+    qfont.setPixelSize(std::max(1, font.Height < 0 ? -font.Height : font.Height * 4 / 5));
+    qfont.setBold(font.Style & fsBold);
+    qfont.setItalic(font.Style & fsItalic);
+    qfont.setUnderline(font.Style & fsUnderline);
+    qfont.setStrikeOut(font.Style & fsStrikeOut);
+    return qfont;
+}
+
+// Where a control goes in its parent's client area: its own place, or an edge it is aligned to.
+QRect PlaceOf(const TControl& control, const QWidget& parent) {
+    const int w = control.Width(), h = control.Height();
+    const int pw = parent.width(), ph = parent.height();
+    switch (control.Align()) {
+    case alTop:
+        return {0, 0, pw, h};
+    case alBottom:
+        return {0, ph - h, pw, h};
+    case alLeft:
+        return {0, 0, w, ph};
+    case alRight:
+        return {pw - w, 0, w, ph};
+    case alClient:
+        return {0, 0, pw, ph};
+    default:
+        return {control.Left(), control.Top(), w, h};
+    }
+}
+
+// A control's widget, destroyed with the peer unless its parent went first.
+template <class Base, class View> class QtControl : public Base, public QtPeer {
+public:
+    explicit QtControl(View* widget) : FWidget(widget) {}
+    ~QtControl() override { delete FWidget.data(); }
+    QWidget* Widget() const override { return FWidget.data(); }
+    View* Typed() const { return FWidget.data(); }
+
+private:
+    QPointer<View> FWidget;
+};
+
+class QtFormPeer final : public TFormPeer, public QtPeer {
+public:
+    explicit QtFormPeer(TForm& form) : FForm(form), FWindow(std::make_unique<QMainWindow>()) {
+        FWindow->setObjectName(QStringFrom1252(form.Name()));
+        FWindow->setWindowTitle(QStringFrom1252(form.Caption()));
+        FWindow->setFont(FontFor(form.Font()));
+        FClient = new QWidget(FWindow.get());
+        FClient->setFixedSize(form.ClientWidth(), form.ClientHeight());
+        FWindow->setCentralWidget(FClient);
+
+        Qt::WindowFlags flags = Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint;
+        if (form.BorderIcons() & biSystemMenu)
+            flags |= Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
+        if (form.BorderIcons() & biMinimize)
+            flags |= Qt::WindowMinimizeButtonHint;
+        const bool sizeable =
+            form.BorderStyle() == bsSizeable || form.BorderStyle() == bsSizeToolWin;
+        if ((form.BorderIcons() & biMaximize) && sizeable)
+            flags |= Qt::WindowMaximizeButtonHint;
+        FWindow->setWindowFlags(flags);
+        if (!sizeable)
+            FWindow->layout()->setSizeConstraint(QLayout::SetFixedSize);
+        FWindow->move(form.Left(), form.Top());
+    }
+
+    QWidget* Widget() const override { return FWindow.get(); }
+    QWidget* ClientArea() const override { return FClient; }
+    QMainWindow& Window() const { return *FWindow; }
+
+    void SetCaption(const std::string& caption) override {
+        FWindow->setWindowTitle(QStringFrom1252(caption));
+    }
+
+    void Show() override {
+        FWindow->show();
+        // Tab goes through the controls that take the focus in their tab order, and the first
+        // of them starts with it.
+        std::vector<const TControl*> controls(FForm.Controls().begin(), FForm.Controls().end());
+        std::stable_sort(controls.begin(), controls.end(),
+                         [](auto* a, auto* b) { return a->TabOrder() < b->TabOrder(); });
+        QWidget* previous = nullptr;
+        for (const TControl* control : controls) {
+            auto* peer = dynamic_cast<QtPeer*>(control->ControlPeer());
+            QWidget* widget = peer ? peer->Widget() : nullptr;
+            if (control->TabOrder() < 0 || !widget || widget->focusPolicy() == Qt::NoFocus)
+                continue;
+            if (previous)
+                QWidget::setTabOrder(previous, widget);
+            else
+                widget->setFocus();
+            previous = widget;
+        }
+    }
+
+    void Close() override { FWindow->close(); }
+
+private:
+    TForm& FForm;
+    std::unique_ptr<QMainWindow> FWindow;
+    QWidget* FClient;
+};
+
+class QtCaptionPeer final : public QtControl<TCaptionPeer, QtCaptionWidget> {
+public:
+    QtCaptionPeer(TCaptionControl& control, QtCaptionWidget* widget, bool autoSize)
+        : QtControl(widget), FAutoSize(autoSize) {
+        widget->setObjectName(QStringFrom1252(control.Name()));
+        widget->setFocusPolicy(Qt::NoFocus);
+        widget->setGeometry(PlaceOf(control, *widget->parentWidget()));
+        SetCaption(control.Caption());
+        widget->show();
+    }
+
+    void SetCaption(const std::string& caption) override {
+        Typed()->SetText(QStringFrom1252(caption));
+        if (FAutoSize)
+            Typed()->resize(Typed()->TextSize());
+    }
+
+private:
+    bool FAutoSize;
+};
+
+class QtListBoxPeer final : public QtControl<TListBoxPeer, QtListView> {
+public:
+    QtListBoxPeer(TListBox& listBox, QWidget& parent)
+        : QtControl(new QtListView(&parent,
+                                   [&listBox] {
+                                       Application->DispatchEvent(
+                                           &listBox, [&listBox] { listBox.DblClick(); });
+                                   })),
+          FModel(new QtListModel(Typed())) {
+        QtListView* view = Typed();
+        view->setObjectName(QStringFrom1252(listBox.Name()));
+        view->setModel(FModel);
+        view->setSelectionMode(listBox.MultiSelect() ? QAbstractItemView::ExtendedSelection
+                                                     : QAbstractItemView::SingleSelection);
+        view->setEditTriggers(QAbstractItemView::NoEditTriggers);
+        view->setUniformItemSizes(true);
+        view->setWordWrap(false);
+        view->setTextElideMode(Qt::ElideNone);
+        view->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        view->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+        view->setGeometry(PlaceOf(listBox, parent));
+        view->show();
+    }
+
+    void Clear() override { FModel->Clear(); }
+    bool Add(const std::string& text) override {
+        try {
+            FModel->Add(text);
+            return true;
+        } catch (const std::bad_alloc&) {
+            return false;
+        }
+    }
+    int Count() const override { return FModel->rowCount(); }
+    std::string Item(int index) const override { return FModel->Item(index); }
+    int ItemIndex() const override {
+        const QModelIndexList rows = Typed()->selectionModel()->selectedRows();
+        return rows.isEmpty() ? -1 : rows.first().row();
+    }
+    void SetItemIndex(int index) override {
+        if (index < 0 || index >= Count())
+            Typed()->selectionModel()->clearSelection();
+        else
+            Typed()->setCurrentIndex(FModel->index(index));
+    }
+
+private:
+    QtListModel* FModel;
+};
+
+class QtRichEditPeer final : public QtControl<TRichEditPeer, QPlainTextEdit> {
+public:
+    QtRichEditPeer(TRichEdit& richEdit, QWidget& parent) : QtControl(new QPlainTextEdit(&parent)) {
+        QPlainTextEdit* edit = Typed();
+        edit->setObjectName(QStringFrom1252(richEdit.Name()));
+        edit->setLineWrapMode(richEdit.WordWrap() ? QPlainTextEdit::WidgetWidth
+                                                  : QPlainTextEdit::NoWrap);
+        edit->setReadOnly(richEdit.ReadOnly());
+        edit->setTabChangesFocus(true);
+        const TScrollStyle bars = richEdit.ScrollBars();
+        edit->setVerticalScrollBarPolicy(
+            bars == ssVertical || bars == ssBoth ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
+        edit->setHorizontalScrollBarPolicy(bars == ssHorizontal || bars == ssBoth
+                                               ? Qt::ScrollBarAsNeeded
+                                               : Qt::ScrollBarAlwaysOff);
+        edit->setGeometry(PlaceOf(richEdit, parent));
+        edit->show();
+    }
+
+    bool LoadText(const std::string& text, bool rich) override {
+        // This backend reads no rich text format, so rich text is refused and the view takes
+        // the text as plain text.
+        if (rich)
+            return false;
+        try {
+            Typed()->setPlainText(QStringFrom1252(text, true));
+            return true;
+        } catch (const std::bad_alloc&) {
+            return false;
+        }
+    }
+};
+
+class QtMenuPeer final : public TMenuPeer {
+public:
+    QtMenuPeer(TMainMenu& menu, QMainWindow& window) : FBar(window.menuBar()) {
+        FBar->setObjectName(QStringFrom1252(menu.Name()));
+        for (TMenuItem* item : menu.Items())
+            AddItem(*FBar, *item);
+    }
+    ~QtMenuPeer() override {
+        if (FBar)
+            FBar->clear();
+    }
+
+private:
+    template <class Menu> void AddItem(Menu& menu, TMenuItem& item) {
+        const QString caption = QStringFrom1252(item.Caption());
+        if (!item.Items().empty()) {
+            QMenu* submenu = menu.addMenu(caption);
+            submenu->setObjectName(QStringFrom1252(item.Name()));
+            for (TMenuItem* child : item.Items())
+                AddItem(*submenu, *child);
+        } else if (item.IsLine()) {
+            menu.addSeparator()->setObjectName(QStringFrom1252(item.Name()));
+        } else {
+            QAction* action = menu.addAction(caption);
+            action->setObjectName(QStringFrom1252(item.Name()));
+            QObject::connect(action, &QAction::triggered, [&item] {
+                Application->DispatchEvent(&item, [&item] { item.Click(); });
+            });
+        }
+    }
+
+    QPointer<QMenuBar> FBar;
+};
+
+} // namespace
+
+std::unique_ptr<TFormPeer> TQtWidgetSet::CreateFormPeer(TForm& form) {
+    return std::make_unique<QtFormPeer>(form);
+}
+
+std::unique_ptr<TCaptionPeer> TQtWidgetSet::CreateLabelPeer(TLabel& label, TControlPeer& parent) {
+    auto* widget = new QtCaptionWidget(&ClientAreaOf(parent), label.ShowAccelChar(),
+                                       Qt::AlignLeft | Qt::AlignTop);
+    return std::make_unique<QtCaptionPeer>(label, widget, label.AutoSize());
+}
+
+std::unique_ptr<TCaptionPeer> TQtWidgetSet::CreatePanelPeer(TPanel& panel, TControlPeer& parent) {
+    const Qt::Alignment horizontal = panel.Alignment() == taLeftJustify    ? Qt::AlignLeft
+                                     : panel.Alignment() == taRightJustify ? Qt::AlignRight
+                                                                           : Qt::AlignHCenter;
+    auto* widget = new QtCaptionWidget(&ClientAreaOf(parent), panel.ShowAccelChar(),
+                                       horizontal | Qt::AlignVCenter);
+    const auto shadow = [](TBevelCut cut) {
+        return cut == bvLowered ? QFrame::Sunken : cut == bvRaised ? QFrame::Raised : QFrame::Plain;
+    };
+    if (panel.BevelOuter() != bvNone) {
+        widget->setFrameStyle(QFrame::Panel | shadow(panel.BevelOuter()));
+        widget->setLineWidth(panel.BevelInner() != bvNone ? 2 : 1);
+    }
+    return std::make_unique<QtCaptionPeer>(panel, widget, false);
+}
+
+std::unique_ptr<TListBoxPeer> TQtWidgetSet::CreateListBoxPeer(TListBox& listBox,
+                                                              TControlPeer& parent) {
+    return std::make_unique<QtListBoxPeer>(listBox, ClientAreaOf(parent));
+}
+
+std::unique_ptr<TRichEditPeer> TQtWidgetSet::CreateRichEditPeer(TRichEdit& richEdit,
+                                                                TControlPeer& parent) {
+    return std::make_unique<QtRichEditPeer>(richEdit, ClientAreaOf(parent));
+}
+
+std::unique_ptr<TMenuPeer> TQtWidgetSet::CreateMenuPeer(TMainMenu& menu, TFormPeer& form) {
+    return std::make_unique<QtMenuPeer>(menu, dynamic_cast<QtFormPeer&>(form).Window());
+}
+
+bool TQtWidgetSet::ExecuteOpenDialog(TOpenDialog& dialog, std::string& fileName) {
+    QFileDialog box(QApplication::activeWindow());
+    box.setObjectName(QStringFrom1252(dialog.Name()));
+    box.setOption(QFileDialog::DontUseNativeDialog);
+    box.setAcceptMode(QFileDialog::AcceptOpen);
+    // Neither the file nor its folder has to exist: a typed name is returned as typed.
+    box.setFileMode(QFileDialog::AnyFile);
+    box.setWindowModality(Qt::ApplicationModal);
+    if (!fileName.empty())
+        box.selectFile(QFile::decodeName(QByteArray::fromStdString(fileName)));
+    if (box.exec() != QDialog::Accepted || box.selectedFiles().isEmpty())
+        return false;
+    fileName = QFile::encodeName(box.selectedFiles().first()).toStdString();
+    return true;
+}
+
+void TQtWidgetSet::ShowErrorBox(const std::string& caption, const std::string& text) {
+    QMessageBox box(QMessageBox::Critical, QStringFrom1252(caption), QStringFrom1252(text, true),
+                    QMessageBox::Ok);
+    box.setTextFormat(Qt::PlainText);
+    box.setWindowModality(Qt::ApplicationModal);
+    box.exec();
+}
+
+void TQtWidgetSet::ShowMessageDialog(const std::string& caption, const std::string& text,
+                                     TMsgDlgType type) {
+    const QMessageBox::Icon icon = type == mtWarning        ? QMessageBox::Warning
+                                   : type == mtError        ? QMessageBox::Critical
+                                   : type == mtInformation  ? QMessageBox::Information
+                                   : type == mtConfirmation ? QMessageBox::Question
+                                                            : QMessageBox::NoIcon;
+    QMessageBox box(icon, QStringFrom1252(caption), QStringFrom1252(text, true), QMessageBox::Ok);
+    box.setTextFormat(Qt::PlainText);
+    box.setDefaultButton(QMessageBox::Ok);
+    box.setEscapeButton(QMessageBox::Ok);
+    box.setWindowModality(Qt::ApplicationModal);
+    box.exec();
+}
+
+void TQtWidgetSet::SetScreenCursor(TCursor cursor) {
+    if (cursor == crDefault) {
+        if (FCursorOverridden)
+            QGuiApplication::restoreOverrideCursor();
+        FCursorOverridden = false;
+        return;
+    }
+    const QCursor shape(cursor == crHourGlass ? Qt::WaitCursor : Qt::ArrowCursor);
+    if (FCursorOverridden)
+        QGuiApplication::changeOverrideCursor(shape);
+    else
+        QGuiApplication::setOverrideCursor(shape);
+    FCursorOverridden = true;
+}
+
+std::string TQtWidgetSet::ProgramFileName() const {
+    return QFile::encodeName(QCoreApplication::applicationFilePath()).toStdString();
+}
+
+void TQtWidgetSet::Run(TForm& mainForm) {
+    mainForm.Show();
+    QApplication::exec();
+}
+
+} // namespace vorlith

@@ -1,0 +1,40 @@
+// The Qt 6 Widgets backend of the component layer. Every widget it makes carries its
+// component's name as its object name.
+#pragma once
+
+#include "ui/Peers.h"
+
+#include <QString>
+#include <string_view>
+
+namespace vorlith {
+
+// Needs a QApplication for as long as it lives.
+class TQtWidgetSet final : public TWidgetSet {
+public:
+    std::unique_ptr<TFormPeer> CreateFormPeer(TForm& form) override;
+    std::unique_ptr<TCaptionPeer> CreateLabelPeer(TLabel& label, TControlPeer& parent) override;
+    std::unique_ptr<TCaptionPeer> CreatePanelPeer(TPanel& panel, TControlPeer& parent) override;
+    std::unique_ptr<TListBoxPeer> CreateListBoxPeer(TListBox& listBox,
+                                                    TControlPeer& parent) override;
+    std::unique_ptr<TRichEditPeer> CreateRichEditPeer(TRichEdit& richEdit,
+                                                      TControlPeer& parent) override;
+    std::unique_ptr<TMenuPeer> CreateMenuPeer(TMainMenu& menu, TFormPeer& form) override;
+
+    bool ExecuteOpenDialog(TOpenDialog& dialog, std::string& fileName) override;
+    void ShowErrorBox(const std::string& caption, const std::string& text) override;
+    void ShowMessageDialog(const std::string& caption, const std::string& text,
+                           TMsgDlgType type) override;
+    void SetScreenCursor(TCursor cursor) override;
+    std::string ProgramFileName() const override;
+    void Run(TForm& mainForm) override;
+
+private:
+    bool FCursorOverridden = false;
+};
+
+// 8-bit text as the Windows-1252 characters it stands for; with lineBreaks, every CR LF
+// becomes the one line break that Qt's text classes take.
+QString QStringFrom1252(std::string_view text, bool lineBreaks = false);
+
+} // namespace vorlith

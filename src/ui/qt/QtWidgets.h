@@ -1,0 +1,63 @@
+// The widgets of the Qt backend that Qt itself does not have in the form needed.
+#pragma once
+
+#include <QAbstractListModel>
+#include <QFrame>
+#include <QListView>
+#include <QString>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace vorlith {
+
+// One line of text in a frame, drawn under the access-key convention when asked: "&x" draws
+// x underlined, "&&" draws "&". QLabel underlines only for a buddy, so this draws itself.
+class QtCaptionWidget final : public QFrame {
+public:
+    QtCaptionWidget(QWidget* parent, bool showAccelChar, Qt::Alignment alignment);
+    const QString& Text() const noexcept { return FText; }
+    void SetText(const QString& text);
+    // The size the text takes in the widget's font, as a label sized to its text has.
+    QSize TextSize() const;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    int TextFlags() const;
+
+    QString FText;
+    bool FShowAccelChar;
+    Qt::Alignment FAlignment;
+};
+
+// The items of a list, kept as the 8-bit texts they were given.
+class QtListModel final : public QAbstractListModel {
+public:
+    using QAbstractListModel::QAbstractListModel;
+    int rowCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role) const override;
+
+    void Clear();
+    void Add(const std::string& text);
+    const std::string& Item(int index) const { return FItems[static_cast<std::size_t>(index)]; }
+
+private:
+    std::vector<std::string> FItems;
+};
+
+// A list view that reports every double click on its items' area, as a list box control does,
+// whether or not it hits an item.
+class QtListView final : public QListView {
+public:
+    QtListView(QWidget* parent, std::function<void()> onDoubleClick);
+
+protected:
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+
+private:
+    std::function<void()> FOnDoubleClick;
+};
+
+} // namespace vorlith
