@@ -95,7 +95,7 @@ Extended ScaleByPowerOfTen(Extended x, int n) {
     k /= 16;
     if (k == 0)
         return x;
-    // Beyond 10^4607 the range of extended numbers is left behind anyway.
+    // The conversion never gets here with k above 9: 10^5120 is far outside the extended range.
     apply(PowersOfTenHigh[k < 10 ? k : 9]);
     return x;
 }
@@ -130,9 +130,9 @@ DecimalRecord ExtendedToDecimal(const Extended& value, int precision, int fracti
     std::uint64_t integer = IntegerMagnitude(RoundToInteger(x)) % TenToThe18;
 
     char digits[DigitsBeforeRounding];
-    constexpr std::uint64_t half = 1000000000;
-    WriteDigits(static_cast<std::uint32_t>(integer / half), 9, digits);
-    WriteDigits(static_cast<std::uint32_t>(integer % half), 9, digits + 9);
+    constexpr std::uint64_t nineDigits = 1000000000;
+    WriteDigits(static_cast<std::uint32_t>(integer / nineDigits), 9, digits);
+    WriteDigits(static_cast<std::uint32_t>(integer % nineDigits), 9, digits + 9);
 
     int cut = exponent + fractionLimit;
     if (cut < 0)
