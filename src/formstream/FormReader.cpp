@@ -22,7 +22,9 @@ std::uint32_t LittleEndian32(const std::uint8_t bytes[4]) {
 
 FormReader::FormReader(TStream& input, std::size_t readAheadSize)
     : FInput(input), FReadAheadSize(std::max<std::size_t>(readAheadSize, 1)),
-      FBuffer(new std::uint8_t[FReadAheadSize]), FNext(FBuffer.get()), FLimit(FBuffer.get()) {}
+      // The room beyond the read-ahead lets a name be copied out in whole blocks.
+      FBuffer(new std::uint8_t[FReadAheadSize + detail::CopyBlockSize]()), FNext(FBuffer.get()),
+      FLimit(FBuffer.get()) {}
 
 FormReader::~FormReader() {
     const std::size_t unconsumed = Buffered();
@@ -99,7 +101,7 @@ TObjectPrefix FormReader::TakeObjectPrefix() {
 }
 
 std::string FormReader::TakeName() {
-    char buffer[MaxNameLength];
+    char buffer[NameBufferSize];
     return std::string(buffer, TakeName(buffer));
 }
 
@@ -157,7 +159,7 @@ std::size_t FormReader::TakeIdent(char* buffer) {
 }
 
 std::string FormReader::TakeIdent() {
-    char buffer[MaxNameLength];
+    char buffer[NameBufferSize];
     return std::string(buffer, TakeIdent(buffer));
 }
 

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "base/Streams.h"
+#include "formstream/BlockCopy.h"
 #include "formstream/Extended.h"
 
 #include <cstddef>
@@ -47,6 +48,9 @@ inline constexpr const char* SReadError = "Stream read error";
 
 // The longest short string: a name, an identifier, a set member.
 inline constexpr std::size_t MaxNameLength = 255;
+// The room that the fast variants of TakeName and TakeIdent need: a name, copied in whole
+// blocks (detail::CopyInBlocks).
+inline constexpr std::size_t NameBufferSize = MaxNameLength + 1;
 
 class FormReader {
 public:
@@ -85,12 +89,12 @@ public:
         }
     }
 
-    // The same as TakeName, into a buffer of the caller's with room for MaxNameLength bytes;
-    // returns the length.
+    // The same as TakeName, into a buffer of the caller's with room for NameBufferSize bytes;
+    // returns the length. Bytes of the buffer beyond the length may be overwritten.
     std::size_t TakeName(char* buffer) {
-        if (Buffered() > MaxNameLength) {
+        if (FNext != FLimit && *FNext < Buffered()) {
             const std::size_t length = *FNext;
-            std::memcpy(buffer, FNext + 1, length);
+            detail::CopyInBlocks(buffer, FNext + 1, length);
             FNext += length + 1;
             return length;
         }
@@ -101,12 +105,21 @@ public:
     // The tag and length of a string value, as TakeString reads them, leaving its text to be
     // taken with TakeBytes. Fails as TakeString does for a wrong tag or a negative length.
     std::uint32_t TakeStringLength();
-    // The same as TakeIdent, into a buffer of the caller's with room for MaxNameLength bytes;
+    // The same as TakeIdent, into a buffer of the caller's with room for NameBufferSize bytes;
     // returns the length.
     std::size_t TakeIdent(char* buffer);
     // Appends count bytes to text as they arrive, so that a length larger than the input
     // costs no more room than the input holds.
     void AppendBytes(std::string& text, std::size_t count);
+    // The next count bytes where they are already read ahead, consumed; else nullptr and
+    // nothing consumed. Up to detail::CopyBlockSize bytes beyond them may be read.
+    const std::uint8_t* TakeInPlace(std::size_t count) noexcept {
+        if (count > Buffered())
+            return nullptr;
+        const std::uint8_t* bytes = FNext;
+        FNext += count;
+        return bytes;
+    }
     // The bytes read ahead and not yet consumed.
     std::size_t Buffered() const noexcept { return static_cast<std::size_t>(FLimit - FNext); }
     // Whether the input is known to hold at least count more bytes: always for bytes already

@@ -18,8 +18,9 @@ namespace {
 constexpr std::size_t StringLineLength = 64;
 constexpr std::size_t BinaryChunkSize = 32;
 // A string's line written at its widest (every character a quoted piece of its own or "#39"),
-// with room for the number text to work in.
-constexpr std::size_t MaxStringLineText = 3 * StringLineLength + MaxIntegerText;
+// with room for the number text to work in and for copying in blocks.
+constexpr std::size_t MaxStringLineText =
+    3 * StringLineLength + MaxIntegerText + detail::CopyBlockSize;
 // Strings up to this length are read whole before any of their text is written.
 constexpr std::size_t HeldStringLength = FormReadAheadSize;
 
@@ -34,8 +35,12 @@ constexpr std::array<char, 512> MakeHexPairs() {
 }
 constexpr std::array<char, 512> HexPairs = MakeHexPairs();
 
+// The indentation written at once, and room beyond it for copying in blocks.
+constexpr std::size_t SpacesAtOnce = 128;
 constexpr char Spaces[] = "                                                                "
-                          "                                                                ";
+                          "                                                                "
+                          "                ";
+static_assert(sizeof Spaces - 1 == SpacesAtOnce + detail::CopyBlockSize);
 
 bool IsIntegerTag(std::uint8_t tag) {
     return tag >= TagInt8 && tag <= TagInt32;
@@ -53,13 +58,23 @@ private:
     void EmitObjectHeader();
     void EmitProperty();
     void EmitValue();
-    void EmitList();
-    void EmitSet();
-    void EmitBinary();
-    void EmitCollection();
-    void EmitString();
+    // Kept out of EmitValue, so that the common values pay for no more than they use and the
+    // frames of nested values stay small.
+    [[gnu::noinline]] void EmitList();
+    [[gnu::noinline]] void EmitSet();
+    [[gnu::noinline]] void EmitBinary();
+    [[gnu::noinline]] void EmitCollection();
+    [[gnu::noinline]] void EmitString();
+    [[gnu::noinline]] void EmitFloat();
     void EmitStringLine(const std::uint8_t* text, std::size_t count);
-    void EmitIndent();
+    void EmitIndent() {
+        const std::size_t count = FLevel > 0 ? 2 * static_cast<std::size_t>(FLevel) : 0;
+        if (count <= SpacesAtOnce)
+            FWriter.WriteBlocks(Spaces, count);
+        else
+            EmitDeepIndent(count);
+    }
+    void EmitDeepIndent(std::size_t count);
     void EmitNewLine();
 
     void EmitLineEnd() { FWriter.WriteLiteral("\r\n"); }
@@ -88,17 +103,16 @@ private:
     std::int32_t FLevel = 0;
     int FDepth = 0;
     // The names of the object line being written: the stream holds the class name first.
-    char FClassName[MaxNameLength];
-    char FObjectName[MaxNameLength];
+    char FClassName[NameBufferSize];
+    char FObjectName[NameBufferSize];
     // A string read whole; kept between strings so that its room is made once.
     std::string FHeldString;
 };
 
-void FormTextConversion::EmitIndent() {
-    std::size_t count = FLevel > 0 ? 2 * static_cast<std::size_t>(FLevel) : 0;
+void FormTextConversion::EmitDeepIndent(std::size_t count) {
     while (count > 0) {
-        const std::size_t n = std::min(count, sizeof Spaces - 1);
-        FWriter.Write(Spaces, n);
+        const std::size_t n = std::min(count, SpacesAtOnce);
+        FWriter.WriteBlocks(Spaces, n);
         count -= n;
     }
 }
@@ -134,10 +148,10 @@ void FormTextConversion::EmitObjectHeader() {
     else
         FWriter.WriteLiteral("object ");
     if (nameLength > 0) {
-        FWriter.Write(FObjectName, nameLength);
+        FWriter.WriteBlocks(FObjectName, nameLength);
         FWriter.WriteLiteral(": ");
     }
-    FWriter.Write(FClassName, classLength);
+    FWriter.WriteBlocks(FClassName, classLength);
     if (prefix.Flags & PrefixChildPos) {
         FWriter.WriteLiteral(" [");
         EmitInteger(prefix.ChildPosition);
@@ -148,7 +162,7 @@ void FormTextConversion::EmitObjectHeader() {
 
 void FormTextConversion::EmitProperty() {
     EmitIndent();
-    WriteUpTo<MaxNameLength>([this](char* out) { return FReader.TakeName(out); });
+    WriteUpTo<NameBufferSize>([this](char* out) { return FReader.TakeName(out); });
     FWriter.WriteLiteral(" = ");
     EmitValue();
     EmitLineEnd();
@@ -166,11 +180,9 @@ void FormTextConversion::EmitValue() {
     case TagInt32:
         EmitInteger(FReader.TakeInteger());
         return;
-    case TagExtended: {
-        const Extended value = FReader.TakeFloat();
-        WriteUpTo<MaxExtendedText>([&value](char* out) { return ExtendedToText(value, '.', out); });
+    case TagExtended:
+        EmitFloat();
         return;
-    }
     case TagString:
     case TagLongString:
         EmitString();
@@ -179,7 +191,7 @@ void FormTextConversion::EmitValue() {
     case TagFalse:
     case TagTrue:
     case TagNil:
-        WriteUpTo<MaxNameLength>([this](char* out) { return FReader.TakeIdent(out); });
+        WriteUpTo<NameBufferSize>([this](char* out) { return FReader.TakeIdent(out); });
         return;
     case TagBinary:
         EmitBinary();
@@ -193,6 +205,11 @@ void FormTextConversion::EmitValue() {
     default:
         throw EReadError(SInvalidPropertyValue);
     }
+}
+
+void FormTextConversion::EmitFloat() {
+    const Extended value = FReader.TakeFloat();
+    WriteUpTo<MaxExtendedText>([&value](char* out) { return ExtendedToText(value, '.', out); });
 }
 
 void FormTextConversion::EmitList() {
@@ -215,13 +232,13 @@ void FormTextConversion::EmitSet() {
     FWriter.Write('[');
     bool first = true;
     for (;;) {
-        char name[MaxNameLength];
+        char name[NameBufferSize];
         const std::size_t length = FReader.TakeName(name);
         if (length == 0)
             break;
         if (!first)
             FWriter.WriteLiteral(", ");
-        FWriter.Write(name, length);
+        FWriter.WriteBlocks(name, length);
         first = false;
     }
     FWriter.Write(']');
@@ -244,12 +261,14 @@ void FormTextConversion::EmitBinary() {
             EmitNewLine();
         const std::size_t size =
             std::min<std::size_t>(static_cast<std::size_t>(count), BinaryChunkSize);
-        FReader.TakeBytes(chunk, size);
-        WriteUpTo<2 * BinaryChunkSize>([&chunk, size](char* out) {
-            for (std::size_t i = 0; i < size; ++i) {
-                out[2 * i] = HexPairs[2 * chunk[i]];
-                out[2 * i + 1] = HexPairs[2 * chunk[i] + 1];
-            }
+        const std::uint8_t* bytes = FReader.TakeInPlace(size);
+        if (!bytes) {
+            FReader.TakeBytes(chunk, size);
+            bytes = chunk;
+        }
+        WriteUpTo<2 * BinaryChunkSize>([bytes, size](char* out) {
+            for (std::size_t i = 0; i < size; ++i)
+                std::memcpy(out + 2 * i, &HexPairs[2 * bytes[i]], 2);
             return 2 * size;
         });
         count -= static_cast<std::int32_t>(size);
@@ -302,27 +321,32 @@ void FormTextConversion::EmitString() {
     if (!streamed) {
         FHeldString.clear();
         FReader.AppendBytes(FHeldString, length);
+        FHeldString.append(detail::CopyBlockSize, '\0'); // room for copying in blocks
         held = reinterpret_cast<const std::uint8_t*>(FHeldString.data());
     }
     ++FLevel;
     if (length > StringLineLength)
         EmitNewLine();
-    std::uint8_t line[StringLineLength];
+    std::uint8_t lineBuffer[StringLineLength + detail::CopyBlockSize];
     for (std::size_t done = 0; done < length; done += StringLineLength) {
         if (done > 0) {
             FWriter.WriteLiteral(" +");
             EmitNewLine();
         }
         const std::size_t count = std::min(length - done, StringLineLength);
-        if (streamed)
-            FReader.TakeBytes(line, count);
-        EmitStringLine(streamed ? line : held + done, count);
+        const std::uint8_t* line = held ? held + done : FReader.TakeInPlace(count);
+        if (!line) {
+            FReader.TakeBytes(lineBuffer, count);
+            line = lineBuffer;
+        }
+        EmitStringLine(line, count);
     }
     --FLevel;
 }
 
 // One line of a string: quoted pieces for runs of printable characters, "#" forms for
-// control characters and apostrophes.
+// control characters and apostrophes. The text may be read up to detail::CopyBlockSize bytes
+// beyond count.
 void FormTextConversion::EmitStringLine(const std::uint8_t* text, std::size_t count) {
     WriteUpTo<MaxStringLineText>([text, count](char* out) {
         char* p = out;
@@ -340,7 +364,7 @@ void FormTextConversion::EmitStringLine(const std::uint8_t* text, std::size_t co
                 ++i;
             while (i < count && text[i] >= 32 && text[i] != '\'');
             *p++ = '\'';
-            std::memcpy(p, text + start, i - start);
+            detail::CopyInBlocks(p, text + start, i - start);
             p += i - start;
             *p++ = '\'';
         }

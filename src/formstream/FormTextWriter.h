@@ -3,6 +3,7 @@
 #pragma once
 
 #include "base/Streams.h"
+#include "formstream/BlockCopy.h"
 
 #include <cstddef>
 #include <cstring>
@@ -32,6 +33,16 @@ public:
         if (FCount == BufferSize)
             HandOver();
         FBuffer[FCount++] = c;
+    }
+    // The same as Write, for a text that may be read up to detail::CopyBlockSize bytes beyond
+    // its end.
+    void WriteBlocks(const char* text, std::size_t count) {
+        if (count + detail::CopyBlockSize <= BufferSize - FCount) {
+            detail::CopyInBlocks(FBuffer + FCount, text, count);
+            FCount += count;
+        } else {
+            WriteSlow(text, count);
+        }
     }
     template <std::size_t N> void WriteLiteral(const char (&text)[N]) { Write(text, N - 1); }
 

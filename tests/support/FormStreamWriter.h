@@ -37,6 +37,10 @@ public:
         Collection = 14,
     };
 
+    // Some room up front also keeps g++ 12 from a false out-of-bounds warning on the first
+    // bytes written into an empty vector.
+    FormStreamWriter() { FBytes.reserve(256); }
+
     FormStreamWriter& Signature() { return Raw("TPF0"); }
 
     // An object record: optional prefix byte (0xF0 | flags), child position, class, name.

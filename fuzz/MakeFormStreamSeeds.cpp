@@ -1,0 +1,103 @@
+// Writes the seed corpus of FuzzFormStreamToText: small form streams that between them use
+// every kind of value, prefix and nesting, and a few that fail in each way.
+//   make-form-stream-seeds DIR
+#include "SampleForms.h"
+
+#include <cstdio>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace {
+
+using vorlith::test::FormStreamWriter;
+
+// A root object with the properties that add gives it.
+FormStreamWriter Form(const std::function<void(FormStreamWriter&)>& add) {
+    FormStreamWriter w;
+    w.Signature().Object("TForm", "Form");
+    add(w);
+    return w.EndList().EndList();
+}
+
+std::vector<FormStreamWriter> Seeds() {
+    std::vector<FormStreamWriter> seeds;
+    FormStreamWriter dialog;
+    vorlith::sample::WriteDialog(dialog);
+    seeds.push_back(dialog);
+    seeds.push_back(Form([](FormStreamWriter& w) {
+        w.Property("I").Int(1).Property("J").Int(-300).Property("K").Int(100000);
+        w.Property("F")
+            .Float(0x3FFF, 0xC000000000000000)
+            .Property("G")
+            .Float(0x3FFF, 0x4000000000000000);
+        w.Property("N").Float(0x7FFF, 0xC000000000000000).Property("Z").Float(0x8000, 0);
+    }));
+    seeds.push_back(Form([](FormStreamWriter& w) {
+        w.Property("S").Str("It's\r\nhere").Property("E").Str("");
+        w.Property("L").LongStr(std::string(70, 'A') + "'\t" + std::string(64, 'b'));
+        w.Property("H").LongStr(std::string("\x80\xFF\x7F", 3));
+    }));
+    seeds.push_back(Form([](FormStreamWriter& w) {
+        w.Property("B").BinaryValue({1, 2, 3}).Property("C").BinaryValue(
+            std::vector<std::uint8_t>(70, 0xA5));
+        w.Property("D").BinaryCount(-1).Property("E").BinaryCount(0);
+    }));
+    seeds.push_back(Form([](FormStreamWriter& w) {
+        w.Property("Set").SetValue({"akLeft", "akTop"}).Property("Empty").SetValue({});
+        w.Property("L").BeginList().Int(1).BeginList().Str("x").Identifier("y").EndList().EndList();
+        w.Property("T").Bool(true).Property("U").Bool(false).Property("V").NilValue();
+    }));
+    seeds.push_back(Form([](FormStreamWriter& w) {
+        w.Property("Items").BeginCollection();
+        w.Item().Property("Width").Int(40).EndList();
+        w.IndexedItem(3).Property("Sub").BeginCollection().Item().EndList().EndList().EndList();
+        w.Item().EndList();
+        w.EndList();
+    }));
+    {
+        FormStreamWriter w;
+        w.Signature().PositionedObject(1, 2, "TPanel", "Panel1").EndList();
+        w.Object("TButton", "").EndList().EndList();
+        w.PrefixedObject(4, "TEdit", "Edit1").Property("Text").Str("t").EndList().EndList();
+        w.EndList();
+        seeds.push_back(w);
+    }
+    {
+        FormStreamWriter w;
+        w.Signature().Object("TForm", "Form").EndList();
+        for (int i = 0; i < 40; ++i)
+            w.Object("T", "").EndList();
+        for (int i = 0; i < 41; ++i)
+            w.EndList();
+        seeds.push_back(w);
+    }
+    // Failures: a signature, a cut, a wrong tag, a long length, an unnormal float.
+    seeds.push_back(FormStreamWriter().Raw("TPF1"));
+    seeds.push_back(FormStreamWriter().Raw(dialog.Text().substr(0, dialog.Bytes().size() / 2)));
+    seeds.push_back(Form([](FormStreamWriter& w) { w.Property("X").Byte(0x0F); }));
+    seeds.push_back(Form([](FormStreamWriter& w) { w.Property("X").LongStrLength(0x7FFFFFFF); }));
+    seeds.push_back(Form([](FormStreamWriter& w) { w.Property("X").BinaryCount(0x7FFFFFFF); }));
+    return seeds;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 2) {
+        std::fputs("usage: make-form-stream-seeds DIR\n", stderr);
+        return 2;
+    }
+    int n = 0;
+    for (const FormStreamWriter& seed : Seeds()) {
+        const std::string path = std::string(argv[1]) + "/seed-" + std::to_string(n++) + ".form";
+        std::FILE* file = std::fopen(path.c_str(), "wb");
+        if (!file ||
+            std::fwrite(seed.Bytes().data(), 1, seed.Bytes().size(), file) != seed.Bytes().size() ||
+            std::fclose(file) != 0) {
+            std::fprintf(stderr, "make-form-stream-seeds: cannot write %s\n", path.c_str());
+            return 1;
+        }
+    }
+    return 0;
+}
