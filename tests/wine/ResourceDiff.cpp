@@ -19,6 +19,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace {
@@ -102,16 +103,22 @@ private:
             std::printf("DIFF %s: %s\n", FPath.c_str(), what.c_str());
     }
 
-    // The platform writes a character that Windows-1252 lacks as its nearest look-alike (U+0100
-    // as "A"), the reader as "?". Such names are counted apart, not as differences.
+    // Where Windows-1252 lacks a character, the platform writes its nearest look-alike (U+0100
+    // as "A", U+03A9 as "O") and a "?" for each half of a surrogate pair; the reader writes one
+    // "?" per character. Names that differ only so are counted apart, not as differences.
+    static bool SameButUnmappable(std::string_view platform, std::string_view reader) {
+        if (reader.empty() || platform.empty())
+            return reader.empty() && platform.empty();
+        if (reader[0] == '?')
+            return SameButUnmappable(platform.substr(1), reader.substr(1)) ||
+                   (platform.size() >= 2 && platform.substr(0, 2) == "??" &&
+                    SameButUnmappable(platform.substr(2), reader.substr(1)));
+        return platform[0] == reader[0] && SameButUnmappable(platform.substr(1), reader.substr(1));
+    }
     static bool SameButBestFit(const ResourceId& platform, const ResourceId& reader) {
-        if (platform.IsNumber() || reader.IsNumber() ||
-            platform.Name().size() != reader.Name().size())
-            return false;
-        for (std::size_t i = 0; i < reader.Name().size(); ++i)
-            if (platform.Name()[i] != reader.Name()[i] && reader.Name()[i] != '?')
-                return false;
-        return true;
+        if (platform.IsNumber() || reader.IsNumber())
+            return platform == reader;
+        return SameButUnmappable(platform.Name(), reader.Name());
     }
 
     void CompareLists(const std::string& where, const std::vector<ResourceId>& platform,
@@ -310,8 +317,8 @@ int main(int argc, char** argv) {
         std::printf("%d files fail to open on both sides: platform code %lu, reader code %u\n",
                     count, static_cast<unsigned long>(codes.first), codes.second);
     if (totals.BestFit)
-        std::printf("%d lists differ only where the platform best-fits a character outside "
-                    "Windows-1252 and the reader writes \"?\"\n",
+        std::printf("%d lists differ only in characters outside Windows-1252, which the platform "
+                    "writes as look-alikes or \"??\" and the reader as \"?\"\n",
                     totals.BestFit);
     std::printf("%d differences\n", totals.Differences);
     return totals.Differences == 0 && totals.Opened > 0 ? 0 : 1;
