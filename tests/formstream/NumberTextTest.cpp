@@ -5,7 +5,10 @@
 
 #include <climits>
 #include <clocale>
+#include <cstdio>
 #include <cstdlib>
+#include <random>
+#include <vector>
 #ifndef _WIN32
 #include <locale.h>
 #endif
@@ -34,6 +37,22 @@ INSTANTIATE_TEST_SUITE_P(Values, IntegerToTextTest,
                                          IntegerCase{-42, "-42"}, IntegerCase{255, "255"},
                                          IntegerCase{INT32_MAX, "2147483647"},
                                          IntegerCase{INT32_MIN, "-2147483648"}));
+
+// Every digit count, at both ends, and random values read as "%d" reads them.
+TEST(IntegerToTextTest, MatchesPrintfAtEveryDigitCount) {
+    std::vector<std::int32_t> values;
+    for (std::int64_t power = 1; power <= 1000000000; power *= 10)
+        for (std::int64_t v : {power - 1, power, power + 1, -power + 1, -power, -power - 1})
+            values.push_back(static_cast<std::int32_t>(v));
+    std::mt19937 random(3);
+    for (int i = 0; i < 100000; ++i)
+        values.push_back(static_cast<std::int32_t>(random()) >> (random() % 32));
+    for (std::int32_t v : values) {
+        char expected[16];
+        std::snprintf(expected, sizeof expected, "%d", static_cast<int>(v));
+        ASSERT_EQ(IntegerToText(v), expected);
+    }
+}
 
 class ExtendedToTextTest : public testing::TestWithParam<FloatCase> {};
 
