@@ -119,6 +119,12 @@ bool AppendName(const ResourceModule&, const ResourceId&, const ResourceId& name
     return true;
 }
 
+bool WriteName(const ResourceModule&, const ResourceId&, const ResourceId& name, void* encoding) {
+    Write(static_cast<const Encoding*>(encoding)->Out(ResourceIdToText(name)));
+    Write("\n");
+    return true;
+}
+
 std::vector<std::string> FormNames(const Forms& forms) {
     std::vector<std::string> names;
     forms.Module->EnumNames(*forms.Type, AppendName, &names);
@@ -156,7 +162,7 @@ int ReportIncorrectFormat(std::string_view path, std::string_view shownName,
                                    std::string(reason) + ")");
 }
 
-int ListOrShow(std::span<const std::string_view> operands, const Encoding& encoding) {
+int ListOrShow(std::span<const std::string_view> operands, Encoding encoding) {
     const std::string_view path = operands[0];
     const std::optional<Forms> forms = OpenForms(path);
     if (!forms)
@@ -167,10 +173,8 @@ int ListOrShow(std::span<const std::string_view> operands, const Encoding& encod
             Write("\n");
             return ExitSuccess;
         }
-        for (const std::string& name : FormNames(*forms)) {
-            Write(encoding.Out(name));
-            Write("\n");
-        }
+        // Written as they are reported, so that a huge directory costs no memory here.
+        forms->Module->EnumNames(*forms->Type, WriteName, &encoding);
         return ExitSuccess;
     }
     const std::string_view shownName = operands[1];
