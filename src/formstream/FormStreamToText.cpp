@@ -66,6 +66,8 @@ private:
     [[gnu::noinline]] void EmitCollection();
     [[gnu::noinline]] void EmitString();
     [[gnu::noinline]] void EmitFloat();
+    [[gnu::noinline]] void EmitIdent();
+    [[gnu::noinline]] void EmitPropertyName();
     void EmitStringLine(const std::uint8_t* text, std::size_t count);
     void EmitIndent() {
         const std::size_t count = FLevel > 0 ? 2 * static_cast<std::size_t>(FLevel) : 0;
@@ -162,7 +164,7 @@ void FormTextConversion::EmitObjectHeader() {
 
 void FormTextConversion::EmitProperty() {
     EmitIndent();
-    WriteUpTo<NameBufferSize>([this](char* out) { return FReader.TakeName(out); });
+    EmitPropertyName();
     FWriter.WriteLiteral(" = ");
     EmitValue();
     EmitLineEnd();
@@ -191,7 +193,7 @@ void FormTextConversion::EmitValue() {
     case TagFalse:
     case TagTrue:
     case TagNil:
-        WriteUpTo<NameBufferSize>([this](char* out) { return FReader.TakeIdent(out); });
+        EmitIdent();
         return;
     case TagBinary:
         EmitBinary();
@@ -205,6 +207,14 @@ void FormTextConversion::EmitValue() {
     default:
         throw EReadError(SInvalidPropertyValue);
     }
+}
+
+void FormTextConversion::EmitPropertyName() {
+    WriteUpTo<NameBufferSize>([this](char* out) { return FReader.TakeName(out); });
+}
+
+void FormTextConversion::EmitIdent() {
+    WriteUpTo<NameBufferSize>([this](char* out) { return FReader.TakeIdent(out); });
 }
 
 void FormTextConversion::EmitFloat() {

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <functional>
 #include <gtest/gtest.h>
+#include <pthread.h>
 #include <string>
 #include <vector>
 
@@ -430,6 +431,34 @@ TEST(FormStreamToTextTest, NestingIsBoundedWithAFailure) {
         const Outcome deepest = Convert(Nested(kind, MaxNestingDepth - 1));
         EXPECT_EQ(deepest.failure, "") << kind;
         EXPECT_EQ(deepest.text.substr(deepest.text.size() - 5), "end\r\n") << kind;
+    }
+}
+
+// The deepest nesting that converts needs less than the 1 MB of stack that a thread commonly
+// gets, even in the sanitizer build.
+TEST(FormStreamToTextTest, DeepestNestingFitsInAOneMegabyteStack) {
+    for (char kind : {'o', 'l', 'c'}) {
+        struct Job {
+            FormStreamWriter stream;
+            Outcome outcome;
+        } job{Nested(kind, MaxNestingDepth - 1), {}};
+        pthread_attr_t attributes;
+        ASSERT_EQ(pthread_attr_init(&attributes), 0);
+        ASSERT_EQ(pthread_attr_setstacksize(&attributes, 1024 * 1024), 0);
+        pthread_t thread;
+        ASSERT_EQ(pthread_create(
+                      &thread, &attributes,
+                      [](void* argument) -> void* {
+                          auto* job = static_cast<Job*>(argument);
+                          TMemoryStream input(job->stream.Bytes());
+                          job->outcome = ConvertFrom(input);
+                          return nullptr;
+                      },
+                      &job),
+                  0);
+        ASSERT_EQ(pthread_join(thread, nullptr), 0);
+        pthread_attr_destroy(&attributes);
+        EXPECT_EQ(job.outcome.failure, "") << kind;
     }
 }
 
