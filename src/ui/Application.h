@@ -10,6 +10,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 
 namespace vorlith {
 
@@ -25,8 +26,8 @@ public:
     const std::string& Title() const noexcept { return FTitle; }
 
     // Creates a form owned by the application; the first one made becomes the main form.
-    template <class T> void CreateForm(T*& reference) {
-        auto form = std::make_unique<T>(this);
+    template <class T, class... Args> void CreateForm(T*& reference, Args&&... args) {
+        auto form = std::make_unique<T>(this, std::forward<Args>(args)...);
         reference = form.get();
         if (!FMainForm)
             FMainForm = form.get();

@@ -1,0 +1,183 @@
+// The main window's commands over a backend that records what they ask of it: the order of
+// their steps, the texts they write and the failures they raise.
+#include "RecordingWidgetSet.h"
+#include "TestFiles.h"
+#include "base/Exceptions.h"
+#include "main/MainForm.h"
+#include "ui/Application.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+namespace vorlith {
+namespace {
+
+using test::PeWriter;
+using test::SmallForm;
+using test::SmallFormText;
+using ::testing::ElementsAre;
+
+class MainFormCommands : public ::testing::Test {
+protected:
+    MainFormCommands() { App.CreateForm(Form); }
+
+    // Runs a command as the message loop does, so that a failure ends in the error display.
+    void Dispatch(const std::function<void()>& command) { App.DispatchEvent(Form, command); }
+    std::vector<std::string> TakeLog() { return std::exchange(Widgets.Log, {}); }
+    test::RecordingWidgetSet::List& List() {
+        return static_cast<test::RecordingWidgetSet::List&>(*Form->NamesListBox->Peer());
+    }
+    std::string& Text() {
+        return static_cast<test::RecordingWidgetSet::Text&>(*Form->RichEdit->Peer()).Content;
+    }
+    std::string OpenForms() {
+        const std::string path =
+            test::WriteModule("commands-forms.dll",
+                              PeWriter()
+                                  .Add(10, "TMAINFORM", 0, SmallForm("TMainForm", "MainForm", "A"))
+                                  .Add(10, "PACKAGEINFO", 0, {1, 2, 3, 4})
+                                  .Add(10, 200, 0, SmallForm("TNumbered", "Numbered", "N")));
+        Form->OpenResourceFile(path);
+        return path;
+    }
+    void DoubleClick(int index) {
+        List().Selected = index;
+        TakeLog();
+        Dispatch([this] { Form->NamesListBox->DblClick(); });
+    }
+
+    test::RecordingWidgetSet Widgets;
+    TApplication App{Widgets};
+    TMainForm* Form = nullptr;
+};
+
+TEST_F(MainFormCommands, OpenWritesThePanelAndListsTheFormsUnderTheHourglass) {
+    TakeLog();
+    const std::string path = OpenForms();
+    EXPECT_THAT(TakeLog(),
+                ElementsAre("cursor -11", "Panel1 = '  " + path + "'", "NamesListBox clear",
+                            "Label1 = ''", "Label1 = 'Forms'", "NamesListBox add PACKAGEINFO",
+                            "NamesListBox add TMAINFORM", "NamesListBox add 200", "cursor 0"));
+    EXPECT_EQ(Form->Label1->Caption(), "Forms");
+    EXPECT_EQ(Form->Panel1->Caption(), "  " + path);
+
+    // Opening it again releases the earlier module and lists the names once.
+    Form->OpenResourceFile(path);
+    EXPECT_THAT(List().Items, ElementsAre("PACKAGEINFO", "TMAINFORM", "200"));
+}
+
+TEST_F(MainFormCommands, TheLastTypeWhoseTextReadsAsTenHoldsTheForms) {
+    const std::string path =
+        test::WriteModule("commands-types.dll", PeWriter()
+                                                    .Add(266, "NOTFORMS", 0, {})
+                                                    .Add("10 ", "BLANKAFTER", 0, {})
+                                                    .Add("A", "LETTER", 0, {})
+                                                    .Add("$A", "HEXNAMED", 0, {})
+                                                    .Add(10, "NUMBERED", 0, {}));
+    // Named types come first: "$A" qualifies, and then type 10 replaces it.
+    Form->OpenResourceFile(path);
+    EXPECT_THAT(List().Items, ElementsAre("NUMBERED"));
+    const std::string named = test::WriteModule(
+        "commands-named.dll", PeWriter().Add("$A", "HEXNAMED", 0, {}).Add(266, "X", 0, {}));
+    Form->OpenResourceFile(named);
+    EXPECT_THAT(List().Items, ElementsAre("HEXNAMED"));
+
+    const std::string none = test::WriteModule(
+        "commands-noforms.dll", PeWriter().Add(266, "X", 0, {}).Add("10 ", "Y", 0, {}));
+    Form->OpenResourceFile(none);
+    EXPECT_TRUE(List().Items.empty());
+    EXPECT_EQ(Form->Label1->Caption(), "No forms found in this file");
+    EXPECT_EQ(Form->Panel1->Caption(), "  " + none);
+}
+
+TEST_F(MainFormCommands, AFileThatCannotBeOpenedChangesNothing) {
+    OpenForms();
+    const std::vector<std::string> listed = List().Items;
+    const std::uint8_t text[] = {'h', 'e', 'l', 'l', 'o', '\n'};
+    const std::string textFile = test::WriteFile("commands-text.txt", text);
+    const std::string missing = test::TestFilePath("commands-missing.dll");
+    TakeLog();
+
+    Dispatch([&] { Form->OpenResourceFile(textFile); });
+    Dispatch([&] { Form->OpenResourceFile(missing); });
+    EXPECT_THAT(
+        TakeLog(),
+        ElementsAre("error box Viewer: This is not a PE file: " + textFile + "\r\nError 11.",
+                    "error box Viewer: Can't load the file: " + missing + "\r\nError 2."));
+    EXPECT_EQ(List().Items, listed);
+    EXPECT_EQ(Form->Label1->Caption(), "Forms");
+
+    // The module of the earlier file is still the current one.
+    DoubleClick(1);
+    EXPECT_EQ(Text(), SmallFormText("TMainForm", "MainForm", "A"));
+}
+
+TEST_F(MainFormCommands, OpenMenuItemOpensWhatTheDialogConfirms) {
+    const std::string path = OpenForms();
+    Widgets.DialogAnswer.clear();
+    TakeLog();
+    Dispatch([this] { Form->OpenMenuItem->Click(); });
+    EXPECT_THAT(TakeLog(), ElementsAre("open dialog"));
+
+    Widgets.DialogAnswer = path;
+    Dispatch([this] { Form->OpenMenuItem->Click(); });
+    Widgets.DialogAnswer.clear();
+    Dispatch([this] { Form->OpenMenuItem->Click(); });
+    EXPECT_EQ(Widgets.DialogStartedWith, path);
+    EXPECT_EQ(Form->OpenDlg->FileName(), path);
+}
+
+TEST_F(MainFormCommands, DoubleClickShowsTheFormTextAndItsName) {
+    OpenForms();
+    DoubleClick(1);
+    EXPECT_THAT(TakeLog(), ElementsAre("load rich", "load plain", "Label2 = 'TMAINFORM'"));
+    EXPECT_EQ(Text(), SmallFormText("TMainForm", "MainForm", "A"));
+}
+
+TEST_F(MainFormCommands, WhatIsNoReadableFormShowsIncorrectFormatAndChangesNothing) {
+    OpenForms();
+    DoubleClick(1);
+    // PACKAGEINFO is no form stream; "200" names a number, looked up as a string it is not there.
+    for (int index : {0, 2}) {
+        DoubleClick(index);
+        EXPECT_THAT(TakeLog(), ElementsAre("message Information: Incorrect format")) << index;
+        EXPECT_EQ(Text(), SmallFormText("TMainForm", "MainForm", "A"));
+        EXPECT_EQ(Form->Label2->Caption(), "TMAINFORM");
+    }
+}
+
+TEST_F(MainFormCommands, DoubleClickWithNothingSelectedShowsTheListsIndexError) {
+    DoubleClick(-1);
+    EXPECT_THAT(TakeLog(), ElementsAre("error box Viewer: List index out of bounds (-1)"));
+    OpenForms();
+    DoubleClick(3);
+    EXPECT_THAT(TakeLog(), ElementsAre("error box Viewer: List index out of bounds (3)"));
+}
+
+TEST_F(MainFormCommands, ATextTheViewRefusesIsReportedAndLabel2Stays) {
+    OpenForms();
+    Widgets.AcceptPlain = false;
+    DoubleClick(1);
+    EXPECT_THAT(TakeLog(),
+                ElementsAre("load rich", "load plain", "error box Viewer: Failed to Load Stream."));
+    EXPECT_EQ(Form->Label2->Caption(), "");
+}
+
+TEST_F(MainFormCommands, AListThatRefusesItemsEndsTheOpenButKeepsTheModule) {
+    Widgets.RefuseItems = true;
+    TakeLog();
+    Dispatch([this] { OpenForms(); });
+    const std::vector<std::string> log = TakeLog();
+    ASSERT_GE(log.size(), 2u);
+    EXPECT_EQ(log[log.size() - 2], "cursor 0");
+    EXPECT_EQ(log.back(), "error box Viewer: Unable to insert a line.");
+}
+
+TEST_F(MainFormCommands, ExitClosesTheWindow) {
+    TakeLog();
+    Dispatch([this] { Form->ExitMenuItem->Click(); });
+    EXPECT_THAT(TakeLog(), ElementsAre("MainForm closed"));
+}
+
+} // namespace
+} // namespace vorlith

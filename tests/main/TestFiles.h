@@ -1,0 +1,48 @@
+// Files for the window's tests: small modules of forms written where the tests may write.
+#pragma once
+
+#include "support/FormStreamWriter.h"
+#include "support/PeWriter.h"
+
+#include <cstdio>
+#include <gtest/gtest.h>
+#include <span>
+#include <string>
+#include <vector>
+
+namespace vorlith::test {
+
+// A form with one property: "object <name>: <className>", "  Caption = '<caption>'", "end".
+inline std::vector<std::uint8_t> SmallForm(std::string_view className, std::string_view name,
+                                           std::string_view caption) {
+    FormStreamWriter w;
+    w.Signature().Object(className, name).Property("Caption").Str(caption).EndList().EndList();
+    return w.Bytes();
+}
+
+inline std::string SmallFormText(std::string_view className, std::string_view name,
+                                 std::string_view caption) {
+    return "object " + std::string(name) + ": " + std::string(className) + "\r\n  Caption = '" +
+           std::string(caption) + "'\r\nend\r\n";
+}
+
+inline std::string TestFilePath(const std::string& name) {
+    return ::testing::TempDir() + "vorlith-window-" + name;
+}
+
+inline std::string WriteFile(const std::string& name, std::span<const std::uint8_t> bytes) {
+    const std::string path = TestFilePath(name);
+    std::FILE* f = std::fopen(path.c_str(), "wb");
+    EXPECT_TRUE(f) << path;
+    if (f) {
+        std::fwrite(bytes.data(), 1, bytes.size(), f);
+        std::fclose(f);
+    }
+    return path;
+}
+
+inline std::string WriteModule(const std::string& name, const PeWriter& writer) {
+    return WriteFile(name, writer.Bytes());
+}
+
+} // namespace vorlith::test
