@@ -46,6 +46,10 @@ void FormReader::Refill() {
 }
 
 void FormReader::TakeBytesSlow(std::uint8_t* buffer, std::size_t count) {
+    // A negative 32-bit count, passed on as unsigned, asks for more than any input holds; it
+    // fails before anything lands in the caller's buffer.
+    if (count > 0x7FFFFFFF)
+        Fail(SReadError);
     while (count > 0) {
         if (FNext == FLimit)
             Refill();

@@ -259,6 +259,17 @@ TEST(FormReaderTest, FailuresCarryTheirMessages) {
         {"long string longer than the input", "0C 00 00 00 7F 41 42 43",
          [](FormReader& r) { r.TakeString(); }, SReadError},
         {"length byte only", "06", [](FormReader& r) { r.TakeString(); }, SReadError},
+        {"negative count", "01 02 03 04",
+         [](FormReader& r) {
+             std::uint8_t b[2] = {};
+             try {
+                 r.TakeBytes(b, static_cast<std::size_t>(std::int64_t{-1}));
+             } catch (...) {
+                 EXPECT_EQ(b[0], 0) << "bytes landed in the buffer";
+                 throw;
+             }
+         },
+         SReadError},
         {"bytes cut short", "01 02",
          [](FormReader& r) {
              std::uint8_t b[3];

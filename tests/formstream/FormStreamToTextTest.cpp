@@ -427,7 +427,8 @@ TEST(FormStreamToTextTest, NestingIsBoundedWithAFailure) {
         EXPECT_EQ(tooDeep.failure, SNestingTooDeep) << kind;
         EXPECT_GT(tooDeep.text.size(), 0u) << kind;
 
-        // The root is one level; everything up to the bound converts.
+        // The root is one level; everything up to the bound converts, one more level fails.
+        EXPECT_EQ(Convert(Nested(kind, MaxNestingDepth)).failure, SNestingTooDeep) << kind;
         const Outcome deepest = Convert(Nested(kind, MaxNestingDepth - 1));
         EXPECT_EQ(deepest.failure, "") << kind;
         EXPECT_EQ(deepest.text.substr(deepest.text.size() - 5), "end\r\n") << kind;
