@@ -24,16 +24,19 @@ largest=$(find /usr/lib/x86_64-linux-gnu/wine/x86_64-windows -type f -name '*.dl
 
 for file in "$largest" "$work/many-forms.dll"; do
   echo
-  echo "## $(basename "$file"): $(stat -c %s "$file") bytes, $("$dump" "$file" | wc -l) lines from vorlith-dump"
+  echo "## $(basename "$file"): $(stat -c %s "$file") bytes"
   commands=("$dump $file" "wrestool -l $file" "/usr/bin/python3 bench/scripts/pefile-list-forms.py $file")
   hyperfine -N --warmup 3 --min-runs 20 --style basic --export-markdown "$work/times.md" "${commands[@]}" >/dev/null
   cat "$work/times.md"
   echo
-  echo "| Command | Peak RSS [KiB] |"
-  echo "|:---|---:|"
+  # The line count shows whether a tool did the whole job: pefile gives up on a table of more
+  # than 4096 entries and lists nothing of it.
+  echo "| Command | Peak RSS [KiB] | Lines written |"
+  echo "|:---|---:|---:|"
   for command in "${commands[@]}"; do
     # shellcheck disable=SC2086
     rss=$(/usr/bin/time -f %M $command 2>&1 >/dev/null | tail -n 1)
-    echo "| \`$command\` | $rss |"
+    # shellcheck disable=SC2086
+    echo "| \`$command\` | $rss | $($command 2>/dev/null | wc -l) |"
   done
 done
