@@ -4,12 +4,16 @@
 #include "ui/Components.h"
 
 #include <algorithm>
-#include <commdlg.h>
 #include <cstring>
-#include <richedit.h>
 #include <utility>
 #include <vector>
+
+// windows.h first: the others build on it.
+// clang-format off
 #include <windows.h>
+#include <commdlg.h>
+#include <richedit.h>
+// clang-format on
 
 namespace vorlith {
 
