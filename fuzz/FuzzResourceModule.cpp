@@ -20,6 +20,8 @@ struct Listing {
     std::vector<ResourceId> Names;
 };
 
+constexpr std::size_t MaxTypes = 8;
+
 void Check(bool condition) {
     if (!condition)
         __builtin_trap();
@@ -61,6 +63,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         },
         &listing);
     const std::optional<ResourceId> formsType = FindFormsType(*module);
+    // Types times names grows with the square of the input; a few types show every path.
+    if (listing.Types.size() > MaxTypes)
+        listing.Types.resize(MaxTypes);
+    if (formsType)
+        listing.Types.push_back(*formsType);
     for (const ResourceId& type : listing.Types) {
         listing.Names.clear();
         module->EnumNames(

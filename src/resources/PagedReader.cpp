@@ -17,7 +17,7 @@ bool PagedReader::Read(std::uint64_t offset, void* out, std::size_t count) {
     while (count > 0) {
         const Block* block = Fetch(offset / BlockSize);
         const std::size_t within = static_cast<std::size_t>(offset % BlockSize);
-        if (!block || block->Length <= within)
+        if (block->Length <= within)
             return false;
         const std::size_t n = std::min(count, block->Length - within);
         std::memcpy(to, block->Bytes.get() + within, n);
@@ -39,7 +39,7 @@ const PagedReader::Block* PagedReader::Fetch(std::uint64_t index) {
             victim = &b;
     }
     if (!victim->Bytes)
-        victim->Bytes = std::make_unique<std::uint8_t[]>(BlockSize);
+        victim->Bytes = std::make_unique_for_overwrite<std::uint8_t[]>(BlockSize);
     const std::uint64_t start = index * BlockSize;
     const std::size_t wanted =
         static_cast<std::size_t>(std::min<std::uint64_t>(BlockSize, FSize - start));

@@ -1,0 +1,109 @@
+#include "resources/PagedReader.h"
+
+#include <cstring>
+#include <gtest/gtest.h>
+#include <random>
+
+namespace vorlith::detail {
+namespace {
+
+// A source that remembers how often it was asked, and can shrink like a truncated file.
+class CountingSource final : public ByteSource {
+public:
+    explicit CountingSource(std::vector<std::uint8_t> bytes, int* reads)
+        : FBytes(std::move(bytes)), FSize(FBytes.size()), FReads(reads) {}
+    std::uint64_t Size() const noexcept override { return FSize; }
+    std::size_t ReadAt(std::uint64_t offset, void* buffer, std::size_t count) override {
+        ++*FReads;
+        if (offset >= FBytes.size())
+            return 0;
+        const std::size_t n = std::min<std::size_t>(count, FBytes.size() - offset);
+        std::memcpy(buffer, FBytes.data() + offset, n);
+        return n;
+    }
+    void Shrink(std::size_t size) { FBytes.resize(size); }
+
+private:
+    std::vector<std::uint8_t> FBytes;
+    std::uint64_t FSize;
+    int* FReads;
+};
+
+std::vector<std::uint8_t> Pattern(std::size_t size) {
+    std::vector<std::uint8_t> bytes(size);
+    for (std::size_t i = 0; i < size; ++i)
+        bytes[i] = static_cast<std::uint8_t>(i * 7 + (i >> 8));
+    return bytes;
+}
+
+constexpr std::size_t Block = PagedReader::BlockSize;
+
+TEST(PagedReader, ReadsAnyRangeInsideTheFileExactly) {
+    const std::vector<std::uint8_t> bytes = Pattern(20 * Block + 123);
+    int reads = 0;
+    PagedReader reader(std::make_unique<CountingSource>(bytes, &reads));
+    std::mt19937 random(7);
+    std::vector<std::uint8_t> out;
+    for (int i = 0; i < 20000; ++i) {
+        const std::size_t count = random() % 3 == 0 ? random() % (2 * Block) : random() % 64;
+        const std::size_t offset = random() % (bytes.size() - count + 1);
+        out.assign(count, 0);
+        ASSERT_TRUE(reader.Read(offset, out.data(), count));
+        ASSERT_TRUE(std::equal(out.begin(), out.end(), bytes.begin() + offset))
+            << offset << "+" << count;
+    }
+    // Straddling a block boundary and ending exactly at the end of the file.
+    out.assign(8, 0);
+    EXPECT_TRUE(reader.Read(Block - 4, out.data(), 8));
+    EXPECT_TRUE(std::equal(out.begin(), out.end(), bytes.begin() + Block - 4));
+    EXPECT_TRUE(reader.Read(bytes.size() - 8, out.data(), 8));
+    EXPECT_TRUE(reader.Read(bytes.size(), out.data(), 0));
+}
+
+TEST(PagedReader, RefusesEveryRangeThatLeavesTheFile) {
+    int reads = 0;
+    PagedReader reader(std::make_unique<CountingSource>(Pattern(1000), &reads));
+    std::uint8_t out[16];
+    const std::pair<std::uint64_t, std::size_t> outside[] = {
+        {993, 8},  {1000, 1},    {1001, 0}, {UINT64_MAX, 1}, {UINT64_MAX - 3, 8},
+        {0, 1001}, {8, SIZE_MAX}};
+    for (const auto& [offset, count] : outside) {
+        EXPECT_FALSE(reader.Contains(offset, count)) << offset << "+" << count;
+        if (count <= sizeof out) {
+            EXPECT_FALSE(reader.Read(offset, out, count)) << offset << "+" << count;
+        }
+    }
+    EXPECT_EQ(reads, 0); // refused before the file is touched
+}
+
+TEST(PagedReader, SmallReadsNearbyShareOneSystemRead) {
+    int reads = 0;
+    PagedReader reader(std::make_unique<CountingSource>(Pattern(4 * Block), &reads));
+    std::uint8_t out[8];
+    for (std::size_t offset = 0; offset + 8 <= 4 * Block; offset += 8)
+        ASSERT_TRUE(reader.Read(offset, out, 8));
+    EXPECT_EQ(reads, 4);
+    // Two streams of reads far apart, interleaved, still stay in the cache.
+    reads = 0;
+    for (std::size_t i = 0; i < 1000; ++i) {
+        ASSERT_TRUE(reader.Read(i * 8, out, 8));
+        ASSERT_TRUE(reader.Read(3 * Block + i * 8, out, 8));
+    }
+    EXPECT_EQ(reads, 0);
+}
+
+TEST(PagedReader, AFileThatShrankReadsShortInsteadOfFailingHard) {
+    int reads = 0;
+    auto source = std::make_unique<CountingSource>(Pattern(3 * Block), &reads);
+    CountingSource& file = *source;
+    PagedReader reader(std::move(source));
+    file.Shrink(Block / 2);
+    std::vector<std::uint8_t> out(2 * Block);
+    EXPECT_TRUE(reader.Read(0, out.data(), 16));
+    EXPECT_FALSE(reader.Read(Block / 2 - 8, out.data(), 16));
+    EXPECT_FALSE(reader.Read(2 * Block, out.data(), 16));
+    EXPECT_FALSE(reader.Read(0, out.data(), out.size()));
+}
+
+} // namespace
+} // namespace vorlith::detail
