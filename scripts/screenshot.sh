@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Takes the picture of the window for the README: starts vorlith on a virtual X display with a
 # window manager, opens the sample DLL of forms through File > Open as a user would (Alt+F, O,
-# the path typed into the dialog, Enter), double-clicks the first name in the list and saves the
-# window, frame included, as a PNG.
+# the path typed into the dialog, Enter), double-clicks a name in the list and saves the window,
+# frame included, as a PNG.
 #
 #   scripts/screenshot.sh [OUT.png]        default docs/screenshot-linux.png
 #
@@ -17,7 +17,7 @@ scripts/install-deps.sh core gui fixtures
 if [[ -z ${BUILD_DIR:-} ]]; then
   cmake --preset release >/dev/null
 fi
-cmake --build "$build" -j"$(nproc)" --target vorlith vorlith_sample_forms
+cmake --build "$build" -j"$(nproc)" --target vorlith pe_fixture_sample-forms
 program=$build/src/vorlith/vorlith
 sample=$(realpath "${SAMPLE:-$build/fixtures/sample-forms.dll}")
 
@@ -39,8 +39,16 @@ export DISPLAY=:$(cat "$work/display")
 unset WAYLAND_DISPLAY QT_QPA_PLATFORM QT_QPA_PLATFORMTHEME
 export QT_QPA_PLATFORM=xcb
 
-# The window manager draws the caption bar and frame that the program asks for.
-openbox --sm-disable --config-file /dev/null >"$work/openbox.log" 2>&1 &
+# The window manager draws the caption bar and frame. Openbox draws a maximise button even on a
+# window that cannot be maximised (the button does nothing there); the program's window has none,
+# so the picture leaves it out.
+cat >"$work/rc.xml" <<'XML'
+<?xml version="1.0" encoding="UTF-8"?>
+<openbox_config xmlns="http://openbox.org/3.4/rc">
+  <theme><titleLayout>NLIC</titleLayout></theme>
+</openbox_config>
+XML
+openbox --sm-disable --config-file "$work/rc.xml" >"$work/openbox.log" 2>&1 &
 pids+=($!)
 sleep 1
 
@@ -74,10 +82,12 @@ xdotool key Return
 wait_for_windows 1
 sleep 0.5
 
-# The client area is the window less the menu bar above it; the names list is at 10, 24 in it.
+# The client area is the window less the menu bar above it; the names list is at 10, 24 in it
+# with items 13 pixels high. ITEM picks the name by its place in the list (default: the second
+# name of the sample, TMAINFORM, the window's own layout).
 eval "$(xdotool getwindowgeometry --shell "$window")"
 menu_height=$((HEIGHT - 235))
-xdotool mousemove --window "$window" 40 $((menu_height + 24 + 8))
+xdotool mousemove --window "$window" 40 $((menu_height + 24 + 2 + 13 * ${ITEM:-1} + 6))
 xdotool click --repeat 2 --delay 80 1
 sleep 1
 xdotool mousemove 700 410

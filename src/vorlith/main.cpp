@@ -4,9 +4,12 @@
 #include "ui/qt/QtWidgetSet.h"
 
 #include <QApplication>
+#include <QIcon>
 
 int main(int argc, char* argv[]) {
     QApplication qtApplication(argc, argv);
+    // The program's main icon, MAINICON, which the build puts in the program's resources.
+    QApplication::setWindowIcon(QIcon(QStringLiteral(":/MAINICON")));
     vorlith::TQtWidgetSet widgetSet;
     vorlith::TApplication application(widgetSet);
     application.CreateForm(vorlith::MainForm);
