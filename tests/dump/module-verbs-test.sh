@@ -30,7 +30,7 @@ list)
     [[ ! -s err ]] || fail "stderr: $(cat err)"
   done
   run 0 "$dlls/stringtype64.dll"
-  expect_out $'TABOUTBOX\nTMAINFORM' ;;
+  expect_out $'TABOUTBOX\nTCUTFORM\nTMAINFORM' ;;
 show)
   for bits in 32 64; do
     run 0 "$dlls/forms$bits.dll" TMAINFORM
@@ -40,7 +40,12 @@ show)
   done
   # Names are looked up in upper case, as the 8-bit API does.
   run 0 "$dlls/forms64.dll" tmainform
-  cmp -s out mainform.txt || fail "a lower-case NAME does not find TMAINFORM" ;;
+  cmp -s out mainform.txt || fail "a lower-case NAME does not find TMAINFORM"
+  # A form that fails part of the way: the text converted so far, then the reason.
+  run 1 "$dlls/stringtype64.dll" TCUTFORM
+  [[ -s out ]] || fail "nothing of TCUTFORM's text was written"
+  cmp -s out <(head -c "$(stat -c %s out)" mainform.txt) || fail "TCUTFORM's text is not a prefix"
+  expect_err "vorlith-dump: $dlls/stringtype64.dll: TCUTFORM: Incorrect format (Stream read error)" ;;
 not-found)
   dll=$dlls/forms64.dll
   # A numeric name is listed as its text, which a lookup takes as a string name: no bytes.
@@ -60,10 +65,13 @@ all)
   [[ $(grep -c ': Incorrect format (' err) -eq 8 ]] || fail "failures reported: $(cat err)"
   grep -qx "vorlith-dump: $dlls/forms64.dll: PACKAGEINFO: Incorrect format (Invalid stream format)" err ||
     fail "no PACKAGEINFO failure: $(cat err)"
-  run 0 --all "$dlls/stringtype32.dll"
-  cat <(printf '==> TABOUTBOX <==\r\n') aboutbox.txt <(printf '==> TMAINFORM <==\r\n') mainform.txt >both.txt
-  cmp -s out both.txt || fail "--all of stringtype32.dll is not both forms under their headers"
-  [[ ! -s err ]] || fail "stderr: $(cat err)" ;;
+  # The cut form in the middle: its partial text, its failure, and the form after it in full.
+  "$dump" "$dlls/stringtype32.dll" TCUTFORM >cut.txt 2>/dev/null || true
+  run 1 --all "$dlls/stringtype32.dll"
+  cat <(printf '==> TABOUTBOX <==\r\n') aboutbox.txt <(printf '==> TCUTFORM <==\r\n') cut.txt \
+      <(printf '==> TMAINFORM <==\r\n') mainform.txt >expected.txt
+  cmp -s out expected.txt || fail "--all of stringtype32.dll is not each form under its header"
+  expect_err "vorlith-dump: $dlls/stringtype32.dll: TCUTFORM: Incorrect format (Stream read error)" ;;
 case-order)
   # The linker sorts names without regard to case; the lookup's binary search compares code
   # units, so the lower-case name hides TMAINFORM, as on Windows. Both stay listed.

@@ -132,22 +132,25 @@ std::vector<std::string> FormNames(const Forms& forms) {
 }
 
 // Looks name up and converts it as the show-form command does: a name that is not found
-// gives no bytes, which the conversion rejects. Returns the failure's reason, if any.
-std::optional<std::string> FormText(const Forms& forms, const std::string& name,
-                                    std::string& text) {
+// gives no bytes, which the conversion rejects. Writes the text converted, all of it or as far
+// as the conversion got, and returns the failure's reason, if any.
+std::optional<std::string> WriteFormText(const Forms& forms, const std::string& name,
+                                         const Encoding& encoding) {
     ResourceInfo info;
     std::vector<std::uint8_t> bytes;
     if (forms.Module->FindResource(*forms.Type, name, 0, info))
         bytes = forms.Module->ReadResource(info);
     TMemoryStream input(std::move(bytes));
     TMemoryStream output;
+    std::optional<std::string> failure;
     try {
         FormStreamToText(input, output);
     } catch (const Exception& e) {
-        return e.Message();
+        failure = e.Message();
     }
-    text.assign(output.Bytes().begin(), output.Bytes().end());
-    return std::nullopt;
+    Write(encoding.Out(
+        std::string_view(reinterpret_cast<const char*>(output.Memory()), output.Size())));
+    return failure;
 }
 
 int WrongOperands(std::string_view verb, std::string_view shape) {
@@ -180,10 +183,9 @@ int ListOrShow(std::span<const std::string_view> operands, Encoding encoding) {
     const std::string_view shownName = operands[1];
     if (!forms->Type)
         return ReportFailure(path, NoFormsFound);
-    std::string text;
-    if (const std::optional<std::string> reason = FormText(*forms, encoding.In(shownName), text))
+    if (const std::optional<std::string> reason =
+            WriteFormText(*forms, encoding.In(shownName), encoding))
         return ReportIncorrectFormat(path, shownName, *reason);
-    Write(encoding.Out(text));
     return ExitSuccess;
 }
 
@@ -200,11 +202,8 @@ int All(std::string_view path, const Encoding& encoding) {
     for (const std::string& name : FormNames(*forms)) {
         const std::string shownName = encoding.Out(name);
         Write("==> " + shownName + " <==\r\n");
-        std::string text;
-        if (const std::optional<std::string> reason = FormText(*forms, name, text))
+        if (const std::optional<std::string> reason = WriteFormText(*forms, name, encoding))
             status = ReportIncorrectFormat(path, shownName, *reason);
-        else
-            Write(encoding.Out(text));
     }
     return status;
 }
