@@ -3,20 +3,7 @@
 #   module-verbs-test.sh CASE DUMP FIXTURE_DIR FORM_STREAM_DIR
 set -euo pipefail
 case=$1 dump=$2 dlls=$3 streams=$4
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-cd "$work"
-
-fail() { echo "FAIL ($case): $*" >&2; exit 1; }
-# run EXPECTED_STATUS ARGS...: runs vorlith-dump with stdout in out, stderr in err.
-run() {
-  local expected=$1 status=0
-  shift
-  "$dump" "$@" >out 2>err || status=$?
-  [[ $status -eq $expected ]] || fail "exit status $status, expected $expected for $* (stderr: $(cat err))"
-}
-expect_out() { [[ "$(cat out)" == "$1" ]] || fail "stdout '$(cat out)', expected '$1'"; }
-expect_err() { [[ "$(cat err)" == "$1" ]] || fail "stderr '$(cat err)', expected '$1'"; }
+source "$(dirname "$0")/dump-test-lib.sh"
 "$dump" --stream "$streams/mainform.bin" >mainform.txt
 "$dump" --stream "$streams/aboutbox.bin" >aboutbox.txt
 

@@ -3,21 +3,7 @@
 #   vorlith-dump-test.sh CASE DUMP SAMPLE_WRITER
 set -euo pipefail
 case=$1 dump=$2 writer=$3
-# A cross-built program runs through the emulator that the build names (Wine for Windows).
-emulator=${VORLITH_EMULATOR:-}
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-cd "$work"
-
-fail() { echo "FAIL ($case): $*" >&2; exit 1; }
-# run EXPECTED_STATUS ARGS...: runs vorlith-dump with stdout in out, stderr in err.
-run() {
-  local expected=$1 status=0
-  shift
-  $emulator "$dump" "$@" >out 2>err || status=$?
-  [[ $status -eq $expected ]] || fail "exit status $status, expected $expected (stderr: $(cat err))"
-}
-expect_err() { [[ "$(cat err)" == "$1" ]] || fail "stderr '$(cat err)', expected '$1'"; }
+source "$(dirname "$0")/dump-test-lib.sh"
 
 $emulator "$writer" sample.form
 $emulator "$dump" --stream sample.form >full.txt
