@@ -109,12 +109,14 @@ open-failures)
   run 1 folder.dll
   expect_err $'vorlith-dump: Access denied: folder.dll\nError 5.'
   if [[ $(id -u) -eq 0 ]]; then
-    # Root reads everything: the denial is only seen by an unprivileged user.
+    # Root reads everything: the denial is only seen by an unprivileged user, who runs a copy
+    # of the program, since the build folder may be closed to it.
     chmod 755 "$work"
+    cp "$dump" "$work/vorlith-dump"
     cp "$dlls/forms64.dll" locked.dll
     chmod 600 locked.dll
     status=0
-    runuser -u nobody -- "$dump" "$work/locked.dll" >out 2>err || status=$?
+    runuser -u nobody -- "$work/vorlith-dump" "$work/locked.dll" >out 2>err || status=$?
     [[ $status -eq 1 ]] || fail "unreadable file: exit status $status"
     expect_err $'vorlith-dump: Access denied: '"$work"$'/locked.dll\nError 5.'
   fi ;;
