@@ -19,11 +19,11 @@ constexpr Verb Verbs[] = {
     {"--stream", "FILE", 1, 1, RunStream,
      "write the form text of the form stream in FILE (\"-\" for standard input)"},
     {"", "FILE [NAME]", 1, 2, RunModule,
-     "list the form names in the executable FILE, or write the form text of NAME"},
+     "list the form names of the executable FILE, or write NAME's form text"},
     {"--all", "[--utf8] FILE", 1, 2, RunAll,
-     "write the form text of every form in FILE, each under a line \"==> NAME <==\""},
-    {"--utf8", "FILE [NAME] | --all FILE", 1, 3, RunUtf8,
-     "the same, names and text re-encoded from Windows-1252 to UTF-8"},
+     "write every form's text, each under a line \"==> NAME <==\""},
+    {"--utf8", "FILE [NAME]", 1, 3, RunUtf8,
+     "the same in UTF-8, re-encoded from Windows-1252 (also --utf8 --all FILE)"},
 };
 
 void PrintUsage(std::FILE* to) {
