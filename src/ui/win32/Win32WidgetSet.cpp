@@ -488,7 +488,11 @@ std::unique_ptr<TFormPeer> TWin32WidgetSet::CreateFormPeer(TForm& form) {
             (font.Style & fsStrikeOut) != 0, static_cast<BYTE>(font.Charset), OUT_DEFAULT_PRECIS,
             CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE, font.Name.c_str());
     }
-    return std::make_unique<TWin32Form>(*this, form);
+    auto peer = std::make_unique<TWin32Form>(*this, form);
+    // The first form made is the application's main form.
+    if (!FMainWindow)
+        FMainWindow = peer->Handle();
+    return peer;
 }
 
 std::unique_ptr<TCaptionPeer> TWin32WidgetSet::CreateLabelPeer(TLabel& label,
@@ -576,7 +580,6 @@ std::string TWin32WidgetSet::ProgramFileName() const {
 }
 
 void TWin32WidgetSet::Run(TForm& mainForm) {
-    FMainWindow = WindowOf(mainForm.Peer());
     auto* form = dynamic_cast<TWin32Form*>(mainForm.Peer());
     mainForm.Show();
     MSG message;

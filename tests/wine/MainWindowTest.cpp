@@ -1,0 +1,324 @@
+// The real main window on the system's own controls, driven as a user drives it: menu commands,
+// the open dialog filled in and confirmed, double clicks on the list, message boxes read and
+// closed. The tests run in order on one window, as one session of the program.
+//
+//   MainWindowTest PROGRAM   (PROGRAM: vorlith.exe, which carries its own stored layout)
+
+#include "main/MainForm.h"
+#include "support/PeWriter.h"
+#include "ui/Application.h"
+#include "ui/win32/Win32WidgetSet.h"
+
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <functional>
+#include <gtest/gtest.h>
+#include <string>
+#include <thread>
+
+// clang-format off
+#include <windows.h>
+// clang-format on
+
+namespace vorlith {
+namespace {
+
+std::string ProgramPath;
+std::string Folder;
+TWin32WidgetSet* WidgetSet = nullptr;
+
+HWND WindowOf(const TPeer* peer) {
+    return TWin32WidgetSet::WindowOf(peer);
+}
+
+std::string TextOf(HWND window) {
+    char text[8192] = {};
+    GetWindowTextA(window, text, sizeof text);
+    return text;
+}
+
+// What a dialog that a command opened showed, and how it was answered.
+struct Answered {
+    std::string Caption;
+    std::string Text;
+};
+
+// A dialog of this process with the given caption, once it is up.
+HWND WaitForDialog(const std::string& caption) {
+    for (int i = 0; i < 500; ++i) {
+        const HWND dialog = FindWindowA("#32770", caption.c_str());
+        if (dialog && IsWindowVisible(dialog))
+            return dialog;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return nullptr;
+}
+
+// Runs a menu command or another posted input while a second thread answers the dialog it
+// opens; the user-interface thread keeps handling messages meanwhile, as the nested loop of a
+// modal dialog needs.
+Answered RunWithDialog(const std::function<void()>& post, const std::string& caption,
+                       const std::function<void(HWND, Answered&)>& answer) {
+    Answered answered;
+    std::atomic<bool> done = false;
+    std::thread helper([&] {
+        if (const HWND dialog = WaitForDialog(caption))
+            answer(dialog, answered);
+        done = true;
+    });
+    post();
+    MSG message;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(15);
+    while (!done && std::chrono::steady_clock::now() < deadline) {
+        while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
+            TranslateMessage(&message);
+            DispatchMessageA(&message);
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    helper.join();
+    // Let the command finish after the dialog closed.
+    for (int i = 0; i < 20; ++i) {
+        while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
+            TranslateMessage(&message);
+            DispatchMessageA(&message);
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return answered;
+}
+
+// Handles what is queued, for input that opens no dialog.
+void Settle() {
+    MSG message;
+    for (int i = 0; i < 20; ++i) {
+        while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
+            TranslateMessage(&message);
+            DispatchMessageA(&message);
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+}
+
+void PostMenuCommand(TMenuItem* item) {
+    PostMessageA(WindowOf(MainForm->Peer()), WM_COMMAND, WidgetSet->CommandOf(*item), 0);
+}
+
+// The text of a message box, then OK.
+void ReadAndConfirm(HWND box, Answered& answered) {
+    char text[4096] = {};
+    GetDlgItemTextA(box, 0xFFFF, text, sizeof text);
+    answered.Caption = TextOf(box);
+    answered.Text = text;
+    PostMessageA(box, WM_COMMAND, IDOK, 0);
+}
+
+// Opens path through File > Open; the message box that follows, if any, is read and closed.
+Answered OpenThroughDialog(const std::string& path) {
+    Answered error;
+    RunWithDialog([] { PostMenuCommand(MainForm->OpenMenuItem); }, "Open",
+                  [&](HWND dialog, Answered&) {
+                      // Explorer-style dialogs keep the name in cmb13, older ones in edt1.
+                      SetDlgItemTextA(dialog, 0x47C, path.c_str());
+                      SetDlgItemTextA(dialog, 0x480, path.c_str());
+                      PostMessageA(dialog, WM_COMMAND, IDOK, 0);
+                      if (const HWND box = WaitForDialog(Application->Title()))
+                          ReadAndConfirm(box, error);
+                  });
+    return error;
+}
+
+std::vector<std::string> ListedNames() {
+    std::vector<std::string> names;
+    const HWND list = WindowOf(MainForm->NamesListBox->ControlPeer());
+    const int count = static_cast<int>(SendMessageA(list, LB_GETCOUNT, 0, 0));
+    for (int i = 0; i < count; ++i) {
+        char text[4096] = {};
+        SendMessageA(list, LB_GETTEXT, i, reinterpret_cast<LPARAM>(text));
+        names.push_back(text);
+    }
+    return names;
+}
+
+// A real double click on the item, as the mouse gives it.
+void PostDoubleClick(int index) {
+    const HWND list = WindowOf(MainForm->NamesListBox->ControlPeer());
+    RECT item;
+    SendMessageA(list, LB_GETITEMRECT, index, reinterpret_cast<LPARAM>(&item));
+    const LPARAM at = MAKELPARAM(item.left + 4, (item.top + item.bottom) / 2);
+    PostMessageA(list, WM_LBUTTONDOWN, MK_LBUTTON, at);
+    PostMessageA(list, WM_LBUTTONUP, 0, at);
+    PostMessageA(list, WM_LBUTTONDBLCLK, MK_LBUTTON, at);
+    PostMessageA(list, WM_LBUTTONUP, 0, at);
+}
+
+int IndexOf(const std::string& name) {
+    const std::vector<std::string> names = ListedNames();
+    for (std::size_t i = 0; i < names.size(); ++i)
+        if (names[i] == name)
+            return static_cast<int>(i);
+    return -1;
+}
+
+std::string ViewText() {
+    return TextOf(WindowOf(MainForm->RichEdit->ControlPeer()));
+}
+
+std::string FirstLine(const std::string& text) {
+    return text.substr(0, text.find_first_of("\r\n"));
+}
+
+// A library as a class-library program stores its forms, with a blob that is no form.
+std::string WriteFormsLibrary() {
+    const std::span<const std::uint8_t> layout = MainFormLayout();
+    const std::string path = Folder + "\\forms.dll";
+    test::PeWriter()
+        .Add(10, "TMAINFORM", 0, std::vector<std::uint8_t>(layout.begin(), layout.end()))
+        .Add(10, "PACKAGEINFO", 0, {0, 0, 0, 0, 1, 2, 3})
+        .Add(10, "A&B", 0, {'T', 'P', 'F', '0'})
+        .Build()
+        .SaveTo(path);
+    return path;
+}
+
+TEST(MainWindow, StartsEmptyWithTheSettingsOfItsLayout) {
+    const HWND window = WindowOf(MainForm->Peer());
+    EXPECT_EQ(TextOf(window), "Vorlith");
+    RECT client;
+    GetClientRect(window, &client);
+    EXPECT_EQ(client.right, 522);
+    EXPECT_EQ(client.bottom, 235);
+    const LONG style = GetWindowLongA(window, GWL_STYLE);
+    EXPECT_TRUE(style & WS_MINIMIZEBOX);
+    EXPECT_TRUE(style & WS_SYSMENU);
+    EXPECT_FALSE(style & WS_MAXIMIZEBOX);
+    EXPECT_FALSE(style & WS_THICKFRAME);
+
+    char text[64] = {};
+    const HMENU bar = GetMenu(window);
+    GetMenuStringA(bar, 0, text, sizeof text, MF_BYPOSITION);
+    EXPECT_STREQ(text, "&File");
+    const HMENU file = GetSubMenu(bar, 0);
+    GetMenuStringA(file, 0, text, sizeof text, MF_BYPOSITION);
+    EXPECT_STREQ(text, "&Open");
+    MENUITEMINFOA separator = {};
+    separator.cbSize = sizeof separator;
+    separator.fMask = MIIM_FTYPE;
+    GetMenuItemInfoA(file, 1, TRUE, &separator);
+    EXPECT_TRUE(separator.fType & MFT_SEPARATOR);
+    GetMenuStringA(file, 2, text, sizeof text, MF_BYPOSITION);
+    EXPECT_STREQ(text, "E&xit");
+
+    EXPECT_TRUE(ListedNames().empty());
+    EXPECT_EQ(TextOf(WindowOf(MainForm->Label1->ControlPeer())), "");
+    EXPECT_EQ(TextOf(WindowOf(MainForm->Panel1->ControlPeer())), "");
+    RECT panel;
+    GetWindowRect(WindowOf(MainForm->Panel1->ControlPeer()), &panel);
+    MapWindowPoints(nullptr, window, reinterpret_cast<POINT*>(&panel), 2);
+    EXPECT_EQ(panel.left, 0);
+    EXPECT_EQ(panel.top, 210);
+    EXPECT_EQ(panel.right, 522);
+    EXPECT_EQ(panel.bottom, 235);
+}
+
+TEST(MainWindow, ATextFileIsNotAPeFile) {
+    const std::string path = Folder + "\\notes.txt";
+    std::FILE* file = std::fopen(path.c_str(), "wb");
+    ASSERT_TRUE(file);
+    std::fputs("plain text\r\n", file);
+    std::fclose(file);
+    const Answered error = OpenThroughDialog(path);
+    EXPECT_EQ(error.Caption, "Mainwindowtest");
+    EXPECT_EQ(error.Text, "This is not a PE file: " + path + "\r\nError 11.");
+    EXPECT_TRUE(ListedNames().empty());
+}
+
+TEST(MainWindow, TheProgramListsItsOwnLayoutAndShowsIt) {
+    EXPECT_EQ(OpenThroughDialog(ProgramPath).Text, "");
+    EXPECT_EQ(TextOf(WindowOf(MainForm->Label1->ControlPeer())), "Forms");
+    EXPECT_EQ(TextOf(WindowOf(MainForm->Panel1->ControlPeer())), "  " + ProgramPath);
+    ASSERT_EQ(ListedNames(), std::vector<std::string>{"TMAINFORM"});
+
+    PostDoubleClick(0);
+    Settle();
+    EXPECT_EQ(FirstLine(ViewText()), "object MainForm: TMainForm");
+    EXPECT_EQ(TextOf(WindowOf(MainForm->Label2->ControlPeer())), "TMAINFORM");
+}
+
+TEST(MainWindow, CancellingTheDialogChangesNothing) {
+    RunWithDialog([] { PostMenuCommand(MainForm->OpenMenuItem); }, "Open",
+                  [](HWND dialog, Answered&) { PostMessageA(dialog, WM_COMMAND, IDCANCEL, 0); });
+    EXPECT_EQ(TextOf(WindowOf(MainForm->Panel1->ControlPeer())), "  " + ProgramPath);
+    EXPECT_EQ(MainForm->OpenDlg->FileName(), ProgramPath);
+}
+
+TEST(MainWindow, AnotherFileKeepsTheViewAndABlobIsNoForm) {
+    const std::string library = WriteFormsLibrary();
+    EXPECT_EQ(OpenThroughDialog(library).Text, "");
+    EXPECT_EQ(ListedNames(), (std::vector<std::string>{"A&B", "PACKAGEINFO", "TMAINFORM"}));
+    EXPECT_EQ(FirstLine(ViewText()), "object MainForm: TMainForm"); // still the first file's
+
+    const std::string before = ViewText();
+    const Answered info = RunWithDialog([] { PostDoubleClick(IndexOf("PACKAGEINFO")); },
+                                        "Information", ReadAndConfirm);
+    EXPECT_EQ(info.Caption, "Information");
+    EXPECT_EQ(info.Text, "Incorrect format");
+    EXPECT_EQ(ViewText(), before);
+    EXPECT_EQ(TextOf(WindowOf(MainForm->Label2->ControlPeer())), "TMAINFORM");
+
+    PostDoubleClick(IndexOf("TMAINFORM"));
+    Settle();
+    EXPECT_EQ(FirstLine(ViewText()), "object MainForm: TMainForm");
+}
+
+TEST(MainWindow, ADoubleClickWithNothingSelectedShowsTheIndexError) {
+    const HWND list = WindowOf(MainForm->NamesListBox->ControlPeer());
+    SendMessageA(list, LB_SETCURSEL, static_cast<WPARAM>(-1), 0);
+    const Answered error = RunWithDialog(
+        [list] { PostMessageA(list, WM_LBUTTONDBLCLK, MK_LBUTTON, MAKELPARAM(4, 170)); },
+        Application->Title(), ReadAndConfirm);
+    EXPECT_EQ(error.Caption, "Mainwindowtest");
+    EXPECT_EQ(error.Text, "List index out of bounds (-1)");
+}
+
+TEST(MainWindow, ExitEndsTheProgram) {
+    PostMenuCommand(MainForm->ExitMenuItem);
+    MSG message;
+    bool quit = false;
+    for (int i = 0; i < 200 && !quit; ++i) {
+        while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE))
+            if (message.message == WM_QUIT)
+                quit = true;
+            else
+                DispatchMessageA(&message);
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    EXPECT_TRUE(quit);
+    EXPECT_FALSE(IsWindowVisible(WindowOf(MainForm->Peer())));
+}
+
+} // namespace
+} // namespace vorlith
+
+int main(int argc, char** argv) {
+    testing::InitGoogleTest(&argc, argv);
+    if (argc < 2) {
+        std::fprintf(stderr, "usage: MainWindowTest PROGRAM\n");
+        return 2;
+    }
+    char full[MAX_PATH] = {};
+    GetFullPathNameA(argv[1], MAX_PATH, full, nullptr);
+    vorlith::ProgramPath = full;
+    char temp[MAX_PATH] = {};
+    GetTempPathA(MAX_PATH, temp);
+    vorlith::Folder = std::string(temp) + "vorlith-window-test";
+    CreateDirectoryA(vorlith::Folder.c_str(), nullptr);
+
+    vorlith::TWin32WidgetSet widgetSet;
+    vorlith::WidgetSet = &widgetSet;
+    vorlith::TApplication application(widgetSet);
+    application.CreateForm(vorlith::MainForm);
+    vorlith::MainForm->Show();
+    return RUN_ALL_TESTS();
+}
