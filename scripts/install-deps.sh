@@ -5,7 +5,7 @@
 set -euo pipefail
 
 declare -A PACKAGE_GROUPS=(
-  [core]="cmake make g++ clang libclang-rt-14-dev clang-format libgtest-dev libgmock-dev libbenchmark-dev python3"
+  [core]="cmake make g++ clang libclang-rt-14-dev clang-format libgtest-dev libgmock-dev libbenchmark-dev python3 locales"
   [gui]="qt6-base-dev qt6-qpa-plugins libgl-dev libxkbcommon-dev xvfb xauth fonts-dejavu-core xdotool imagemagick openbox"
   [fixtures]="binutils-mingw-w64-i686 binutils-mingw-w64-x86-64 gcc-mingw-w64-i686 gcc-mingw-w64-x86-64 g++-mingw-w64-i686 python3-pefile icoutils"
   [wine]="wine wine32:i386 wine64"
@@ -22,7 +22,17 @@ for group in "${@:-core}"; do
     dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null | grep -q "install ok installed" || wanted+=("$pkg")
   done
 done
-[[ ${#wanted[@]} -eq 0 ]] && exit 0
+# The number text tests read a locale whose decimal separator is a comma.
+ensure_test_locale() {
+  [[ " $* " == *" core "* || $# -eq 0 ]] || return 0
+  locale -a 2>/dev/null | grep -qix 'de_DE.utf8' && return 0
+  [[ $(id -u) -eq 0 ]] && command -v localedef >/dev/null && localedef -i de_DE -f UTF-8 de_DE.UTF-8 || true
+}
+
+if [[ ${#wanted[@]} -eq 0 ]]; then
+  ensure_test_locale "$@"
+  exit 0
+fi
 
 needs_i386=0
 for pkg in "${wanted[@]}"; do [[ "$pkg" == *:i386 ]] && needs_i386=1; done
@@ -46,3 +56,4 @@ if [[ ! -e $stamp || -n "$(find "$stamp" -mmin +720 2>/dev/null)" || $needs_i386
   mkdir -p "$(dirname "$stamp")" && touch "$stamp"
 fi
 apt-get -o DPkg::Lock::Timeout=600 install -y -q --no-install-recommends "${wanted[@]}"
+ensure_test_locale "$@"
