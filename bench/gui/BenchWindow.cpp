@@ -1,0 +1,247 @@
+// What the user waits for in the real window, on Qt's offscreen platform: from the double click
+// on a name to its form text painted in the text view, for forms whose text is 1 MB and 20 MB,
+// and from the path chosen in File > Open to the names painted in the list, for a file of 50,000
+// forms. Each beside what Qt alone takes to show the same text or names in the same kind of
+// widget, measured in the same run.
+#include "base/Streams.h"
+#include "formstream/FormStreamToText.h"
+#include "main/MainForm.h"
+#include "resources/ResourceModule.h"
+#include "support/FormStreamWriter.h"
+#include "support/PeWriter.h"
+#include "ui/Application.h"
+#include "ui/qt/QtWidgetSet.h"
+
+#include <QApplication>
+#include <QListView>
+#include <QPlainTextEdit>
+#include <QStringListModel>
+#include <QTest>
+#include <algorithm>
+#include <benchmark/benchmark.h>
+#include <filesystem>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+using namespace vorlith;
+using vorlith::test::FormStreamWriter;
+using vorlith::test::PeWriter;
+
+constexpr int ManyForms = 50000;
+
+// Many components with the usual properties and a small glyph each: the shape of a large form.
+std::vector<std::uint8_t> FormOfComponents(int count) {
+    std::vector<std::uint8_t> glyph(96);
+    for (std::size_t i = 0; i < glyph.size(); ++i)
+        glyph[i] = static_cast<std::uint8_t>(i * 41 + 7);
+    FormStreamWriter w;
+    w.Signature().Object("TMainForm", "BigForm");
+    w.Property("Caption").Str("Big").Property("ClientWidth").Int(800).EndList();
+    for (int i = 0; i < count; ++i) {
+        w.Object("TSpeedButton", "Button" + std::to_string(i));
+        w.Property("Left").Int(8 + i % 700).Property("Top").Int(16 * (i % 40));
+        w.Property("Width").Int(23).Property("Height").Int(22);
+        w.Property("Hint").Str("Button number " + std::to_string(i));
+        w.Property("Font.Style").SetValue({"fsBold"});
+        w.Property("Glyph.Data").BinaryValue(glyph);
+        w.Property("OnClick").Identifier("ButtonClick");
+        w.EndList().EndList();
+    }
+    w.EndList();
+    return w.Bytes();
+}
+
+std::string TextOf(const std::vector<std::uint8_t>& form) {
+    TMemoryStream input, output;
+    input.Write(form.data(), form.size());
+    input.SetPosition(0);
+    FormStreamToText(input, output);
+    return {reinterpret_cast<const char*>(output.Memory()), output.Size()};
+}
+
+// A form stream whose form text is close to the given size.
+std::vector<std::uint8_t> FormWithTextOf(std::size_t bytes) {
+    const std::size_t probe = TextOf(FormOfComponents(100)).size();
+    return FormOfComponents(static_cast<int>(bytes * 100 / probe));
+}
+
+class TempFile {
+public:
+    explicit TempFile(const std::string& name)
+        : FPath(std::filesystem::temp_directory_path() /
+                ("vorlith-bench-" + std::to_string(::getpid()) + "-" + name)) {}
+    ~TempFile() {
+        std::error_code ignored;
+        std::filesystem::remove(FPath, ignored);
+    }
+    std::string Path() const { return FPath.string(); }
+
+private:
+    std::filesystem::path FPath;
+};
+
+// The program as its main() makes it, kept for the whole run.
+struct Program {
+    TQtWidgetSet WidgetSet;
+    TApplication Application{WidgetSet};
+    QListView* List = nullptr;
+    QPlainTextEdit* Text = nullptr;
+
+    Program() {
+        Application.CreateForm(MainForm);
+        MainForm->Show();
+        QWidget* window = nullptr;
+        for (QWidget* top : QApplication::topLevelWidgets())
+            if (top->objectName() == QLatin1String("MainForm"))
+                window = top;
+        if (!window)
+            throw std::runtime_error("no main window");
+        List = window->findChild<QListView*>(QStringLiteral("NamesListBox"));
+        Text = window->findChild<QPlainTextEdit*>(QStringLiteral("RichEdit"));
+        if (!List || !Text)
+            throw std::runtime_error("no names list or text view");
+        QCoreApplication::processEvents();
+    }
+
+    // The events that follow a command, then the paint of the widget that shows its result.
+    static void Show(QWidget& widget) {
+        QCoreApplication::processEvents();
+        widget.repaint();
+    }
+
+    void DoubleClickFirstName() {
+        const QPoint at = List->visualRect(List->model()->index(0, 0)).center();
+        QTest::mouseDClick(List->viewport(), Qt::LeftButton, {}, at);
+        Show(*Text);
+    }
+};
+
+Program* TheProgram = nullptr;
+
+void SetTextCounters(benchmark::State& state, const std::string& text) {
+    state.counters["text_MB"] = static_cast<double>(text.size()) / (1 << 20);
+    state.counters["lines"] = static_cast<double>(std::count(text.begin(), text.end(), '\n'));
+}
+
+// The two widgets as the window makes them, with nothing of the program behind them.
+template <class View> std::unique_ptr<View> LikeWindows(const QWidget& original) {
+    auto view = std::make_unique<View>();
+    view->setFont(original.font());
+    view->resize(original.size());
+    view->show();
+    return view;
+}
+
+void ShowForm(benchmark::State& state) {
+    const auto megabytes = static_cast<std::size_t>(state.range(0));
+    const std::vector<std::uint8_t> form = FormWithTextOf(megabytes << 20);
+    const TempFile file("form-" + std::to_string(megabytes) + "mb.dll");
+    PeWriter().Add(10, "BIGFORM", 0, form).Build().SaveTo(file.Path());
+
+    Program& program = *TheProgram;
+    MainForm->OpenResourceFile(file.Path());
+    Program::Show(*program.List);
+    QTest::mouseClick(program.List->viewport(), Qt::LeftButton, {},
+                      program.List->visualRect(program.List->model()->index(0, 0)).center());
+    for (auto _ : state)
+        program.DoubleClickFirstName();
+
+    const std::string text = TextOf(form);
+    if (program.Text->document()->characterCount() < static_cast<int>(text.size() * 9 / 10))
+        state.SkipWithError("the text view does not hold the form text");
+    SetTextCounters(state, text);
+}
+
+void ShowFormBaseline(benchmark::State& state) {
+    const auto megabytes = static_cast<std::size_t>(state.range(0));
+    const std::string text = TextOf(FormWithTextOf(megabytes << 20));
+    const QString shown = QStringFrom1252(text, true);
+    auto view = LikeWindows<QPlainTextEdit>(*TheProgram->Text);
+    view->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    for (auto _ : state) {
+        view->setPlainText(shown);
+        Program::Show(*view);
+    }
+    SetTextCounters(state, text);
+}
+
+std::string FileOfManyForms(const TempFile& file) {
+    PeWriter writer;
+    for (int i = 0; i < ManyForms; ++i)
+        writer.Add(10, ("FORM" + std::to_string(i)).c_str(), 0, {'T', 'P', 'F', '0'});
+    writer.Build().SaveTo(file.Path());
+    return file.Path();
+}
+
+void OpenAndList(benchmark::State& state) {
+    const TempFile file("many-forms.dll");
+    const std::string path = FileOfManyForms(file);
+    Program& program = *TheProgram;
+    for (auto _ : state) {
+        MainForm->OpenResourceFile(path);
+        Program::Show(*program.List);
+    }
+    if (program.List->model()->rowCount() != ManyForms)
+        state.SkipWithError("the list does not hold every name");
+}
+
+// The module code alone: open the file and read every name, with no window.
+void OpenAndListModuleOnly(benchmark::State& state) {
+    const TempFile file("many-forms.dll");
+    const std::string path = FileOfManyForms(file);
+    std::vector<std::string> names;
+    for (auto _ : state) {
+        std::uint32_t error = 0;
+        auto module = ResourceModule::Load(path, error);
+        names.clear();
+        module->EnumNames(
+            ResourceId::FromNumber(10),
+            [](const ResourceModule&, const ResourceId&, const ResourceId& name, void* context) {
+                static_cast<std::vector<std::string>*>(context)->push_back(ResourceIdToText(name));
+                return true;
+            },
+            &names);
+        benchmark::DoNotOptimize(names.data());
+    }
+    if (names.size() != ManyForms)
+        state.SkipWithError("not every name read");
+}
+
+void OpenAndListBaseline(benchmark::State& state) {
+    QStringList names;
+    for (int i = 0; i < ManyForms; ++i)
+        names.append(QStringLiteral("FORM") + QString::number(i));
+    auto view = LikeWindows<QListView>(*TheProgram->List);
+    view->setUniformItemSizes(true);
+    QStringListModel model;
+    view->setModel(&model);
+    for (auto _ : state) {
+        model.setStringList(names);
+        Program::Show(*view);
+    }
+}
+
+BENCHMARK(ShowForm)->Arg(1)->Arg(20)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(ShowFormBaseline)->Arg(1)->Arg(20)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(OpenAndList)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(OpenAndListModuleOnly)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(OpenAndListBaseline)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication qtApplication(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    Program program;
+    TheProgram = &program;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
