@@ -19,6 +19,7 @@
 #include <QTest>
 #include <algorithm>
 #include <benchmark/benchmark.h>
+#include <cstdio>
 #include <filesystem>
 #include <memory>
 #include <stdexcept>
@@ -170,10 +171,22 @@ void ShowFormBaseline(benchmark::State& state) {
     SetTextCounters(state, text);
 }
 
+// The name of each of the many forms, as bench/MakeManyForms.cpp writes them.
+std::string ManyFormsName(int i) {
+    char name[16];
+    std::snprintf(name, sizeof name, "TFORM%05d", i);
+    return name;
+}
+
 std::string FileOfManyForms(const TempFile& file) {
     PeWriter writer;
-    for (int i = 0; i < ManyForms; ++i)
-        writer.Add(10, ("FORM" + std::to_string(i)).c_str(), 0, {'T', 'P', 'F', '0'});
+    writer.Pe32Plus();
+    for (int i = 0; i < ManyForms; ++i) {
+        FormStreamWriter form;
+        form.Signature().Object("TForm", "Form" + std::to_string(i));
+        form.Property("Tag").Int(i).EndList().EndList();
+        writer.Add(10, ManyFormsName(i).c_str(), 0, form.Bytes());
+    }
     writer.Build().SaveTo(file.Path());
     return file.Path();
 }
@@ -215,7 +228,7 @@ void OpenAndListModuleOnly(benchmark::State& state) {
 void OpenAndListBaseline(benchmark::State& state) {
     QStringList names;
     for (int i = 0; i < ManyForms; ++i)
-        names.append(QStringLiteral("FORM") + QString::number(i));
+        names.append(QString::fromStdString(ManyFormsName(i)));
     auto view = LikeWindows<QListView>(*TheProgram->List);
     view->setUniformItemSizes(true);
     QStringListModel model;
