@@ -36,10 +36,7 @@ set(CPACK_PACKAGE_DESCRIPTION
     "Vorlith opens a Windows executable or library as data, without running it, lists the names
 of the forms stored in it and shows a form as readable text. vorlith is the desktop window;
 vorlith-dump prints the same from the command line.")
-# The library versions come from dpkg-shlibdeps; the Qt packages are named as well so that the
-# package says what it needs even where the scan finds nothing to add.
+# dpkg-shlibdeps names the packages of the libraries that the programs link, with their
+# versions: Debian's Qt 6 packages, the C and C++ run-time libraries.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-if(TARGET vorlith)
-  set(CPACK_DEBIAN_PACKAGE_DEPENDS "libqt6widgets6, libqt6gui6, libqt6core6")
-endif()
 include(CPack)

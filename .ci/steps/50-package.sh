@@ -3,9 +3,13 @@
 # two programs, the desktop entry and the icon, and CPack makes a .deb that depends on Qt 6.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
-scripts/install-deps.sh core gui package
-cmake --preset release >/dev/null
-cmake --build --preset release -j"$(nproc)"
+scripts/install-deps.sh core gui fixtures package
+# BUILD_DIR checks another build folder instead of the release preset's.
+build=${BUILD_DIR:-build/release}
+if [[ -z ${BUILD_DIR:-} ]]; then
+  cmake --preset release >/dev/null
+fi
+cmake --build "$build" -j"$(nproc)"
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -13,7 +17,7 @@ failures=0
 fail() { echo "package: $*" >&2; failures=$((failures + 1)); }
 
 prefix=$work/prefix
-cmake --install build/release --prefix "$prefix" >/dev/null
+cmake --install "$build" --prefix "$prefix" >/dev/null
 for file in bin/vorlith bin/vorlith-dump share/applications/vorlith.desktop \
     share/icons/hicolor/scalable/apps/vorlith.svg \
     share/icons/hicolor/{16x16,32x32,48x48,256x256}/apps/vorlith.png; do
@@ -22,10 +26,15 @@ done
 for program in vorlith vorlith-dump; do
   [[ -x $prefix/bin/$program ]] || fail "bin/$program is not executable"
 done
+"$prefix/bin/vorlith-dump" --version >/dev/null || fail "the installed vorlith-dump does not run"
+# The window program runs until it is closed: still running after a few seconds means it started.
+status=0
+QT_QPA_PLATFORM=offscreen timeout 5 "$prefix/bin/vorlith" >/dev/null 2>&1 || status=$?
+[[ $status -eq 124 ]] || fail "the installed vorlith ended with status $status instead of running"
 report=$(desktop-file-validate "$prefix/share/applications/vorlith.desktop" 2>&1) \
   || { echo "$report" >&2; fail "the desktop entry does not validate"; }
 
-cpack --config build/release/CPackConfig.cmake -B "$work/deb" >/dev/null
+cpack --config "$build/CPackConfig.cmake" -B "$work/deb" >/dev/null
 debs=("$work"/deb/*.deb)
 if [[ ${#debs[@]} -ne 1 || ! -f ${debs[0]} ]]; then
   fail "cpack made no .deb"
@@ -34,7 +43,8 @@ else
   depends=$(dpkg-deb -f "$deb" Depends)
   echo "Depends: $depends"
   for package in libqt6widgets6 libqt6gui6 libqt6core6 libc6 libstdc++6; do
-    grep -Eq "(^|, )$package( |,|$)" <<<"$depends" || fail "the .deb does not depend on $package"
+    sed 's/ *([^)]*)//g; s/, */\n/g' <<<"$depends" | grep -qxF "$package" \
+      || fail "the .deb does not depend on $package"
   done
   contents=$(dpkg-deb -c "$deb")
   for file in usr/bin/vorlith usr/bin/vorlith-dump usr/share/applications/vorlith.desktop \
