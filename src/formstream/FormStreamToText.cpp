@@ -42,6 +42,12 @@ constexpr char Spaces[] = "                                                     
                           "                ";
 static_assert(sizeof Spaces - 1 == SpacesAtOnce + detail::CopyBlockSize);
 
+// Two uppercase hexadecimal digits for each of Count bytes, the high half first.
+template <std::size_t Count> void WriteHex(const std::uint8_t* bytes, char* out) {
+    for (std::size_t i = 0; i < Count; ++i)
+        std::memcpy(out + 2 * i, &HexPairs[2 * bytes[i]], 2);
+}
+
 bool IsIntegerTag(std::uint8_t tag) {
     return tag >= TagInt8 && tag <= TagInt32;
 }
@@ -49,12 +55,19 @@ bool IsIntegerTag(std::uint8_t tag) {
 // The state of one conversion and its steps. Every step works on this state alone.
 class FormTextConversion {
 public:
-    FormTextConversion(FormReader& reader, FormTextWriter& writer)
-        : FReader(reader), FWriter(writer) {}
+    FormTextConversion(TStream& input, TStream& output)
+        : FReader(input, FormReadAheadSize), FWriter(output) {}
 
-    void EmitObject();
+    // The whole conversion: the signature, the root object, and the last of the text handed
+    // over.
+    void Run() {
+        FReader.CheckSignature();
+        EmitObject();
+        FWriter.Flush();
+    }
 
 private:
+    void EmitObject();
     void EmitObjectHeader();
     void EmitProperty();
     void EmitValue();
@@ -100,8 +113,11 @@ private:
         }
     }
 
-    FormReader& FReader;
-    FormTextWriter& FWriter;
+    // The reader and the writer are held here, not reached through references, because every
+    // step uses them. Declared in this order so that the writer hands over its text before
+    // the reader gives the input back, whether the conversion ends normally or by a failure.
+    FormReader FReader;
+    FormTextWriter FWriter;
     std::int32_t FLevel = 0;
     int FDepth = 0;
     // The names of the object line being written: the stream holds the class name first.
@@ -277,8 +293,12 @@ void FormTextConversion::EmitBinary() {
             bytes = chunk;
         }
         WriteUpTo<2 * BinaryChunkSize>([bytes, size](char* out) {
-            for (std::size_t i = 0; i < size; ++i)
-                std::memcpy(out + 2 * i, &HexPairs[2 * bytes[i]], 2);
+            // Whole chunks, nearly all of a long value, take a loop of a fixed count.
+            if (size == BinaryChunkSize)
+                WriteHex<BinaryChunkSize>(bytes, out);
+            else
+                for (std::size_t i = 0; i < size; ++i)
+                    WriteHex<1>(bytes + i, out + 2 * i);
             return 2 * size;
         });
         count -= static_cast<std::int32_t>(size);
@@ -385,14 +405,8 @@ void FormTextConversion::EmitStringLine(const std::uint8_t* text, std::size_t co
 } // namespace
 
 void FormStreamToText(TStream& input, TStream& output) {
-    // Declared in this order so that the writer hands over its text before the reader gives
-    // the input back, whether the conversion ends normally or by a failure.
-    FormReader reader(input, FormReadAheadSize);
-    FormTextWriter writer(output);
-    FormTextConversion conversion(reader, writer);
-    reader.CheckSignature();
-    conversion.EmitObject();
-    writer.Flush();
+    FormTextConversion conversion(input, output);
+    conversion.Run();
 }
 
 } // namespace vorlith
