@@ -9,6 +9,7 @@
 #include "ui/Application.h"
 #include "ui/win32/Win32WidgetSet.h"
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
@@ -180,6 +181,14 @@ std::string WriteFormsLibrary() {
         .Build()
         .SaveTo(path);
     return path;
+}
+
+TEST(MainWindow, TheStoredLayoutIsTheProgramsOwnResource) {
+    const std::span<const std::uint8_t> resource = WidgetSet->FindStoredLayout("TMAINFORM");
+    const std::span<const std::uint8_t> builtIn = MainFormLayout();
+    EXPECT_TRUE(std::equal(resource.begin(), resource.end(), builtIn.begin(), builtIn.end()));
+    EXPECT_TRUE(WidgetSet->FindStoredLayout("TNOSUCHFORM").empty());
+    EXPECT_TRUE(LoadIconA(GetModuleHandleA(nullptr), "MAINICON"));
 }
 
 TEST(MainWindow, StartsEmptyWithTheSettingsOfItsLayout) {
