@@ -38,6 +38,14 @@ std::vector<FormStreamWriter> Seeds() {
         w.Property("L").LongStr(std::string(70, 'A') + "'\t" + std::string(64, 'b'));
         w.Property("H").LongStr(std::string("\x80\xFF\x7F", 3));
     }));
+    // Longer than the read-ahead: the fuzzer's inputs may then grow to where long strings are
+    // converted line by line.
+    seeds.push_back(Form([](FormStreamWriter& w) {
+        std::string text;
+        for (int i = 0; i < 5000; ++i)
+            text += static_cast<char>(i % 13 == 0 ? '\'' : i % 17 == 0 ? '\n' : 'a' + i % 26);
+        w.Property("Lines.Text").LongStr(text);
+    }));
     seeds.push_back(Form([](FormStreamWriter& w) {
         w.Property("B").BinaryValue({1, 2, 3}).Property("C").BinaryValue(
             std::vector<std::uint8_t>(70, 0xA5));
