@@ -73,6 +73,8 @@ Answered RunWithDialog(const std::function<void()>& post, const std::string& cap
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(15);
     while (!done && std::chrono::steady_clock::now() < deadline) {
         while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
+            if (WidgetSet->HandleTabKey(message))
+                continue;
             TranslateMessage(&message);
             DispatchMessageA(&message);
         }
@@ -82,6 +84,8 @@ Answered RunWithDialog(const std::function<void()>& post, const std::string& cap
     // Let the command finish after the dialog closed.
     for (int i = 0; i < 20; ++i) {
         while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
+            if (WidgetSet->HandleTabKey(message))
+                continue;
             TranslateMessage(&message);
             DispatchMessageA(&message);
         }
@@ -95,6 +99,8 @@ void Settle() {
     MSG message;
     for (int i = 0; i < 20; ++i) {
         while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
+            if (WidgetSet->HandleTabKey(message))
+                continue;
             TranslateMessage(&message);
             DispatchMessageA(&message);
         }
@@ -177,7 +183,7 @@ std::string WriteFormsLibrary() {
     test::PeWriter()
         .Add(10, "TMAINFORM", 0, std::vector<std::uint8_t>(layout.begin(), layout.end()))
         .Add(10, "PACKAGEINFO", 0, {0, 0, 0, 0, 1, 2, 3})
-        .Add(10, "A&B", 0, {'T', 'P', 'F', '0'})
+        .Add(10, "A&B", 0, std::vector<std::uint8_t>(layout.begin(), layout.end()))
         .Build()
         .SaveTo(path);
     return path;
@@ -276,9 +282,29 @@ TEST(MainWindow, AnotherFileKeepsTheViewAndABlobIsNoForm) {
     EXPECT_EQ(ViewText(), before);
     EXPECT_EQ(TextOf(WindowOf(MainForm->Label2->ControlPeer())), "TMAINFORM");
 
-    PostDoubleClick(IndexOf("TMAINFORM"));
+    // Names are listed as they are; the label above the view draws "&" as an access key.
+    PostDoubleClick(IndexOf("A&B"));
     Settle();
     EXPECT_EQ(FirstLine(ViewText()), "object MainForm: TMainForm");
+    const HWND label2 = WindowOf(MainForm->Label2->ControlPeer());
+    EXPECT_EQ(TextOf(label2), "A&B");
+    EXPECT_FALSE(GetWindowLongA(label2, GWL_STYLE) & SS_NOPREFIX);
+    const HWND panel = WindowOf(MainForm->Panel1->ControlPeer());
+    EXPECT_FALSE(GetWindowLongA(panel, GWL_STYLE) & SS_NOPREFIX);
+    EXPECT_TRUE(GetWindowLongA(panel, GWL_STYLE) & SS_SUNKEN);
+}
+
+TEST(MainWindow, TabMovesBetweenTheListAndTheView) {
+    const HWND list = WindowOf(MainForm->NamesListBox->ControlPeer());
+    const HWND view = WindowOf(MainForm->RichEdit->ControlPeer());
+    SetFocus(list);
+    PostMessageA(list, WM_KEYDOWN, VK_TAB, 0);
+    Settle();
+    EXPECT_EQ(GetFocus(), view);
+    PostMessageA(view, WM_KEYDOWN, VK_TAB, 0);
+    Settle();
+    EXPECT_EQ(GetFocus(), list);
+    EXPECT_EQ(ViewText().find('\t'), std::string::npos);
 }
 
 TEST(MainWindow, ADoubleClickWithNothingSelectedShowsTheIndexError) {

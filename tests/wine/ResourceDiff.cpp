@@ -284,11 +284,18 @@ std::vector<std::string> WriteCraftedFiles(const std::string& folder) {
         paths.push_back(folder + "\\" + name);
         writer.Build().SaveTo(paths.back());
     }
-    paths.push_back(folder + "\\text.txt");
-    std::FILE* text = std::fopen(paths.back().c_str(), "wb");
-    if (text) {
-        std::fputs("This is a text file, not a program.\r\n", text);
-        std::fclose(text);
+    // Files that are no PE image at all: the platform's code for them is its own.
+    const std::pair<const char*, std::string> notImages[] = {
+        {"text.txt", "This is a text file, not a program.\r\n"},
+        {"empty.bin", ""},
+        {"mz-only.bin", std::string("MZ") + std::string(62, '\0')},
+    };
+    for (const auto& [name, content] : notImages) {
+        paths.push_back(folder + "\\" + name);
+        if (std::FILE* file = std::fopen(paths.back().c_str(), "wb")) {
+            std::fwrite(content.data(), 1, content.size(), file);
+            std::fclose(file);
+        }
     }
     return paths;
 }

@@ -579,14 +579,23 @@ std::string TWin32WidgetSet::ProgramFileName() const {
     return path;
 }
 
+bool TWin32WidgetSet::HandleTabKey(const MSG& message) {
+    if (message.message != WM_KEYDOWN || message.wParam != VK_TAB || GetKeyState(VK_CONTROL) < 0)
+        return false;
+    const HWND root = GetAncestor(message.hwnd, GA_ROOT);
+    char className[32] = {};
+    GetClassNameA(root, className, sizeof className);
+    if (!root || std::strcmp(className, FormClassName) != 0)
+        return false;
+    auto* form = reinterpret_cast<TWin32Form*>(GetWindowLongPtrA(root, GWLP_USERDATA));
+    return form && form->MoveFocus(GetKeyState(VK_SHIFT) < 0);
+}
+
 void TWin32WidgetSet::Run(TForm& mainForm) {
-    auto* form = dynamic_cast<TWin32Form*>(mainForm.Peer());
     mainForm.Show();
     MSG message;
     while (GetMessageA(&message, nullptr, 0, 0) > 0) {
-        // Tab and Shift+Tab move between the controls, as in a dialog.
-        if (message.message == WM_KEYDOWN && message.wParam == VK_TAB && form &&
-            GetKeyState(VK_CONTROL) >= 0 && form->MoveFocus(GetKeyState(VK_SHIFT) < 0))
+        if (HandleTabKey(message))
             continue;
         TranslateMessage(&message);
         DispatchMessageA(&message);

@@ -11,6 +11,7 @@
 struct HWND__;
 struct HINSTANCE__;
 struct HFONT__;
+struct tagMSG;
 
 namespace vorlith {
 
@@ -39,6 +40,10 @@ public:
     std::string ProgramFileName() const override;
     void Run(TForm& mainForm) override;
     std::span<const std::uint8_t> FindStoredLayout(const std::string& resourceName) override;
+
+    // Tab and Shift+Tab move the focus between a form's controls, as in a dialog; true when the
+    // message was such a key and is handled. The message loop asks before it dispatches.
+    bool HandleTabKey(const tagMSG& message);
 
     // The window of a form's or a control's peer, and the menu command of an item; for tests.
     static HWND__* WindowOf(const TPeer* peer) noexcept;
