@@ -1,0 +1,292 @@
+// The real window on Qt: menus, dialogs and message boxes are driven with input events as a user
+// would drive them, and what the widgets show is checked.
+#include "TestFiles.h"
+#include "main/MainForm.h"
+#include "ui/Application.h"
+#include "ui/qt/QtWidgetSet.h"
+#include "ui/qt/QtWidgets.h"
+
+#include <QApplication>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QMainWindow>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScopeGuard>
+#include <QTimer>
+#include <QtTest>
+#include <functional>
+#include <memory>
+
+namespace vorlith {
+namespace {
+
+// What a modal box said when it was answered.
+struct Answered {
+    QString Title;
+    QString Text;
+    QMessageBox::Icon Icon = QMessageBox::NoIcon;
+    QStringList Buttons;
+    bool OkIsDefaultAndEscape = false;
+};
+
+class MainWindowTest : public QObject {
+    Q_OBJECT
+
+private:
+    std::unique_ptr<TQtWidgetSet> Widgets;
+    std::unique_ptr<TApplication> App;
+    TMainForm* Form = nullptr;
+    QMainWindow* Window = nullptr;
+    std::vector<Answered> Boxes;
+
+    QListView* List() const { return Window->findChild<QListView*>("NamesListBox"); }
+    QString Caption(const char* name) const {
+        return Window->findChild<QtCaptionWidget*>(name)->Text();
+    }
+    QString ViewText() const {
+        return Window->findChild<QPlainTextEdit*>("RichEdit")->toPlainText();
+    }
+    QStringList Names() const {
+        QStringList names;
+        for (int row = 0; row < List()->model()->rowCount(); ++row)
+            names << List()->model()->index(row, 0).data().toString();
+        return names;
+    }
+
+    // Runs answer on the next modal Box as soon as the command about to run opens it.
+    template <class Box> void WhenModal(std::function<void(Box*)> answer) {
+        auto* poll = new QTimer(this);
+        connect(poll, &QTimer::timeout, this, [poll, answer] {
+            if (auto* modal = qobject_cast<Box*>(QApplication::activeModalWidget())) {
+                poll->stop();
+                poll->deleteLater();
+                answer(modal);
+            }
+        });
+        poll->start(5);
+    }
+    // Notes what the next message box says and closes it with key.
+    void AnswerBox(Qt::Key key = Qt::Key_Return) {
+        WhenModal<QMessageBox>([this, key](QMessageBox* box) {
+            Answered a{box->windowTitle(), box->text(), box->icon(), {}, false};
+            for (QAbstractButton* button : box->buttons())
+                a.Buttons << button->text().remove('&');
+            a.OkIsDefaultAndEscape = box->defaultButton() == box->button(QMessageBox::Ok) &&
+                                     box->escapeButton() == box->button(QMessageBox::Ok);
+            Boxes.push_back(a);
+            QTest::keyClick(box, key);
+        });
+    }
+    // Answers the open dialog: types path and confirms, or cancels when path is empty. Notes
+    // the name the dialog started with.
+    void AnswerOpenDialog(const QString& path, QString* startedWith = nullptr) {
+        WhenModal<QFileDialog>([path, startedWith](QFileDialog* dialog) {
+            // A failed check below must not leave the command waiting for the dialog.
+            const auto closeAnyway = qScopeGuard([dialog] {
+                if (dialog->isVisible())
+                    dialog->reject();
+            });
+            QCOMPARE(dialog->objectName(), QString("OpenDlg"));
+            QVERIFY(dialog->nameFilters().join("").isEmpty() ||
+                    dialog->nameFilters() == QStringList{"All Files (*)"});
+            if (startedWith)
+                *startedWith = dialog->selectedFiles().value(0);
+            if (path.isEmpty()) {
+                QTest::keyClick(dialog, Qt::Key_Escape);
+                return;
+            }
+            auto* edit = dialog->findChild<QLineEdit*>("fileNameEdit");
+            QVERIFY(edit);
+            // A name typed into the field replaces the file the dialog started with. The dialog
+            // lets go of that file only while the field has the focus, which the offscreen
+            // platform does not give it, so the test lets go of it.
+            dialog->findChild<QListView*>("listView")->clearSelection();
+            edit->setText(path);
+            QTest::keyClick(edit, Qt::Key_Return);
+        });
+    }
+    // Clicks File with the mouse, then picks an item by its access letter.
+    void PickFromFileMenu(Qt::Key accessLetter) {
+        QMenuBar* bar = Window->menuBar();
+        auto* fileMenu = Window->findChild<QMenu*>("FilesSubMenu");
+        QTest::mouseClick(bar, Qt::LeftButton, {},
+                          bar->actionGeometry(fileMenu->menuAction()).center());
+        QTRY_VERIFY(fileMenu->isVisible());
+        QTest::keyClick(fileMenu, accessLetter);
+    }
+    void Open(const std::string& path) {
+        AnswerOpenDialog(QFile::decodeName(QByteArray::fromStdString(path)));
+        PickFromFileMenu(Qt::Key_O);
+    }
+    // A double click with the mouse on a row of the list, or below its items for -1.
+    void DoubleClick(int row) {
+        QWidget* viewport = List()->viewport();
+        const QPoint at = row >= 0 ? List()->visualRect(List()->model()->index(row, 0)).center()
+                                   : QPoint(viewport->width() / 2, viewport->height() - 5);
+        QTest::mouseClick(viewport, Qt::LeftButton, {}, at);
+        QTest::mouseDClick(viewport, Qt::LeftButton, {}, at);
+    }
+    QString FixturePath() const { return QStringLiteral(VORLITH_MAINFORM_DLL); }
+
+private slots:
+    void init() {
+        Widgets = std::make_unique<TQtWidgetSet>();
+        App = std::make_unique<TApplication>(*Widgets);
+        App->CreateForm(Form);
+        Form->Show();
+        for (QWidget* top : QApplication::topLevelWidgets())
+            if (top->objectName() == "MainForm")
+                Window = qobject_cast<QMainWindow*>(top);
+        QVERIFY(Window);
+        QVERIFY(QTest::qWaitForWindowExposed(Window));
+        Boxes.clear();
+    }
+    void cleanup() {
+        App.reset();
+        Widgets.reset();
+        Window = nullptr;
+    }
+
+    void windowIsLaidOutAsStored() {
+        QCOMPARE(Window->windowTitle(), QString("Vorlith"));
+        QCOMPARE(Window->centralWidget()->size(), QSize(522, 235));
+        QCOMPARE(Window->minimumSize(), Window->maximumSize());
+        QVERIFY(!(Window->windowFlags() & Qt::WindowMaximizeButtonHint));
+        QVERIFY(Window->windowFlags() & Qt::WindowMinimizeButtonHint);
+        QCOMPARE(Window->font().pixelSize(), 11);
+        QCOMPARE(List()->geometry(), QRect(10, 24, 201, 177));
+        QCOMPARE(Window->findChild<QPlainTextEdit*>("RichEdit")->geometry(),
+                 QRect(224, 24, 289, 177));
+        QCOMPARE(Window->findChild<QtCaptionWidget*>("Panel1")->geometry(), QRect(0, 210, 522, 25));
+        QCOMPARE(Window->findChild<QtCaptionWidget*>("Label1")->pos(), QPoint(16, 8));
+        QCOMPARE(Window->findChild<QtCaptionWidget*>("Label2")->pos(), QPoint(232, 8));
+        QCOMPARE(List()->selectionMode(), QAbstractItemView::SingleSelection);
+        QCOMPARE(List()->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+        QVERIFY(List()->hasFocus());
+
+        QStringList menu;
+        for (QAction* action : Window->findChild<QMenu*>("FilesSubMenu")->actions()) {
+            menu << (action->isSeparator() ? QString("-") : action->text());
+            QVERIFY(action->shortcut().isEmpty());
+        }
+        QCOMPARE(Window->findChild<QMenu*>("FilesSubMenu")->title(), QString("&File"));
+        QCOMPARE(menu, (QStringList{"&Open", "-", "E&xit"}));
+        QCOMPARE(Caption("Label1"), QString());
+        QCOMPARE(Caption("Panel1"), QString());
+        QVERIFY(Names().isEmpty());
+    }
+
+    void openListsTheFormsOfAFile() {
+        Open(VORLITH_MAINFORM_DLL);
+        QCOMPARE(Caption("Label1"), QString("Forms"));
+        QCOMPARE(Names(), (QStringList{"PACKAGEINFO", "TMAINFORM"}));
+        QCOMPARE(Caption("Panel1"), "  " + FixturePath());
+        QVERIFY(!QGuiApplication::overrideCursor());
+        QVERIFY(Boxes.empty());
+    }
+
+    void doubleClickShowsTheFormText() {
+        Open(VORLITH_MAINFORM_DLL);
+        DoubleClick(1);
+        // 79 lines, each ending in a line break.
+        const QString text = ViewText();
+        QCOMPARE(text.count('\n'), 79);
+        QVERIFY(text.startsWith("object MainForm: TMainForm\n  Left = 35\n"));
+        QVERIFY(text.endsWith("\n      end\n    end\n  end\nend\n"));
+        QCOMPARE(Caption("Label2"), QString("TMAINFORM"));
+        QCOMPARE(List()->currentIndex().row(), 1);
+    }
+
+    void aResourceThatIsNoFormShowsIncorrectFormat() {
+        Open(VORLITH_MAINFORM_DLL);
+        DoubleClick(1);
+        const QString shown = ViewText();
+        AnswerBox(Qt::Key_Escape);
+        DoubleClick(0);
+        QTest::qWait(50); // an error box after the message would show up by now
+        QCOMPARE(Boxes.size(), std::size_t(1));
+        QCOMPARE(Boxes[0].Title, QString("Information"));
+        QCOMPARE(Boxes[0].Text, QString("Incorrect format"));
+        QCOMPARE(Boxes[0].Icon, QMessageBox::Information);
+        QCOMPARE(Boxes[0].Buttons, QStringList{"OK"});
+        QVERIFY(Boxes[0].OkIsDefaultAndEscape);
+        QCOMPARE(ViewText(), shown);
+        QCOMPARE(Caption("Label2"), QString("TMAINFORM"));
+    }
+
+    void aTextFileCannotBeOpened() {
+        Open(VORLITH_MAINFORM_DLL);
+        const std::uint8_t text[] = {'n', 'o', ' ', 'P', 'E', '\r', '\n'};
+        const std::string path = test::WriteFile("window-text.txt", text);
+        AnswerBox();
+        Open(path);
+        QCOMPARE(Boxes.size(), std::size_t(1));
+        QCOMPARE(Boxes[0].Title, QString::fromStdString(App->Title()));
+        QCOMPARE(Boxes[0].Text, QString("This is not a PE file: %1\nError 11.").arg(path.c_str()));
+        QCOMPARE(Boxes[0].Icon, QMessageBox::Critical);
+        QCOMPARE(Boxes[0].Buttons, QStringList{"OK"});
+        QCOMPARE(Names(), (QStringList{"PACKAGEINFO", "TMAINFORM"}));
+        QCOMPARE(Caption("Panel1"), "  " + FixturePath());
+    }
+
+    void cancellingTheDialogChangesNothing() {
+        Open(VORLITH_MAINFORM_DLL);
+        QString startedWith;
+        AnswerOpenDialog(QString(), &startedWith);
+        PickFromFileMenu(Qt::Key_O);
+        QCOMPARE(startedWith, FixturePath());
+        QCOMPARE(Names(), (QStringList{"PACKAGEINFO", "TMAINFORM"}));
+        QCOMPARE(QString::fromStdString(Form->OpenDlg->FileName()), FixturePath());
+        QVERIFY(Boxes.empty());
+    }
+
+    void twoFormsInTurnAndASecondFile() {
+        // Names as 8-bit text: "&" is drawn as an access key in the label only, and 0xC9 is
+        // the Windows-1252 letter É.
+        const std::string path = test::WriteModule(
+            "window-two.dll", test::PeWriter()
+                                  .Add(10, "R&D", 0, test::SmallForm("TLong", "Long", "first"))
+                                  .Add(10, "CAF\xC9", 0, test::SmallForm("TB", "B", "x")));
+        Open(path);
+        QCOMPARE(Names(), (QStringList{"CAF\u00C9", "R&D"}));
+        DoubleClick(1);
+        QCOMPARE(ViewText(), QString("object Long: TLong\n  Caption = 'first'\nend\n"));
+        QCOMPARE(Caption("Label2"), QString("R&D"));
+        auto* label2 = Window->findChild<QtCaptionWidget*>("Label2");
+        QCOMPARE(label2->width(), label2->fontMetrics().size(Qt::TextShowMnemonic, "R&D").width());
+        QVERIFY(label2->width() < label2->fontMetrics().horizontalAdvance("R&D"));
+        DoubleClick(0);
+        QCOMPARE(ViewText(), QString("object B: TB\n  Caption = 'x'\nend\n"));
+        QCOMPARE(Caption("Label2"), QString("CAF\u00C9"));
+
+        Open(VORLITH_MAINFORM_DLL);
+        QCOMPARE(Names(), (QStringList{"PACKAGEINFO", "TMAINFORM"}));
+        QCOMPARE(ViewText(), QString("object B: TB\n  Caption = 'x'\nend\n"));
+        QCOMPARE(Caption("Label2"), QString("CAF\u00C9"));
+    }
+
+    void doubleClickWithNothingSelectedShowsTheIndexError() {
+        AnswerBox();
+        DoubleClick(-1);
+        QCOMPARE(Boxes.size(), std::size_t(1));
+        QCOMPARE(Boxes[0].Text, QString("List index out of bounds (-1)"));
+        QCOMPARE(Boxes[0].Icon, QMessageBox::Critical);
+        QCOMPARE(ViewText(), QString());
+    }
+
+    void exitClosesTheWindow() {
+        Open(VORLITH_MAINFORM_DLL);
+        PickFromFileMenu(Qt::Key_X);
+        QTRY_VERIFY(!Window->isVisible());
+        QVERIFY(Boxes.empty());
+    }
+};
+
+} // namespace
+} // namespace vorlith
+
+QTEST_MAIN(vorlith::MainWindowTest)
+#include "MainWindowTest.moc"
