@@ -45,9 +45,28 @@ struct Answered {
     std::string Text;
 };
 
-// A dialog of this process with the given caption, once it is up.
+// Set once the outer loop has dispatched the posted input, a command or a double click: the
+// dispatch returns only when the handler has run to its end, nested dialogs included.
+std::atomic<bool> InputHandled = false;
+
+// Handles what is queued, as the program's message loop does.
+void Pump() {
+    MSG message;
+    while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
+        if (WidgetSet->HandleTabKey(message))
+            continue;
+        TranslateMessage(&message);
+        DispatchMessageA(&message);
+        if (message.message == WM_COMMAND || message.message == WM_LBUTTONDBLCLK)
+            InputHandled = true;
+    }
+}
+
+// A dialog of this process with the given caption, once it is up; null when the input was
+// handled without one.
 HWND WaitForDialog(const std::string& caption) {
-    for (int i = 0; i < 500; ++i) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (!InputHandled && std::chrono::steady_clock::now() < deadline) {
         const HWND dialog = FindWindowA("#32770", caption.c_str());
         if (dialog && IsWindowVisible(dialog))
             return dialog;
@@ -62,50 +81,30 @@ HWND WaitForDialog(const std::string& caption) {
 Answered RunWithDialog(const std::function<void()>& post, const std::string& caption,
                        const std::function<void(HWND, Answered&)>& answer) {
     Answered answered;
-    std::atomic<bool> done = false;
+    InputHandled = false;
     std::thread helper([&] {
         if (const HWND dialog = WaitForDialog(caption))
             answer(dialog, answered);
-        done = true;
     });
     post();
-    MSG message;
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(15);
-    while (!done && std::chrono::steady_clock::now() < deadline) {
-        while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
-            if (WidgetSet->HandleTabKey(message))
-                continue;
-            TranslateMessage(&message);
-            DispatchMessageA(&message);
-        }
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (!InputHandled && std::chrono::steady_clock::now() < deadline) {
+        Pump();
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
     helper.join();
-    // Let the command finish after the dialog closed.
-    for (int i = 0; i < 20; ++i) {
-        while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
-            if (WidgetSet->HandleTabKey(message))
-                continue;
-            TranslateMessage(&message);
-            DispatchMessageA(&message);
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
+    Pump();
     return answered;
 }
 
-// Handles what is queued, for input that opens no dialog.
+// Handles posted input that opens no dialog.
 void Settle() {
-    MSG message;
-    for (int i = 0; i < 20; ++i) {
-        while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
-            if (WidgetSet->HandleTabKey(message))
-                continue;
-            TranslateMessage(&message);
-            DispatchMessageA(&message);
-        }
+    InputHandled = false;
+    for (int i = 0; i < 40 && !InputHandled; ++i) {
+        Pump();
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
+    Pump();
 }
 
 void PostMenuCommand(TMenuItem* item) {
