@@ -86,55 +86,50 @@ private:
     std::filesystem::path FPath;
 };
 
-// The program as its main() makes it, kept for the whole run.
-struct Program {
-    TQtWidgetSet WidgetSet;
-    TApplication Application{WidgetSet};
+// The events that follow a command, then the paint of the widget that shows its result.
+void Show(QWidget& widget) {
+    QCoreApplication::processEvents();
+    widget.repaint();
+}
+
+// A main window as the program makes it, shown. Every timed action gets a fresh one, as the
+// user's first open and first double click do: the widgets keep memory from what they held.
+struct Window {
+    std::unique_ptr<TMainForm> Form = std::make_unique<TMainForm>(nullptr);
     QListView* List = nullptr;
     QPlainTextEdit* Text = nullptr;
 
-    Program() {
-        Application.CreateForm(MainForm);
-        MainForm->Show();
-        QWidget* window = nullptr;
-        for (QWidget* top : QApplication::topLevelWidgets())
-            if (top->objectName() == QLatin1String("MainForm"))
-                window = top;
-        if (!window)
-            throw std::runtime_error("no main window");
-        List = window->findChild<QListView*>(QStringLiteral("NamesListBox"));
-        Text = window->findChild<QPlainTextEdit*>(QStringLiteral("RichEdit"));
+    Window() {
+        Form->Show();
+        for (QWidget* top : QApplication::topLevelWidgets()) {
+            if (top->objectName() == QLatin1String("MainForm")) {
+                List = top->findChild<QListView*>(QStringLiteral("NamesListBox"));
+                Text = top->findChild<QPlainTextEdit*>(QStringLiteral("RichEdit"));
+            }
+        }
         if (!List || !Text)
             throw std::runtime_error("no names list or text view");
         QCoreApplication::processEvents();
     }
 
-    // The events that follow a command, then the paint of the widget that shows its result.
-    static void Show(QWidget& widget) {
-        QCoreApplication::processEvents();
-        widget.repaint();
-    }
-
-    void DoubleClickFirstName() {
-        const QPoint at = List->visualRect(List->model()->index(0, 0)).center();
-        QTest::mouseDClick(List->viewport(), Qt::LeftButton, {}, at);
-        Show(*Text);
-    }
+    QPoint FirstName() const { return List->visualRect(List->model()->index(0, 0)).center(); }
 };
-
-Program* TheProgram = nullptr;
 
 void SetTextCounters(benchmark::State& state, const std::string& text) {
     state.counters["text_MB"] = static_cast<double>(text.size()) / (1 << 20);
     state.counters["lines"] = static_cast<double>(std::count(text.begin(), text.end(), '\n'));
 }
 
-// The two widgets as the window makes them, with nothing of the program behind them.
-template <class View> std::unique_ptr<View> LikeWindows(const QWidget& original) {
+// One of the window's widgets alone, with the window's font and size, and nothing of the
+// program behind it.
+template <class View> std::unique_ptr<View> LikeTheWindows(View* Window::*widget) {
+    const Window window;
+    const QWidget& original = *(window.*widget);
     auto view = std::make_unique<View>();
     view->setFont(original.font());
     view->resize(original.size());
     view->show();
+    QCoreApplication::processEvents();
     return view;
 }
 
@@ -144,16 +139,22 @@ void ShowForm(benchmark::State& state) {
     const TempFile file("form-" + std::to_string(megabytes) + "mb.dll");
     PeWriter().Add(10, "BIGFORM", 0, form).Build().SaveTo(file.Path());
 
-    Program& program = *TheProgram;
-    MainForm->OpenResourceFile(file.Path());
-    Program::Show(*program.List);
-    QTest::mouseClick(program.List->viewport(), Qt::LeftButton, {},
-                      program.List->visualRect(program.List->model()->index(0, 0)).center());
-    for (auto _ : state)
-        program.DoubleClickFirstName();
+    std::unique_ptr<Window> window;
+    for (auto _ : state) {
+        state.PauseTiming();
+        window.reset();
+        window = std::make_unique<Window>();
+        window->Form->OpenResourceFile(file.Path());
+        Show(*window->List);
+        QTest::mouseClick(window->List->viewport(), Qt::LeftButton, {}, window->FirstName());
+        state.ResumeTiming();
+
+        QTest::mouseDClick(window->List->viewport(), Qt::LeftButton, {}, window->FirstName());
+        Show(*window->Text);
+    }
 
     const std::string text = TextOf(form);
-    if (program.Text->document()->characterCount() < static_cast<int>(text.size() * 9 / 10))
+    if (window->Text->document()->characterCount() < static_cast<int>(text.size() * 9 / 10))
         state.SkipWithError("the text view does not hold the form text");
     SetTextCounters(state, text);
 }
@@ -162,11 +163,16 @@ void ShowFormBaseline(benchmark::State& state) {
     const auto megabytes = static_cast<std::size_t>(state.range(0));
     const std::string text = TextOf(FormWithTextOf(megabytes << 20));
     const QString shown = QStringFrom1252(text, true);
-    auto view = LikeWindows<QPlainTextEdit>(*TheProgram->Text);
-    view->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    std::unique_ptr<QPlainTextEdit> view;
     for (auto _ : state) {
+        state.PauseTiming();
+        view.reset();
+        view = LikeTheWindows(&Window::Text);
+        view->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+        state.ResumeTiming();
+
         view->setPlainText(shown);
-        Program::Show(*view);
+        Show(*view);
     }
     SetTextCounters(state, text);
 }
@@ -194,12 +200,17 @@ std::string FileOfManyForms(const TempFile& file) {
 void OpenAndList(benchmark::State& state) {
     const TempFile file("many-forms.dll");
     const std::string path = FileOfManyForms(file);
-    Program& program = *TheProgram;
+    std::unique_ptr<Window> window;
     for (auto _ : state) {
-        MainForm->OpenResourceFile(path);
-        Program::Show(*program.List);
+        state.PauseTiming();
+        window.reset();
+        window = std::make_unique<Window>();
+        state.ResumeTiming();
+
+        window->Form->OpenResourceFile(path);
+        Show(*window->List);
     }
-    if (program.List->model()->rowCount() != ManyForms)
+    if (window->List->model()->rowCount() != ManyForms)
         state.SkipWithError("the list does not hold every name");
 }
 
@@ -229,13 +240,19 @@ void OpenAndListBaseline(benchmark::State& state) {
     QStringList names;
     for (int i = 0; i < ManyForms; ++i)
         names.append(QString::fromStdString(ManyFormsName(i)));
-    auto view = LikeWindows<QListView>(*TheProgram->List);
-    view->setUniformItemSizes(true);
-    QStringListModel model;
-    view->setModel(&model);
+    std::unique_ptr<QListView> view;
+    std::unique_ptr<QStringListModel> model;
     for (auto _ : state) {
-        model.setStringList(names);
-        Program::Show(*view);
+        state.PauseTiming();
+        view.reset();
+        view = LikeTheWindows(&Window::List);
+        view->setUniformItemSizes(true);
+        model = std::make_unique<QStringListModel>();
+        view->setModel(model.get());
+        state.ResumeTiming();
+
+        model->setStringList(names);
+        Show(*view);
     }
 }
 
@@ -251,9 +268,9 @@ int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication qtApplication(argc, argv);
+    TQtWidgetSet widgetSet;
+    TApplication application(widgetSet);
     benchmark::Initialize(&argc, argv);
-    Program program;
-    TheProgram = &program;
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     return 0;
