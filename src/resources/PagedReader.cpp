@@ -12,7 +12,7 @@ bool PagedReader::Read(std::uint64_t offset, void* out, std::size_t count) {
     if (!Contains(offset, count))
         return false;
     if (count >= BlockSize)
-        return FSource->ReadAt(offset, out, count) == count;
+        return ReadUncached(offset, out, count);
     auto* to = static_cast<std::uint8_t*>(out);
     while (count > 0) {
         const Block* block = Fetch(offset / BlockSize);
@@ -29,24 +29,17 @@ bool PagedReader::Read(std::uint64_t offset, void* out, std::size_t count) {
 }
 
 const PagedReader::Block* PagedReader::Fetch(std::uint64_t index) {
-    Block* victim = &FBlocks[0];
-    for (Block& b : FBlocks) {
-        if (b.Index == index) {
-            b.LastUse = ++FClock;
-            return &b;
-        }
-        if (b.LastUse < victim->LastUse)
-            victim = &b;
-    }
-    if (!victim->Bytes)
-        victim->Bytes = std::make_unique_for_overwrite<std::uint8_t[]>(BlockSize);
+    Block& block = FBlocks[index % BlockCount];
+    if (block.Index == index)
+        return &block;
+    if (!block.Bytes)
+        block.Bytes = std::make_unique_for_overwrite<std::uint8_t[]>(BlockSize);
     const std::uint64_t start = index * BlockSize;
     const std::size_t wanted =
         static_cast<std::size_t>(std::min<std::uint64_t>(BlockSize, FSize - start));
-    victim->Index = index;
-    victim->Length = FSource->ReadAt(start, victim->Bytes.get(), wanted);
-    victim->LastUse = ++FClock;
-    return victim;
+    block.Index = index;
+    block.Length = FSource->ReadAt(start, block.Bytes.get(), wanted);
+    return &block;
 }
 
 } // namespace vorlith::detail

@@ -381,7 +381,7 @@ std::vector<std::uint8_t> ResourceModule::ReadResource(const ResourceInfo& info)
     if (info.Size == 0 || !FImpl->File.Contains(info.Offset, info.Size))
         return {};
     std::vector<std::uint8_t> bytes(info.Size);
-    if (!FImpl->File.Read(info.Offset, bytes.data(), bytes.size()))
+    if (!FImpl->File.ReadUncached(info.Offset, bytes.data(), bytes.size()))
         return {};
     return bytes;
 }

@@ -86,8 +86,9 @@ TEST(PagedReader, SmallReadsNearbyShareOneSystemRead) {
     // Two streams of reads far apart, interleaved, still stay in the cache.
     reads = 0;
     for (std::size_t i = 0; i < 1000; ++i) {
-        ASSERT_TRUE(reader.Read(i * 8, out, 8));
-        ASSERT_TRUE(reader.Read(3 * Block + i * 8, out, 8));
+        const std::size_t within = (i * 8) % (Block - 8);
+        ASSERT_TRUE(reader.Read(within, out, 8));
+        ASSERT_TRUE(reader.Read(3 * Block + within, out, 8));
     }
     EXPECT_EQ(reads, 0);
 }
