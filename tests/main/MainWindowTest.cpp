@@ -184,6 +184,7 @@ private slots:
         QCOMPARE(Caption("Label1"), QString("Forms"));
         QCOMPARE(Names(), (QStringList{"PACKAGEINFO", "TMAINFORM"}));
         QCOMPARE(Caption("Panel1"), "  " + FixturePath());
+        QCOMPARE(List()->visualRect(List()->model()->index(0, 0)).height(), 13);
         QVERIFY(!QGuiApplication::overrideCursor());
         QVERIFY(Boxes.empty());
     }

@@ -190,7 +190,7 @@ public:
                                        Application->DispatchEvent(
                                            &listBox, [&listBox] { listBox.DblClick(); });
                                    })),
-          FModel(new QtListModel(Typed())) {
+          FModel(new QtListModel(Typed(), listBox.ItemHeight())) {
         QtListView* view = Typed();
         view->setObjectName(QStringFrom1252(listBox.Name()));
         view->setModel(FModel);
@@ -241,6 +241,15 @@ public:
                                                   : QPlainTextEdit::NoWrap);
         edit->setReadOnly(richEdit.ReadOnly());
         edit->setTabChangesFocus(true);
+        if (richEdit.HideSelection()) {
+            // The selection shows only while the view has the focus.
+            QPalette palette = edit->palette();
+            palette.setColor(QPalette::Inactive, QPalette::Highlight,
+                             palette.color(QPalette::Inactive, QPalette::Base));
+            palette.setColor(QPalette::Inactive, QPalette::HighlightedText,
+                             palette.color(QPalette::Inactive, QPalette::Text));
+            edit->setPalette(palette);
+        }
         const TScrollStyle bars = richEdit.ScrollBars();
         edit->setVerticalScrollBarPolicy(
             bars == ssVertical || bars == ssBoth ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);

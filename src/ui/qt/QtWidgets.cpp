@@ -4,6 +4,7 @@
 
 #include <QMouseEvent>
 #include <QPainter>
+#include <algorithm>
 
 namespace vorlith {
 
@@ -37,7 +38,11 @@ int QtListModel::rowCount(const QModelIndex& parent) const {
 }
 
 QVariant QtListModel::data(const QModelIndex& index, int role) const {
-    if (role != Qt::DisplayRole || !index.isValid() || index.row() >= rowCount())
+    if (!index.isValid() || index.row() >= rowCount())
+        return {};
+    if (role == Qt::SizeHintRole)
+        return QSize(1, FItemHeight);
+    if (role != Qt::DisplayRole)
         return {};
     return QStringFrom1252(Item(index.row()));
 }
@@ -49,10 +54,13 @@ void QtListModel::Clear() {
 }
 
 void QtListModel::Add(const std::string& text) {
+    // Everything that may fail comes before the view hears of the new row.
+    std::string item = text;
+    if (FItems.size() == FItems.capacity())
+        FItems.reserve(std::max<std::size_t>(64, 2 * FItems.capacity()));
     const int row = rowCount();
-    FItems.reserve(FItems.size() + 1);
     beginInsertRows({}, row, row);
-    FItems.push_back(text);
+    FItems.push_back(std::move(item));
     endInsertRows();
 }
 

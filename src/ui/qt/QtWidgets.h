@@ -35,7 +35,8 @@ private:
 // The items of a list, kept as the 8-bit texts they were given.
 class QtListModel final : public QAbstractListModel {
 public:
-    using QAbstractListModel::QAbstractListModel;
+    QtListModel(QObject* parent, int itemHeight)
+        : QAbstractListModel(parent), FItemHeight(itemHeight) {}
     int rowCount(const QModelIndex& parent = {}) const override;
     QVariant data(const QModelIndex& index, int role) const override;
 
@@ -44,6 +45,7 @@ public:
     const std::string& Item(int index) const { return FItems[static_cast<std::size_t>(index)]; }
 
 private:
+    int FItemHeight;
     std::vector<std::string> FItems;
 };
 
