@@ -21,13 +21,19 @@
 
 namespace vorlith {
 
-QString QStringFrom1252(std::string_view text, bool lineBreaks) {
+QString QStringFrom1252(std::string_view text, int linesPerBlock) {
     QString result(static_cast<qsizetype>(text.size()), Qt::Uninitialized);
     QChar* out = result.data();
+    int linesInBlock = 0;
     for (std::size_t i = 0; i < text.size(); ++i) {
         const auto c = static_cast<unsigned char>(text[i]);
-        if (lineBreaks && c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') {
-            *out++ = u'\n';
+        if (linesPerBlock > 0 && c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') {
+            if (++linesInBlock == linesPerBlock) {
+                *out++ = u'\n';
+                linesInBlock = 0;
+            } else {
+                *out++ = QChar(QChar::LineSeparator);
+            }
             ++i;
         } else {
             *out++ = QChar(detail::Utf16FromWindows1252(c));
@@ -233,6 +239,8 @@ private:
 };
 
 class QtRichEditPeer final : public QtControl<TRichEditPeer, QPlainTextEdit> {
+    static constexpr int LinesPerBlock = 64;
+
 public:
     QtRichEditPeer(TRichEdit& richEdit, QWidget& parent) : QtControl(new QPlainTextEdit(&parent)) {
         QPlainTextEdit* edit = Typed();
@@ -266,7 +274,7 @@ public:
         if (rich)
             return false;
         try {
-            Typed()->setPlainText(QStringFrom1252(text, true));
+            Typed()->setPlainText(QStringFrom1252(text, LinesPerBlock));
             return true;
         } catch (const std::bad_alloc&) {
             return false;
@@ -367,7 +375,7 @@ bool TQtWidgetSet::ExecuteOpenDialog(TOpenDialog& dialog, std::string& fileName)
 }
 
 void TQtWidgetSet::ShowErrorBox(const std::string& caption, const std::string& text) {
-    QMessageBox box(QMessageBox::Critical, QStringFrom1252(caption), QStringFrom1252(text, true),
+    QMessageBox box(QMessageBox::Critical, QStringFrom1252(caption), QStringFrom1252(text, 1),
                     QMessageBox::Ok);
     box.setTextFormat(Qt::PlainText);
     box.setWindowModality(Qt::ApplicationModal);
@@ -381,7 +389,7 @@ void TQtWidgetSet::ShowMessageDialog(const std::string& caption, const std::stri
                                    : type == mtInformation  ? QMessageBox::Information
                                    : type == mtConfirmation ? QMessageBox::Question
                                                             : QMessageBox::NoIcon;
-    QMessageBox box(icon, QStringFrom1252(caption), QStringFrom1252(text, true), QMessageBox::Ok);
+    QMessageBox box(icon, QStringFrom1252(caption), QStringFrom1252(text, 1), QMessageBox::Ok);
     box.setTextFormat(Qt::PlainText);
     box.setDefaultButton(QMessageBox::Ok);
     box.setEscapeButton(QMessageBox::Ok);

@@ -33,8 +33,10 @@ private:
     bool FCursorOverridden = false;
 };
 
-// 8-bit text as the Windows-1252 characters it stands for; with lineBreaks, every CR LF
-// becomes the one line break that Qt's text classes take.
-QString QStringFrom1252(std::string_view text, bool lineBreaks = false);
+// 8-bit text as the Windows-1252 characters it stands for. With linesPerBlock, every CR LF
+// becomes a line break: "\n" after every linesPerBlock-th line and the line separator U+2028
+// after the others, so that a long text makes few paragraphs of a text document. A document
+// takes several times longer to fill with a paragraph per line than with blocks of lines.
+QString QStringFrom1252(std::string_view text, int linesPerBlock = 0);
 
 } // namespace vorlith
