@@ -2,6 +2,8 @@
 
 #include "base/Exceptions.h"
 
+#include <new>
+
 namespace vorlith {
 
 TApplication* Application = nullptr;
@@ -81,6 +83,8 @@ void TApplication::HandleException(TObject*) noexcept {
         try {
             throw;
         } catch (const EAbort&) {
+        } catch (const std::bad_alloc&) {
+            FWidgetSet.ShowErrorBox(FTitle, detail::ErrorDisplayText("Out of memory"));
         } catch (const std::exception& error) {
             ShowException(error);
         }

@@ -173,6 +173,13 @@ TEST_F(MainFormCommands, AListThatRefusesItemsEndsTheOpenButKeepsTheModule) {
     EXPECT_EQ(log.back(), "error box Viewer: Unable to insert a line.");
 }
 
+TEST_F(MainFormCommands, ExhaustedMemoryIsReportedInWords) {
+    TakeLog();
+    Dispatch([] { throw std::bad_alloc(); });
+    Dispatch([] { throw EAbort("Operation aborted"); });
+    EXPECT_THAT(TakeLog(), ElementsAre("error box Viewer: Out of memory."));
+}
+
 TEST_F(MainFormCommands, ExitClosesTheWindow) {
     TakeLog();
     Dispatch([this] { Form->ExitMenuItem->Click(); });

@@ -166,6 +166,10 @@ private slots:
         QCOMPARE(List()->selectionMode(), QAbstractItemView::SingleSelection);
         QCOMPARE(List()->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
         QVERIFY(List()->hasFocus());
+        QTest::keyClick(List(), Qt::Key_Tab);
+        QVERIFY(Window->findChild<QPlainTextEdit*>("RichEdit")->hasFocus());
+        QTest::keyClick(Window->findChild<QPlainTextEdit*>("RichEdit"), Qt::Key_Tab);
+        QVERIFY(List()->hasFocus());
 
         QStringList menu;
         for (QAction* action : Window->findChild<QMenu*>("FilesSubMenu")->actions()) {
