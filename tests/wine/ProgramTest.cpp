@@ -1,0 +1,186 @@
+// vorlith.exe itself, run as its own process and driven from outside as a user drives it: its
+// window comes from its own stored layout, it lists and shows that layout when it opens itself,
+// its error box carries the program's title, and closing the window ends it.
+//
+//   ProgramTest PROGRAM
+
+#include <chrono>
+#include <cstdio>
+#include <functional>
+#include <gtest/gtest.h>
+#include <string>
+#include <thread>
+
+// clang-format off
+#include <windows.h>
+// clang-format on
+
+namespace {
+
+std::string ProgramPath;
+
+// Text of another process's window or list item, asked for in UTF-16: the 8-bit forms of these
+// messages do not come back whole across processes under Wine.
+std::string EightBit(const wchar_t* text) {
+    char out[8192] = {};
+    WideCharToMultiByte(1252, 0, text, -1, out, sizeof out, nullptr, nullptr);
+    return out;
+}
+
+std::string TextOf(HWND window) {
+    wchar_t text[8192] = {};
+    SendMessageW(window, WM_GETTEXT, 8192, reinterpret_cast<LPARAM>(text));
+    return EightBit(text);
+}
+
+std::string ItemOf(HWND list, int index) {
+    wchar_t text[4096] = {};
+    SendMessageW(list, LB_GETTEXT, index, reinterpret_cast<LPARAM>(text));
+    return EightBit(text);
+}
+
+// Waits until done, for at most half a minute; false when it never came.
+bool WaitUntil(const std::function<bool()>& done) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (std::chrono::steady_clock::now() < deadline) {
+        if (done())
+            return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return false;
+}
+
+// The window that found gives, once it is there and visible.
+HWND WaitFor(const std::function<HWND()>& found) {
+    HWND window = nullptr;
+    WaitUntil([&] {
+        window = found();
+        return window && IsWindowVisible(window);
+    });
+    return window && IsWindowVisible(window) ? window : nullptr;
+}
+
+HWND WaitForDialog(const char* caption) {
+    return WaitFor([caption] { return FindWindowA("#32770", caption); });
+}
+
+class ProgramTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        STARTUPINFOA startup = {};
+        startup.cb = sizeof startup;
+        std::string commandLine = "\"" + ProgramPath + "\"";
+        ASSERT_TRUE(CreateProcessA(ProgramPath.c_str(), commandLine.data(), nullptr, nullptr, FALSE,
+                                   0, nullptr, nullptr, &startup, &Process));
+        Window = WaitFor([] { return FindWindowA("VorlithForm", "Vorlith"); });
+        ASSERT_TRUE(Window);
+        // The controls in the order the stored layout makes them.
+        EnumChildWindows(Window, CollectChild, reinterpret_cast<LPARAM>(this));
+        for (HWND child : Children) {
+            char name[64] = {};
+            GetClassNameA(child, name, sizeof name);
+            const std::string className = name;
+            if (className == "ListBox" || className == "LISTBOX")
+                List = child;
+            else if (className.rfind("RICHEDIT", 0) == 0 || className.rfind("RichEdit", 0) == 0)
+                View = child;
+        }
+    }
+
+    void TearDown() override {
+        if (Process.hProcess) {
+            TerminateProcess(Process.hProcess, 1);
+            CloseHandle(Process.hThread);
+            CloseHandle(Process.hProcess);
+        }
+    }
+
+    // File > Open through the menu's access keys, as Alt+F and O give them; then path typed
+    // into the dialog and confirmed.
+    void Open(const std::string& path) {
+        PostMessageA(Window, WM_SYSCOMMAND, SC_KEYMENU, 'f');
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        PostMessageA(Window, WM_CHAR, 'o', 1);
+        const HWND dialog = WaitForDialog("Open");
+        ASSERT_TRUE(dialog);
+        SetDlgItemTextA(dialog, 0x47C, path.c_str());
+        SetDlgItemTextA(dialog, 0x480, path.c_str());
+        PostMessageA(dialog, WM_COMMAND, IDOK, 0);
+    }
+
+    static BOOL CALLBACK CollectChild(HWND child, LPARAM context) {
+        reinterpret_cast<ProgramTest*>(context)->Children.push_back(child);
+        return TRUE;
+    }
+
+    PROCESS_INFORMATION Process = {};
+    HWND Window = nullptr;
+    HWND List = nullptr;
+    HWND View = nullptr;
+    std::vector<HWND> Children;
+};
+
+TEST_F(ProgramTest, OpensItselfAndShowsItsOwnLayout) {
+    RECT client;
+    GetClientRect(Window, &client);
+    EXPECT_EQ(client.right, 522);
+    EXPECT_EQ(client.bottom, 235);
+    ASSERT_TRUE(List);
+    ASSERT_TRUE(View);
+
+    Open(ProgramPath);
+    ASSERT_TRUE(WaitUntil([&] { return SendMessageA(List, LB_GETCOUNT, 0, 0) > 0; }));
+    EXPECT_EQ(ItemOf(List, 0), "TMAINFORM");
+    EXPECT_EQ(SendMessageA(List, LB_GETCOUNT, 0, 0), 1);
+
+    RECT item;
+    SendMessageA(List, LB_GETITEMRECT, 0, reinterpret_cast<LPARAM>(&item));
+    const LPARAM at = MAKELPARAM(item.left + 4, (item.top + item.bottom) / 2);
+    PostMessageA(List, WM_LBUTTONDOWN, MK_LBUTTON, at);
+    PostMessageA(List, WM_LBUTTONUP, 0, at);
+    PostMessageA(List, WM_LBUTTONDBLCLK, MK_LBUTTON, at);
+    PostMessageA(List, WM_LBUTTONUP, 0, at);
+    EXPECT_TRUE(WaitUntil([&] {
+        return TextOf(View).rfind("object MainForm: TMainForm\r", 0) == 0;
+    })) << TextOf(View);
+
+    // Closing the window ends the program.
+    PostMessageA(Window, WM_CLOSE, 0, 0);
+    ASSERT_EQ(WaitForSingleObject(Process.hProcess, 30000), WAIT_OBJECT_0);
+    DWORD code = 1;
+    GetExitCodeProcess(Process.hProcess, &code);
+    EXPECT_EQ(code, 0u);
+}
+
+TEST_F(ProgramTest, TheErrorBoxCarriesTheProgramsTitle) {
+    char temp[MAX_PATH] = {};
+    GetTempPathA(MAX_PATH, temp);
+    const std::string path = std::string(temp) + "vorlith-program-test.txt";
+    std::FILE* file = std::fopen(path.c_str(), "wb");
+    ASSERT_TRUE(file);
+    std::fputs("plain text\r\n", file);
+    std::fclose(file);
+
+    Open(path);
+    const HWND box = WaitForDialog("Vorlith");
+    ASSERT_TRUE(box);
+    EXPECT_EQ(TextOf(GetDlgItem(box, 0xFFFF)), "This is not a PE file: " + path + "\r\nError 11.");
+    PostMessageA(box, WM_COMMAND, IDOK, 0);
+    // The box is gone and the window takes input again.
+    EXPECT_TRUE(
+        WaitUntil([&] { return !FindWindowA("#32770", "Vorlith") && IsWindowEnabled(Window); }));
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    testing::InitGoogleTest(&argc, argv);
+    if (argc < 2) {
+        std::fprintf(stderr, "usage: ProgramTest PROGRAM\n");
+        return 2;
+    }
+    char full[MAX_PATH] = {};
+    GetFullPathNameA(argv[1], MAX_PATH, full, nullptr);
+    ProgramPath = full;
+    return RUN_ALL_TESTS();
+}
