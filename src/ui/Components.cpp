@@ -337,11 +337,6 @@ void TMenuItem::InsertChild(TComponent& child) {
     FItems.push_back(item);
 }
 
-bool TMainMenu::SetProperty(std::string_view name, const TPropertyValue& value,
-                            TLayoutContext& context) {
-    return TComponent::SetProperty(name, value, context);
-}
-
 void TMainMenu::InsertChild(TComponent& child) {
     auto* item = dynamic_cast<TMenuItem*>(&child);
     if (!item)

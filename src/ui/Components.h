@@ -340,8 +340,6 @@ public:
     // The menu bar's items, each with its submenu.
     const std::vector<TMenuItem*>& Items() const noexcept { return FItems; }
 
-    bool SetProperty(std::string_view name, const TPropertyValue& value,
-                     TLayoutContext& context) override;
     void InsertChild(TComponent& child) override;
     void CreatePeer(TWidgetSet& widgetSet, TFormPeer& form);
 
