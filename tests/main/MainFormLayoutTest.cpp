@@ -1,9 +1,11 @@
 // The main window's stored layout: its bytes are the form stream composed below from what the
 // window is, and its form text is the window's description line by line.
+#include "RecordingWidgetSet.h"
 #include "base/Streams.h"
 #include "formstream/FormStreamToText.h"
 #include "main/MainForm.h"
 #include "support/FormStreamWriter.h"
+#include "ui/Application.h"
 
 #include <gtest/gtest.h>
 #include <string>
@@ -178,6 +180,48 @@ TEST(MainFormLayout, ReadsAsTheWindowsFormText) {
     static_assert(std::size(MainFormText) == 79);
     EXPECT_EQ(std::string(output.Bytes().begin(), output.Bytes().end()), expected);
     EXPECT_EQ(input.Position(), static_cast<std::int64_t>(layout.size()));
+}
+
+TEST(MainFormLayout, BuildsTheWindowWithItsComponentsAndBindings) {
+    test::RecordingWidgetSet widgets;
+    TApplication app(widgets);
+    TMainForm* form = nullptr;
+    app.CreateForm(form);
+
+    EXPECT_EQ(form->Name(), "MainForm");
+    EXPECT_EQ(form->Caption(), "Vorlith");
+    EXPECT_EQ(form->ClientWidth(), 522);
+    EXPECT_EQ(form->ClientHeight(), 235);
+    EXPECT_EQ(form->BorderStyle(), bsSingle);
+    EXPECT_EQ(form->BorderIcons(), biSystemMenu | biMinimize);
+    EXPECT_EQ(form->Font().Name, "MS Sans Serif");
+    EXPECT_EQ(form->Font().Height, -11);
+    EXPECT_EQ(form->Menu(), form->MainMenu);
+
+    EXPECT_EQ(form->NamesListBox->Parent(), form);
+    EXPECT_EQ(form->NamesListBox->TabOrder(), 0);
+    EXPECT_TRUE(form->NamesListBox->OnDblClick);
+    EXPECT_EQ(form->Panel1->Align(), alBottom);
+    EXPECT_EQ(form->Panel1->Alignment(), taLeftJustify);
+    EXPECT_EQ(form->Panel1->BevelOuter(), bvLowered);
+    EXPECT_EQ(form->RichEdit->ScrollBars(), ssVertical);
+    EXPECT_TRUE(form->RichEdit->WordWrap());
+    EXPECT_FALSE(form->RichEdit->ReadOnly());
+    EXPECT_FALSE(form->RichEdit->PlainText());
+    EXPECT_EQ(form->Label1->Left(), 16);
+    EXPECT_EQ(form->Label2->Left(), 232);
+    EXPECT_TRUE(form->Label1->ShowAccelChar());
+    ASSERT_NE(form->OpenDlg, nullptr);
+
+    ASSERT_EQ(form->MainMenu->Items().size(), 1u);
+    EXPECT_EQ(form->MainMenu->Items()[0], form->FilesSubMenu);
+    EXPECT_EQ(form->FilesSubMenu->Caption(), "&File");
+    const std::vector<TMenuItem*> items = {form->OpenMenuItem, form->N1, form->ExitMenuItem};
+    EXPECT_EQ(form->FilesSubMenu->Items(), items);
+    EXPECT_TRUE(form->N1->IsLine());
+    EXPECT_TRUE(form->OpenMenuItem->OnClick);
+    EXPECT_TRUE(form->ExitMenuItem->OnClick);
+    EXPECT_FALSE(form->N1->OnClick);
 }
 
 } // namespace
