@@ -41,10 +41,7 @@ void TMainForm::OpenResourceFile(const std::string& FileName) {
     std::uint32_t errorCode = 0;
     std::unique_ptr<ResourceModule> module = ResourceModule::Load(FileName, errorCode);
     if (!module) {
-        const char* reason = errorCode == ErrorAccessDenied ? "Access denied: "
-                             : errorCode == ErrorBadFormat  ? "This is not a PE file: "
-                                                            : "Can't load the file: ";
-        throw Exception(reason + FileName + "\r\nError " + std::to_string(errorCode));
+        throw Exception(OpenFailureMessage(FileName, errorCode));
     }
     FModule = std::move(module);
     FFileName = FileName;

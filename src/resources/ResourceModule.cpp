@@ -11,6 +11,7 @@
 
 #include <map>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <utility>
 
@@ -396,6 +397,15 @@ std::span<const std::uint8_t> ResourceModule::LoadResource(const ResourceInfo& i
         found = FImpl->Loaded.emplace(key, std::move(bytes)).first;
     }
     return found->second;
+}
+
+std::string OpenFailureMessage(const std::string& path, std::uint32_t errorCode) {
+    const char* reason = errorCode == ErrorAccessDenied ? "Access denied: "
+                         : errorCode == ErrorBadFormat  ? "This is not a PE file: "
+                                                        : "Can't load the file: ";
+    std::string message = reason;
+    message.append(path).append("\r\nError ").append(std::to_string(errorCode));
+    return message;
 }
 
 } // namespace vorlith

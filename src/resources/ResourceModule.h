@@ -39,6 +39,10 @@ inline constexpr std::uint32_t ErrorPathNotFound = 3;
 inline constexpr std::uint32_t ErrorAccessDenied = 5;
 inline constexpr std::uint32_t ErrorBadFormat = 11;
 
+// The message of a failed open: the reason the code gives, the path, then "Error " and the
+// code on a line of its own.
+std::string OpenFailureMessage(const std::string& path, std::uint32_t errorCode);
+
 class ResourceModule {
 public:
     // Opens path as a data-only module. Returns null and sets errorCode when the file cannot be

@@ -87,12 +87,12 @@ void Write(std::string_view bytes) {
 // reason and the path, then "Error " and the code on a line of its own; the box's closing
 // period follows, since the message ends in a digit.
 int ReportOpenFailure(std::string_view path, std::uint32_t code) {
-    const char* reason = code == ErrorAccessDenied ? "Access denied: "
-                         : code == ErrorBadFormat  ? "This is not a PE file: "
-                                                   : "Can't load the file: ";
+    std::string message = OpenFailureMessage(std::string(path), code);
+    const std::size_t lineBreak = message.rfind("\r\n");
+    if (lineBreak != std::string::npos)
+        message.erase(lineBreak, 1); // a terminal wants LF alone
     std::fflush(stdout);
-    std::fprintf(stderr, "vorlith-dump: %s%.*s\nError %u.\n", reason, static_cast<int>(path.size()),
-                 path.data(), static_cast<unsigned>(code));
+    std::fprintf(stderr, "vorlith-dump: %s.\n", message.c_str());
     return ExitFailure;
 }
 
