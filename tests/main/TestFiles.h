@@ -26,8 +26,17 @@ inline std::string SmallFormText(std::string_view className, std::string_view na
            std::string(caption) + "'\r\nend\r\n";
 }
 
+// Named after the running test too: CTest runs the tests as processes side by side, and a file
+// that one writes must not be another's while it is open (Windows refuses, or the reader sees it
+// change).
 inline std::string TestFilePath(const std::string& name) {
-    return ::testing::TempDir() + "vorlith-window-" + name;
+    std::string test;
+    if (const auto* info = ::testing::UnitTest::GetInstance()->current_test_info())
+        test = std::string(info->test_suite_name()) + "." + info->name() + "-";
+    for (char& c : test)
+        if (c == '/')
+            c = '_';
+    return ::testing::TempDir() + "vorlith-window-" + test + name;
 }
 
 inline std::string WriteFile(const std::string& name, std::span<const std::uint8_t> bytes) {

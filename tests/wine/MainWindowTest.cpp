@@ -20,6 +20,7 @@
 
 // clang-format off
 #include <windows.h>
+#include "ProcessWindows.h"
 // clang-format on
 
 namespace vorlith {
@@ -67,7 +68,8 @@ void Pump() {
 HWND WaitForDialog(const std::string& caption) {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
     while (!InputHandled && std::chrono::steady_clock::now() < deadline) {
-        const HWND dialog = FindWindowA("#32770", caption.c_str());
+        const HWND dialog =
+            test::FindProcessWindow(GetCurrentProcessId(), "#32770", caption.c_str());
         if (dialog && IsWindowVisible(dialog))
             return dialog;
         std::this_thread::sleep_for(std::chrono::milliseconds(20));

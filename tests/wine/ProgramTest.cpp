@@ -13,11 +13,13 @@
 
 // clang-format off
 #include <windows.h>
+#include "ProcessWindows.h"
 // clang-format on
 
 namespace {
 
 std::string ProgramPath;
+DWORD ProgramProcess = 0; // the running program's process id
 
 // Text of another process's window or list item, asked for in UTF-16: the 8-bit forms of these
 // messages do not come back whole across processes under Wine.
@@ -61,7 +63,8 @@ HWND WaitFor(const std::function<HWND()>& found) {
 }
 
 HWND WaitForDialog(const char* caption) {
-    return WaitFor([caption] { return FindWindowA("#32770", caption); });
+    return WaitFor(
+        [caption] { return vorlith::test::FindProcessWindow(ProgramProcess, "#32770", caption); });
 }
 
 class ProgramTest : public ::testing::Test {
@@ -72,7 +75,10 @@ protected:
         std::string commandLine = "\"" + ProgramPath + "\"";
         ASSERT_TRUE(CreateProcessA(ProgramPath.c_str(), commandLine.data(), nullptr, nullptr, FALSE,
                                    0, nullptr, nullptr, &startup, &Process));
-        Window = WaitFor([] { return FindWindowA("VorlithForm", "Vorlith"); });
+        ProgramProcess = Process.dwProcessId;
+        Window = WaitFor([] {
+            return vorlith::test::FindProcessWindow(ProgramProcess, "VorlithForm", "Vorlith");
+        });
         ASSERT_TRUE(Window);
         // The controls in the order the stored layout makes them.
         EnumChildWindows(Window, CollectChild, reinterpret_cast<LPARAM>(this));
@@ -161,14 +167,18 @@ TEST_F(ProgramTest, TheErrorBoxCarriesTheProgramsTitle) {
     std::fputs("plain text\r\n", file);
     std::fclose(file);
 
+    // The title comes from the program file's name, "vorlith.exe": its first character as it
+    // is, the rest in lower case.
     Open(path);
-    const HWND box = WaitForDialog("Vorlith");
+    const HWND box = WaitForDialog("vorlith");
     ASSERT_TRUE(box);
     EXPECT_EQ(TextOf(GetDlgItem(box, 0xFFFF)), "This is not a PE file: " + path + "\r\nError 11.");
     PostMessageA(box, WM_COMMAND, IDOK, 0);
     // The box is gone and the window takes input again.
-    EXPECT_TRUE(
-        WaitUntil([&] { return !FindWindowA("#32770", "Vorlith") && IsWindowEnabled(Window); }));
+    EXPECT_TRUE(WaitUntil([&] {
+        return !vorlith::test::FindProcessWindow(ProgramProcess, "#32770", "vorlith") &&
+               IsWindowEnabled(Window);
+    }));
 }
 
 } // namespace
