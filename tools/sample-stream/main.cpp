@@ -28,7 +28,7 @@ int Usage() {
 int main(int argc, char** argv) {
     FormStreamWriter w;
     const char* out = nullptr;
-    if (argc == 2) {
+    if (argc == 2 && argv[1][0] != '-') { // an option here is no file name
         vorlith::sample::WriteDialog(w);
         out = argv[1];
     } else if (argc == 4 &&
