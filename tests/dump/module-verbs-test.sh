@@ -7,7 +7,7 @@ source "$(dirname "$0")/dump-test-lib.sh"
 "$dump" --stream "$streams/mainform.bin" >mainform.txt
 "$dump" --stream "$streams/aboutbox.bin" >aboutbox.txt
 
-forms_names=$'DVCLAL\nPACKAGEINFO\nTABOUTBOX\nTLANGFORM\nTMAINFORM\nTNOENGLISH\n1\n200\n4085\n65535'
+forms_names=$'ABOUTDATA\nPACKAGEINFO\nTABOUTBOX\nTLANGFORM\nTMAINFORM\nTNOENGLISH\n1\n200\n4085\n65535'
 
 case $case in
 list)
