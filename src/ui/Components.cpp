@@ -241,31 +241,29 @@ void TListBox::CreatePeer(TWidgetSet& widgetSet, TControlPeer& parent) {
 // TRichEdit
 
 void TRichEditStrings::LoadFromStream(TStream& stream) {
-    TRichEditPeer* peer = FOwner.Peer();
-    const std::int64_t position = stream.Position();
-    const auto load = [&](bool rich) {
-        stream.SetPosition(position);
-        std::string raw;
-        char buffer[65536];
-        while (const std::size_t count = stream.Read(buffer, sizeof buffer))
-            raw.append(buffer, count);
-        std::string text;
-        text.reserve(raw.size() + raw.size() / 32);
-        for (std::size_t i = 0; i < raw.size(); ++i) {
-            const char c = raw[i];
-            if (c == '\r' || c == '\n') {
-                text += "\r\n";
-                if (c == '\r' && i + 1 < raw.size() && raw[i + 1] == '\n')
-                    ++i;
-            } else {
-                text += c;
+    // The text is read and its line breaks made CR LF once; a refusal as rich text hands the
+    // same text over again as plain text.
+    std::string text;
+    char buffer[65536];
+    bool afterCr = false;
+    while (const std::size_t count = stream.Read(buffer, sizeof buffer)) {
+        for (std::size_t i = 0; i < count; ++i) {
+            const char c = buffer[i];
+            if (c == '\n' && afterCr) {
+                afterCr = false;
+                continue;
             }
+            afterCr = c == '\r';
+            if (c == '\r' || c == '\n')
+                text += "\r\n";
+            else
+                text += c;
         }
-        return peer && peer->LoadText(text, rich);
-    };
-    if (!FOwner.PlainText() && load(true))
+    }
+    TRichEditPeer* peer = FOwner.Peer();
+    if (peer && !FOwner.PlainText() && peer->LoadText(text, true))
         return;
-    if (!load(false))
+    if (!peer || !peer->LoadText(text, false))
         throw EOutOfResources("Failed to Load Stream");
 }
 

@@ -95,6 +95,13 @@ TEST_F(TextViewLoading, TurnsEveryLineBreakIntoCrLf) {
     EXPECT_THAT(Widgets.Log, ElementsAre("load rich", "load plain"));
 }
 
+TEST_F(TextViewLoading, KeepsACrLfThatStraddlesTwoReadsOneLineBreak) {
+    std::string text(65535, 'x');
+    text += "\r\ny\r";
+    Load(true, text);
+    EXPECT_EQ(Content, std::string(65535, 'x') + "\r\ny\r\n");
+}
+
 TEST_F(TextViewLoading, TakesRichTextFirstAndPlainTextOnlyWhenThatIsRefused) {
     Widgets.AcceptRich = true;
     Load(false, "text");
