@@ -13,11 +13,6 @@ namespace {
     throw EReadError(message);
 }
 
-std::uint32_t LittleEndian32(const std::uint8_t bytes[4]) {
-    return static_cast<std::uint32_t>(bytes[0]) | static_cast<std::uint32_t>(bytes[1]) << 8 |
-           static_cast<std::uint32_t>(bytes[2]) << 16 | static_cast<std::uint32_t>(bytes[3]) << 24;
-}
-
 } // namespace
 
 FormReader::FormReader(TStream& input, std::size_t readAheadSize)
@@ -88,7 +83,7 @@ bool FormReader::KnownToHold(std::uint64_t count) {
 void FormReader::CheckSignature() {
     std::uint8_t bytes[4];
     TakeBytes(bytes, 4);
-    if (LittleEndian32(bytes) != 0x30465054)
+    if (detail::LittleEndian32(bytes) != 0x30465054)
         Fail(SInvalidImage);
 }
 
@@ -124,7 +119,7 @@ std::int32_t FormReader::TakeIntegerAfterTag(std::uint8_t tag) {
         return static_cast<std::int16_t>(bytes[0] | bytes[1] << 8);
     case TagInt32:
         TakeBytes(bytes, 4);
-        return static_cast<std::int32_t>(LittleEndian32(bytes));
+        return static_cast<std::int32_t>(detail::LittleEndian32(bytes));
     default:
         Fail(SInvalidPropertyValue);
     }
@@ -174,7 +169,7 @@ std::uint32_t FormReader::TakeStringLength() {
     case TagLongString: {
         std::uint8_t bytes[4];
         TakeBytes(bytes, 4);
-        const std::uint32_t length = LittleEndian32(bytes);
+        const std::uint32_t length = detail::LittleEndian32(bytes);
         if (length > 0x7FFFFFFF)
             Fail(SReadError); // no input holds a negative count of bytes
         return length;

@@ -276,10 +276,7 @@ void FormTextConversion::EmitBinary() {
     ++FLevel;
     std::uint8_t countBytes[4];
     FReader.TakeBytes(countBytes, 4);
-    std::int32_t count = static_cast<std::int32_t>(static_cast<std::uint32_t>(countBytes[0]) |
-                                                   static_cast<std::uint32_t>(countBytes[1]) << 8 |
-                                                   static_cast<std::uint32_t>(countBytes[2]) << 16 |
-                                                   static_cast<std::uint32_t>(countBytes[3]) << 24);
+    std::int32_t count = static_cast<std::int32_t>(detail::LittleEndian32(countBytes));
     const bool multiLine = count >= static_cast<std::int32_t>(BinaryChunkSize);
     std::uint8_t chunk[BinaryChunkSize];
     while (count > 0) {

@@ -39,8 +39,16 @@ std::int32_t NumberOrConstant(const TPropertyValue& value, std::string_view cons
 unsigned SetBits(const TPropertyValue& value, std::initializer_list<std::string_view> names) {
     unsigned bits = 0;
     for (const std::string& member : value.AsSet())
-        bits |= 1u << IdentIndex(TPropertyValue{TPropertyValue::Ident, 0, member, {}}, names);
+        bits |= 1u << IdentIndex(member, names);
     return bits;
+}
+
+// Only menu items go inside a menu bar or a menu item.
+void AppendMenuItem(std::vector<TMenuItem*>& items, TComponent& child) {
+    auto* item = dynamic_cast<TMenuItem*>(&child);
+    if (!item)
+        throw EReadError(SInvalidImage);
+    items.push_back(item);
 }
 
 } // namespace
