@@ -20,6 +20,10 @@ namespace {
 
 constexpr const char* NoFormsFound = "No forms found in this file";
 
+void Write(std::string_view bytes) {
+    std::fwrite(bytes.data(), 1, bytes.size(), stdout);
+}
+
 // Names and form text are 8-bit Windows-1252 bytes; a terminal may want them in UTF-8.
 class Encoding {
 public:
@@ -44,6 +48,14 @@ public:
             }
         }
         return out;
+    }
+
+    // Writes text as Out gives it; 8-bit text goes out as it stands, with no copy.
+    void Write(std::string_view text) const {
+        if (FUtf8)
+            vorlith::dump::Write(Out(text));
+        else
+            vorlith::dump::Write(text);
     }
 
     // A name typed in UTF-8 as the 8-bit text it stands for; what the code page cannot hold,
@@ -78,10 +90,6 @@ public:
 private:
     bool FUtf8;
 };
-
-void Write(std::string_view bytes) {
-    std::fwrite(bytes.data(), 1, bytes.size(), stdout);
-}
 
 // The message the window raises when a file cannot be opened, as its error box shows it: the
 // reason and the path, then "Error " and the code on a line of its own; the box's closing
@@ -120,7 +128,7 @@ bool AppendName(const ResourceModule&, const ResourceId&, const ResourceId& name
 }
 
 bool WriteName(const ResourceModule&, const ResourceId&, const ResourceId& name, void* encoding) {
-    Write(static_cast<const Encoding*>(encoding)->Out(ResourceIdToText(name)));
+    static_cast<const Encoding*>(encoding)->Write(ResourceIdToText(name));
     Write("\n");
     return true;
 }
@@ -148,8 +156,7 @@ std::optional<std::string> WriteFormText(const Forms& forms, const std::string& 
     } catch (const Exception& e) {
         failure = e.Message();
     }
-    Write(encoding.Out(
-        std::string_view(reinterpret_cast<const char*>(output.Memory()), output.Size())));
+    encoding.Write(std::string_view(reinterpret_cast<const char*>(output.Memory()), output.Size()));
     return failure;
 }
 
