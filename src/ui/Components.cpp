@@ -337,17 +337,11 @@ bool TMenuItem::SetProperty(std::string_view name, const TPropertyValue& value,
 }
 
 void TMenuItem::InsertChild(TComponent& child) {
-    auto* item = dynamic_cast<TMenuItem*>(&child);
-    if (!item)
-        throw EReadError(SInvalidImage);
-    FItems.push_back(item);
+    AppendMenuItem(FItems, child);
 }
 
 void TMainMenu::InsertChild(TComponent& child) {
-    auto* item = dynamic_cast<TMenuItem*>(&child);
-    if (!item)
-        throw EReadError(SInvalidImage);
-    FItems.push_back(item);
+    AppendMenuItem(FItems, child);
 }
 
 void TMainMenu::CreatePeer(TWidgetSet& widgetSet, TFormPeer& form) {

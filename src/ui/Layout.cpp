@@ -131,8 +131,7 @@ TNotifyEvent TLayoutContext::Handler(const TPropertyValue& value) const {
     return *handler;
 }
 
-int IdentIndex(const TPropertyValue& value, std::initializer_list<std::string_view> names) {
-    const std::string& ident = value.AsIdent();
+int IdentIndex(std::string_view ident, std::initializer_list<std::string_view> names) {
     int index = 0;
     for (std::string_view name : names) {
         if (ident == name)
@@ -140,6 +139,10 @@ int IdentIndex(const TPropertyValue& value, std::initializer_list<std::string_vi
         ++index;
     }
     InvalidValue();
+}
+
+int IdentIndex(const TPropertyValue& value, std::initializer_list<std::string_view> names) {
+    return IdentIndex(std::string_view(value.AsIdent()), names);
 }
 
 void ReadFormLayout(TForm& form, TStream& stream) {

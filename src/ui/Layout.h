@@ -51,7 +51,9 @@ inline constexpr int MaxLayoutDepth = 32;
 // unknown class or property, or a value that does not suit its property.
 void ReadFormLayout(TForm& form, TStream& stream);
 
-// The index of an enumeration value's identifier in names; EReadError when it is none of them.
+// The index of an identifier in names; EReadError when it is none of them.
+int IdentIndex(std::string_view ident, std::initializer_list<std::string_view> names);
+// The same for an enumeration value, which must be an identifier.
 int IdentIndex(const TPropertyValue& value, std::initializer_list<std::string_view> names);
 
 } // namespace vorlith
