@@ -117,6 +117,7 @@ struct ResourceModule::Impl {
                                             bool wantDir);
     std::optional<std::uint64_t> FindFirst(const Table& table, bool wantDir);
     std::optional<Table> SubTable(const Table& table, const LookupKey& key);
+    std::optional<Table> NamesOf(const ResourceId& type);
     std::optional<std::uint64_t> FindLanguage(const Table& languages, std::uint16_t language);
 };
 
@@ -299,6 +300,15 @@ std::optional<Table> ResourceModule::Impl::SubTable(const Table& table, const Lo
     return ReadTable(*at);
 }
 
+// The table of the names under type.
+std::optional<Table> ResourceModule::Impl::NamesOf(const ResourceId& type) {
+    const std::optional<LookupKey> typeKey = KeyFromId(type);
+    if (!Root || !typeKey)
+        return std::nullopt;
+    const std::optional<Table> types = ReadTable(*Root);
+    return types ? SubTable(*types, *typeKey) : std::nullopt;
+}
+
 // The language copy that the platform picks: the one asked for, its neutral sublanguage, the
 // neutral language, the user's language (English on the machines this reader stands in for),
 // English; for language 0 finally the first copy stored.
@@ -347,24 +357,17 @@ void ResourceModule::EnumTypes(EnumTypesProcType proc, void* context) const {
 
 void ResourceModule::EnumNames(const ResourceId& type, EnumNamesProcType proc,
                                void* context) const {
-    const std::optional<LookupKey> typeKey = KeyFromId(type);
-    if (!FImpl->Root || !typeKey)
-        return;
-    const std::optional<Table> types = FImpl->ReadTable(*FImpl->Root);
-    const std::optional<Table> names = types ? FImpl->SubTable(*types, *typeKey) : std::nullopt;
-    if (names)
+    if (const std::optional<Table> names = FImpl->NamesOf(type))
         FImpl->ForEachId(*names,
                          [&](const ResourceId& name) { return proc(*this, type, name, context); });
 }
 
 bool ResourceModule::FindResource(const ResourceId& type, const std::string& name,
                                   std::uint16_t language, ResourceInfo& info) const {
-    const std::optional<LookupKey> typeKey = KeyFromId(type);
     const std::optional<LookupKey> nameKey = KeyFromText(name);
-    if (!FImpl->Root || !typeKey || !nameKey)
+    if (!nameKey)
         return false;
-    const std::optional<Table> types = FImpl->ReadTable(*FImpl->Root);
-    const std::optional<Table> names = types ? FImpl->SubTable(*types, *typeKey) : std::nullopt;
+    const std::optional<Table> names = FImpl->NamesOf(type);
     const std::optional<Table> languages = names ? FImpl->SubTable(*names, *nameKey) : std::nullopt;
     const std::optional<std::uint64_t> at =
         languages ? FImpl->FindLanguage(*languages, language) : std::nullopt;
