@@ -375,11 +375,8 @@ bool TQtWidgetSet::ExecuteOpenDialog(TOpenDialog& dialog, std::string& fileName)
 }
 
 void TQtWidgetSet::ShowErrorBox(const std::string& caption, const std::string& text) {
-    QMessageBox box(QMessageBox::Critical, QStringFrom1252(caption), QStringFrom1252(text, 1),
-                    QMessageBox::Ok);
-    box.setTextFormat(Qt::PlainText);
-    box.setWindowModality(Qt::ApplicationModal);
-    box.exec();
+    // Here the error box is the message dialog of the error kind.
+    ShowMessageDialog(caption, text, mtError);
 }
 
 void TQtWidgetSet::ShowMessageDialog(const std::string& caption, const std::string& text,
