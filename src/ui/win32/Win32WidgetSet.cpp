@@ -255,23 +255,19 @@ public:
         if (!control.ShowAccelChar())
             style |= SS_NOPREFIX;
         Create(widgetSet, control, parent, "STATIC", style, exStyle, control.Caption());
-        FitText();
+        FitText(control.Caption());
     }
 
     void SetCaption(const std::string& caption) override {
         SetWindowTextA(FHandle, caption.c_str());
-        FitText();
+        FitText(caption);
     }
 
 private:
     // An auto-sized label is as wide as its one line of text.
-    void FitText() {
+    void FitText(const std::string& text) {
         if (!FAutoSize || !FHandle)
             return;
-        const int length = GetWindowTextLengthA(FHandle);
-        std::string text(static_cast<std::size_t>(length) + 1, '\0');
-        GetWindowTextA(FHandle, text.data(), length + 1);
-        text.resize(static_cast<std::size_t>(length));
         const HDC dc = GetDC(FHandle);
         const HGDIOBJ old =
             SelectObject(dc, reinterpret_cast<HGDIOBJ>(SendMessageA(FHandle, WM_GETFONT, 0, 0)));
@@ -282,7 +278,7 @@ private:
         if (GetWindowLongA(FHandle, GWL_STYLE) & SS_NOPREFIX)
             format |= DT_NOPREFIX;
         if (!text.empty())
-            DrawTextA(dc, text.c_str(), length, &extent, format);
+            DrawTextA(dc, text.c_str(), -1, &extent, format); // up to a NUL, as the window holds it
         SelectObject(dc, old);
         ReleaseDC(FHandle, dc);
         SetWindowPos(FHandle, nullptr, 0, 0, extent.right, metrics.tmHeight,
@@ -543,7 +539,8 @@ bool TWin32WidgetSet::ExecuteOpenDialog(TOpenDialog&, std::string& fileName) {
 }
 
 void TWin32WidgetSet::ShowErrorBox(const std::string& caption, const std::string& text) {
-    MessageBoxA(nullptr, text.c_str(), caption.c_str(), MB_OK | MB_ICONERROR | MB_TASKMODAL);
+    // Here the error box is the message dialog of the error kind.
+    ShowMessageDialog(caption, text, mtError);
 }
 
 void TWin32WidgetSet::ShowMessageDialog(const std::string& caption, const std::string& text,
