@@ -12,7 +12,6 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
-#include <cstdio>
 #include <functional>
 #include <gtest/gtest.h>
 #include <string>
@@ -127,10 +126,7 @@ Answered OpenThroughDialog(const std::string& path) {
     Answered error;
     RunWithDialog([] { PostMenuCommand(MainForm->OpenMenuItem); }, "Open",
                   [&](HWND dialog, Answered&) {
-                      // Explorer-style dialogs keep the name in cmb13, older ones in edt1.
-                      SetDlgItemTextA(dialog, 0x47C, path.c_str());
-                      SetDlgItemTextA(dialog, 0x480, path.c_str());
-                      PostMessageA(dialog, WM_COMMAND, IDOK, 0);
+                      test::ConfirmOpenDialog(dialog, path);
                       if (const HWND box = WaitForDialog(Application->Title()))
                           ReadAndConfirm(box, error);
                   });
@@ -149,16 +145,8 @@ std::vector<std::string> ListedNames() {
     return names;
 }
 
-// A real double click on the item, as the mouse gives it.
 void PostDoubleClick(int index) {
-    const HWND list = WindowOf(MainForm->NamesListBox->ControlPeer());
-    RECT item;
-    SendMessageA(list, LB_GETITEMRECT, index, reinterpret_cast<LPARAM>(&item));
-    const LPARAM at = MAKELPARAM(item.left + 4, (item.top + item.bottom) / 2);
-    PostMessageA(list, WM_LBUTTONDOWN, MK_LBUTTON, at);
-    PostMessageA(list, WM_LBUTTONUP, 0, at);
-    PostMessageA(list, WM_LBUTTONDBLCLK, MK_LBUTTON, at);
-    PostMessageA(list, WM_LBUTTONUP, 0, at);
+    test::PostDoubleClick(WindowOf(MainForm->NamesListBox->ControlPeer()), index);
 }
 
 int IndexOf(const std::string& name) {
@@ -240,10 +228,7 @@ TEST(MainWindow, StartsEmptyWithTheSettingsOfItsLayout) {
 
 TEST(MainWindow, ATextFileIsNotAPeFile) {
     const std::string path = Folder + "\\notes.txt";
-    std::FILE* file = std::fopen(path.c_str(), "wb");
-    ASSERT_TRUE(file);
-    std::fputs("plain text\r\n", file);
-    std::fclose(file);
+    ASSERT_TRUE(test::WriteTextFile(path));
     const Answered error = OpenThroughDialog(path);
     EXPECT_EQ(error.Caption, "Mainwindowtest");
     EXPECT_EQ(error.Text, "This is not a PE file: " + path + "\r\nError 11.");
@@ -339,13 +324,9 @@ TEST(MainWindow, ExitEndsTheProgram) {
 
 int main(int argc, char** argv) {
     testing::InitGoogleTest(&argc, argv);
-    if (argc < 2) {
-        std::fprintf(stderr, "usage: MainWindowTest PROGRAM\n");
+    vorlith::ProgramPath = vorlith::test::ProgramArgument(argc, argv, "MainWindowTest");
+    if (vorlith::ProgramPath.empty())
         return 2;
-    }
-    char full[MAX_PATH] = {};
-    GetFullPathNameA(argv[1], MAX_PATH, full, nullptr);
-    vorlith::ProgramPath = full;
     char temp[MAX_PATH] = {};
     GetTempPathA(MAX_PATH, temp);
     vorlith::Folder = std::string(temp) + "vorlith-window-test";

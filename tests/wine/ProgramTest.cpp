@@ -5,7 +5,6 @@
 //   ProgramTest PROGRAM
 
 #include <chrono>
-#include <cstdio>
 #include <functional>
 #include <gtest/gtest.h>
 #include <string>
@@ -109,9 +108,7 @@ protected:
         PostMessageA(Window, WM_CHAR, 'o', 1);
         const HWND dialog = WaitForDialog("Open");
         ASSERT_TRUE(dialog);
-        SetDlgItemTextA(dialog, 0x47C, path.c_str());
-        SetDlgItemTextA(dialog, 0x480, path.c_str());
-        PostMessageA(dialog, WM_COMMAND, IDOK, 0);
+        vorlith::test::ConfirmOpenDialog(dialog, path);
     }
 
     static BOOL CALLBACK CollectChild(HWND child, LPARAM context) {
@@ -139,13 +136,7 @@ TEST_F(ProgramTest, OpensItselfAndShowsItsOwnLayout) {
     EXPECT_EQ(ItemOf(List, 0), "TMAINFORM");
     EXPECT_EQ(SendMessageA(List, LB_GETCOUNT, 0, 0), 1);
 
-    RECT item;
-    SendMessageA(List, LB_GETITEMRECT, 0, reinterpret_cast<LPARAM>(&item));
-    const LPARAM at = MAKELPARAM(item.left + 4, (item.top + item.bottom) / 2);
-    PostMessageA(List, WM_LBUTTONDOWN, MK_LBUTTON, at);
-    PostMessageA(List, WM_LBUTTONUP, 0, at);
-    PostMessageA(List, WM_LBUTTONDBLCLK, MK_LBUTTON, at);
-    PostMessageA(List, WM_LBUTTONUP, 0, at);
+    vorlith::test::PostDoubleClick(List, 0);
     EXPECT_TRUE(WaitUntil([&] {
         return TextOf(View).rfind("object MainForm: TMainForm\r", 0) == 0;
     })) << TextOf(View);
@@ -162,10 +153,7 @@ TEST_F(ProgramTest, TheErrorBoxCarriesTheProgramsTitle) {
     char temp[MAX_PATH] = {};
     GetTempPathA(MAX_PATH, temp);
     const std::string path = std::string(temp) + "vorlith-program-test.txt";
-    std::FILE* file = std::fopen(path.c_str(), "wb");
-    ASSERT_TRUE(file);
-    std::fputs("plain text\r\n", file);
-    std::fclose(file);
+    ASSERT_TRUE(vorlith::test::WriteTextFile(path));
 
     // The title comes from the program file's name, "vorlith.exe": its first character as it
     // is, the rest in lower case.
@@ -185,12 +173,8 @@ TEST_F(ProgramTest, TheErrorBoxCarriesTheProgramsTitle) {
 
 int main(int argc, char** argv) {
     testing::InitGoogleTest(&argc, argv);
-    if (argc < 2) {
-        std::fprintf(stderr, "usage: ProgramTest PROGRAM\n");
+    ProgramPath = vorlith::test::ProgramArgument(argc, argv, "ProgramTest");
+    if (ProgramPath.empty())
         return 2;
-    }
-    char full[MAX_PATH] = {};
-    GetFullPathNameA(argv[1], MAX_PATH, full, nullptr);
-    ProgramPath = full;
     return RUN_ALL_TESTS();
 }
