@@ -2,6 +2,7 @@
 // every kind of value, prefix and nesting, and a few that fail in each way.
 //   make-form-stream-seeds DIR
 #include "SampleForms.h"
+#include "support/SaveBytes.h"
 
 #include <cstdio>
 #include <functional>
@@ -99,10 +100,7 @@ int main(int argc, char** argv) {
     int n = 0;
     for (const FormStreamWriter& seed : Seeds()) {
         const std::string path = std::string(argv[1]) + "/seed-" + std::to_string(n++) + ".form";
-        std::FILE* file = std::fopen(path.c_str(), "wb");
-        if (!file ||
-            std::fwrite(seed.Bytes().data(), 1, seed.Bytes().size(), file) != seed.Bytes().size() ||
-            std::fclose(file) != 0) {
+        if (!vorlith::test::SaveBytes(path, seed.Bytes())) {
             std::fprintf(stderr, "make-form-stream-seeds: cannot write %s\n", path.c_str());
             return 1;
         }

@@ -12,9 +12,10 @@
 // the Add calls.
 #pragma once
 
+#include "support/SaveBytes.h"
+
 #include <algorithm>
 #include <cstdint>
-#include <cstdio>
 #include <map>
 #include <optional>
 #include <stdexcept>
@@ -81,12 +82,7 @@ struct PeImage {
     }
 
     void SaveTo(const std::string& path) const {
-        std::FILE* f = std::fopen(path.c_str(), "wb");
-        if (!f)
-            throw std::runtime_error("cannot create " + path);
-        bool ok = std::fwrite(Bytes.data(), 1, Bytes.size(), f) == Bytes.size();
-        ok = std::fclose(f) == 0 && ok;
-        if (!ok)
+        if (!SaveBytes(path, Bytes))
             throw std::runtime_error("cannot write " + path);
     }
 

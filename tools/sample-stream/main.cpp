@@ -5,6 +5,7 @@
 //   vorlith-sample-stream --binary MB OUT     a form whose picture holds MB megabytes
 //   vorlith-sample-stream --strings MB OUT    a form whose memo holds MB megabytes of text
 #include "SampleForms.h"
+#include "support/SaveBytes.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -41,9 +42,7 @@ int main(int argc, char** argv) {
     } else {
         return Usage();
     }
-    std::FILE* file = std::fopen(out, "wb");
-    if (!file || std::fwrite(w.Bytes().data(), 1, w.Bytes().size(), file) != w.Bytes().size() ||
-        std::fclose(file) != 0) {
+    if (!vorlith::test::SaveBytes(out, w.Bytes())) {
         std::fprintf(stderr, "vorlith-sample-stream: %s: %s\n", out, std::strerror(errno));
         return 1;
     }
