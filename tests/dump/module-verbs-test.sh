@@ -120,6 +120,17 @@ open-failures)
     [[ $status -eq 1 ]] || fail "unreadable file: exit status $status"
     expect_err $'vorlith-dump: Access denied: '"$work"$'/locked.dll\nError 5.'
   fi ;;
+full-output)
+  # Text that cannot be written is a failure, not a success with nothing to show for it.
+  [[ -w /dev/full ]] || { echo "skipped: no /dev/full"; exit 0; }
+  for args in "FILE" "FILE TMAINFORM" "--all FILE" "--utf8 FILE TMAINFORM"; do
+    status=0
+    # shellcheck disable=SC2086
+    "$dump" ${args//FILE/$dlls/forms64.dll} >/dev/full 2>err || status=$?
+    [[ $status -eq 1 ]] || fail "$args to a full disk: exit status $status"
+    grep -qx "vorlith-dump: standard output: Stream write error" err ||
+      fail "$args to a full disk: stderr '$(cat err)'"
+  done ;;
 *)
   fail "unknown case" ;;
 esac

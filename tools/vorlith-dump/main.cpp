@@ -92,6 +92,14 @@ int Run(std::span<const std::string_view> args) {
     return verb->Run(operands);
 }
 
+// Text that never reached standard output is a failure, whatever the verb made of its work.
+int Finish(int status) {
+    if (std::fflush(stdout) == 0 && !std::ferror(stdout))
+        return status;
+    std::fputs("vorlith-dump: standard output: Stream write error\n", stderr);
+    return status == ExitSuccess ? ExitFailure : status;
+}
+
 } // namespace
 } // namespace vorlith::dump
 
@@ -103,5 +111,5 @@ int main(int argc, char** argv) {
     _setmode(_fileno(stderr), _O_BINARY);
 #endif
     const std::vector<std::string_view> args(argv + 1, argv + argc);
-    return vorlith::dump::Run(args);
+    return vorlith::dump::Finish(vorlith::dump::Run(args));
 }
