@@ -217,11 +217,6 @@ int TListBox::ItemIndex() const {
     return FPeer ? FPeer->ItemIndex() : -1;
 }
 
-void TListBox::SetItemIndex(int index) {
-    if (FPeer)
-        FPeer->SetItemIndex(index);
-}
-
 void TListBox::DblClick() {
     if (OnDblClick)
         OnDblClick(this);

@@ -225,7 +225,6 @@ public:
     TListBoxStrings& Items() noexcept { return FItems; }
     // The selected item, or -1.
     int ItemIndex() const;
-    void SetItemIndex(int index);
     int ItemHeight() const noexcept { return FItemHeight; }
     bool Sorted() const noexcept { return FSorted; }
     bool MultiSelect() const noexcept { return FMultiSelect; }
@@ -302,7 +301,6 @@ public:
     // path FileName then holds. Cancel leaves FileName as it was.
     bool Execute();
     const std::string& FileName() const noexcept { return FFileName; }
-    void SetFileName(std::string fileName) { FFileName = std::move(fileName); }
 
     bool SetProperty(std::string_view name, const TPropertyValue& value,
                      TLayoutContext& context) override;

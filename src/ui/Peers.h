@@ -64,7 +64,6 @@ public:
     virtual std::string Item(int index) const = 0;
     // The selected item, or -1.
     virtual int ItemIndex() const = 0;
-    virtual void SetItemIndex(int index) = 0;
 };
 
 class TRichEditPeer : public TControlPeer {

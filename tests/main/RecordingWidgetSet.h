@@ -44,7 +44,6 @@ public:
         int Count() const override { return static_cast<int>(Items.size()); }
         std::string Item(int index) const override { return Items.at(index); }
         int ItemIndex() const override { return Selected; }
-        void SetItemIndex(int index) override { Selected = index; }
     };
 
     struct Text final : TRichEditPeer {

@@ -227,12 +227,6 @@ public:
         const QModelIndexList rows = Typed()->selectionModel()->selectedRows();
         return rows.isEmpty() ? -1 : rows.first().row();
     }
-    void SetItemIndex(int index) override {
-        if (index < 0 || index >= Count())
-            Typed()->selectionModel()->clearSelection();
-        else
-            Typed()->setCurrentIndex(FModel->index(index));
-    }
 
 private:
     QtListModel* FModel;

@@ -326,7 +326,6 @@ public:
         const LRESULT index = SendMessageA(FHandle, LB_GETCURSEL, 0, 0);
         return index == LB_ERR ? -1 : static_cast<int>(index);
     }
-    void SetItemIndex(int index) override { SendMessageA(FHandle, LB_SETCURSEL, index, 0); }
 
 private:
     TWin32WidgetSet& FWidgetSet;
