@@ -186,7 +186,7 @@ private:
             // The main form ends the program: the message loop stops and the window is hidden;
             // it is destroyed with the form.
             ShowWindow(FHandle, SW_HIDE);
-            if (FHandle == FWidgetSet.FMainWindow)
+            if (&FForm == Application->MainForm())
                 PostQuitMessage(0);
             return true;
         case WM_NCDESTROY:
@@ -483,11 +483,7 @@ std::unique_ptr<TFormPeer> TWin32WidgetSet::CreateFormPeer(TForm& form) {
             (font.Style & fsStrikeOut) != 0, static_cast<BYTE>(font.Charset), OUT_DEFAULT_PRECIS,
             CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE, font.Name.c_str());
     }
-    auto peer = std::make_unique<TWin32Form>(*this, form);
-    // The first form made is the application's main form.
-    if (!FMainWindow)
-        FMainWindow = peer->Handle();
-    return peer;
+    return std::make_unique<TWin32Form>(*this, form);
 }
 
 std::unique_ptr<TCaptionPeer> TWin32WidgetSet::CreateLabelPeer(TLabel& label,

@@ -70,7 +70,6 @@ private:
     int FLayoutPixelsPerInch = 96;
     HFONT__* FFont = nullptr;
     TCursor FCursor = 0;
-    HWND__* FMainWindow = nullptr;
     unsigned FNextCommand = 100;
     std::map<unsigned, TMenuItem*> FCommands;
     std::map<HWND__*, TListBox*> FListBoxes;
