@@ -99,6 +99,18 @@ private:
     std::vector<std::unique_ptr<TComponent>> FComponents;
 };
 
+// A place and a size in pixels.
+struct TBounds {
+    int Left = 0;
+    int Top = 0;
+    int Width = 0;
+    int Height = 0;
+};
+
+// Where a control goes in a parent's client area of the given size: at its own bounds, or
+// along the edge (or over the whole area) that align names, keeping its own width or height.
+TBounds AlignedBounds(TAlign align, TBounds own, int clientWidth, int clientHeight) noexcept;
+
 // A component that sits inside a form or another control, in pixels of the parent's client area.
 class TControl : public TComponent {
 public:

@@ -9,6 +9,7 @@
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <tuple>
 
 namespace vorlith {
 namespace {
@@ -44,6 +45,23 @@ TEST(ApplicationTitle, IsTheProgramFileNameCutAtItsFirstDotInLowerCaseAfterTheFi
     };
     for (const auto& c : cases)
         EXPECT_EQ(detail::TitleFromProgramFileName(c.Path), c.Title) << c.Path;
+}
+
+TEST(Alignment, PutsAControlAlongItsEdgeKeepingItsOwnWidthOrHeight) {
+    const TBounds own{10, 20, 30, 40};
+    const struct {
+        TAlign Align;
+        TBounds Place;
+    } cases[] = {
+        {alNone, {10, 20, 30, 40}}, {alTop, {0, 0, 500, 40}},     {alBottom, {0, 160, 500, 40}},
+        {alLeft, {0, 0, 30, 200}},  {alRight, {470, 0, 30, 200}}, {alClient, {0, 0, 500, 200}},
+    };
+    for (const auto& c : cases) {
+        const TBounds place = AlignedBounds(c.Align, own, 500, 200);
+        EXPECT_EQ(std::tie(place.Left, place.Top, place.Width, place.Height),
+                  std::tie(c.Place.Left, c.Place.Top, c.Place.Width, c.Place.Height))
+            << static_cast<int>(c.Align);
+    }
 }
 
 // A form with one text view, built from a layout composed here.

@@ -75,22 +75,10 @@ QFont FontFor(const TFont& font) {
 
 // Where a control goes in its parent's client area: its own place, or an edge it is aligned to.
 QRect PlaceOf(const TControl& control, const QWidget& parent) {
-    const int w = control.Width(), h = control.Height();
-    const int pw = parent.width(), ph = parent.height();
-    switch (control.Align()) {
-    case alTop:
-        return {0, 0, pw, h};
-    case alBottom:
-        return {0, ph - h, pw, h};
-    case alLeft:
-        return {0, 0, w, ph};
-    case alRight:
-        return {pw - w, 0, w, ph};
-    case alClient:
-        return {0, 0, pw, ph};
-    default:
-        return {control.Left(), control.Top(), w, h};
-    }
+    const TBounds place = AlignedBounds(
+        control.Align(), {control.Left(), control.Top(), control.Width(), control.Height()},
+        parent.width(), parent.height());
+    return {place.Left, place.Top, place.Width, place.Height};
 }
 
 // A control's widget, destroyed with the peer unless its parent went first.

@@ -210,34 +210,18 @@ protected:
     void Create(TWin32WidgetSet& widgetSet, TControl& control, TControlPeer& parent,
                 const char* windowClass, DWORD style, DWORD exStyle, const std::string& text = {}) {
         const HWND parentWindow = TWin32WidgetSet::WindowOf(&parent);
-        RECT area = {widgetSet.Scale(control.Left()), widgetSet.Scale(control.Top()),
-                     widgetSet.Scale(control.Left() + control.Width()),
-                     widgetSet.Scale(control.Top() + control.Height())};
+        const int left = widgetSet.Scale(control.Left());
+        const int top = widgetSet.Scale(control.Top());
         RECT client;
         GetClientRect(parentWindow, &client);
-        switch (control.Align()) {
-        case alTop:
-            area = {0, 0, client.right, area.bottom - area.top};
-            break;
-        case alBottom:
-            area = {0, client.bottom - (area.bottom - area.top), client.right, client.bottom};
-            break;
-        case alLeft:
-            area = {0, 0, area.right - area.left, client.bottom};
-            break;
-        case alRight:
-            area = {client.right - (area.right - area.left), 0, client.right, client.bottom};
-            break;
-        case alClient:
-            area = client;
-            break;
-        default:
-            break;
-        }
-        FHandle =
-            CreateWindowExA(exStyle, windowClass, text.c_str(), WS_CHILD | WS_VISIBLE | style,
-                            area.left, area.top, area.right - area.left, area.bottom - area.top,
-                            parentWindow, nullptr, widgetSet.FInstance, nullptr);
+        const TBounds place =
+            AlignedBounds(control.Align(),
+                          {left, top, widgetSet.Scale(control.Left() + control.Width()) - left,
+                           widgetSet.Scale(control.Top() + control.Height()) - top},
+                          client.right, client.bottom);
+        FHandle = CreateWindowExA(exStyle, windowClass, text.c_str(), WS_CHILD | WS_VISIBLE | style,
+                                  place.Left, place.Top, place.Width, place.Height, parentWindow,
+                                  nullptr, widgetSet.FInstance, nullptr);
         SendMessageA(FHandle, WM_SETFONT, reinterpret_cast<WPARAM>(widgetSet.FFont), FALSE);
         if ((style & WS_TABSTOP) && FHandle)
             if (auto* form = dynamic_cast<TWin32Form*>(&parent))
