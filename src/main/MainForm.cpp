@@ -6,6 +6,8 @@
 #include "resources/FormsType.h"
 #include "ui/Application.h"
 
+#include <exception>
+
 namespace vorlith {
 
 TMainForm* MainForm = nullptr;
@@ -92,7 +94,9 @@ void TMainForm::NamesListBoxDblClick(TObject*) {
         input.SetPosition(0);
         try {
             FormStreamToText(input, output);
-        } catch (const Exception&) {
+        } catch (const std::exception&) {
+            // Every failure of the conversion, memory running out while it grows the text
+            // included, means the resource is no form this program can show.
             MessageDlg("Incorrect format", mtInformation, mbOK, 0);
             Abort();
         }
