@@ -239,6 +239,11 @@ void TListBox::DblClick() {
         OnDblClick(this);
 }
 
+void TListBox::EnterKey() {
+    if (OnEnterKey)
+        OnEnterKey(this);
+}
+
 bool TListBox::SetProperty(std::string_view name, const TPropertyValue& value,
                            TLayoutContext& context) {
     if (name == "ItemHeight")
@@ -384,6 +389,11 @@ void TForm::Show() {
 void TForm::Close() {
     if (FPeer)
         FPeer->Close();
+}
+
+void TForm::FilesDropped(const std::vector<std::string>& paths) {
+    if (OnFilesDropped && !paths.empty())
+        OnFilesDropped(this, paths);
 }
 
 bool TForm::SetProperty(std::string_view name, const TPropertyValue& value,

@@ -25,6 +25,9 @@ public:
 };
 
 using TNotifyEvent = std::function<void(TObject* sender)>;
+// Files dropped on a window, as the system's paths (the first one first).
+using TFilesDroppedEvent =
+    std::function<void(TObject* sender, const std::vector<std::string>& paths)>;
 
 enum TAlign : std::uint8_t { alNone, alTop, alBottom, alLeft, alRight, alClient };
 enum TAlignment : std::uint8_t { taLeftJustify, taRightJustify, taCenter };
@@ -245,6 +248,11 @@ public:
     // The control's double-click notification; a backend calls it through
     // TApplication::DispatchEvent.
     void DblClick();
+    // Enter or the keypad's Enter pressed while the list has the focus. Not part of any stored
+    // layout: a form sets it in code. A backend calls EnterKey through
+    // TApplication::DispatchEvent.
+    TNotifyEvent OnEnterKey;
+    void EnterKey();
 
     bool SetProperty(std::string_view name, const TPropertyValue& value,
                      TLayoutContext& context) override;
@@ -379,6 +387,12 @@ public:
     void Show();
     // Closes the window; closing the application's main form ends the program.
     void Close();
+
+    // Files dropped anywhere on the window. Not part of any stored layout: a form sets it in
+    // code. A backend accepts file drops on the window only while it is set, and calls
+    // FilesDropped through TApplication::DispatchEvent; a drop never reaches a child control.
+    TFilesDroppedEvent OnFilesDropped;
+    void FilesDropped(const std::vector<std::string>& paths);
     TFormPeer* Peer() const noexcept { return FPeer.get(); }
 
     bool SetProperty(std::string_view name, const TPropertyValue& value,
