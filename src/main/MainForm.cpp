@@ -29,6 +29,12 @@ TMainForm::TMainForm(TComponent* Owner) : TForm(Owner) {
     DefineField("RichEdit", RichEdit);
     DefineField("Label2", Label2);
     InitFromLayout("TMAINFORM", MainFormLayout());
+    // Beside the stored layout: the keyboard's way to show a form, and files dropped on the
+    // window.
+    NamesListBox->OnEnterKey = [this](TObject* sender) { NamesListBoxEnterKey(sender); };
+    OnFilesDropped = [this](TObject* sender, const std::vector<std::string>& paths) {
+        FormFilesDropped(sender, paths);
+    };
 }
 
 void TMainForm::OpenMenuItemClick(TObject*) {
@@ -104,6 +110,16 @@ void TMainForm::NamesListBoxDblClick(TObject*) {
     output.SetPosition(0);
     RichEdit->Lines().LoadFromStream(output);
     Label2->SetCaption(NamesListBox->Items()[NamesListBox->ItemIndex()]);
+}
+
+void TMainForm::NamesListBoxEnterKey(TObject* Sender) {
+    if (NamesListBox->ItemIndex() >= 0)
+        NamesListBoxDblClick(Sender);
+}
+
+void TMainForm::FormFilesDropped(TObject*, const std::vector<std::string>& Paths) {
+    if (!Paths.empty() && !Paths.front().empty())
+        OpenResourceFile(Paths.front());
 }
 
 void TMainForm::ExitMenuItemClick(TObject*) {

@@ -10,6 +10,7 @@
 #include <memory>
 #include <span>
 #include <string>
+#include <vector>
 
 namespace vorlith {
 
@@ -30,6 +31,11 @@ public:
     void OpenMenuItemClick(TObject* Sender);
     void ExitMenuItemClick(TObject* Sender);
     void NamesListBoxDblClick(TObject* Sender);
+    // Enter in the names list shows the selected form as a double click does; with nothing
+    // selected it does nothing.
+    void NamesListBoxEnterKey(TObject* Sender);
+    // A file dropped on the window opens as File > Open opens it; of several, the first.
+    void FormFilesDropped(TObject* Sender, const std::vector<std::string>& Paths);
 
 private:
     std::unique_ptr<ResourceModule> FModule;
