@@ -13,6 +13,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <utility>
 
 namespace vorlith {
@@ -80,6 +81,13 @@ struct Table {
     std::uint32_t Total = 0;
 };
 
+// The first entry of a table of languages that is not itself a table: its language and the
+// offset of its data entry.
+struct FirstData {
+    std::uint16_t Language = 0;
+    std::uint64_t DataEntry = 0;
+};
+
 constexpr std::uint16_t LanguageEnglish = 0x409;
 
 } // namespace
@@ -93,6 +101,7 @@ struct ResourceModule::Impl {
     std::optional<std::uint64_t> Root; // file offset of the root table
     std::map<std::pair<std::uint64_t, std::uint32_t>, std::vector<std::uint8_t>> Loaded;
     std::vector<std::uint8_t> NameBytes; // scratch space of ReadName
+    std::unordered_map<std::uint64_t, std::optional<FirstData>> FirstDataEntries; // by table
 
     template <typename OptionalHeader>
     bool ReadHeaders(std::uint64_t optionalHeader, const CoffFileHeader& coff);
@@ -106,6 +115,7 @@ struct ResourceModule::Impl {
     bool ReadName(const ResourceDirEntry& entry, std::u16string& name);
     std::optional<ResourceId> IdOf(const ResourceDirEntry& entry);
     template <typename Visit> void ForEachId(const Table& table, Visit visit);
+    template <typename Visit> void ForEachEntry(const Table& table, Visit visit);
 
     std::optional<std::uint64_t> Target(const ResourceDirEntry& entry, bool wantDir) const {
         if (entry.IsSubDir() != wantDir)
@@ -115,7 +125,8 @@ struct ResourceModule::Impl {
     std::optional<std::uint64_t> FindById(const Table& table, std::uint16_t id, bool wantDir);
     std::optional<std::uint64_t> FindByName(const Table& table, const std::u16string& name,
                                             bool wantDir);
-    std::optional<std::uint64_t> FindFirst(const Table& table, bool wantDir);
+    std::optional<FirstData> FindFirst(const Table& languages);
+    std::optional<ResourceInfo> InfoAt(std::uint64_t dataEntry);
     std::optional<Table> SubTable(const Table& table, const LookupKey& key);
     std::optional<Table> NamesOf(const ResourceId& type);
     std::optional<std::uint64_t> FindLanguage(const Table& languages, std::uint16_t language);
@@ -217,15 +228,20 @@ std::optional<ResourceId> ResourceModule::Impl::IdOf(const ResourceDirEntry& ent
     return ResourceId::FromName(Windows1252FromUtf16(name));
 }
 
-template <typename Visit> void ResourceModule::Impl::ForEachId(const Table& table, Visit visit) {
+// Every entry whose identifier can be read, with that identifier, while visit returns true.
+template <typename Visit> void ResourceModule::Impl::ForEachEntry(const Table& table, Visit visit) {
     for (std::uint32_t i = 0; i < table.Total; ++i) {
         const std::optional<ResourceDirEntry> entry = EntryAt(table, i);
         if (!entry)
             return;
         const std::optional<ResourceId> id = IdOf(*entry);
-        if (id && !visit(*id))
+        if (id && !visit(*entry, *id))
             return;
     }
+}
+
+template <typename Visit> void ResourceModule::Impl::ForEachId(const Table& table, Visit visit) {
+    ForEachEntry(table, [&](const ResourceDirEntry&, const ResourceId& id) { return visit(id); });
 }
 
 std::optional<std::uint64_t> ResourceModule::Impl::FindById(const Table& table, std::uint16_t id,
@@ -281,15 +297,28 @@ ResourceModule::Impl::FindByName(const Table& table, const std::u16string& name,
     return std::nullopt;
 }
 
-std::optional<std::uint64_t> ResourceModule::Impl::FindFirst(const Table& table, bool wantDir) {
-    for (std::uint32_t i = 0; i < table.Total; ++i) {
-        const std::optional<ResourceDirEntry> entry = EntryAt(table, i);
+// Remembered by table, so that names sharing one table of languages cost one walk of it.
+std::optional<FirstData> ResourceModule::Impl::FindFirst(const Table& languages) {
+    const auto [known, added] = FirstDataEntries.try_emplace(languages.Entries);
+    if (!added)
+        return known->second;
+    for (std::uint32_t i = 0; i < languages.Total; ++i) {
+        const std::optional<ResourceDirEntry> entry = EntryAt(languages, i);
         if (!entry)
-            return std::nullopt;
-        if (entry->IsSubDir() == wantDir)
-            return Target(*entry, wantDir);
+            break;
+        if (!entry->IsSubDir()) {
+            known->second = FirstData{entry->Id(), *Target(*entry, false)};
+            break;
+        }
     }
-    return std::nullopt;
+    return known->second;
+}
+
+std::optional<ResourceInfo> ResourceModule::Impl::InfoAt(std::uint64_t dataEntry) {
+    const std::optional<ResourceDataEntry> data = File.Get<ResourceDataEntry>(dataEntry);
+    if (!data)
+        return std::nullopt;
+    return ResourceInfo{MapRva(data->DataRva).value_or(NoResourceOffset), data->DataSize};
 }
 
 std::optional<Table> ResourceModule::Impl::SubTable(const Table& table, const LookupKey& key) {
@@ -319,7 +348,10 @@ std::optional<std::uint64_t> ResourceModule::Impl::FindLanguage(const Table& lan
     for (const std::uint16_t choice : choices)
         if (const std::optional<std::uint64_t> at = FindById(languages, choice, false))
             return at;
-    return language == 0 ? FindFirst(languages, false) : std::nullopt;
+    if (language != 0)
+        return std::nullopt;
+    const std::optional<FirstData> first = FindFirst(languages);
+    return first ? std::optional(first->DataEntry) : std::nullopt;
 }
 
 ResourceModule::ResourceModule() = default;
@@ -362,6 +394,29 @@ void ResourceModule::EnumNames(const ResourceId& type, EnumNamesProcType proc,
                          [&](const ResourceId& name) { return proc(*this, type, name, context); });
 }
 
+void ResourceModule::EnumEntries(const ResourceId& type, EnumEntriesProcType proc,
+                                 void* context) const {
+    const std::optional<Table> names = FImpl->NamesOf(type);
+    if (!names)
+        return;
+    FImpl->ForEachEntry(*names, [&](const ResourceDirEntry& nameEntry, const ResourceId& name) {
+        ResourceEntry entry;
+        entry.Name = name;
+        const std::optional<std::uint64_t> at = FImpl->Target(nameEntry, true);
+        const std::optional<Table> languages = at ? FImpl->ReadTable(*at) : std::nullopt;
+        const std::optional<FirstData> first =
+            languages ? FImpl->FindFirst(*languages) : std::nullopt;
+        const std::optional<ResourceInfo> info =
+            first ? FImpl->InfoAt(first->DataEntry) : std::nullopt;
+        if (info) {
+            entry.Language = first->Language;
+            entry.HasData = true;
+            entry.Info = *info;
+        }
+        return proc(*this, type, entry, context);
+    });
+}
+
 bool ResourceModule::FindResource(const ResourceId& type, const std::string& name,
                                   std::uint16_t language, ResourceInfo& info) const {
     const std::optional<LookupKey> nameKey = KeyFromText(name);
@@ -371,12 +426,10 @@ bool ResourceModule::FindResource(const ResourceId& type, const std::string& nam
     const std::optional<Table> languages = names ? FImpl->SubTable(*names, *nameKey) : std::nullopt;
     const std::optional<std::uint64_t> at =
         languages ? FImpl->FindLanguage(*languages, language) : std::nullopt;
-    const std::optional<ResourceDataEntry> data =
-        at ? FImpl->File.Get<ResourceDataEntry>(*at) : std::nullopt;
-    if (!data)
+    const std::optional<ResourceInfo> found = at ? FImpl->InfoAt(*at) : std::nullopt;
+    if (!found)
         return false;
-    info.Offset = FImpl->MapRva(data->DataRva).value_or(NoResourceOffset);
-    info.Size = data->DataSize;
+    info = *found;
     return true;
 }
 

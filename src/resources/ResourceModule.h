@@ -33,6 +33,17 @@ struct ResourceInfo {
     std::uint32_t Size = 0;
 };
 
+// One resource under a type as its own directory entry gives it: its name, the first language
+// stored under that name that holds data, and where that data lies.
+struct ResourceEntry {
+    ResourceId Name;
+    std::uint16_t Language = 0;
+    bool HasData = false; // false when no language entry under the name holds data
+    ResourceInfo Info;    // valid when HasData
+};
+using EnumEntriesProcType = bool (*)(const ResourceModule& module, const ResourceId& type,
+                                     const ResourceEntry& entry, void* context);
+
 // Failure codes of an open, as the Windows file API gives them.
 inline constexpr std::uint32_t ErrorFileNotFound = 2;
 inline constexpr std::uint32_t ErrorPathNotFound = 3;
@@ -61,6 +72,10 @@ public:
     void EnumTypes(EnumTypesProcType proc, void* context) const;
     // Every name under type in stored order, while proc returns true.
     void EnumNames(const ResourceId& type, EnumNamesProcType proc, void* context) const;
+    // Every name under type in stored order, with its first language entry, while proc returns
+    // true. Names are listed as EnumNames lists them; a name whose entry is not a table of
+    // languages, or whose table holds no data entry, comes with HasData false.
+    void EnumEntries(const ResourceId& type, EnumEntriesProcType proc, void* context) const;
     // The resource of the given type and 8-bit name ("#123" means the number 123) in language
     // 0's choice; false when there is none.
     bool FindResource(const ResourceId& type, const std::string& name, std::uint16_t language,

@@ -35,6 +35,27 @@ inline std::vector<std::string> NameTexts(const ResourceModule& module, const Re
     return texts;
 }
 
+// Each entry under type as "name:language:bytes", or "name:-" when it holds no data.
+inline std::vector<std::string> EntryTexts(const ResourceModule& module, const ResourceId& type) {
+    std::vector<std::string> texts;
+    module.EnumEntries(
+        type,
+        [](const ResourceModule& m, const ResourceId&, const ResourceEntry& entry, void* context) {
+            std::string text = ResourceIdToText(entry.Name) + ":";
+            if (entry.HasData) {
+                const std::vector<std::uint8_t> bytes = m.ReadResource(entry.Info);
+                text +=
+                    std::to_string(entry.Language) + ":" + std::string(bytes.begin(), bytes.end());
+            } else {
+                text += "-";
+            }
+            static_cast<std::vector<std::string>*>(context)->push_back(text);
+            return true;
+        },
+        &texts);
+    return texts;
+}
+
 // The bytes found under type and name as text, or "<none>" when the lookup finds nothing.
 inline std::string DataText(const ResourceModule& module, const ResourceId& type,
                             const std::string& name, std::uint16_t language = 0) {

@@ -18,6 +18,7 @@ namespace {
 
 using test::Bytes;
 using test::DataText;
+using test::EntryTexts;
 using test::NameTexts;
 using test::PeImage;
 using test::PeWriter;
@@ -151,6 +152,26 @@ TEST_P(ModuleTest, NothingFoundMeansNoBytes) {
     EXPECT_TRUE(Module->LoadResource(ResourceInfo{}).empty());
 }
 
+// Entries come from each name's own entry, so that what a lookup cannot find is still there.
+TEST_P(ModuleTest, EntriesGiveEveryNameWithItsData) {
+    EXPECT_EQ(EntryTexts(*Module, Forms),
+              (std::vector<std::string>{"PACKAGEINFO:0:package", "TMAINFORM:0:TPF0 main",
+                                        "lower:0:stored in lower case", "\xC9T\xC9:0:summer",
+                                        "?X:0:outside", "1:0:one", "200:0:two hundred",
+                                        "4085:0:4085", "65535:0:max"}));
+    EXPECT_EQ(EntryTexts(*Module, ResourceId::FromNumber(24)),
+              (std::vector<std::string>{"1:1033:manifest"}));
+    EXPECT_EQ(EntryTexts(*Module, ResourceId::FromNumber(5)), (std::vector<std::string>{}));
+    int calls = 0;
+    Module->EnumEntries(
+        Forms,
+        [](const ResourceModule&, const ResourceId&, const ResourceEntry&, void* context) {
+            return ++*static_cast<int*>(context) < 2;
+        },
+        &calls);
+    EXPECT_EQ(calls, 2);
+}
+
 INSTANTIATE_TEST_SUITE_P(Formats, ModuleTest, ::testing::Values(false, true),
                          [](const auto& info) { return info.param ? "Pe32Plus" : "Pe32"; });
 
@@ -185,6 +206,34 @@ INSTANTIATE_TEST_SUITE_P(
                       LanguageCase{"AskedFallsToEnglish", {0x40C, 0x409}, 0x407, "1033"},
                       LanguageCase{"AskedNeverTakesTheFirst", {0x40C}, 0x407, "<none>"}),
     [](const auto& info) { return std::string(info.param.Name); });
+
+// The first language in stored order that holds data, whatever a lookup would pick.
+TEST(ModuleEntries, TakeTheFirstLanguageThatHoldsData) {
+    PeWriter w;
+    w.KeepOrder()
+        .Add(10, "TMAINFORM", 0x40C, Bytes("french"))
+        .Add(10, "TMAINFORM", 0x409, Bytes("english"))
+        .Add(10, "TMAINFORM", 0, Bytes("neutral"))
+        .Add(10, "NESTED", 0x407, Bytes("german"))
+        .Add(10, "NESTED", 0x409, Bytes("english"))
+        .Add(10, "BARE", 0, Bytes("bare"))
+        .Add(10, "EMPTY", 0, Bytes("gone"))
+        .Add(10, 300, 0x407, Bytes("300"))
+        .Add(10, 100, 0x407, Bytes("100"));
+    PeImage image = w.Build();
+    const auto& nested = image.Resources[3];
+    image.Patch32(nested.LanguageEntry + 4, 0x80000000u | (nested.LanguageTable - image.Root));
+    // A name whose entry is the data entry itself, and one whose only language is a table.
+    const auto& bare = image.Resources[5];
+    image.Patch32(bare.NameEntry + 4, bare.DataEntry - image.Root);
+    const auto& empty = image.Resources[6];
+    image.Patch32(empty.LanguageEntry + 4, 0x80000000u | (empty.LanguageTable - image.Root));
+    auto module = FromImage(image);
+    EXPECT_EQ(EntryTexts(*module, Forms),
+              (std::vector<std::string>{"TMAINFORM:1036:french", "NESTED:1033:english", "BARE:-",
+                                        "EMPTY:-", "300:1031:300", "100:1031:100"}));
+    EXPECT_EQ(DataText(*module, Forms, "TMAINFORM"), "<none>"); // the unsorted search misses it
+}
 
 TEST(ModuleLayout, AnRvaBelowSizeOfHeadersIsTheFileOffset) {
     PeWriter w;
