@@ -93,4 +93,11 @@ function(vorlith_add_pe_fixture)
     COMMENT "Linking fixture ${FX_NAME}.dll (${FX_ARCH})"
     VERBATIM)
   add_custom_target(pe_fixture_${FX_NAME} ALL DEPENDS ${dll})
+  # A target among DEPENDS is built first: a file that another target generates is then made
+  # once, by that target, and not again by this one while that one is at it.
+  foreach(dependency ${FX_DEPENDS})
+    if(TARGET ${dependency})
+      add_dependencies(pe_fixture_${FX_NAME} ${dependency})
+    endif()
+  endforeach()
 endfunction()

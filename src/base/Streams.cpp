@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <cstring>
 #include <limits>
+#include <new>
 
 #ifdef _WIN32
 #include <io.h>
@@ -18,8 +19,9 @@ namespace vorlith {
 std::size_t TMemoryStream::Read(void* buffer, std::size_t count) {
     if (FPosition >= FData.size())
         return 0;
-    const std::size_t n = std::min(count, FData.size() - FPosition);
-    std::memcpy(buffer, FData.data() + FPosition, n);
+    const auto start = static_cast<std::size_t>(FPosition);
+    const std::size_t n = std::min(count, FData.size() - start);
+    std::memcpy(buffer, FData.data() + start, n);
     FPosition += n;
     return n;
 }
@@ -27,12 +29,15 @@ std::size_t TMemoryStream::Read(void* buffer, std::size_t count) {
 void TMemoryStream::Write(const void* buffer, std::size_t count) {
     if (count == 0)
         return;
-    if (FPosition > FData.size())
-        FData.resize(FPosition);
-    const std::size_t end = FPosition + count;
+    // A position past the end is allowed; writing there fills the gap with zeros, as far as
+    // memory reaches.
+    if (FPosition > FData.max_size() || count > FData.max_size() - FPosition)
+        throw std::bad_alloc();
+    const auto start = static_cast<std::size_t>(FPosition);
+    const std::size_t end = start + count;
     if (end > FData.size())
         FData.resize(end);
-    std::memcpy(FData.data() + FPosition, buffer, count);
+    std::memcpy(FData.data() + start, buffer, count);
     FPosition = end;
 }
 
@@ -42,10 +47,10 @@ std::int64_t TMemoryStream::Seek(std::int64_t offset, TSeekOrigin origin) {
         base = static_cast<std::int64_t>(FPosition);
     else if (origin == TSeekOrigin::End)
         base = static_cast<std::int64_t>(FData.size());
-    const std::int64_t target = base + offset;
-    if (target < 0)
+    std::int64_t target = 0;
+    if (__builtin_add_overflow(base, offset, &target) || target < 0)
         throw EStreamError("Stream seek error");
-    FPosition = static_cast<std::size_t>(target);
+    FPosition = static_cast<std::uint64_t>(target);
     return target;
 }
 

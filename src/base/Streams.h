@@ -45,7 +45,7 @@ public:
 
 private:
     std::vector<std::uint8_t> FData;
-    std::size_t FPosition = 0;
+    std::uint64_t FPosition = 0; // may lie past the end, even past what memory can hold
 };
 
 // A stream over a file descriptor that the caller owns (a file, a pipe, standard input or

@@ -320,18 +320,37 @@ TEST(FormReaderTest, ReleaseLeavesTheInputAfterTheLastByteConsumed) {
     EXPECT_EQ(input.Position(), 4 + 6 + 5 + 4 + 3);
 }
 
+// A pipe cannot step back: the release tries, and the failure stays inside it.
 TEST(FormReaderTest, ReleaseOverAPipeReadAheadDoesNotThrow) {
+    struct SeekCountingStream final : TStream {
+        explicit SeekCountingStream(TStream& inner) : Inner(inner) {}
+        std::size_t Read(void* buffer, std::size_t count) override {
+            return Inner.Read(buffer, count);
+        }
+        void Write(const void* buffer, std::size_t count) override { Inner.Write(buffer, count); }
+        std::int64_t Seek(std::int64_t offset, TSeekOrigin origin) override {
+            ++Seeks;
+            return Inner.Seek(offset, origin);
+        }
+        TStream& Inner;
+        int Seeks = 0;
+    };
     int fds[2];
     ASSERT_EQ(::pipe(fds), 0);
     const std::string bytes = Hex("54 50 46 30 00 01 02 03").Text();
     ASSERT_EQ(::write(fds[1], bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
     ::close(fds[1]);
-    {
-        THandleStream input(fds[0]);
+    THandleStream pipe(fds[0]);
+    SeekCountingStream input(pipe);
+    EXPECT_NO_THROW({
         FormReader reader(input, 4096);
         reader.CheckSignature();
         EXPECT_TRUE(reader.AtListEnd());
-    }
+    });
+    EXPECT_EQ(input.Seeks, 1);
+    // What was read ahead is gone with the reader; the input reads on, at its end.
+    char byte = 0;
+    EXPECT_EQ(input.Read(&byte, 1), 0u);
     ::close(fds[0]);
 }
 

@@ -61,8 +61,12 @@ TEST_F(MainFormCommands, OpenWritesThePanelAndListsTheFormsUnderTheHourglass) {
     EXPECT_EQ(Form->Label1->Caption(), "Forms");
     EXPECT_EQ(Form->Panel1->Caption(), "  " + path);
 
-    // Opening it again releases the earlier module and lists the names once.
+    // Opening it again goes through every step again and lists the names once.
     Form->OpenResourceFile(path);
+    EXPECT_THAT(TakeLog(),
+                ElementsAre("cursor -11", "Panel1 = '  " + path + "'", "NamesListBox clear",
+                            "Label1 = ''", "Label1 = 'Forms'", "NamesListBox add PACKAGEINFO",
+                            "NamesListBox add TMAINFORM", "NamesListBox add 200", "cursor 0"));
     EXPECT_THAT(List().Items, ElementsAre("PACKAGEINFO", "TMAINFORM", "200"));
 }
 
@@ -164,6 +168,10 @@ TEST_F(MainFormCommands, ATextTheViewRefusesIsReportedAndLabel2Stays) {
 }
 
 TEST_F(MainFormCommands, AListThatRefusesItemsEndsTheOpenButKeepsTheModule) {
+    const std::string earlier = test::WriteModule(
+        "commands-earlier.dll",
+        PeWriter().Add(10, "TMAINFORM", 0, SmallForm("TEarlier", "Earlier", "E")));
+    Form->OpenResourceFile(earlier);
     Widgets.RefuseItems = true;
     TakeLog();
     Dispatch([this] { OpenForms(); });
@@ -171,6 +179,12 @@ TEST_F(MainFormCommands, AListThatRefusesItemsEndsTheOpenButKeepsTheModule) {
     ASSERT_GE(log.size(), 2u);
     EXPECT_EQ(log[log.size() - 2], "cursor 0");
     EXPECT_EQ(log.back(), "error box Viewer: Unable to insert a line.");
+
+    // The names come from the module of the file that failed to list, not the earlier one.
+    Widgets.RefuseItems = false;
+    List().Items = {"TMAINFORM"};
+    DoubleClick(0);
+    EXPECT_EQ(Text(), SmallFormText("TMainForm", "MainForm", "A"));
 }
 
 TEST_F(MainFormCommands, ExhaustedMemoryIsReportedInWords) {

@@ -19,6 +19,8 @@
 #include <QtTest>
 #include <functional>
 #include <memory>
+#include <utility>
+#include <vector>
 
 namespace vorlith {
 namespace {
@@ -56,17 +58,44 @@ private:
         return names;
     }
 
-    // Runs answer on the next modal Box as soon as the command about to run opens it.
-    template <class Box> void WhenModal(std::function<void(Box*)> answer) {
-        auto* poll = new QTimer(this);
-        connect(poll, &QTimer::timeout, this, [poll, answer] {
-            if (auto* modal = qobject_cast<Box*>(QApplication::activeModalWidget())) {
-                poll->stop();
-                poll->deleteLater();
-                answer(modal);
+    // Every modal box and dialog that comes up during a test is answered by the first answer
+    // waiting for its kind, as soon as it is up; one that no answer waits for is closed at once
+    // and fails the test, rather than waiting for a key that never comes. The watcher lives as
+    // long as the test, and an answer still waiting at its end fails it too.
+    std::unique_ptr<QTimer> Watcher;
+    std::vector<std::function<bool(QWidget*)>> Waiting;
+    QStringList Unexpected;
+
+    void WatchModals() {
+        Watcher = std::make_unique<QTimer>();
+        connect(Watcher.get(), &QTimer::timeout, this, [this] {
+            QWidget* modal = QApplication::activeModalWidget();
+            if (!modal || !modal->isVisible())
+                return;
+            for (auto answer = Waiting.begin(); answer != Waiting.end(); ++answer) {
+                const std::function<bool(QWidget*)> take = *answer;
+                if (take(modal)) {
+                    Waiting.erase(answer);
+                    return;
+                }
             }
+            const auto* box = qobject_cast<QMessageBox*>(modal);
+            Unexpected << modal->metaObject()->className() + QString(": ") +
+                              (box ? box->text() : modal->windowTitle());
+            if (auto* dialog = qobject_cast<QDialog*>(modal))
+                dialog->reject();
+            else
+                modal->close();
         });
-        poll->start(5);
+        Watcher->start(5);
+    }
+    template <class Box> void WhenModal(std::function<void(Box*)> answer) {
+        Waiting.push_back([answer](QWidget* modal) {
+            auto* box = qobject_cast<Box*>(modal);
+            if (box)
+                answer(box);
+            return box != nullptr;
+        });
     }
     // Notes what the next message box says and closes it with key.
     void AnswerBox(Qt::Key key = Qt::Key_Return) {
@@ -143,11 +172,17 @@ private slots:
         QVERIFY(Window);
         QVERIFY(QTest::qWaitForWindowExposed(Window));
         Boxes.clear();
+        WatchModals();
     }
     void cleanup() {
+        Watcher.reset();
+        const QStringList unexpected = std::exchange(Unexpected, {});
+        const std::size_t waiting = std::exchange(Waiting, {}).size();
         App.reset();
         Widgets.reset();
         Window = nullptr;
+        QVERIFY2(unexpected.isEmpty(), qPrintable("unexpected: " + unexpected.join("; ")));
+        QVERIFY2(waiting == 0, "an answered box or dialog never came");
     }
 
     void windowIsLaidOutAsStored() {
@@ -210,8 +245,9 @@ private slots:
         DoubleClick(1);
         const QString shown = ViewText();
         AnswerBox(Qt::Key_Escape);
+        // The command runs to its end, every box it opens included, within the double click.
         DoubleClick(0);
-        QTest::qWait(50); // an error box after the message would show up by now
+        QCOMPARE(Unexpected, QStringList());
         QCOMPARE(Boxes.size(), std::size_t(1));
         QCOMPARE(Boxes[0].Title, QString("Information"));
         QCOMPARE(Boxes[0].Text, QString("Incorrect format"));

@@ -3,8 +3,9 @@
 
 #include "support/FormStreamWriter.h"
 #include "support/PeWriter.h"
+#include "support/SaveBytes.h"
+#include "support/TempFolder.h"
 
-#include <cstdio>
 #include <gtest/gtest.h>
 #include <span>
 #include <string>
@@ -26,9 +27,8 @@ inline std::string SmallFormText(std::string_view className, std::string_view na
            std::string(caption) + "'\r\nend\r\n";
 }
 
-// Named after the running test too: CTest runs the tests as processes side by side, and a file
-// that one writes must not be another's while it is open (Windows refuses, or the reader sees it
-// change).
+// In the process's own folder, named after the running test too: a file that one test writes
+// must not be another's while it is open (Windows refuses, or the reader sees it change).
 inline std::string TestFilePath(const std::string& name) {
     std::string test;
     if (const auto* info = ::testing::UnitTest::GetInstance()->current_test_info())
@@ -36,17 +36,14 @@ inline std::string TestFilePath(const std::string& name) {
     for (char& c : test)
         if (c == '/')
             c = '_';
-    return ::testing::TempDir() + "vorlith-window-" + test + name;
+    return TempFolder::OfProcess().File(test + name);
 }
 
+// A file that cannot be written fails the test.
 inline std::string WriteFile(const std::string& name, std::span<const std::uint8_t> bytes) {
     const std::string path = TestFilePath(name);
-    std::FILE* f = std::fopen(path.c_str(), "wb");
-    EXPECT_TRUE(f) << path;
-    if (f) {
-        std::fwrite(bytes.data(), 1, bytes.size(), f);
-        std::fclose(f);
-    }
+    if (!SaveBytes(path, std::vector<std::uint8_t>(bytes.begin(), bytes.end())))
+        ADD_FAILURE() << "cannot write " << path;
     return path;
 }
 

@@ -3,11 +3,9 @@
 #pragma once
 
 #include "resources/ResourceModule.h"
+#include "support/TempFolder.h"
 
-#include <filesystem>
 #include <string>
-#include <system_error>
-#include <unistd.h>
 #include <vector>
 
 namespace vorlith::test {
@@ -69,29 +67,5 @@ inline std::string DataText(const ResourceModule& module, const ResourceId& type
 inline std::vector<std::uint8_t> Bytes(std::string_view text) {
     return std::vector<std::uint8_t>(text.begin(), text.end());
 }
-
-// A folder of its own under the system's temporary folder, removed with everything in it.
-class TempFolder {
-public:
-    TempFolder() {
-        static int counter = 0;
-        FPath =
-            std::filesystem::temp_directory_path() /
-            ("vorlith-resources-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
-        std::filesystem::create_directories(FPath);
-    }
-    ~TempFolder() {
-        std::error_code ignored;
-        std::filesystem::permissions(FPath, std::filesystem::perms::owner_all, ignored);
-        std::filesystem::remove_all(FPath, ignored);
-    }
-    TempFolder(const TempFolder&) = delete;
-    TempFolder& operator=(const TempFolder&) = delete;
-
-    std::string File(const std::string& name) const { return (FPath / name).string(); }
-
-private:
-    std::filesystem::path FPath;
-};
 
 } // namespace vorlith::test
