@@ -5,6 +5,7 @@
 #include "ui/Application.h"
 #include "ui/qt/QtWidgetSet.h"
 #include "ui/qt/QtWidgets.h"
+#include "vorlith/CommandLine.h"
 
 #include <QApplication>
 #include <QFileDialog>
@@ -12,6 +13,7 @@
 #include <QMainWindow>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QMimeData>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScopeGuard>
@@ -159,6 +161,17 @@ private:
         QTest::mouseDClick(viewport, Qt::LeftButton, {}, at);
     }
     QString FixturePath() const { return QStringLiteral(VORLITH_MAINFORM_DLL); }
+    QPlainTextEdit* TextView() const { return Window->findChild<QPlainTextEdit*>("RichEdit"); }
+    // Drags data over widget and drops it there, as a file manager does; whether the drop was
+    // taken.
+    bool Drop(QWidget* widget, const QMimeData& data) {
+        const QPoint at = widget->rect().center();
+        QDragEnterEvent enter(at, Qt::CopyAction | Qt::MoveAction, &data, Qt::LeftButton, {});
+        QApplication::sendEvent(widget, &enter);
+        QDropEvent drop(at, Qt::CopyAction | Qt::MoveAction, &data, Qt::LeftButton, {});
+        QApplication::sendEvent(widget, &drop);
+        return enter.isAccepted() && drop.isAccepted();
+    }
 
 private slots:
     void init() {
@@ -316,6 +329,83 @@ private slots:
         QCOMPARE(Boxes[0].Text, QString("List index out of bounds (-1)"));
         QCOMPARE(Boxes[0].Icon, QMessageBox::Critical);
         QCOMPARE(ViewText(), QString());
+    }
+
+    void enterInTheListShowsTheSelectedForm_data() {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("modifiers");
+        QTest::newRow("Enter") << int(Qt::Key_Return) << int(Qt::NoModifier);
+        QTest::newRow("keypad Enter") << int(Qt::Key_Enter) << int(Qt::KeypadModifier);
+    }
+    void enterInTheListShowsTheSelectedForm() {
+        QFETCH(int, key);
+        QFETCH(int, modifiers);
+        const auto press = [&] {
+            QTest::keyClick(List(), Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+        };
+        AnswerBox();
+        press();
+        Open(VORLITH_MAINFORM_DLL);
+        press();
+        QTest::qWait(50); // an index error would show up by now
+        QVERIFY(Boxes.empty());
+        QCOMPARE(ViewText(), QString());
+
+        QTest::mouseClick(List()->viewport(), Qt::LeftButton, {},
+                          List()->visualRect(List()->model()->index(1, 0)).center());
+        press();
+        QVERIFY(ViewText().startsWith("object MainForm: TMainForm\n"));
+        QCOMPARE(Caption("Label2"), QString("TMAINFORM"));
+        QTest::keyClick(List(), Qt::Key_Up);
+        press();
+        QCOMPARE(Boxes.size(), std::size_t(1));
+        QCOMPARE(Boxes[0].Text, QString("Incorrect format"));
+        QCOMPARE(Caption("Label2"), QString("TMAINFORM"));
+    }
+
+    void aFileDroppedAnywhereOpensAndNothingIsInserted_data() {
+        QTest::addColumn<QString>("target");
+        QTest::newRow("text view") << "RichEdit";
+        QTest::newRow("names list") << "NamesListBox";
+        QTest::newRow("panel") << "Panel1";
+        QTest::newRow("window") << "MainForm";
+    }
+    void aFileDroppedAnywhereOpensAndNothingIsInserted() {
+        QFETCH(QString, target);
+        QWidget* widget = target == "MainForm" ? Window : Window->findChild<QWidget*>(target);
+        if (auto* view = qobject_cast<QAbstractScrollArea*>(widget))
+            widget = view->viewport();
+        QMimeData text;
+        text.setText("file:///etc/passwd");
+        QVERIFY(!Drop(widget, text));
+
+        const std::uint8_t bytes[] = {'n', 'o', ' ', 'P', 'E'};
+        const std::string other = test::WriteFile("dropped.txt", bytes);
+        QMimeData files;
+        files.setUrls({QUrl::fromLocalFile(FixturePath()), QUrl("https://example.org/x.dll"),
+                       QUrl::fromLocalFile(QString::fromStdString(other))});
+        QVERIFY(Drop(widget, files));
+        QTRY_COMPARE(Names(), (QStringList{"PACKAGEINFO", "TMAINFORM"}));
+        QCOMPARE(Caption("Panel1"), "  " + FixturePath());
+        QCOMPARE(ViewText(), QString());
+        QVERIFY(Boxes.empty());
+    }
+
+    void aFileOnTheCommandLineOpensAsFileOpenWould() {
+        const std::uint8_t text[] = {'n', 'o', ' ', 'P', 'E'};
+        const std::string path = test::WriteFile("start.txt", text);
+        AnswerBox();
+        StartMainForm(*Form, {CommandLine::Action::RunWindow, path, {}});
+        QCOMPARE(Boxes.size(), std::size_t(1));
+        QCOMPARE(Boxes[0].Text, QString("This is not a PE file: %1\nError 11.").arg(path.c_str()));
+        QVERIFY(Window->isVisible());
+        QVERIFY(Names().isEmpty());
+        QCOMPARE(Caption("Panel1"), QString());
+
+        StartMainForm(*Form, {CommandLine::Action::RunWindow, VORLITH_MAINFORM_DLL, {}});
+        QCOMPARE(Names(), (QStringList{"PACKAGEINFO", "TMAINFORM"}));
+        QCOMPARE(Caption("Panel1"), "  " + FixturePath());
+        QCOMPARE(Boxes.size(), std::size_t(1));
     }
 
     void exitClosesTheWindow() {

@@ -127,6 +127,12 @@ public:
     }
 
     void Show() override {
+        if (FForm.OnFilesDropped && !FDropTarget)
+            FDropTarget =
+                new QtFileDropTarget(*FWindow, [this](const std::vector<std::string>& paths) {
+                    Application->DispatchEvent(&FForm,
+                                               [this, &paths] { FForm.FilesDropped(paths); });
+                });
         FWindow->show();
         // Tab goes through the controls that take the focus in their tab order, and the first
         // of them starts with it.
@@ -153,6 +159,8 @@ private:
     TForm& FForm;
     std::unique_ptr<QMainWindow> FWindow;
     QWidget* FClient;
+    // Made when the window is first shown, once every widget of it is there; the window owns it.
+    QtFileDropTarget* FDropTarget = nullptr;
 };
 
 class QtCaptionPeer final : public QtControl<TCaptionPeer, QtCaptionWidget> {
@@ -179,11 +187,14 @@ private:
 class QtListBoxPeer final : public QtControl<TListBoxPeer, QtListView> {
 public:
     QtListBoxPeer(TListBox& listBox, QWidget& parent)
-        : QtControl(new QtListView(&parent,
-                                   [&listBox] {
-                                       Application->DispatchEvent(
-                                           &listBox, [&listBox] { listBox.DblClick(); });
-                                   })),
+        : QtControl(new QtListView(
+              &parent,
+              [&listBox] {
+                  Application->DispatchEvent(&listBox, [&listBox] { listBox.DblClick(); });
+              },
+              [&listBox] {
+                  Application->DispatchEvent(&listBox, [&listBox] { listBox.EnterKey(); });
+              })),
           FModel(new QtListModel(Typed(), listBox.ItemHeight())) {
         QtListView* view = Typed();
         view->setObjectName(QStringFrom1252(listBox.Name()));

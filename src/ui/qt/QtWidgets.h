@@ -50,16 +50,34 @@ private:
 };
 
 // A list view that reports every double click on its items' area, as a list box control does,
-// whether or not it hits an item.
+// whether or not it hits an item, and Enter or the keypad's Enter pressed in it.
 class QtListView final : public QListView {
 public:
-    QtListView(QWidget* parent, std::function<void()> onDoubleClick);
+    QtListView(QWidget* parent, std::function<void()> onDoubleClick,
+               std::function<void()> onEnterKey);
 
 protected:
     void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     std::function<void()> FOnDoubleClick;
+    std::function<void()> FOnEnterKey;
+};
+
+// Takes every drag and drop over a window and the widgets inside it, so that no widget acts on a
+// drop itself (a text view would insert the dropped text): local files dropped are handed to
+// onFilesDropped as the system's paths, the first one first; anything else is refused.
+class QtFileDropTarget final : public QObject {
+public:
+    QtFileDropTarget(QWidget& window,
+                     std::function<void(const std::vector<std::string>&)> onFilesDropped);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    std::function<void(const std::vector<std::string>&)> FOnFilesDropped;
 };
 
 } // namespace vorlith
