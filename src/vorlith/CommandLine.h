@@ -1,0 +1,34 @@
+// The window program's command line: a file to open at start, or a question that the program
+// answers on standard output without making a window.
+#pragma once
+
+#include <span>
+#include <string>
+#include <string_view>
+
+namespace vorlith {
+
+class TMainForm;
+
+struct CommandLine {
+    enum class Action { RunWindow, PrintHelp, PrintVersion, UsageError };
+    Action What = Action::RunWindow;
+    // The file to open at start as the system spells it; empty for none.
+    std::string FileName;
+    // What is wrong with the command line, for UsageError.
+    std::string Problem;
+};
+
+// The arguments after the program's own name. "--" ends the options, so that a file whose name
+// begins with "-" can be given.
+CommandLine ParseCommandLine(std::span<const std::string_view> args);
+
+// Answers a command line that asks for no window: the help or the version on standard output,
+// a usage error on standard error. Returns the program's exit status: 0, or 2 for a usage error.
+int AnswerWithoutWindow(const CommandLine& commandLine);
+
+// What the command line asks of the main window at start: its file opens as File > Open opens
+// it, over the window shown, with a failure told by the application's error display.
+void StartMainForm(TMainForm& form, const CommandLine& commandLine);
+
+} // namespace vorlith
