@@ -31,8 +31,11 @@ done
 status=0
 QT_QPA_PLATFORM=offscreen timeout 5 "$prefix/bin/vorlith" >/dev/null 2>&1 || status=$?
 [[ $status -eq 124 ]] || fail "the installed vorlith ended with status $status instead of running"
-report=$(desktop-file-validate "$prefix/share/applications/vorlith.desktop" 2>&1) \
-  || { echo "$report" >&2; fail "the desktop entry does not validate"; }
+# The validator has nothing to say of the entry, not even a hint.
+report=$(desktop-file-validate "$prefix/share/applications/vorlith.desktop" 2>&1) || true
+[[ -z $report ]] || { echo "$report" >&2; fail "desktop-file-validate has something to say"; }
+grep -qx 'Exec=vorlith %f' "$prefix/share/applications/vorlith.desktop" \
+  || fail "the desktop entry does not hand the program its file"
 
 cpack --config "$build/CPackConfig.cmake" -B "$work/deb" >/dev/null
 debs=("$work"/deb/*.deb)
