@@ -49,7 +49,8 @@ void TMainForm::OpenResourceFile(const std::string& FileName) {
     std::uint32_t errorCode = 0;
     std::unique_ptr<ResourceModule> module = ResourceModule::Load(FileName, errorCode);
     if (!module) {
-        throw Exception(OpenFailureMessage(FileName, errorCode));
+        throw Exception(OpenFailureReason(errorCode) + FileName + "\r\nError " +
+                        std::to_string(errorCode));
     }
     FModule = std::move(module);
     FFileName = FileName;

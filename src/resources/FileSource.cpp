@@ -1,6 +1,6 @@
 #include "resources/FileSource.h"
 
-#include "resources/ResourceModule.h"
+#include "resources/ErrorCodes.h"
 
 #include <algorithm>
 #include <cstring>
@@ -17,6 +17,8 @@
 namespace vorlith::detail {
 
 namespace {
+
+constexpr const char* NotARegularFile = "the file is not a regular file";
 
 class MemoryByteSource final : public ByteSource {
 public:
@@ -65,7 +67,8 @@ private:
 
 } // namespace
 
-std::unique_ptr<ByteSource> OpenFileSource(const std::string& path, std::uint32_t& errorCode) {
+std::unique_ptr<ByteSource> OpenFileSource(const std::string& path, std::uint32_t& errorCode,
+                                           std::string* reason) {
     // Opening a folder fails here with ERROR_ACCESS_DENIED, as the loader reports it.
     HANDLE handle = CreateFileA(path.c_str(), GENERIC_READ,
                                 FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
@@ -78,6 +81,8 @@ std::unique_ptr<ByteSource> OpenFileSource(const std::string& path, std::uint32_
     if (GetFileType(handle) != FILE_TYPE_DISK || !GetFileSizeEx(handle, &size)) {
         CloseHandle(handle);
         errorCode = ErrorBadFormat;
+        if (reason)
+            *reason = NotARegularFile;
         return nullptr;
     }
     return std::make_unique<FileByteSource>(handle, static_cast<std::uint64_t>(size.QuadPart));
@@ -138,26 +143,27 @@ std::uint32_t ErrorCodeFromErrno(int error, const std::string& path) {
         return ErrorAccessDenied;
     case EMFILE:
     case ENFILE:
-        return 4; // ERROR_TOO_MANY_OPEN_FILES
+        return ErrorTooManyOpenFiles;
     case ENOMEM:
-        return 8; // ERROR_NOT_ENOUGH_MEMORY
+        return ErrorNotEnoughMemory;
     case EINVAL:
-        return 87; // ERROR_INVALID_PARAMETER
+        return ErrorInvalidParameter;
     case ETXTBSY:
     case EBUSY:
-        return 32; // ERROR_SHARING_VIOLATION
+        return ErrorSharingViolation;
     case ENAMETOOLONG:
-        return 206; // ERROR_FILENAME_EXCED_RANGE
+        return ErrorFilenameExcedRange;
     case EIO:
-        return 1117; // ERROR_IO_DEVICE
+        return ErrorIoDevice;
     case ELOOP:
-        return 1921; // ERROR_CANT_RESOLVE_FILENAME
+        return ErrorCantResolveFilename;
     default:
-        return 31; // ERROR_GEN_FAILURE
+        return ErrorGenFailure;
     }
 }
 
-std::unique_ptr<ByteSource> OpenFileSource(const std::string& path, std::uint32_t& errorCode) {
+std::unique_ptr<ByteSource> OpenFileSource(const std::string& path, std::uint32_t& errorCode,
+                                           std::string* reason) {
     // Non-blocking, so that a named pipe without a writer cannot stall the open.
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
     if (fd < 0) {
@@ -171,6 +177,8 @@ std::unique_ptr<ByteSource> OpenFileSource(const std::string& path, std::uint32_
         // A folder cannot be opened as a file on Windows at all; a device or pipe holds no
         // image that could be mapped.
         errorCode = folder ? ErrorAccessDenied : ErrorBadFormat;
+        if (reason && !folder)
+            *reason = NotARegularFile;
         return nullptr;
     }
     return std::make_unique<FileByteSource>(fd, static_cast<std::uint64_t>(st.st_size));

@@ -22,8 +22,10 @@ public:
 };
 
 // Opens a regular file for reading. Returns null and sets errorCode to the Windows file API's
-// code for the failure (ErrorAccessDenied for a directory).
-std::unique_ptr<ByteSource> OpenFileSource(const std::string& path, std::uint32_t& errorCode);
+// code for the failure (ErrorAccessDenied for a directory); for ErrorBadFormat, a device or a
+// pipe, reason (when given) says so.
+std::unique_ptr<ByteSource> OpenFileSource(const std::string& path, std::uint32_t& errorCode,
+                                           std::string* reason = nullptr);
 
 std::unique_ptr<ByteSource> MemorySource(std::vector<std::uint8_t> bytes);
 

@@ -28,6 +28,34 @@ bool PagedReader::Read(std::uint64_t offset, void* out, std::size_t count) {
     return true;
 }
 
+bool PagedReader::ReadData(std::uint64_t offset, void* out, std::size_t count) {
+    if (!Contains(offset, count))
+        return false;
+    if (count == 0)
+        return true;
+    if (offset >= FWindowStart && offset - FWindowStart <= FWindowLength &&
+        count <= FWindowLength - (offset - FWindowStart)) {
+        std::memcpy(out, FWindow.get() + (offset - FWindowStart), count);
+        FDataEnd = offset + count;
+        return true;
+    }
+    const bool following = FDataEnd && offset >= *FDataEnd && offset - *FDataEnd <= MaxGap;
+    FDataEnd = offset + count;
+    FReadAhead = following ? std::clamp(2 * FReadAhead, MinReadAhead, MaxReadAhead) : 0;
+    if (count >= FReadAhead)
+        return FSource->ReadAt(offset, out, count) == count;
+    if (!FWindow)
+        FWindow = std::make_unique_for_overwrite<std::uint8_t[]>(MaxReadAhead);
+    FWindowStart = offset;
+    FWindowLength = FSource->ReadAt(
+        offset, FWindow.get(),
+        static_cast<std::size_t>(std::min<std::uint64_t>(FReadAhead, FSize - offset)));
+    if (FWindowLength < count)
+        return false;
+    std::memcpy(out, FWindow.get(), count);
+    return true;
+}
+
 const PagedReader::Block* PagedReader::Fetch(std::uint64_t index) {
     Block& block = FBlocks[index % BlockCount];
     if (block.Index == index)

@@ -29,11 +29,17 @@ public:
     // cannot be read (the file shrank), and then out's content is unspecified.
     bool Read(std::uint64_t offset, void* out, std::size_t count);
 
-    // The same, straight from the file: for resource data, which is read once and would only
-    // push the directory's blocks out of the cache.
+    // The same, straight from the file.
     bool ReadUncached(std::uint64_t offset, void* out, std::size_t count) {
         return Contains(offset, count) && FSource->ReadAt(offset, out, count) == count;
     }
+    // The same for resource data, which is read once and would only push the directory's
+    // blocks out of the cache. Each read goes straight to the file, except that reads that
+    // follow one another through the file are served from a read-ahead window, which grows
+    // while they go on: going through the resources of a file in their stored order costs a
+    // system read per window rather than one per resource, and any other order reads no byte
+    // more than it asks for.
+    bool ReadData(std::uint64_t offset, void* out, std::size_t count);
 
     template <typename T> std::optional<T> Get(std::uint64_t offset) {
         T value;
@@ -44,6 +50,11 @@ public:
 
     static constexpr std::size_t BlockSize = 4 * 1024;
     static constexpr std::size_t BlockCount = 256; // at most 1 MiB, made as blocks are used
+    static constexpr std::size_t MinReadAhead = 64 * 1024;
+    static constexpr std::size_t MaxReadAhead = 1024 * 1024;
+    // How far past the end of the previous read a read may begin and still count as following
+    // it: room for the padding between resources.
+    static constexpr std::size_t MaxGap = 64 * 1024;
 
 private:
     struct Block {
@@ -56,6 +67,12 @@ private:
     std::unique_ptr<ByteSource> FSource;
     std::uint64_t FSize;
     std::array<Block, BlockCount> FBlocks;
+
+    std::unique_ptr<std::uint8_t[]> FWindow; // MaxReadAhead bytes, made when first needed
+    std::uint64_t FWindowStart = 0;
+    std::size_t FWindowLength = 0;
+    std::size_t FReadAhead = 0;
+    std::optional<std::uint64_t> FDataEnd; // where the previous data read ended
 };
 
 } // namespace vorlith::detail

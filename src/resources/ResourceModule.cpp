@@ -2,6 +2,11 @@
 // directory's offsets count from its root, in the file's own layout; RVAs map through the
 // section table without alignment. Lookups binary-search the stored entries exactly as the
 // platform does, so that a badly sorted directory finds what the platform would find.
+//
+// A directory may be crafted so that its tables share parts: many names leading to one table
+// of languages, many entries naming one long string. Every walk of a shared part is done once
+// and remembered, so that the work of a listing or a lookup follows the size of the tables and
+// strings it reads, never the product of two of them.
 #include "resources/ResourceModule.h"
 
 #include "resources/FileSource.h"
@@ -81,14 +86,251 @@ struct Table {
     std::uint32_t Total = 0;
 };
 
-// The first entry of a table of languages that is not itself a table: its language and the
-// offset of its data entry.
+// What an entry must lead to for a lookup to take it.
+enum class Leads { ToTable, ToData };
+
+// The first entry of a table of languages that leads to data: its language and the offset of
+// its data entry.
 struct FirstData {
     std::uint16_t Language = 0;
     std::uint64_t DataEntry = 0;
 };
 
 constexpr std::uint16_t LanguageEnglish = 0x409;
+
+// Names at least this long are read once per listing however many entries name them; shorter
+// ones cost no more to read again than to look up.
+constexpr std::uint16_t LongName = 256;
+// The most choices of a language copy that are remembered at once.
+constexpr std::size_t MaxRememberedChoices = 1 << 20;
+
+// The resource directory of an image that has one.
+class Directory {
+public:
+    Directory(PagedReader& file, std::uint64_t root) : FFile(file), FRoot(root) {}
+
+    std::optional<Table> Types() { return ReadTable(FRoot); }
+    // The table of the names under type.
+    std::optional<Table> NamesOf(const ResourceId& type);
+    // The table that the entry for key in table leads to.
+    std::optional<Table> SubTable(const Table& table, const LookupKey& key);
+    // The table of languages that a name's entry leads to.
+    std::optional<Table> LanguagesOf(const ResourceDirEntry& nameEntry) {
+        const std::optional<std::uint64_t> at = TargetOf(nameEntry, Leads::ToTable);
+        return at ? ReadTable(*at) : std::nullopt;
+    }
+    // The data entry of the language copy that the platform picks.
+    std::optional<std::uint64_t> FindLanguage(const Table& languages, std::uint16_t language);
+    std::optional<FirstData> FirstDataIn(const Table& languages) {
+        return Remembered(languages, FirstChoice, [&] { return FindFirstData(languages); });
+    }
+
+    // Every entry whose identifier can be read, with that identifier, while visit returns true.
+    template <typename Visit> void ForEachEntry(const Table& table, Visit visit);
+
+private:
+    std::optional<Table> ReadTable(std::uint64_t offset);
+    std::optional<ResourceDirEntry> EntryAt(const Table& table, std::uint32_t index) {
+        return FFile.Get<ResourceDirEntry>(table.Entries + 8ull * index);
+    }
+    std::optional<std::uint64_t> TargetOf(const ResourceDirEntry& entry, Leads leads) const {
+        if (entry.IsSubDir() != (leads == Leads::ToTable))
+            return std::nullopt;
+        return FRoot + entry.TargetOffset();
+    }
+    std::optional<std::uint64_t> Find(const Table& table, const LookupKey& key, Leads leads);
+    std::optional<FirstData> FindFirstData(const Table& languages);
+    std::optional<FirstData> ChooseLanguage(const Table& languages, std::uint16_t language);
+    // What choose gives for the table of languages, worked out once per table and choice.
+    template <typename Choose>
+    std::optional<FirstData> Remembered(const Table& languages, std::uint32_t choice,
+                                        Choose choose);
+    static constexpr std::uint32_t FirstChoice = 0x10000; // beside the 16-bit languages
+    std::optional<int> CompareName(const std::u16string& name, const ResourceDirEntry& entry);
+    std::optional<std::uint16_t> NameLength(const ResourceDirEntry& entry);
+    bool ReadNameUnits(const ResourceDirEntry& entry, std::size_t count, std::u16string& units);
+    std::optional<ResourceId> IdOf(const ResourceDirEntry& entry,
+                                   std::unordered_map<std::uint32_t, ResourceId>& longNames);
+
+    PagedReader& FFile;
+    std::uint64_t FRoot;
+    std::unordered_map<std::uint64_t, std::optional<FirstData>> FChoices; // by table and choice
+    std::vector<std::uint8_t> FNameBytes;                                 // scratch space
+    std::u16string FNameUnits;                                            // scratch space
+};
+
+// Entries that the counts claim beyond the end of the file are dropped, named ones last.
+std::optional<Table> Directory::ReadTable(std::uint64_t offset) {
+    const std::optional<ResourceDirTable> header = FFile.Get<ResourceDirTable>(offset);
+    if (!header)
+        return std::nullopt;
+    Table table;
+    table.Entries = offset + sizeof(ResourceDirTable);
+    const std::uint64_t fit = (FFile.Size() - table.Entries) / sizeof(ResourceDirEntry);
+    table.Named =
+        static_cast<std::uint32_t>(std::min<std::uint64_t>(header->NumberOfNameEntries, fit));
+    table.Total = static_cast<std::uint32_t>(std::min<std::uint64_t>(
+        std::uint64_t{header->NumberOfNameEntries} + header->NumberOfIdEntries, fit));
+    return table;
+}
+
+// The length of the name an entry's identifier points to, when all of it lies in the file.
+std::optional<std::uint16_t> Directory::NameLength(const ResourceDirEntry& entry) {
+    const std::uint64_t at = FRoot + entry.NameOffset();
+    const std::optional<ResourceDirString> header = FFile.Get<ResourceDirString>(at);
+    if (!header || !FFile.Contains(at + sizeof(ResourceDirString), 2ull * header->Length))
+        return std::nullopt;
+    return header->Length;
+}
+
+// The first count code units of the name, which lie in the file.
+bool Directory::ReadNameUnits(const ResourceDirEntry& entry, std::size_t count,
+                              std::u16string& units) {
+    FNameBytes.resize(2 * count);
+    if (!FFile.Read(FRoot + entry.NameOffset() + sizeof(ResourceDirString), FNameBytes.data(),
+                    FNameBytes.size()))
+        return false;
+    units.resize(count);
+    for (std::size_t i = 0; i < count; ++i)
+        units[i] = static_cast<char16_t>(FNameBytes[2 * i] | (FNameBytes[2 * i + 1] << 8));
+    return true;
+}
+
+// A bounded wide-string compare of the given name against the stored one, which ends at its
+// length or at a NUL within it: below zero when the given name sorts first, zero when they
+// match. No more of the stored name is read than the given name can reach.
+std::optional<int> Directory::CompareName(const std::u16string& name,
+                                          const ResourceDirEntry& entry) {
+    const std::optional<std::uint16_t> length = NameLength(entry);
+    if (!length ||
+        !ReadNameUnits(entry, std::min<std::size_t>(*length, name.size() + 1), FNameUnits))
+        return std::nullopt;
+    for (std::size_t i = 0; i < FNameUnits.size(); ++i) {
+        const char16_t c = i < name.size() ? name[i] : u'\0';
+        if (c != FNameUnits[i])
+            return c < FNameUnits[i] ? -1 : 1;
+        if (c == u'\0')
+            break;
+    }
+    return name.size() == *length ? 0 : 1;
+}
+
+// One binary search over the named entries for a name, over the numbered ones for a number.
+std::optional<std::uint64_t> Directory::Find(const Table& table, const LookupKey& key,
+                                             Leads leads) {
+    std::int64_t low = key.IsName ? 0 : table.Named;
+    std::int64_t high = std::int64_t{key.IsName ? table.Named : table.Total} - 1;
+    while (low <= high) {
+        const std::int64_t middle = (low + high) / 2;
+        const std::optional<ResourceDirEntry> entry =
+            EntryAt(table, static_cast<std::uint32_t>(middle));
+        if (!entry)
+            return std::nullopt;
+        const std::optional<int> order = key.IsName ? CompareName(key.Name, *entry)
+                                         : key.Number == entry->Id()
+                                             ? 0
+                                             : (key.Number < entry->Id() ? -1 : 1);
+        if (!order)
+            return std::nullopt;
+        if (*order == 0)
+            return TargetOf(*entry, leads);
+        if (*order < 0)
+            high = middle - 1;
+        else
+            low = middle + 1;
+    }
+    return std::nullopt;
+}
+
+std::optional<Table> Directory::SubTable(const Table& table, const LookupKey& key) {
+    const std::optional<std::uint64_t> at = Find(table, key, Leads::ToTable);
+    return at ? ReadTable(*at) : std::nullopt;
+}
+
+std::optional<Table> Directory::NamesOf(const ResourceId& type) {
+    const std::optional<LookupKey> typeKey = KeyFromId(type);
+    const std::optional<Table> types = typeKey ? Types() : std::nullopt;
+    return types ? SubTable(*types, *typeKey) : std::nullopt;
+}
+
+std::optional<std::uint64_t> Directory::FindLanguage(const Table& languages,
+                                                     std::uint16_t language) {
+    const std::optional<FirstData> chosen =
+        Remembered(languages, language, [&] { return ChooseLanguage(languages, language); });
+    return chosen ? std::optional(chosen->DataEntry) : std::nullopt;
+}
+
+// The language copy that the platform picks: the one asked for, its neutral sublanguage, the
+// neutral language, the user's language (English on the machines this reader stands in for),
+// English; for language 0 finally the first copy stored.
+std::optional<FirstData> Directory::ChooseLanguage(const Table& languages, std::uint16_t language) {
+    const std::uint16_t choices[] = {language, static_cast<std::uint16_t>(language & 0x3FF), 0,
+                                     LanguageEnglish};
+    for (const std::uint16_t choice : choices) {
+        LookupKey key;
+        key.Number = choice;
+        if (const std::optional<std::uint64_t> at = Find(languages, key, Leads::ToData))
+            return FirstData{choice, *at};
+    }
+    return language == 0 ? FirstDataIn(languages) : std::nullopt;
+}
+
+std::optional<FirstData> Directory::FindFirstData(const Table& languages) {
+    for (std::uint32_t i = 0; i < languages.Total; ++i) {
+        const std::optional<ResourceDirEntry> entry = EntryAt(languages, i);
+        if (!entry)
+            break;
+        if (const std::optional<std::uint64_t> at = TargetOf(*entry, Leads::ToData))
+            return FirstData{entry->Id(), *at};
+    }
+    return std::nullopt;
+}
+
+// Tables of languages shared by many names are searched once for each choice. A table's
+// offset lies below 2^34 (a root below 2^33 plus an offset below 2^31), which leaves the low
+// 17 bits of the key for the choice.
+template <typename Choose>
+std::optional<FirstData> Directory::Remembered(const Table& languages, std::uint32_t choice,
+                                               Choose choose) {
+    if (FChoices.size() >= MaxRememberedChoices)
+        FChoices.clear();
+    const std::uint64_t key = languages.Entries << 17 | choice;
+    if (const auto known = FChoices.find(key); known != FChoices.end())
+        return known->second;
+    const std::optional<FirstData> chosen = choose();
+    FChoices.emplace(key, chosen);
+    return chosen;
+}
+
+// The identifier the 8-bit API reports for an entry; none when its name lies outside the file.
+// A long name is read once and kept in longNames by where it lies.
+std::optional<ResourceId>
+Directory::IdOf(const ResourceDirEntry& entry,
+                std::unordered_map<std::uint32_t, ResourceId>& longNames) {
+    if (!entry.IsNameString())
+        return ResourceId::FromNumber(entry.Id());
+    if (const auto known = longNames.find(entry.NameOffset()); known != longNames.end())
+        return known->second;
+    const std::optional<std::uint16_t> length = NameLength(entry);
+    if (!length || !ReadNameUnits(entry, *length, FNameUnits))
+        return std::nullopt;
+    ResourceId id = ResourceId::FromName(Windows1252FromUtf16(FNameUnits));
+    if (*length >= LongName)
+        longNames.emplace(entry.NameOffset(), id);
+    return id;
+}
+
+template <typename Visit> void Directory::ForEachEntry(const Table& table, Visit visit) {
+    std::unordered_map<std::uint32_t, ResourceId> longNames;
+    for (std::uint32_t i = 0; i < table.Total; ++i) {
+        const std::optional<ResourceDirEntry> entry = EntryAt(table, i);
+        if (!entry)
+            return;
+        const std::optional<ResourceId> id = IdOf(*entry, longNames);
+        if (id && !visit(*entry, *id))
+            return;
+    }
+}
 
 } // namespace
 
@@ -98,83 +340,71 @@ struct ResourceModule::Impl {
     PagedReader File;
     std::uint32_t SizeOfHeaders = 0;
     std::vector<SectionHeader> Sections;
-    std::optional<std::uint64_t> Root; // file offset of the root table
+    std::optional<Directory> Resources; // when the image has a resource directory
     std::map<std::pair<std::uint64_t, std::uint32_t>, std::vector<std::uint8_t>> Loaded;
-    std::vector<std::uint8_t> NameBytes; // scratch space of ReadName
-    std::unordered_map<std::uint64_t, std::optional<FirstData>> FirstDataEntries; // by table
 
+    // Each gives why the file is not a PE image, or null when it is one.
+    const char* ReadImageHeaders();
     template <typename OptionalHeader>
-    bool ReadHeaders(std::uint64_t optionalHeader, const CoffFileHeader& coff);
-    bool ReadHeaders();
+    const char* ReadOptionalHeader(std::uint64_t optionalHeader, const CoffFileHeader& coff);
+
     std::optional<std::uint64_t> MapRva(std::uint32_t rva) const;
-
-    std::optional<Table> ReadTable(std::uint64_t offset);
-    std::optional<ResourceDirEntry> EntryAt(const Table& table, std::uint32_t index) {
-        return File.Get<ResourceDirEntry>(table.Entries + 8ull * index);
-    }
-    bool ReadName(const ResourceDirEntry& entry, std::u16string& name);
-    std::optional<ResourceId> IdOf(const ResourceDirEntry& entry);
-    template <typename Visit> void ForEachId(const Table& table, Visit visit);
-    template <typename Visit> void ForEachEntry(const Table& table, Visit visit);
-
-    std::optional<std::uint64_t> Target(const ResourceDirEntry& entry, bool wantDir) const {
-        if (entry.IsSubDir() != wantDir)
-            return std::nullopt;
-        return *Root + entry.TargetOffset();
-    }
-    std::optional<std::uint64_t> FindById(const Table& table, std::uint16_t id, bool wantDir);
-    std::optional<std::uint64_t> FindByName(const Table& table, const std::u16string& name,
-                                            bool wantDir);
-    std::optional<FirstData> FindFirst(const Table& languages);
     std::optional<ResourceInfo> InfoAt(std::uint64_t dataEntry);
-    std::optional<Table> SubTable(const Table& table, const LookupKey& key);
-    std::optional<Table> NamesOf(const ResourceId& type);
-    std::optional<std::uint64_t> FindLanguage(const Table& languages, std::uint16_t language);
 };
 
+const char* ResourceModule::Impl::ReadImageHeaders() {
+    const std::optional<ulittle16_t> mz = File.Get<ulittle16_t>(0);
+    if (!mz || *mz != DosMagic)
+        return "the file does not begin with \"MZ\"";
+    const std::optional<DosHeader> dos = File.Get<DosHeader>(0);
+    if (!dos)
+        return "the DOS header is cut short";
+    const std::uint64_t pe = dos->AddressOfNewExeHeader;
+    const std::optional<ulittle32_t> signature = File.Get<ulittle32_t>(pe);
+    if (!signature)
+        return "the PE header offset lies outside the file";
+    if (*signature != PeSignature)
+        return "there is no PE signature at the PE header offset";
+    const std::optional<CoffFileHeader> coff = File.Get<CoffFileHeader>(pe + 4);
+    if (!coff)
+        return "the file header is cut short";
+    const std::uint64_t optionalHeader = pe + 4 + sizeof(CoffFileHeader);
+    const std::optional<ulittle16_t> magic = File.Get<ulittle16_t>(optionalHeader);
+    if (!magic)
+        return "the optional header is cut short";
+    if (*magic == Pe32Magic)
+        return ReadOptionalHeader<Pe32Header>(optionalHeader, *coff);
+    if (*magic == Pe32PlusMagic)
+        return ReadOptionalHeader<Pe32PlusHeader>(optionalHeader, *coff);
+    return "the optional header's magic number is neither PE32 nor PE32+";
+}
+
 template <typename OptionalHeader>
-bool ResourceModule::Impl::ReadHeaders(std::uint64_t optionalHeader, const CoffFileHeader& coff) {
+const char* ResourceModule::Impl::ReadOptionalHeader(std::uint64_t optionalHeader,
+                                                     const CoffFileHeader& coff) {
     const std::optional<OptionalHeader> header = File.Get<OptionalHeader>(optionalHeader);
     if (!header)
-        return false;
+        return "the optional header is cut short";
     SizeOfHeaders = header->SizeOfHeaders;
 
     const std::uint64_t sectionTable = optionalHeader + coff.SizeOfOptionalHeader;
     const std::size_t sectionCount = coff.NumberOfSections;
     if (!File.Contains(sectionTable, sectionCount * sizeof(SectionHeader)))
-        return false;
+        return "the section table lies outside the file";
     Sections.resize(sectionCount);
     if (!File.Read(sectionTable, Sections.data(), sectionCount * sizeof(SectionHeader)))
-        return false;
+        return "the section table cannot be read";
 
     if (header->NumberOfRvaAndSizes <= ResourceDirectoryIndex)
-        return true;
+        return nullptr;
     const std::optional<DataDirectory> resources = File.Get<DataDirectory>(
         optionalHeader + sizeof(OptionalHeader) + ResourceDirectoryIndex * sizeof(DataDirectory));
     if (!resources)
-        return false;
+        return "the data directories are cut short";
     if (resources->RelativeVirtualAddress != 0)
-        Root = MapRva(resources->RelativeVirtualAddress);
-    return true;
-}
-
-// False for anything that is not a PE image, headers cut short included.
-bool ResourceModule::Impl::ReadHeaders() {
-    const std::optional<DosHeader> dos = File.Get<DosHeader>(0);
-    if (!dos || dos->Magic != DosMagic)
-        return false;
-    const std::uint64_t pe = dos->AddressOfNewExeHeader;
-    const std::optional<ulittle32_t> signature = File.Get<ulittle32_t>(pe);
-    const std::optional<CoffFileHeader> coff = File.Get<CoffFileHeader>(pe + 4);
-    if (!signature || *signature != PeSignature || !coff)
-        return false;
-    const std::uint64_t optionalHeader = pe + 4 + sizeof(CoffFileHeader);
-    const std::optional<ulittle16_t> magic = File.Get<ulittle16_t>(optionalHeader);
-    if (magic && *magic == Pe32Magic)
-        return ReadHeaders<Pe32Header>(optionalHeader, *coff);
-    if (magic && *magic == Pe32PlusMagic)
-        return ReadHeaders<Pe32PlusHeader>(optionalHeader, *coff);
-    return false;
+        if (const std::optional<std::uint64_t> root = MapRva(resources->RelativeVirtualAddress))
+            Resources.emplace(File, *root);
+    return nullptr;
 }
 
 std::optional<std::uint64_t> ResourceModule::Impl::MapRva(std::uint32_t rva) const {
@@ -188,132 +418,6 @@ std::optional<std::uint64_t> ResourceModule::Impl::MapRva(std::uint32_t rva) con
     return std::nullopt;
 }
 
-// Entries that the counts claim beyond the end of the file are dropped, named ones last.
-std::optional<Table> ResourceModule::Impl::ReadTable(std::uint64_t offset) {
-    const std::optional<ResourceDirTable> header = File.Get<ResourceDirTable>(offset);
-    if (!header)
-        return std::nullopt;
-    Table table;
-    table.Entries = offset + sizeof(ResourceDirTable);
-    const std::uint64_t fit = (File.Size() - table.Entries) / sizeof(ResourceDirEntry);
-    table.Named =
-        static_cast<std::uint32_t>(std::min<std::uint64_t>(header->NumberOfNameEntries, fit));
-    table.Total = static_cast<std::uint32_t>(std::min<std::uint64_t>(
-        std::uint64_t{header->NumberOfNameEntries} + header->NumberOfIdEntries, fit));
-    return table;
-}
-
-bool ResourceModule::Impl::ReadName(const ResourceDirEntry& entry, std::u16string& name) {
-    const std::uint64_t at = *Root + entry.NameOffset();
-    const std::optional<ResourceDirString> header = File.Get<ResourceDirString>(at);
-    if (!header)
-        return false;
-    const std::size_t length = header->Length;
-    NameBytes.resize(2 * length);
-    if (!File.Read(at + sizeof(ResourceDirString), NameBytes.data(), NameBytes.size()))
-        return false;
-    name.resize(length);
-    for (std::size_t i = 0; i < length; ++i)
-        name[i] = static_cast<char16_t>(NameBytes[2 * i] | (NameBytes[2 * i + 1] << 8));
-    return true;
-}
-
-// The identifier the 8-bit API reports for an entry; none when its name lies outside the file.
-std::optional<ResourceId> ResourceModule::Impl::IdOf(const ResourceDirEntry& entry) {
-    if (!entry.IsNameString())
-        return ResourceId::FromNumber(entry.Id());
-    std::u16string name;
-    if (!ReadName(entry, name))
-        return std::nullopt;
-    return ResourceId::FromName(Windows1252FromUtf16(name));
-}
-
-// Every entry whose identifier can be read, with that identifier, while visit returns true.
-template <typename Visit> void ResourceModule::Impl::ForEachEntry(const Table& table, Visit visit) {
-    for (std::uint32_t i = 0; i < table.Total; ++i) {
-        const std::optional<ResourceDirEntry> entry = EntryAt(table, i);
-        if (!entry)
-            return;
-        const std::optional<ResourceId> id = IdOf(*entry);
-        if (id && !visit(*entry, *id))
-            return;
-    }
-}
-
-template <typename Visit> void ResourceModule::Impl::ForEachId(const Table& table, Visit visit) {
-    ForEachEntry(table, [&](const ResourceDirEntry&, const ResourceId& id) { return visit(id); });
-}
-
-std::optional<std::uint64_t> ResourceModule::Impl::FindById(const Table& table, std::uint16_t id,
-                                                            bool wantDir) {
-    std::int64_t low = table.Named;
-    std::int64_t high = std::int64_t{table.Total} - 1;
-    while (low <= high) {
-        const std::int64_t middle = (low + high) / 2;
-        const std::optional<ResourceDirEntry> entry =
-            EntryAt(table, static_cast<std::uint32_t>(middle));
-        if (!entry)
-            return std::nullopt;
-        if (entry->Id() == id)
-            return Target(*entry, wantDir);
-        if (entry->Id() > id)
-            high = middle - 1;
-        else
-            low = middle + 1;
-    }
-    return std::nullopt;
-}
-
-std::optional<std::uint64_t>
-ResourceModule::Impl::FindByName(const Table& table, const std::u16string& name, bool wantDir) {
-    std::u16string stored;
-    std::int64_t low = 0;
-    std::int64_t high = std::int64_t{table.Named} - 1;
-    while (low <= high) {
-        const std::int64_t middle = (low + high) / 2;
-        const std::optional<ResourceDirEntry> entry =
-            EntryAt(table, static_cast<std::uint32_t>(middle));
-        if (!entry || !ReadName(*entry, stored))
-            return std::nullopt;
-        // A bounded wide-string compare of the given name against the stored one, which ends
-        // at its length or at a NUL within it.
-        int order = 0;
-        for (std::size_t i = 0; i < stored.size(); ++i) {
-            const char16_t c = i < name.size() ? name[i] : u'\0';
-            if (c != stored[i]) {
-                order = c < stored[i] ? -1 : 1;
-                break;
-            }
-            if (c == u'\0')
-                break;
-        }
-        if (order == 0 && name.size() == stored.size())
-            return Target(*entry, wantDir);
-        if (order < 0)
-            high = middle - 1;
-        else
-            low = middle + 1;
-    }
-    return std::nullopt;
-}
-
-// Remembered by table, so that names sharing one table of languages cost one walk of it.
-std::optional<FirstData> ResourceModule::Impl::FindFirst(const Table& languages) {
-    const auto [known, added] = FirstDataEntries.try_emplace(languages.Entries);
-    if (!added)
-        return known->second;
-    for (std::uint32_t i = 0; i < languages.Total; ++i) {
-        const std::optional<ResourceDirEntry> entry = EntryAt(languages, i);
-        if (!entry)
-            break;
-        if (!entry->IsSubDir()) {
-            known->second = FirstData{entry->Id(), *Target(*entry, false)};
-            break;
-        }
-    }
-    return known->second;
-}
-
 std::optional<ResourceInfo> ResourceModule::Impl::InfoAt(std::uint64_t dataEntry) {
     const std::optional<ResourceDataEntry> data = File.Get<ResourceDataEntry>(dataEntry);
     if (!data)
@@ -321,98 +425,83 @@ std::optional<ResourceInfo> ResourceModule::Impl::InfoAt(std::uint64_t dataEntry
     return ResourceInfo{MapRva(data->DataRva).value_or(NoResourceOffset), data->DataSize};
 }
 
-std::optional<Table> ResourceModule::Impl::SubTable(const Table& table, const LookupKey& key) {
-    const std::optional<std::uint64_t> at =
-        key.IsName ? FindByName(table, key.Name, true) : FindById(table, key.Number, true);
-    if (!at)
-        return std::nullopt;
-    return ReadTable(*at);
-}
-
-// The table of the names under type.
-std::optional<Table> ResourceModule::Impl::NamesOf(const ResourceId& type) {
-    const std::optional<LookupKey> typeKey = KeyFromId(type);
-    if (!Root || !typeKey)
-        return std::nullopt;
-    const std::optional<Table> types = ReadTable(*Root);
-    return types ? SubTable(*types, *typeKey) : std::nullopt;
-}
-
-// The language copy that the platform picks: the one asked for, its neutral sublanguage, the
-// neutral language, the user's language (English on the machines this reader stands in for),
-// English; for language 0 finally the first copy stored.
-std::optional<std::uint64_t> ResourceModule::Impl::FindLanguage(const Table& languages,
-                                                                std::uint16_t language) {
-    const std::uint16_t choices[] = {language, static_cast<std::uint16_t>(language & 0x3FF), 0,
-                                     LanguageEnglish};
-    for (const std::uint16_t choice : choices)
-        if (const std::optional<std::uint64_t> at = FindById(languages, choice, false))
-            return at;
-    if (language != 0)
-        return std::nullopt;
-    const std::optional<FirstData> first = FindFirst(languages);
-    return first ? std::optional(first->DataEntry) : std::nullopt;
-}
-
 ResourceModule::ResourceModule() = default;
 ResourceModule::~ResourceModule() = default;
 
-std::unique_ptr<ResourceModule> ResourceModule::Open(std::unique_ptr<ByteSource> source,
-                                                     std::uint32_t& errorCode) {
+std::unique_ptr<ResourceModule> ResourceModule::LoadFromSource(std::unique_ptr<ByteSource> source,
+                                                               std::uint32_t& errorCode,
+                                                               std::string* reason) {
     std::unique_ptr<ResourceModule> module(new ResourceModule);
     module->FImpl = std::make_unique<Impl>(std::move(source));
-    if (!module->FImpl->ReadHeaders()) {
+    if (const char* failure = module->FImpl->ReadImageHeaders()) {
         errorCode = ErrorBadFormat;
+        if (reason)
+            *reason = failure;
         return nullptr;
     }
     return module;
 }
 
-std::unique_ptr<ResourceModule> ResourceModule::Load(const std::string& path,
-                                                     std::uint32_t& errorCode) {
-    std::unique_ptr<ByteSource> source = OpenFileSource(path, errorCode);
-    return source ? Open(std::move(source), errorCode) : nullptr;
+std::unique_ptr<ResourceModule>
+ResourceModule::Load(const std::string& path, std::uint32_t& errorCode, std::string* reason) {
+    std::unique_ptr<ByteSource> source = OpenFileSource(path, errorCode, reason);
+    return source ? LoadFromSource(std::move(source), errorCode, reason) : nullptr;
 }
 
 std::unique_ptr<ResourceModule> ResourceModule::LoadFromMemory(std::vector<std::uint8_t> image,
-                                                               std::uint32_t& errorCode) {
-    return Open(MemorySource(std::move(image)), errorCode);
+                                                               std::uint32_t& errorCode,
+                                                               std::string* reason) {
+    return LoadFromSource(MemorySource(std::move(image)), errorCode, reason);
 }
 
 void ResourceModule::EnumTypes(EnumTypesProcType proc, void* context) const {
-    if (!FImpl->Root)
-        return;
-    if (const std::optional<Table> types = FImpl->ReadTable(*FImpl->Root))
-        FImpl->ForEachId(*types,
-                         [&](const ResourceId& type) { return proc(*this, type, context); });
+    const std::optional<Table> types = FImpl->Resources ? FImpl->Resources->Types() : std::nullopt;
+    if (types)
+        FImpl->Resources->ForEachEntry(*types,
+                                       [&](const ResourceDirEntry&, const ResourceId& type) {
+                                           return proc(*this, type, context);
+                                       });
 }
 
 void ResourceModule::EnumNames(const ResourceId& type, EnumNamesProcType proc,
                                void* context) const {
-    if (const std::optional<Table> names = FImpl->NamesOf(type))
-        FImpl->ForEachId(*names,
-                         [&](const ResourceId& name) { return proc(*this, type, name, context); });
+    const std::optional<Table> names =
+        FImpl->Resources ? FImpl->Resources->NamesOf(type) : std::nullopt;
+    if (names)
+        FImpl->Resources->ForEachEntry(*names,
+                                       [&](const ResourceDirEntry&, const ResourceId& name) {
+                                           return proc(*this, type, name, context);
+                                       });
 }
 
 void ResourceModule::EnumEntries(const ResourceId& type, EnumEntriesProcType proc,
                                  void* context) const {
-    const std::optional<Table> names = FImpl->NamesOf(type);
+    const std::optional<Table> names =
+        FImpl->Resources ? FImpl->Resources->NamesOf(type) : std::nullopt;
     if (!names)
         return;
-    FImpl->ForEachEntry(*names, [&](const ResourceDirEntry& nameEntry, const ResourceId& name) {
-        ResourceEntry entry;
-        entry.Name = name;
-        const std::optional<std::uint64_t> at = FImpl->Target(nameEntry, true);
-        const std::optional<Table> languages = at ? FImpl->ReadTable(*at) : std::nullopt;
-        const std::optional<FirstData> first =
-            languages ? FImpl->FindFirst(*languages) : std::nullopt;
-        const std::optional<ResourceInfo> info =
-            first ? FImpl->InfoAt(first->DataEntry) : std::nullopt;
-        if (info) {
-            entry.Language = first->Language;
-            entry.HasData = true;
-            entry.Info = *info;
+    Directory& directory = *FImpl->Resources;
+    ResourceEntry entry;
+    // Neighbours often share a name or a table of languages: what the previous entry gave is
+    // taken again without a read.
+    std::optional<std::uint32_t> lastName;
+    std::optional<std::uint32_t> lastTarget;
+    std::optional<ResourceInfo> info;
+    directory.ForEachEntry(*names, [&](const ResourceDirEntry& nameEntry, const ResourceId& name) {
+        if (lastName != nameEntry.Identifier.Value() || !nameEntry.IsNameString()) {
+            entry.Name = name;
+            lastName = nameEntry.Identifier.Value();
         }
+        if (lastTarget != nameEntry.Offset.Value()) {
+            lastTarget = nameEntry.Offset.Value();
+            const std::optional<Table> languages = directory.LanguagesOf(nameEntry);
+            const std::optional<FirstData> first =
+                languages ? directory.FirstDataIn(*languages) : std::nullopt;
+            info = first ? FImpl->InfoAt(first->DataEntry) : std::nullopt;
+            entry.Language = info ? first->Language : 0;
+        }
+        entry.HasData = info.has_value();
+        entry.Info = info.value_or(ResourceInfo{});
         return proc(*this, type, entry, context);
     });
 }
@@ -420,12 +509,14 @@ void ResourceModule::EnumEntries(const ResourceId& type, EnumEntriesProcType pro
 bool ResourceModule::FindResource(const ResourceId& type, const std::string& name,
                                   std::uint16_t language, ResourceInfo& info) const {
     const std::optional<LookupKey> nameKey = KeyFromText(name);
-    if (!nameKey)
+    if (!nameKey || !FImpl->Resources)
         return false;
-    const std::optional<Table> names = FImpl->NamesOf(type);
-    const std::optional<Table> languages = names ? FImpl->SubTable(*names, *nameKey) : std::nullopt;
+    Directory& directory = *FImpl->Resources;
+    const std::optional<Table> names = directory.NamesOf(type);
+    const std::optional<Table> languages =
+        names ? directory.SubTable(*names, *nameKey) : std::nullopt;
     const std::optional<std::uint64_t> at =
-        languages ? FImpl->FindLanguage(*languages, language) : std::nullopt;
+        languages ? directory.FindLanguage(*languages, language) : std::nullopt;
     const std::optional<ResourceInfo> found = at ? FImpl->InfoAt(*at) : std::nullopt;
     if (!found)
         return false;
@@ -438,7 +529,7 @@ std::vector<std::uint8_t> ResourceModule::ReadResource(const ResourceInfo& info)
     if (info.Size == 0 || !FImpl->File.Contains(info.Offset, info.Size))
         return {};
     std::vector<std::uint8_t> bytes(info.Size);
-    if (!FImpl->File.ReadUncached(info.Offset, bytes.data(), bytes.size()))
+    if (!FImpl->File.ReadData(info.Offset, bytes.data(), bytes.size()))
         return {};
     return bytes;
 }
@@ -453,15 +544,6 @@ std::span<const std::uint8_t> ResourceModule::LoadResource(const ResourceInfo& i
         found = FImpl->Loaded.emplace(key, std::move(bytes)).first;
     }
     return found->second;
-}
-
-std::string OpenFailureMessage(const std::string& path, std::uint32_t errorCode) {
-    const char* reason = errorCode == ErrorAccessDenied ? "Access denied: "
-                         : errorCode == ErrorBadFormat  ? "This is not a PE file: "
-                                                        : "Can't load the file: ";
-    std::string message = reason;
-    message.append(path).append("\r\nError ").append(std::to_string(errorCode));
-    return message;
 }
 
 } // namespace vorlith

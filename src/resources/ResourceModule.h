@@ -2,6 +2,7 @@
 // the PE image, the same on every platform, and none of its code runs.
 #pragma once
 
+#include "resources/ErrorCodes.h"
 #include "resources/ResourceId.h"
 
 #include <cstddef>
@@ -44,25 +45,21 @@ struct ResourceEntry {
 using EnumEntriesProcType = bool (*)(const ResourceModule& module, const ResourceId& type,
                                      const ResourceEntry& entry, void* context);
 
-// Failure codes of an open, as the Windows file API gives them.
-inline constexpr std::uint32_t ErrorFileNotFound = 2;
-inline constexpr std::uint32_t ErrorPathNotFound = 3;
-inline constexpr std::uint32_t ErrorAccessDenied = 5;
-inline constexpr std::uint32_t ErrorBadFormat = 11;
-
-// The message of a failed open: the reason the code gives, the path, then "Error " and the
-// code on a line of its own.
-std::string OpenFailureMessage(const std::string& path, std::uint32_t errorCode);
-
 class ResourceModule {
 public:
     // Opens path as a data-only module. Returns null and sets errorCode when the file cannot be
     // opened (ErrorAccessDenied, ErrorBadFormat for anything that is not a PE image, or the
-    // file API's own code).
-    static std::unique_ptr<ResourceModule> Load(const std::string& path, std::uint32_t& errorCode);
-    // The same over an image held in memory (tests and fuzzing); fails only with ErrorBadFormat.
+    // file API's own code); with ErrorBadFormat, reason (when given) says what is wrong.
+    static std::unique_ptr<ResourceModule> Load(const std::string& path, std::uint32_t& errorCode,
+                                                std::string* reason = nullptr);
+    // The same over an image held in memory; fails only with ErrorBadFormat.
     static std::unique_ptr<ResourceModule> LoadFromMemory(std::vector<std::uint8_t> image,
-                                                          std::uint32_t& errorCode);
+                                                          std::uint32_t& errorCode,
+                                                          std::string* reason = nullptr);
+    // The same over any source of bytes, a test's own included.
+    static std::unique_ptr<ResourceModule>
+    LoadFromSource(std::unique_ptr<detail::ByteSource> source, std::uint32_t& errorCode,
+                   std::string* reason = nullptr);
 
     ~ResourceModule();
     ResourceModule(const ResourceModule&) = delete;
@@ -92,8 +89,6 @@ public:
 
 private:
     ResourceModule();
-    static std::unique_ptr<ResourceModule> Open(std::unique_ptr<detail::ByteSource> source,
-                                                std::uint32_t& errorCode);
     struct Impl;
     std::unique_ptr<Impl> FImpl;
 };

@@ -100,7 +100,7 @@ no-forms)
 open-failures)
   printf 'just text\n' >text.txt
   run 1 text.txt
-  expect_err $'vorlith-dump: This is not a PE file: text.txt\nError 11.'
+  expect_err $'vorlith-dump: This is not a PE file: text.txt\nError 11.\nvorlith-dump: text.txt: the file does not begin with "MZ"'
   run 1 --all missing.dll
   expect_err $'vorlith-dump: Can\'t load the file: missing.dll\nError 2.'
   run 1 no-folder/x.dll NAME

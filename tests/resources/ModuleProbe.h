@@ -2,13 +2,42 @@
 // one line.
 #pragma once
 
+#include "resources/FileSource.h"
 #include "resources/ResourceModule.h"
 #include "support/TempFolder.h"
 
+#include <algorithm>
+#include <cstring>
 #include <string>
 #include <vector>
 
 namespace vorlith::test {
+
+// A source that counts how often it was asked and how many bytes it gave, and can shrink like
+// a truncated file.
+class CountingSource final : public detail::ByteSource {
+public:
+    CountingSource(std::vector<std::uint8_t> bytes, int* reads, std::uint64_t* read = nullptr)
+        : FBytes(std::move(bytes)), FSize(FBytes.size()), FReads(reads), FRead(read) {}
+    std::uint64_t Size() const noexcept override { return FSize; }
+    std::size_t ReadAt(std::uint64_t offset, void* buffer, std::size_t count) override {
+        ++*FReads;
+        if (offset >= FBytes.size())
+            return 0;
+        const std::size_t n = std::min<std::size_t>(count, FBytes.size() - offset);
+        std::memcpy(buffer, FBytes.data() + offset, n);
+        if (FRead)
+            *FRead += n;
+        return n;
+    }
+    void Shrink(std::size_t size) { FBytes.resize(size); }
+
+private:
+    std::vector<std::uint8_t> FBytes;
+    std::uint64_t FSize;
+    int* FReads;
+    std::uint64_t* FRead;
+};
 
 inline std::vector<std::string> TypeTexts(const ResourceModule& module) {
     std::vector<std::string> texts;

@@ -1,5 +1,7 @@
 #include "resources/PagedReader.h"
 
+#include "ModuleProbe.h"
+
 #include <cstring>
 #include <gtest/gtest.h>
 #include <random>
@@ -7,27 +9,7 @@
 namespace vorlith::detail {
 namespace {
 
-// A source that remembers how often it was asked, and can shrink like a truncated file.
-class CountingSource final : public ByteSource {
-public:
-    explicit CountingSource(std::vector<std::uint8_t> bytes, int* reads)
-        : FBytes(std::move(bytes)), FSize(FBytes.size()), FReads(reads) {}
-    std::uint64_t Size() const noexcept override { return FSize; }
-    std::size_t ReadAt(std::uint64_t offset, void* buffer, std::size_t count) override {
-        ++*FReads;
-        if (offset >= FBytes.size())
-            return 0;
-        const std::size_t n = std::min<std::size_t>(count, FBytes.size() - offset);
-        std::memcpy(buffer, FBytes.data() + offset, n);
-        return n;
-    }
-    void Shrink(std::size_t size) { FBytes.resize(size); }
-
-private:
-    std::vector<std::uint8_t> FBytes;
-    std::uint64_t FSize;
-    int* FReads;
-};
+using test::CountingSource;
 
 std::vector<std::uint8_t> Pattern(std::size_t size) {
     std::vector<std::uint8_t> bytes(size);
@@ -104,6 +86,39 @@ TEST(PagedReader, AFileThatShrankReadsShortInsteadOfFailingHard) {
     EXPECT_FALSE(reader.Read(Block / 2 - 8, out.data(), 16));
     EXPECT_FALSE(reader.Read(2 * Block, out.data(), 16));
     EXPECT_FALSE(reader.Read(0, out.data(), out.size()));
+}
+
+// Resources read in stored order share a few large reads; in any other order each costs one
+// read of its own bytes and no more.
+TEST(PagedReader, DataReadInStoredOrderComesInLargeReads) {
+    constexpr std::size_t Size = 8 * PagedReader::MaxReadAhead;
+    const std::vector<std::uint8_t> bytes = Pattern(Size);
+    struct Order {
+        const char* Name;
+        bool Forward;
+        std::size_t Step; // distance from one resource to the next; each is 100 bytes
+    };
+    for (const Order& order : {Order{"contiguous", true, 100}, Order{"padded", true, 4196},
+                               Order{"backwards", false, 100}, Order{"far apart", true, 200000}}) {
+        int reads = 0;
+        std::uint64_t read = 0;
+        PagedReader reader(std::make_unique<CountingSource>(bytes, &reads, &read));
+        const std::size_t count = (Size - 100) / order.Step;
+        std::vector<std::uint8_t> out(100);
+        for (std::size_t i = 0; i < count; ++i) {
+            const std::size_t offset = (order.Forward ? i : count - 1 - i) * order.Step;
+            ASSERT_TRUE(reader.ReadData(offset, out.data(), out.size())) << order.Name;
+            ASSERT_TRUE(std::equal(out.begin(), out.end(), bytes.begin() + offset)) << order.Name;
+        }
+        const bool following = order.Forward && order.Step <= PagedReader::MaxGap + 100;
+        if (following) {
+            EXPECT_LE(reads, 2 + static_cast<int>(Size / PagedReader::MinReadAhead)) << order.Name;
+            EXPECT_LE(read, Size + PagedReader::MaxReadAhead) << order.Name;
+        } else {
+            EXPECT_EQ(reads, static_cast<int>(count)) << order.Name;
+            EXPECT_EQ(read, 100 * count) << order.Name;
+        }
+    }
 }
 
 } // namespace

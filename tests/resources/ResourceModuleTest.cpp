@@ -335,7 +335,8 @@ TEST_F(OpenTest, AFolderIsAccessDenied) {
     EXPECT_EQ(OpenCode(Folder.File("")), ErrorAccessDenied);
 }
 
-TEST_F(OpenTest, AnythingThatIsNotAPeImageIsBadFormat) {
+// Each fault of the headers gives code 11 and says what is wrong.
+TEST_F(OpenTest, AnythingThatIsNotAPeImageIsBadFormatWithItsReason) {
     const PeImage good = PeWriter().Add(10, "TMAINFORM", 0, Bytes("x")).Build();
     const std::uint32_t pe = 0x40;
     std::vector<std::uint8_t> mzOnly(64, 0);
@@ -353,22 +354,60 @@ TEST_F(OpenTest, AnythingThatIsNotAPeImageIsBadFormat) {
         copy.Truncate(size);
         return copy.Bytes;
     };
-    const std::pair<const char*, std::vector<std::uint8_t>> cases[] = {
-        {"empty", {}},
-        {"text", Bytes("This is plain text, not a program.\r\n")},
-        {"mz-only", mzOnly},
-        {"pe-header-past-end", farHeader},
-        {"no-pe-signature", patched(pe, 0x00004C45)},
-        {"unknown-optional-magic", patched(good.OptionalHeader, 0x0107)},
-        {"cut-in-file-header", cut(pe + 10)},
-        {"cut-in-optional-header", cut(good.OptionalHeader + 50)},
-        {"cut-in-data-directories", cut(good.OptionalHeader + 96 + 20)},
-        {"cut-in-section-table", cut(good.SectionTable + 20)},
-        {"sections-past-end", patched(0x44, 0x01000000 | 0x014C)},
+    const char* const noMz = "the file does not begin with \"MZ\"";
+    const char* const sectionsOutside = "the section table lies outside the file";
+    const char* const optionalCut = "the optional header is cut short";
+    struct Case {
+        const char* Name;
+        std::vector<std::uint8_t> Bytes;
+        const char* Reason;
     };
-    for (const auto& [name, bytes] : cases)
-        EXPECT_EQ(OpenCode(Write(name, bytes)), ErrorBadFormat) << name;
+    const Case cases[] = {
+        {"empty", {}, noMz},
+        {"text", Bytes("This is plain text, not a program.\r\n"), noMz},
+        {"mz-cut", Bytes("MZ and no more"), "the DOS header is cut short"},
+        {"mz-only", mzOnly, "there is no PE signature at the PE header offset"},
+        {"pe-header-past-end", farHeader, "the PE header offset lies outside the file"},
+        {"no-pe-signature", patched(pe, 0x00004C45),
+         "there is no PE signature at the PE header offset"},
+        {"unknown-optional-magic", patched(good.OptionalHeader, 0x0107),
+         "the optional header's magic number is neither PE32 nor PE32+"},
+        {"cut-in-file-header", cut(pe + 10), "the file header is cut short"},
+        {"cut-before-optional-magic", cut(good.OptionalHeader + 1), optionalCut},
+        {"cut-in-optional-header", cut(good.OptionalHeader + 50), optionalCut},
+        {"cut-in-data-directories", cut(good.OptionalHeader + 96 + 20), sectionsOutside},
+        {"cut-in-section-table", cut(good.SectionTable + 20), sectionsOutside},
+        {"sections-past-end", patched(0x44, 0x01000000 | 0x014C), sectionsOutside},
+        // No sections, and an optional header that claims no room for its data directories:
+        // the empty section table lies inside the file and the directory of resources past it.
+        {"data-directories-past-end",
+         [&] {
+             PeImage copy = good;
+             copy.Patch16(0x44 + 2, 0);
+             copy.Patch16(0x44 + 16, 96);
+             copy.Truncate(good.OptionalHeader + 96 + 4);
+             return copy.Bytes;
+         }(),
+         "the data directories are cut short"},
+    };
+    for (const Case& c : cases) {
+        std::uint32_t code = 0;
+        std::string reason;
+        EXPECT_FALSE(ResourceModule::Load(Write(c.Name, c.Bytes), code, &reason)) << c.Name;
+        EXPECT_EQ(code, ErrorBadFormat) << c.Name;
+        EXPECT_EQ(reason, c.Reason) << c.Name;
+        reason.clear();
+        EXPECT_FALSE(ResourceModule::LoadFromMemory(c.Bytes, code, &reason)) << c.Name;
+        EXPECT_EQ(reason, c.Reason) << c.Name;
+    }
     EXPECT_EQ(OpenCode(Write("good", good.Bytes)), 0u);
+#ifndef _WIN32
+    std::uint32_t code = 0;
+    std::string reason;
+    EXPECT_FALSE(ResourceModule::Load("/dev/null", code, &reason));
+    EXPECT_EQ(code, ErrorBadFormat);
+    EXPECT_EQ(reason, "the file is not a regular file");
+#endif
 }
 
 #ifndef _WIN32

@@ -91,16 +91,17 @@ private:
     bool FUtf8;
 };
 
-// The message the window raises when a file cannot be opened, as its error box shows it: the
-// reason and the path, then "Error " and the code on a line of its own; the box's closing
-// period follows, since the message ends in a digit.
-int ReportOpenFailure(std::string_view path, std::uint32_t code) {
-    std::string message = OpenFailureMessage(std::string(path), code);
-    const std::size_t lineBreak = message.rfind("\r\n");
-    if (lineBreak != std::string::npos)
-        message.erase(lineBreak, 1); // a terminal wants LF alone
+// The message the window raises when a file cannot be opened, with a line feed alone where its
+// error box breaks the line: the reason and the path, then "Error " and the code on a line of
+// its own, with the box's closing period. Then, when the reader said why the file is not a PE
+// image, a line that says so.
+int ReportOpenFailure(std::string_view path, std::uint32_t code, const std::string& why) {
     std::fflush(stdout);
-    std::fprintf(stderr, "vorlith-dump: %s.\n", message.c_str());
+    const std::string file(path);
+    std::fprintf(stderr, "vorlith-dump: %s%s\nError %u.\n", OpenFailureReason(code), file.c_str(),
+                 static_cast<unsigned>(code));
+    if (!why.empty())
+        std::fprintf(stderr, "vorlith-dump: %s: %s\n", file.c_str(), why.c_str());
     return ExitFailure;
 }
 
@@ -113,9 +114,10 @@ struct Forms {
 std::optional<Forms> OpenForms(std::string_view path) {
     std::uint32_t code = 0;
     Forms forms;
-    forms.Module = ResourceModule::Load(std::string(path), code);
+    std::string why;
+    forms.Module = ResourceModule::Load(std::string(path), code, &why);
     if (!forms.Module) {
-        ReportOpenFailure(path, code);
+        ReportOpenFailure(path, code, why);
         return std::nullopt;
     }
     forms.Type = FindFormsType(*forms.Module);

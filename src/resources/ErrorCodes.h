@@ -1,0 +1,29 @@
+// The failure codes of an open, as the Windows file API gives them, and the reason that the
+// window's message gives for each.
+#pragma once
+
+#include <cstdint>
+
+namespace vorlith {
+
+inline constexpr std::uint32_t ErrorFileNotFound = 2;
+inline constexpr std::uint32_t ErrorPathNotFound = 3;
+inline constexpr std::uint32_t ErrorTooManyOpenFiles = 4;
+inline constexpr std::uint32_t ErrorAccessDenied = 5;
+inline constexpr std::uint32_t ErrorNotEnoughMemory = 8;
+inline constexpr std::uint32_t ErrorBadFormat = 11;
+inline constexpr std::uint32_t ErrorGenFailure = 31;
+inline constexpr std::uint32_t ErrorSharingViolation = 32;
+inline constexpr std::uint32_t ErrorInvalidParameter = 87;
+inline constexpr std::uint32_t ErrorFilenameExcedRange = 206;
+inline constexpr std::uint32_t ErrorIoDevice = 1117;
+inline constexpr std::uint32_t ErrorCantResolveFilename = 1921;
+
+// The first words of the message of a failed open, which the path follows.
+inline const char* OpenFailureReason(std::uint32_t errorCode) noexcept {
+    return errorCode == ErrorAccessDenied ? "Access denied: "
+           : errorCode == ErrorBadFormat  ? "This is not a PE file: "
+                                          : "Can't load the file: ";
+}
+
+} // namespace vorlith
