@@ -2,6 +2,7 @@
 
 #include "NumberTextCases.h"
 #include "base/Exceptions.h"
+#include "support/CaseName.h"
 
 #include <climits>
 #include <clocale>
@@ -36,7 +37,10 @@ INSTANTIATE_TEST_SUITE_P(Values, IntegerToTextTest,
                          testing::Values(IntegerCase{0, "0"}, IntegerCase{7, "7"},
                                          IntegerCase{-42, "-42"}, IntegerCase{255, "255"},
                                          IntegerCase{INT32_MAX, "2147483647"},
-                                         IntegerCase{INT32_MIN, "-2147483648"}));
+                                         IntegerCase{INT32_MIN, "-2147483648"}),
+                         [](const testing::TestParamInfo<IntegerCase>& info) {
+                             return test::CaseName(info.param.Text);
+                         });
 
 // Every digit count, at both ends, and random values read as "%d" reads them.
 TEST(IntegerToTextTest, MatchesPrintfAtEveryDigitCount) {

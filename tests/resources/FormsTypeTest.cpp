@@ -2,6 +2,7 @@
 
 #include "ModuleProbe.h"
 #include "base/Exceptions.h"
+#include "support/CaseName.h"
 #include "support/PeWriter.h"
 
 #include <gtest/gtest.h>
@@ -69,7 +70,10 @@ const IntegerCase IntegerCases[] = {
     {"+$A", std::nullopt}, // a sign belongs to decimal digits only
 };
 
-INSTANTIATE_TEST_SUITE_P(Texts, StrToIntTest, ::testing::ValuesIn(IntegerCases));
+INSTANTIATE_TEST_SUITE_P(Texts, StrToIntTest, ::testing::ValuesIn(IntegerCases),
+                         [](const ::testing::TestParamInfo<IntegerCase>& info) {
+                             return test::CaseName(info.param.Text);
+                         });
 
 TEST(IsFormsType, TextsThatReadAsTen) {
     for (const char* text : {"10", "  10", "+10", "010", "$A", "$a"})
