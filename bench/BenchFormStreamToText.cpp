@@ -2,7 +2,7 @@
 // each beside a memcpy of the same size of text in the same run.
 #include "base/Streams.h"
 #include "formstream/FormStreamToText.h"
-#include "support/FormStreamWriter.h"
+#include "writers/FormStreamWriter.h"
 
 #include <benchmark/benchmark.h>
 #include <cstring>

@@ -1,8 +1,8 @@
 // Writes a PE image whose type 10 holds COUNT form resources (50,000 unless told), each a small
 // form stream under its own name, for timing a listing against other tools on a large directory.
 //   make-many-forms OUT.dll [COUNT]
-#include "support/FormStreamWriter.h"
-#include "support/PeWriter.h"
+#include "writers/FormStreamWriter.h"
+#include "writers/PeWriter.h"
 
 #include <cstdio>
 #include <cstdlib>

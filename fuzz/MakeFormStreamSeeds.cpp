@@ -2,7 +2,7 @@
 // every kind of value, prefix and nesting, and a few that fail in each way.
 //   make-form-stream-seeds DIR
 #include "SampleForms.h"
-#include "support/SaveBytes.h"
+#include "writers/SaveBytes.h"
 
 #include <cstdio>
 #include <functional>

@@ -1,8 +1,8 @@
 // Writes the seed corpus of FuzzResourceModule: small PE32 and PE32+ images whose resources
 // hold form streams, in the layouts that the reader treats differently.
 //   make-resource-module-seeds DIR
-#include "support/FormStreamWriter.h"
-#include "support/PeWriter.h"
+#include "writers/FormStreamWriter.h"
+#include "writers/PeWriter.h"
 
 #include <cstdio>
 #include <string>

@@ -7,10 +7,10 @@
 #include "formstream/FormStreamToText.h"
 #include "main/MainForm.h"
 #include "resources/ResourceModule.h"
-#include "support/FormStreamWriter.h"
-#include "support/PeWriter.h"
 #include "ui/Application.h"
 #include "ui/qt/QtWidgetSet.h"
+#include "writers/FormStreamWriter.h"
+#include "writers/PeWriter.h"
 
 #include <QApplication>
 #include <QListView>

@@ -3,8 +3,8 @@
 #include "base/Exceptions.h"
 #include "formstream/FormReader.h"
 #include "formstream/NumberText.h"
-#include "support/FormStreamWriter.h"
 #include "support/TrickleStream.h"
+#include "writers/FormStreamWriter.h"
 
 #include <algorithm>
 #include <functional>

@@ -3,9 +3,9 @@
 #include "RecordingWidgetSet.h"
 #include "base/Exceptions.h"
 #include "formstream/FormReader.h"
-#include "support/FormStreamWriter.h"
 #include "ui/Application.h"
 #include "ui/Layout.h"
+#include "writers/FormStreamWriter.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

@@ -4,8 +4,8 @@
 #include "base/Streams.h"
 #include "formstream/FormStreamToText.h"
 #include "main/MainForm.h"
-#include "support/FormStreamWriter.h"
 #include "ui/Application.h"
+#include "writers/FormStreamWriter.h"
 
 #include <gtest/gtest.h>
 #include <string>

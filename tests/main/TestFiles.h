@@ -1,10 +1,10 @@
 // Files for the window's tests: small modules of forms written where the tests may write.
 #pragma once
 
-#include "support/FormStreamWriter.h"
-#include "support/PeWriter.h"
-#include "support/SaveBytes.h"
 #include "support/TempFolder.h"
+#include "writers/FormStreamWriter.h"
+#include "writers/PeWriter.h"
+#include "writers/SaveBytes.h"
 
 #include <gtest/gtest.h>
 #include <span>

@@ -3,7 +3,7 @@
 #include "ModuleProbe.h"
 #include "base/Exceptions.h"
 #include "support/CaseName.h"
-#include "support/PeWriter.h"
+#include "writers/PeWriter.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // Damaged resource directories, one row per fault: each must give a clean, bounded answer.
 #include "ModuleProbe.h"
 #include "resources/ResourceModule.h"
-#include "support/PeWriter.h"
+#include "writers/PeWriter.h"
 
 #include <functional>
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 #include "resources/ResourceModule.h"
 
 #include "ModuleProbe.h"
-#include "support/PeWriter.h"
+#include "writers/PeWriter.h"
 
 #include <filesystem>
 #include <gtest/gtest.h>

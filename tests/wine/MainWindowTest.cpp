@@ -5,9 +5,9 @@
 //   MainWindowTest PROGRAM   (PROGRAM: vorlith.exe, which carries its own stored layout)
 
 #include "main/MainForm.h"
-#include "support/PeWriter.h"
 #include "ui/Application.h"
 #include "ui/win32/Win32WidgetSet.h"
+#include "writers/PeWriter.h"
 
 #include <algorithm>
 #include <atomic>

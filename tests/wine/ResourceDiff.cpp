@@ -8,7 +8,7 @@
 // pair of codes, because the platform's code for a file that is no PE image is its own.
 
 #include "resources/ResourceModule.h"
-#include "support/PeWriter.h"
+#include "writers/PeWriter.h"
 
 #include <windows.h>
 #undef FindResource // the reader's method, not the platform's macro

@@ -2,7 +2,7 @@
 // measuring. Shared by the sample writer and the fuzzer's seed corpus.
 #pragma once
 
-#include "support/FormStreamWriter.h"
+#include "writers/FormStreamWriter.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -5,7 +5,7 @@
 //   vorlith-sample-stream --binary MB OUT     a form whose picture holds MB megabytes
 //   vorlith-sample-stream --strings MB OUT    a form whose memo holds MB megabytes of text
 #include "SampleForms.h"
-#include "support/SaveBytes.h"
+#include "writers/SaveBytes.h"
 
 #include <cerrno>
 #include <cstdio>

@@ -1,4 +1,5 @@
-// Builds small PE32 and PE32+ images with a resource section, for tests, so that a fixture reads
+// Builds small PE32 and PE32+ images with a resource section, for the tests, the benchmarks and
+// the fuzz targets' seeds, so that a fixture reads
 // as what it holds and a damaged variant as the one field it breaks.
 //
 //   PeWriter w;
@@ -12,7 +13,7 @@
 // the Add calls.
 #pragma once
 
-#include "support/SaveBytes.h"
+#include "writers/SaveBytes.h"
 
 #include <algorithm>
 #include <cstdint>

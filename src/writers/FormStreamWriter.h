@@ -1,4 +1,5 @@
-// Composes binary form streams for tests, so that fixtures read as what they mean.
+// Composes binary form streams from their meaning, for the tests, the benchmarks, the fuzz
+// targets' seeds and the sample stream, so that each reads as what it means.
 //
 //   FormStreamWriter w;
 //   w.Signature().Object("TMainForm", "MainForm")
