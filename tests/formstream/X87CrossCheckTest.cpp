@@ -1,5 +1,5 @@
 // The soft-float conversion against the same steps run in the processor's own 80-bit
-// arithmetic, on the machines that have it.
+// arithmetic, on the machines that have it (32-bit x86 and x86-64).
 #include "NumberTextCases.h"
 #include "base/Exceptions.h"
 #include "formstream/DecimalConversion.h"
@@ -82,7 +82,7 @@ private:
     std::mt19937_64 FRandom;
 };
 
-#if defined(__x86_64__)
+#if defined(__x86_64__) || defined(__i386__)
 
 long double ToLongDouble(const Extended& x) {
     long double value = 0;
