@@ -2,17 +2,31 @@
 # A short run of every fuzz target from its seed corpus; any crash, leak, timeout or
 # out-of-memory fails the run.
 set -euo pipefail
+cd "$(dirname "$0")/../.."
 seconds=${FUZZ_SECONDS:-60}
 cmake --preset fuzz >/dev/null
-cmake --build --preset fuzz -j"$(nproc)"
+cmake --build --preset fuzz -j"$(nproc)" | scripts/check-build-log.sh
+# The corpus grows in a scratch folder; the crash, leak and timeout inputs go to a folder of
+# their own, which is kept and named when a target fails.
+work=$(mktemp -d)
+trap 'rm -rf "$work/corpus"' EXIT
 for target in build/fuzz/fuzz/Fuzz*; do
   [[ -x "$target" && ! -d "$target" ]] || continue
   name=$(basename "$target")
-  corpus=$(mktemp -d)
+  corpus=$work/corpus/$name artifacts=$work/artifacts/$name
+  mkdir -p "$corpus" "$artifacts"
   seeds=build/fuzz/fuzz/corpus/$name
   [[ -d $seeds ]] && cp -r "$seeds"/. "$corpus"/
   echo "-- $name for ${seconds}s"
+  status=0
   "$target" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 \
-    "$corpus" 2>&1 | tail -n 12
-  rm -rf "$corpus"
+    -artifact_prefix="$artifacts/" "$corpus" >"$work/$name.log" 2>&1 || status=$?
+  if [[ $status -ne 0 ]]; then
+    tail -n 80 "$work/$name.log"
+    echo "$name failed with status $status; its inputs are in $artifacts:" >&2
+    ls -l "$artifacts" >&2
+    exit 1
+  fi
+  tail -n 12 "$work/$name.log"
 done
+rm -rf "$work"

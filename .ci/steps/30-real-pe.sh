@@ -2,6 +2,7 @@
 # The resource reader against pefile over every Windows DLL and program that Debian's Wine
 # ships: types, names, order, lookups, sizes and bytes must agree for every file.
 set -euo pipefail
+cd "$(dirname "$0")/../.."
 scripts/install-deps.sh realpe
 cmake --preset release >/dev/null
 cmake --build --preset release -j"$(nproc)" --target resource-lister
