@@ -1,6 +1,7 @@
 // The pieces that every verb of vorlith-dump shares.
 #pragma once
 
+#include <cstddef>
 #include <span>
 #include <string>
 #include <string_view>
@@ -11,19 +12,43 @@ inline constexpr int ExitSuccess = 0;
 inline constexpr int ExitFailure = 1;
 inline constexpr int ExitUsage = 2;
 
+// The options that change how a verb writes: each verb takes some of them.
+enum Modifier : unsigned {
+    Utf8Modifier = 1,  // --utf8: names and text re-encoded from Windows-1252 into UTF-8
+    NullModifier = 2,  // -z, --null: listed names ended by a zero byte, not a line break
+    ForceModifier = 4, // --force: files written over where they exist
+};
+
+struct Options {
+    unsigned Modifiers = 0;
+    bool Has(Modifier modifier) const noexcept { return (Modifiers & modifier) != 0; }
+};
+
 // A verb: the option that names it, its operands as the usage line shows them, how many it
-// takes, what it does, and the help text's line about it.
+// takes, the modifiers it accepts, what it does, and the help text's line about it.
+inline constexpr std::size_t AnyNumber = static_cast<std::size_t>(-1);
 struct Verb {
     std::string_view Option; // empty for the verb that takes its operands alone
     std::string_view Operands;
     std::size_t MinOperands;
     std::size_t MaxOperands;
-    int (*Run)(std::span<const std::string_view> operands);
+    unsigned Modifiers;
+    int (*Run)(const Options& options, std::span<const std::string_view> operands);
     std::string_view Help;
 };
 
-// Writes "vorlith-dump: FILE: MESSAGE" on standard error and returns ExitFailure.
+// Writes "vorlith-dump: PROBLEM" and the usage lines on standard error; returns ExitUsage.
+int UsageError(const std::string& problem);
+
+// Writes "vorlith-dump: FILE: MESSAGE" on standard error, after the text written before it, and
+// returns ExitFailure.
 int ReportFailure(std::string_view file, std::string_view message);
+// Writes "vorlith-dump: MESSAGE" on standard error, after the text written before it.
+void ReportLine(std::string_view message);
+
+// The header line that tells one file's output from the next when there are several, as head
+// and tail write it: "==> FILE <==", after an empty line for every file but the first.
+void WriteFileHeader(std::string_view path, bool first, std::string_view lineEnd);
 
 // An input file opened for reading, "-" being standard input; closed on release.
 class InputFile {
@@ -45,6 +70,10 @@ private:
 };
 
 // --stream FILE: the form text of a standalone form stream.
-int RunStream(std::span<const std::string_view> operands);
+int RunStream(const Options& options, std::span<const std::string_view> operands);
+// --json FILE...: one JSON document for each file, describing its type-10 resources.
+int RunJson(const Options& options, std::span<const std::string_view> operands);
+// --extract DIR FILE...: every form's text in a file of its own inside DIR.
+int RunExtract(const Options& options, std::span<const std::string_view> operands);
 
 } // namespace vorlith::dump

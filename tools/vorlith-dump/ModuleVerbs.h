@@ -1,17 +1,62 @@
-// The verbs of vorlith-dump that read the forms of an executable or library, found and
-// converted as the window finds and converts them.
+// The verbs of vorlith-dump that read the forms of executables and libraries, and what the
+// verbs over such files share: the file opened with the type its forms are under, and each
+// form's text converted from its own directory entry.
 #pragma once
 
+#include "Dump.h"
+#include "base/Streams.h"
+#include "resources/ResourceModule.h"
+
+#include <memory>
+#include <optional>
 #include <span>
+#include <string>
 #include <string_view>
 
 namespace vorlith::dump {
 
-// FILE: the form names, one per line in list order. FILE NAME: that form's text.
-int RunModule(std::span<const std::string_view> operands);
-// --all [--utf8] FILE: every form's text, each under a header line.
-int RunAll(std::span<const std::string_view> operands);
-// --utf8 FILE [NAME] | --utf8 --all FILE: the same with names and text in UTF-8.
-int RunUtf8(std::span<const std::string_view> operands);
+// FILE: the form names, one per line in list order. FILE NAME: that form's text, found as the
+// window finds it.
+int RunModule(const Options& options, std::span<const std::string_view> operands);
+// --list FILE...: the form names of every file.
+int RunList(const Options& options, std::span<const std::string_view> operands);
+// --all FILE...: every form's text, each under a header line.
+int RunAll(const Options& options, std::span<const std::string_view> operands);
+
+// The open file and the type its forms were found under, if any.
+struct Forms {
+    std::unique_ptr<ResourceModule> Module;
+    std::optional<ResourceId> Type;
+};
+
+// Opens path; tells why on standard error when it cannot be opened.
+std::optional<Forms> OpenForms(std::string_view path);
+
+// Calls visit(entry) for every name under the forms type, in stored order, each with its first
+// language that holds data.
+template <typename Visit> void ForEachEntry(const Forms& forms, Visit&& visit) {
+    using VisitType = std::remove_reference_t<Visit>;
+    forms.Module->EnumEntries(
+        *forms.Type,
+        [](const ResourceModule&, const ResourceId&, const ResourceEntry& entry, void* context) {
+            (*static_cast<VisitType*>(context))(entry);
+            return true;
+        },
+        &visit);
+}
+
+// Converts the entry's form stream into output; returns the failure's reason, if any, after the
+// text converted so far has been written. A failure of output itself passes out as it is.
+std::optional<std::string> ConvertEntry(const Forms& forms, const ResourceEntry& entry,
+                                        TStream& output);
+
+// The first count bytes of the entry's data, fewer where it holds fewer or is not there.
+std::vector<std::uint8_t> ReadHead(const Forms& forms, const ResourceEntry& entry,
+                                   std::size_t count);
+
+// Writes "vorlith-dump: FILE: NAME: Incorrect format (REASON)" on standard error and returns
+// ExitFailure.
+int ReportIncorrectFormat(std::string_view path, std::string_view shownName,
+                          std::string_view reason);
 
 } // namespace vorlith::dump

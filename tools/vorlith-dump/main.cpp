@@ -1,4 +1,6 @@
-// vorlith-dump: writes the form text of form streams to standard output.
+// vorlith-dump: writes the form names and form text of executables and form streams to standard
+// output.
+#include "BufferedStreams.h"
 #include "Dump.h"
 #include "ModuleVerbs.h"
 
@@ -16,14 +18,31 @@ namespace vorlith::dump {
 namespace {
 
 constexpr Verb Verbs[] = {
-    {"--stream", "FILE", 1, 1, RunStream,
-     "write the form text of the form stream in FILE (\"-\" for standard input)"},
-    {"", "FILE [NAME]", 1, 2, RunModule,
+    {"", "FILE [NAME]", 1, 2, Utf8Modifier | NullModifier, RunModule,
      "list the form names of the executable FILE, or write NAME's form text"},
-    {"--all", "[--utf8] FILE", 1, 2, RunAll,
+    {"--list", "FILE...", 1, AnyNumber, Utf8Modifier | NullModifier, RunList,
+     "list the form names of every FILE, each under a line \"==> FILE <==\""},
+    {"--all", "FILE...", 1, AnyNumber, Utf8Modifier, RunAll,
      "write every form's text, each under a line \"==> NAME <==\""},
-    {"--utf8", "FILE [NAME]", 1, 3, RunUtf8,
-     "the same in UTF-8, re-encoded from Windows-1252 (also --utf8 --all FILE)"},
+    {"--extract", "DIR FILE...", 2, AnyNumber, Utf8Modifier | ForceModifier, RunExtract,
+     "write every form's text to a file of its own in DIR"},
+    {"--json", "FILE...", 1, AnyNumber, 0, RunJson,
+     "describe every FILE's type-10 resources, one JSON document per FILE"},
+    {"--stream", "FILE", 1, 1, Utf8Modifier, RunStream,
+     "write the form text of the form stream in FILE (\"-\" for standard input)"},
+};
+
+struct ModifierOption {
+    std::string_view Long;
+    std::string_view Short;
+    Modifier Flag;
+    std::string_view Help;
+};
+
+constexpr ModifierOption ModifierOptions[] = {
+    {"--utf8", "", Utf8Modifier, "names and text in UTF-8, re-encoded from Windows-1252"},
+    {"--null", "-z", NullModifier, "end every listed name with a zero byte, not a line break"},
+    {"--force", "", ForceModifier, "--extract writes over files that exist"},
 };
 
 void PrintUsage(std::FILE* to) {
@@ -44,30 +63,38 @@ void PrintHelp() {
         std::printf("  %-24s %.*s\n", synopsis.c_str(), static_cast<int>(verb.Help.size()),
                     verb.Help.data());
     }
+    std::fputs("\nOptions:\n", stdout);
+    for (const ModifierOption& option : ModifierOptions) {
+        const std::string names = option.Short.empty()
+                                      ? std::string(option.Long)
+                                      : std::string(option.Short) + ", " + std::string(option.Long);
+        std::printf("  %-24s %.*s\n", names.c_str(), static_cast<int>(option.Help.size()),
+                    option.Help.data());
+    }
     std::fputs("  --help                   show this help and exit\n"
                "  --version                show the version and exit\n"
                "\nOn failure the text converted so far is written, the reason goes to standard\n"
-               "error and the exit status is 1; a wrong command line exits with 2.\n",
+               "error and the exit status is 1; the other files and forms go on. A wrong command\n"
+               "line exits with 2.\n",
                stdout);
 }
 
-int UsageError(const std::string& problem) {
-    std::fprintf(stderr, "vorlith-dump: %s\n", problem.c_str());
-    PrintUsage(stderr);
-    return ExitUsage;
-}
-
-// The verb that the arguments name: by its option, else the one that takes operands alone.
-const Verb* FindVerb(std::string_view first) {
+const Verb* VerbNamed(std::string_view option) {
     for (const Verb& verb : Verbs)
-        if (verb.Option == first)
-            return &verb;
-    if (first.size() > 1 && first[0] == '-')
-        return nullptr;
-    for (const Verb& verb : Verbs)
-        if (verb.Option.empty())
+        if (!verb.Option.empty() && verb.Option == option)
             return &verb;
     return nullptr;
+}
+
+const ModifierOption* ModifierNamed(std::string_view option) {
+    for (const ModifierOption& modifier : ModifierOptions)
+        if (modifier.Long == option || (!modifier.Short.empty() && modifier.Short == option))
+            return &modifier;
+    return nullptr;
+}
+
+std::string VerbName(const Verb& verb) {
+    return verb.Option.empty() ? "FILE" : std::string(verb.Option);
 }
 
 int Run(std::span<const std::string_view> args) {
@@ -81,26 +108,59 @@ int Run(std::span<const std::string_view> args) {
         std::puts("vorlith-dump " VORLITH_VERSION);
         return ExitSuccess;
     }
-    const Verb* verb = FindVerb(args[0]);
+    // Options may stand anywhere before "--"; "-" alone is an operand (standard input).
+    const Verb* verb = nullptr;
+    Options options;
+    std::vector<std::string_view> operands;
+    bool optionsEnded = false;
+    for (const std::string_view arg : args) {
+        if (optionsEnded || arg.size() < 2 || arg[0] != '-') {
+            operands.push_back(arg);
+        } else if (arg == "--") {
+            optionsEnded = true;
+        } else if (const Verb* named = VerbNamed(arg)) {
+            if (verb && verb != named)
+                return UsageError(std::string(verb->Option) + " and " + std::string(arg) +
+                                  " do not go together");
+            verb = named;
+        } else if (const ModifierOption* modifier = ModifierNamed(arg)) {
+            options.Modifiers |= modifier->Flag;
+        } else if (arg == "--help" || arg == "--version") {
+            return UsageError(std::string(arg) + " takes nothing else");
+        } else {
+            return UsageError("unknown option '" + std::string(arg) + "'");
+        }
+    }
     if (!verb)
-        return UsageError((args[0][0] == '-' ? "unknown option '" : "unexpected operand '") +
-                          std::string(args[0]) + "'");
-    const auto operands = verb->Option.empty() ? args : args.subspan(1);
+        verb = &Verbs[0];
+    for (const ModifierOption& modifier : ModifierOptions)
+        if (options.Has(modifier.Flag) && !(verb->Modifiers & modifier.Flag))
+            return UsageError(std::string(modifier.Long) + " does not go with " + VerbName(*verb));
     if (operands.size() < verb->MinOperands || operands.size() > verb->MaxOperands)
-        return UsageError("wrong number of operands for " +
-                          std::string(verb->Option.empty() ? "FILE" : verb->Option));
-    return verb->Run(operands);
+        return UsageError("wrong number of operands for " + VerbName(*verb));
+    StandardOutput().SetUtf8(options.Has(Utf8Modifier));
+    return verb->Run(options, operands);
 }
 
 // Text that never reached standard output is a failure, whatever the verb made of its work.
 int Finish(int status) {
-    if (std::fflush(stdout) == 0 && !std::ferror(stdout))
+    try {
+        StandardOutput().Flush();
         return status;
-    std::fputs("vorlith-dump: standard output: Stream write error\n", stderr);
-    return status == ExitSuccess ? ExitFailure : status;
+    } catch (const OutputFailure& failure) {
+        std::fprintf(stderr, "vorlith-dump: %s\n", failure.what());
+        return status == ExitSuccess ? ExitFailure : status;
+    }
 }
 
 } // namespace
+
+int UsageError(const std::string& problem) {
+    std::fprintf(stderr, "vorlith-dump: %s\n", problem.c_str());
+    PrintUsage(stderr);
+    return ExitUsage;
+}
+
 } // namespace vorlith::dump
 
 int main(int argc, char** argv) {
@@ -111,5 +171,12 @@ int main(int argc, char** argv) {
     _setmode(_fileno(stderr), _O_BINARY);
 #endif
     const std::vector<std::string_view> args(argv + 1, argv + argc);
-    return vorlith::dump::Finish(vorlith::dump::Run(args));
+    int status;
+    try {
+        status = vorlith::dump::Run(args);
+    } catch (const vorlith::dump::OutputFailure&) {
+        // Standard output failed: told once, below, by Finish.
+        status = vorlith::dump::ExitFailure;
+    }
+    return vorlith::dump::Finish(status);
 }

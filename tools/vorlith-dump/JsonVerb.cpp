@@ -1,0 +1,131 @@
+// --json: what a pipeline needs to know of each file's type-10 resources, as JSON Lines.
+#include "BufferedStreams.h"
+#include "Dump.h"
+#include "JsonWriter.h"
+#include "ModuleVerbs.h"
+#include "base/Exceptions.h"
+#include "formstream/FormReader.h"
+#include "resources/ErrorCodes.h"
+#include "resources/FormsType.h"
+#include "resources/Utf8.h"
+
+#include <optional>
+
+namespace vorlith::dump {
+
+namespace {
+
+// The signature, the longest prefix and two names of the longest length: all a root object's
+// header can take.
+constexpr std::size_t HeaderSize = 4 + 5 + 2 * (1 + MaxNameLength);
+
+// A path as the system spells it: UTF-8 here, the ANSI code page on Windows. Bytes that do not
+// decode become U+FFFD, since a JSON string holds characters only.
+std::string PathText(std::string_view path) {
+#ifdef _WIN32
+    return detail::Utf8FromWindows1252(path);
+#else
+    if (detail::Utf16FromUtf8(path))
+        return std::string(path);
+    std::string text;
+    for (const char c : path) {
+        if (static_cast<unsigned char>(c) < 0x80)
+            text.push_back(c);
+        else
+            text += "\xEF\xBF\xBD";
+    }
+    return text;
+#endif
+}
+
+struct RootHeader {
+    std::string ClassName;
+    std::string ObjectName;
+};
+
+// The root object's class and name, read from the header alone; nothing when the header is cut
+// short or malformed.
+std::optional<RootHeader> ReadRootHeader(const std::vector<std::uint8_t>& head) {
+    TMemoryStream input(head);
+    FormReader reader(input, HeaderSize);
+    try {
+        reader.CheckSignature();
+        reader.TakeObjectPrefix();
+        RootHeader header;
+        header.ClassName = reader.TakeName();
+        header.ObjectName = reader.TakeName();
+        return header;
+    } catch (const Exception&) {
+        return std::nullopt;
+    }
+}
+
+bool HasSignature(const std::vector<std::uint8_t>& head) {
+    return head.size() >= 4 && head[0] == 'T' && head[1] == 'P' && head[2] == 'F' && head[3] == '0';
+}
+
+void DescribeEntry(const Forms& forms, const ResourceEntry& entry, JsonWriter& json) {
+    json.BeginObject();
+    json.Key("name").String(detail::Utf8FromWindows1252(ResourceIdToText(entry.Name)));
+    json.Key("name_is_number").Bool(entry.Name.IsNumber());
+    if (!entry.HasData) {
+        json.Key("size").Null().Key("language").Null().Key("form_signature").Bool(false);
+        json.EndObject();
+        return;
+    }
+    json.Key("size").Number(entry.Info.Size);
+    json.Key("language").Number(entry.Language);
+    const std::vector<std::uint8_t> head = ReadHead(forms, entry, HeaderSize);
+    const bool signature = HasSignature(head);
+    json.Key("form_signature").Bool(signature);
+    if (signature) {
+        const std::optional<RootHeader> root = ReadRootHeader(head);
+        json.Key("class");
+        root ? json.String(detail::Utf8FromWindows1252(root->ClassName)) : json.Null();
+        json.Key("object");
+        root ? json.String(detail::Utf8FromWindows1252(root->ObjectName)) : json.Null();
+    }
+    json.EndObject();
+}
+
+// One file's document; false when it cannot be opened.
+bool Describe(std::string_view path, JsonWriter& json) {
+    json.BeginObject().Key("path").String(PathText(path));
+    std::uint32_t code = 0;
+    Forms forms;
+    std::string why;
+    forms.Module = ResourceModule::Load(std::string(path), code, &why);
+    if (!forms.Module) {
+        json.Key("error").BeginObject().Key("code").Number(code);
+        json.Key("message").String(PathText(OpenFailureReason(code) + std::string(path)));
+        if (!why.empty())
+            json.Key("reason").String(PathText(why));
+        json.EndObject().EndObject();
+        return false;
+    }
+    forms.Type = FindFormsType(*forms.Module);
+    json.Key("forms_type");
+    forms.Type ? json.String(detail::Utf8FromWindows1252(ResourceIdToText(*forms.Type)))
+               : json.Null();
+    json.Key("resources").BeginArray();
+    if (forms.Type)
+        ForEachEntry(forms, [&](const ResourceEntry& entry) { DescribeEntry(forms, entry, json); });
+    json.EndArray().EndObject();
+    return true;
+}
+
+} // namespace
+
+int RunJson(const Options&, std::span<const std::string_view> operands) {
+    int status = ExitSuccess;
+    for (const std::string_view path : operands) {
+        JsonWriter json;
+        if (!Describe(path, json))
+            status = ExitFailure;
+        StandardOutput().WriteBytes(json.Text());
+        StandardOutput().WriteBytes("\n");
+    }
+    return status;
+}
+
+} // namespace vorlith::dump

@@ -1,0 +1,40 @@
+// A JSON document written into a string: objects, arrays, strings, numbers, booleans and null,
+// with the commas placed by the writer. Strings go in as UTF-8 and come out with what JSON must
+// escape escaped; the writer never sees text that is not UTF-8.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace vorlith::dump {
+
+class JsonWriter {
+public:
+    JsonWriter& BeginObject() { return Open('{'); }
+    JsonWriter& EndObject() { return Close('}'); }
+    JsonWriter& BeginArray() { return Open('['); }
+    JsonWriter& EndArray() { return Close(']'); }
+    // The key of the next member of the object open last.
+    JsonWriter& Key(std::string_view utf8);
+    JsonWriter& String(std::string_view utf8);
+    JsonWriter& Number(std::uint64_t value);
+    JsonWriter& Bool(bool value);
+    JsonWriter& Null();
+
+    // The document, once every object and array is closed.
+    const std::string& Text() const noexcept { return FText; }
+
+private:
+    JsonWriter& Open(char bracket);
+    JsonWriter& Close(char bracket);
+    void BeforeValue();
+    void Quoted(std::string_view utf8);
+
+    std::string FText;
+    std::vector<bool> FHasMembers; // for every open object or array
+    bool FAfterKey = false;
+};
+
+} // namespace vorlith::dump
