@@ -121,9 +121,11 @@ open-failures)
     expect_err $'vorlith-dump: Access denied: '"$work"$'/locked.dll\nError 5.'
   fi ;;
 full-output)
-  # Text that cannot be written is a failure, not a success with nothing to show for it.
+  # Text that cannot be written is a failure, not a success with nothing to show for it, and
+  # standard output is what failed, not the input.
   [[ -w /dev/full ]] || { echo "skipped: no /dev/full"; exit 0; }
-  for args in "FILE" "FILE TMAINFORM" "--all FILE" "--utf8 FILE TMAINFORM"; do
+  for args in "FILE" "FILE TMAINFORM" "--all FILE" "--utf8 FILE TMAINFORM" "--list FILE FILE" \
+      "--json FILE" "--stream $streams/mainform.bin"; do
     status=0
     # shellcheck disable=SC2086
     "$dump" ${args//FILE/$dlls/forms64.dll} >/dev/full 2>err || status=$?
@@ -131,6 +133,110 @@ full-output)
     grep -qx "vorlith-dump: standard output: Stream write error" err ||
       fail "$args to a full disk: stderr '$(cat err)'"
   done ;;
+several-files)
+  # Each file under a header line as head writes them; one that fails is told and the others go on.
+  run 1 --list "$dlls/forms64.dll" missing.dll "$dlls/noforms64.dll"
+  expect_out "==> $dlls/forms64.dll <=="$'\n'"$forms_names"$'\n\n'"==> $dlls/noforms64.dll <=="$'\n'"No forms found in this file"
+  expect_err $'vorlith-dump: Can\'t load the file: missing.dll\nError 2.'
+  run 0 --list "$dlls/forms64.dll"
+  expect_out "$forms_names"
+  run 1 --all "$dlls/stringtype32.dll" "$dlls/forms64.dll"
+  grep -a -c '^==> ' out >count
+  [[ $(head -n 1 out) == "==> $dlls/stringtype32.dll <=="$'\r' && $(cat count) -eq 15 ]] ||
+    fail "--all of two files: $(grep -a '^==> ' out)"
+  grep -qx "==> $dlls/forms64.dll <=="$'\r' out || fail "no header for the second file"
+  awk '/^==> TMAINFORM <==\r$/ {n++; on = 1; next} /^==> / {on = 0} on && n == 2' out >section.txt
+  cmp -s section.txt mainform.txt || fail "the second file's TMAINFORM differs" ;;
+null-names)
+  # A name may hold a line break or a tab: -z ends each with a zero byte instead.
+  run 0 -z "$dlls/hostile64.dll"
+  [[ $(tr -cd '\0' <out | wc -c) -eq 28 ]] || fail "$(tr -cd '\0' <out | wc -c) names, expected 28"
+  grep -qaz $'^TAB\tNAME$' out || fail "TAB<tab>NAME is not one name"
+  grep -qaz $'^LINE\nBREAK$' out || fail "LINE<newline>BREAK is not one name"
+  run 0 --list --null "$dlls/forms64.dll" "$dlls/noforms64.dll"
+  cmp -s out <(printf '==> %s <==\0' "$dlls/forms64.dll"; tr '\n' '\0' <<<"$forms_names"
+               printf '\0==> %s <==\0No forms found in this file\0' "$dlls/noforms64.dll") ||
+    fail "--list -z: $(od -c out | head)"
+  run 2 -z "$dlls/forms64.dll" TMAINFORM
+  run 2 -z --all "$dlls/forms64.dll" ;;
+all-entries)
+  # Every name is converted from its own directory entry: numbers, lower case and names that
+  # the lookup's search cannot find among unsorted ones; NAME keeps the window's lookup and
+  # takes "#n" for the number n.
+  run 1 --all "$dlls/mixedcase64.dll"
+  for name in tlowerform TMAINFORM; do
+    awk -v h="==> $name <==" '$0 == h "\r" {on = 1; next} /^==> / {on = 0} on' out >section.txt
+    cmp -s section.txt mainform.txt || fail "--all: the text of $name differs"
+  done
+  run 1 --all "$dlls/hostile64.dll"
+  [[ $(grep -c -a -x $'==> 1 <==\r' out) -eq 2 ]] || fail "the string name 1 and the number 1 are not both shown"
+  [[ $(grep -c -a -x $'object AboutBox: TAboutBox\r' out) -eq 27 ]] || fail "not every form of hostile64.dll converted"
+  expect_err "vorlith-dump: $dlls/hostile64.dll: NOTAFORM: Incorrect format (Invalid stream format)"
+  run 1 "$dlls/forms64.dll" '#200'
+  expect_err "vorlith-dump: $dlls/forms64.dll: #200: Incorrect format (Invalid stream format)"
+  run 0 "$dlls/hostile64.dll" '#1'
+  cmp -s out aboutbox.txt || fail "#1 does not find the form numbered 1"
+  # --utf8 takes only what is UTF-8: an overlong NUL is not a way to end a name.
+  run 2 --utf8 "$dlls/forms64.dll" $'TMAINFORM\xC0\x80junk'
+  [[ ! -s out ]] || fail "stdout not empty"
+  grep -q "^vorlith-dump: NAME is not UTF-8" err || fail "stderr: $(cat err)" ;;
+extract)
+  # Any byte in a name: every form in a file of its own inside the folder, named safely.
+  "$dump" -z "$dlls/hostile64.dll" >listing
+  run 0 --extract forms "$dlls/hostile64.dll"
+  expect_err "vorlith-dump: $dlls/hostile64.dll: NOTAFORM: skipped, not a form stream"
+  [[ "$(ls -A | sort | tr '\n' ' ')" == "aboutbox.txt err forms listing mainform.txt out " ]] ||
+    fail "written outside the folder: $(ls -A)"
+  /usr/bin/python3 "$(dirname "$0")/check-extract.py" forms listing aboutbox.txt NOTAFORM ||
+    fail "the extracted folder is wrong"
+  run 0 --utf8 --extract utf8 "$dlls/mixedcase32.dll"
+  grep -qx $'TF%D6RM.txt\tTFÖRM' utf8/names.tsv || fail "--utf8 names.tsv: $(cat utf8/names.tsv)"
+  iconv -f WINDOWS-1252 -t UTF-8 aboutbox.txt | cmp -s utf8/TF%D6RM.txt - || fail "--utf8 text" ;;
+extract-existing)
+  # What is there is not written over without --force, and a link planted in the folder never
+  # redirects a write.
+  run 0 --extract forms "$dlls/forms64.dll" 2>/dev/null
+  echo changed >forms/TMAINFORM.txt
+  run 1 --extract forms "$dlls/forms64.dll"
+  expect_err "vorlith-dump: $dlls/forms64.dll: forms/names.tsv: File exists"
+  [[ $(cat forms/TMAINFORM.txt) == changed ]] || fail "written over without --force"
+  echo victim >victim.txt
+  rm forms/names.tsv forms/TMAINFORM.txt
+  ln -s ../victim.txt forms/TMAINFORM.txt
+  run 1 --extract forms "$dlls/forms64.dll"
+  grep -qx "vorlith-dump: $dlls/forms64.dll: TMAINFORM: forms/TMAINFORM.txt: File exists" err ||
+    fail "a planted link: $(cat err)"
+  run 0 --extract forms --force "$dlls/forms64.dll"
+  [[ $(cat victim.txt) == victim ]] || fail "--force wrote through a planted link"
+  [[ ! -L forms/TMAINFORM.txt ]] && cmp -s forms/TMAINFORM.txt mainform.txt || fail "--force did not write TMAINFORM"
+  mkdir elsewhere several
+  ln -s ../elsewhere several/forms64.dll
+  run 1 --extract several "$dlls/forms64.dll" "$dlls/forms32.dll"
+  [[ -z "$(ls -A elsewhere)" ]] || fail "wrote through a planted folder link"
+  grep -q "^vorlith-dump: $dlls/forms64.dll: several/forms64.dll: " err || fail "stderr: $(cat err)"
+  cmp -s several/forms32.dll/TMAINFORM.txt mainform.txt || fail "the other file was not extracted" ;;
+extract-several)
+  # A folder for each file, named after it and distinct; a file that fails gets none.
+  mkdir a
+  cp "$dlls/forms64.dll" a/FORMS64.DLL
+  run 1 --extract forms "$dlls/forms64.dll" missing.dll a/FORMS64.DLL "$dlls/noforms64.dll"
+  [[ "$(ls forms | LC_ALL=C sort | tr '\n' ' ')" == "FORMS64.DLL~2 forms64.dll " ]] ||
+    fail "folders: $(ls forms)"
+  for folder in forms/forms64.dll forms/FORMS64.DLL~2; do
+    cmp -s $folder/TMAINFORM.txt mainform.txt || fail "$folder/TMAINFORM.txt"
+    [[ $(wc -l <$folder/names.tsv) -eq 3 ]] || fail "$folder/names.tsv: $(cat $folder/names.tsv)"
+  done
+  grep -qx $'vorlith-dump: Can\'t load the file: missing.dll' err || fail "stderr: $(cat err)"
+  grep -qx "vorlith-dump: $dlls/noforms64.dll: No forms found in this file" err || fail "stderr: $(cat err)" ;;
+json)
+  run 1 --json "$dlls/forms64.dll" "$dlls/hostile64.dll" missing.dll
+  [[ $(wc -l <out) -eq 3 ]] || fail "not one line per file"
+  [[ ! -s err ]] || fail "stderr: $(cat err)"
+  /usr/bin/python3 "$(dirname "$0")/check-json.py" out "$dlls/forms64.dll" "$dlls/hostile64.dll" ||
+    fail "the JSON is wrong"
+  run 2 --json --utf8 "$dlls/forms64.dll" ;;
+progress)
+  /usr/bin/python3 "$(dirname "$0")/progress-test.py" "$dump" "$dlls" || fail "progress display" ;;
 *)
   fail "unknown case" ;;
 esac

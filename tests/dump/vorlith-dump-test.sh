@@ -39,6 +39,11 @@ missing-file)
   run 1 --stream no-such.form
   [[ ! -s out ]] || fail "stdout not empty"
   expect_err "vorlith-dump: no-such.form: No such file or directory" ;;
+directory)
+  mkdir folder
+  run 1 --stream folder
+  [[ ! -s out ]] || fail "stdout not empty"
+  expect_err "vorlith-dump: folder: Is a directory" ;;
 truncated)
   size=$(stat -c %s sample.form)
   head -c $((size - 3)) sample.form >cut.form

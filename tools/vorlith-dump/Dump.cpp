@@ -1,6 +1,7 @@
 #include "Dump.h"
 
 #include "BufferedStreams.h"
+#include "Progress.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -30,6 +31,7 @@ void FlushStandardOutput() {
 
 void ReportLine(std::string_view message) {
     FlushStandardOutput();
+    ClearProgress();
     std::fprintf(stderr, "vorlith-dump: %.*s\n", static_cast<int>(message.size()), message.data());
 }
 
@@ -38,14 +40,17 @@ int ReportFailure(std::string_view file, std::string_view message) {
     return ExitFailure;
 }
 
-void WriteFileHeader(std::string_view path, bool first, std::string_view lineEnd) {
+void FileHeaders::Write(std::string_view path) {
+    if (!FSeveral)
+        return;
     BufferedOutput& out = StandardOutput();
-    if (!first)
-        out.WriteBytes(lineEnd);
+    if (!FFirst)
+        out.WriteBytes(FLineEnd);
+    FFirst = false;
     out.WriteBytes("==> ");
     out.WriteBytes(path);
     out.WriteBytes(" <==");
-    out.WriteBytes(lineEnd);
+    out.WriteBytes(FLineEnd);
 }
 
 InputFile::InputFile(std::string_view path) {
@@ -53,20 +58,18 @@ InputFile::InputFile(std::string_view path) {
         FHandle = STDIN_FILENO;
         return;
     }
-    FHandle = ::open(std::string(path).c_str(), O_RDONLY | O_BINARY);
-    if (FHandle < 0) {
-        FError = std::strerror(errno);
+    const std::string name(path);
+    // A folder opens on some systems and is refused with "access denied" on others; both are
+    // told as what it is.
+    struct stat status;
+    if (::stat(name.c_str(), &status) == 0 && S_ISDIR(status.st_mode)) {
+        FError = std::strerror(EISDIR);
         return;
     }
-    FOwned = true;
-    // A folder opens on some systems, and then fails at the first read with no word of why.
-    struct stat status;
-    if (::fstat(FHandle, &status) == 0 && S_ISDIR(status.st_mode)) {
-        FError = std::strerror(EISDIR);
-        ::close(FHandle);
-        FHandle = -1;
-        FOwned = false;
-    }
+    FHandle = ::open(name.c_str(), O_RDONLY | O_BINARY);
+    if (FHandle < 0)
+        FError = std::strerror(errno);
+    FOwned = FHandle >= 0;
 }
 
 InputFile::~InputFile() {

@@ -46,9 +46,20 @@ int ReportFailure(std::string_view file, std::string_view message);
 // Writes "vorlith-dump: MESSAGE" on standard error, after the text written before it.
 void ReportLine(std::string_view message);
 
-// The header line that tells one file's output from the next when there are several, as head
-// and tail write it: "==> FILE <==", after an empty line for every file but the first.
-void WriteFileHeader(std::string_view path, bool first, std::string_view lineEnd);
+// The header lines that tell one file's output from the next when there are several, as head
+// and tail write them: "==> FILE <==", after an empty line for every file but the first.
+class FileHeaders {
+public:
+    FileHeaders(std::size_t files, std::string_view lineEnd)
+        : FSeveral(files > 1), FLineEnd(lineEnd) {}
+    // Before the output of a file that has opened.
+    void Write(std::string_view path);
+
+private:
+    bool FSeveral;
+    bool FFirst = true;
+    std::string_view FLineEnd;
+};
 
 // An input file opened for reading, "-" being standard input; closed on release.
 class InputFile {

@@ -4,6 +4,7 @@
 #include "Dump.h"
 #include "ModuleVerbs.h"
 #include "OutputFolder.h"
+#include "Progress.h"
 #include "SafeFileNames.h"
 #include "resources/Utf8.h"
 
@@ -46,13 +47,19 @@ bool IsFormStream(const std::vector<std::uint8_t>& head) {
 class Extraction {
 public:
     Extraction(const Options& options, std::string_view path, const OutputFolder& folder,
-               BufferedOutput& names)
+               BufferedOutput& names, Progress& progress)
         : FForce(options.Has(ForceModifier)), FUtf8(options.Has(Utf8Modifier)), FPath(path),
-          FFolder(folder), FNames(names) {}
+          FFolder(folder), FNames(names), FProgress(progress) {}
 
     int Status() const noexcept { return FStatus; }
 
     void Extract(const Forms& forms, const ResourceEntry& entry) {
+        ExtractForm(forms, entry);
+        FProgress.FormDone();
+    }
+
+private:
+    void ExtractForm(const Forms& forms, const ResourceEntry& entry) {
         const std::string text = ResourceIdToText(entry.Name);
         const std::string shownName = FUtf8 ? detail::Utf8FromWindows1252(text) : text;
         if (!IsFormStream(ReadHead(forms, entry, 4))) {
@@ -81,19 +88,19 @@ public:
         }
     }
 
-private:
     bool FForce;
     bool FUtf8;
     std::string_view FPath;
     const OutputFolder& FFolder;
     BufferedOutput& FNames;
+    Progress& FProgress;
     SafeFileNames FFileNames;
     int FStatus = ExitSuccess;
 };
 
 // One input file's forms into folder.
 int ExtractForms(const Options& options, std::string_view path, const Forms& forms,
-                 const OutputFolder& folder) {
+                 const OutputFolder& folder, Progress& progress) {
     const std::string namesPath = folder.PathOf(NamesFileName);
     try {
         FileHandle namesFile = folder.Create(NamesFileName, options.Has(ForceModifier));
@@ -101,7 +108,7 @@ int ExtractForms(const Options& options, std::string_view path, const Forms& for
         {
             BufferedOutput names(namesFile.Get(), namesPath, FileBufferSize);
             names.WriteBytes("file\tname\n");
-            Extraction extraction(options, path, folder, names);
+            Extraction extraction(options, path, folder, names, progress);
             ForEachEntry(forms,
                          [&](const ResourceEntry& entry) { extraction.Extract(forms, entry); });
             names.Flush();
@@ -119,7 +126,8 @@ int ExtractForms(const Options& options, std::string_view path, const Forms& for
 // Opens path and extracts its forms into the folder that folderFor gives, made only once the
 // file has opened and holds forms.
 template <typename FolderFor>
-int ExtractFile(const Options& options, std::string_view path, FolderFor folderFor) {
+int ExtractFile(const Options& options, std::string_view path, FolderFor folderFor,
+                Progress& progress) {
     const std::optional<Forms> forms = OpenForms(path);
     if (!forms)
         return ExitFailure;
@@ -128,7 +136,7 @@ int ExtractFile(const Options& options, std::string_view path, FolderFor folderF
         return ExitSuccess;
     }
     try {
-        return ExtractForms(options, path, *forms, folderFor());
+        return ExtractForms(options, path, *forms, folderFor(), progress);
     } catch (const EFileError& e) {
         return ReportFailure(path, e.Message());
     }
@@ -154,14 +162,17 @@ int RunExtract(const Options& options, std::span<const std::string_view> operand
         ReportLine(e.Message());
         return ExitFailure;
     }
+    Progress progress(paths.size(), false);
     if (paths.size() == 1)
-        return ExtractFile(options, paths[0], [&]() -> const OutputFolder& { return *top; });
+        return ExtractFile(
+            options, paths[0], [&]() -> const OutputFolder& { return *top; }, progress);
     int status = ExitSuccess;
     SafeFileNames folderNames;
     for (const std::string_view path : paths) {
         const auto folderFor = [&] { return top->Subfolder(folderNames.Take(BaseName(path), "")); };
-        if (ExtractFile(options, path, folderFor) != ExitSuccess)
+        if (ExtractFile(options, path, folderFor, progress) != ExitSuccess)
             status = ExitFailure;
+        progress.FileDone();
     }
     return status;
 }

@@ -3,6 +3,7 @@
 #include "Dump.h"
 #include "JsonWriter.h"
 #include "ModuleVerbs.h"
+#include "Progress.h"
 #include "base/Exceptions.h"
 #include "formstream/FormReader.h"
 #include "resources/ErrorCodes.h"
@@ -89,7 +90,7 @@ void DescribeEntry(const Forms& forms, const ResourceEntry& entry, JsonWriter& j
 }
 
 // One file's document; false when it cannot be opened.
-bool Describe(std::string_view path, JsonWriter& json) {
+bool Describe(std::string_view path, JsonWriter& json, Progress& progress) {
     json.BeginObject().Key("path").String(PathText(path));
     std::uint32_t code = 0;
     Forms forms;
@@ -109,7 +110,10 @@ bool Describe(std::string_view path, JsonWriter& json) {
                : json.Null();
     json.Key("resources").BeginArray();
     if (forms.Type)
-        ForEachEntry(forms, [&](const ResourceEntry& entry) { DescribeEntry(forms, entry, json); });
+        ForEachEntry(forms, [&](const ResourceEntry& entry) {
+            DescribeEntry(forms, entry, json);
+            progress.FormDone();
+        });
     json.EndArray().EndObject();
     return true;
 }
@@ -118,12 +122,14 @@ bool Describe(std::string_view path, JsonWriter& json) {
 
 int RunJson(const Options&, std::span<const std::string_view> operands) {
     int status = ExitSuccess;
+    Progress progress(operands.size(), true);
     for (const std::string_view path : operands) {
         JsonWriter json;
-        if (!Describe(path, json))
+        if (!Describe(path, json, progress))
             status = ExitFailure;
         StandardOutput().WriteBytes(json.Text());
         StandardOutput().WriteBytes("\n");
+        progress.FileDone();
     }
     return status;
 }

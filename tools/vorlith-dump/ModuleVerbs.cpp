@@ -2,6 +2,7 @@
 
 #include "BufferedStreams.h"
 #include "Dump.h"
+#include "Progress.h"
 #include "base/Exceptions.h"
 #include "base/Streams.h"
 #include "formstream/FormStreamToText.h"
@@ -60,10 +61,11 @@ std::string_view NameEnd(const Options& options) {
 
 // Every name in list order, written as they are reported, so that a huge directory costs no
 // memory here.
-int List(std::string_view path, std::string_view end) {
+int List(std::string_view path, std::string_view end, FileHeaders& headers) {
     const std::optional<Forms> forms = OpenForms(path);
     if (!forms)
         return ExitFailure;
+    headers.Write(path);
     if (!forms->Type) {
         StandardOutput().WriteBytes(NoFormsFound);
         StandardOutput().WriteBytes(end);
@@ -95,10 +97,11 @@ int Show(std::string_view path, std::string_view shownName, const std::string& n
     return ExitSuccess;
 }
 
-int All(std::string_view path) {
+int All(std::string_view path, FileHeaders& headers, Progress& progress) {
     const std::optional<Forms> forms = OpenForms(path);
     if (!forms)
         return ExitFailure;
+    headers.Write(path);
     BufferedOutput& out = StandardOutput();
     if (!forms->Type) {
         out.WriteBytes(NoFormsFound);
@@ -113,20 +116,22 @@ int All(std::string_view path) {
         out.WriteBytes(" <==\r\n");
         if (const std::optional<std::string> reason = ConvertEntry(*forms, entry, out))
             status = ReportIncorrectFormat(path, shownName, *reason);
+        progress.FormDone();
     });
     return status;
 }
 
-// Runs each on every file, under a header line when there are several; a file that fails does
-// not stop the others.
+// Runs each on every file, which writes the file's header line once it has opened; a file that
+// fails does not stop the others.
 template <typename Each>
 int ForEachFile(std::span<const std::string_view> paths, std::string_view lineEnd, Each each) {
     int status = ExitSuccess;
-    for (std::size_t i = 0; i < paths.size(); ++i) {
-        if (paths.size() > 1)
-            WriteFileHeader(paths[i], i == 0, lineEnd);
-        if (each(paths[i]) != ExitSuccess)
+    FileHeaders headers(paths.size(), lineEnd);
+    Progress progress(paths.size(), true);
+    for (const std::string_view path : paths) {
+        if (each(path, headers, progress) != ExitSuccess)
             status = ExitFailure;
+        progress.FileDone();
     }
     return status;
 }
@@ -175,8 +180,10 @@ int ReportIncorrectFormat(std::string_view path, std::string_view shownName,
 
 int RunModule(const Options& options, std::span<const std::string_view> operands) {
     const std::string_view path = operands[0];
-    if (operands.size() == 1)
-        return List(path, NameEnd(options));
+    if (operands.size() == 1) {
+        FileHeaders headers(1, "");
+        return List(path, NameEnd(options), headers);
+    }
     if (options.Has(NullModifier))
         return UsageError("-z lists names: it takes FILE alone");
     const std::string_view shownName = operands[1];
@@ -192,7 +199,10 @@ int RunModule(const Options& options, std::span<const std::string_view> operands
 
 int RunList(const Options& options, std::span<const std::string_view> operands) {
     const std::string_view end = NameEnd(options);
-    return ForEachFile(operands, end, [end](std::string_view path) { return List(path, end); });
+    return ForEachFile(operands, end,
+                       [end](std::string_view path, FileHeaders& headers, Progress&) {
+                           return List(path, end, headers);
+                       });
 }
 
 int RunAll(const Options&, std::span<const std::string_view> operands) {

@@ -1,0 +1,76 @@
+#!/usr/bin/python3
+"""The progress display of `vorlith-dump --list`, with standard error on a terminal and not.
+
+    progress-test.py DUMP FIXTURE_DIR
+
+Standard output is a pipe filled to the brim beforehand and drained only after 1.3 s, so that the
+program's first write waits that long and the work runs longer than a second.
+"""
+
+import fcntl
+import os
+import pty
+import subprocess
+import sys
+import tempfile
+import time
+
+
+def run(dump, dlls, terminal):
+    args = [dump, "--list", f"{dlls}/forms64.dll", "missing.dll", f"{dlls}/forms32.dll",
+            f"{dlls}/noforms64.dll"]
+    r, w = os.pipe()
+    fcntl.fcntl(w, fcntl.F_SETFL, os.O_NONBLOCK)
+    filled = 0
+    try:
+        while True:
+            filled += os.write(w, b"x" * 4096)
+    except BlockingIOError:
+        pass
+    fcntl.fcntl(w, fcntl.F_SETFL, 0)
+    if terminal:
+        err_reader, err_writer = pty.openpty()
+    else:
+        err_file = tempfile.TemporaryFile()
+        err_writer = err_file.fileno()
+    process = subprocess.Popen(args, stdout=w, stderr=err_writer)
+    os.close(w)
+    if terminal:
+        os.close(err_writer)
+    time.sleep(1.3)
+    out = b""
+    while chunk := os.read(r, 65536):
+        out += chunk
+    err = b""
+    if terminal:
+        while True:
+            try:
+                chunk = os.read(err_reader, 4096)
+            except OSError:  # the terminal's other end has closed
+                break
+            if not chunk:
+                break
+            err += chunk
+    process.wait()
+    if not terminal:
+        err_file.seek(0)
+        err = err_file.read()
+    return process.returncode, out[filled:], err
+
+
+def main(dump, dlls):
+    message = b"vorlith-dump: Can't load the file: missing.dll"
+    status, out, err = run(dump, dlls, True)
+    line = b"vorlith-dump: 2/4 files, 0 forms"
+    # The terminal turns LF into CR LF; the display comes after the message and is blanked out.
+    expected = message + b"\r\nError 2.\r\n\r" + line + b"\r" + b" " * len(line) + b"\r"
+    assert status == 1, status
+    assert err == expected, err
+    status, quiet_out, err = run(dump, dlls, False)
+    assert err == message + b"\nError 2.\n", err
+    assert quiet_out == out and b"TMAINFORM" in out, (quiet_out, out)
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main(*sys.argv[1:]))
