@@ -57,9 +57,18 @@ bool PagedReader::ReadData(std::uint64_t offset, void* out, std::size_t count) {
 }
 
 const PagedReader::Block* PagedReader::Fetch(std::uint64_t index) {
-    Block& block = FBlocks[index % BlockCount];
-    if (block.Index == index)
-        return &block;
+    Block* const set = &FBlocks[Ways * static_cast<std::size_t>(index % SetCount)];
+    Block* oldest = set;
+    for (Block* way = set; way != set + Ways; ++way) {
+        if (way->Index == index) {
+            way->Used = ++FClock;
+            return way;
+        }
+        if (way->Used < oldest->Used)
+            oldest = way;
+    }
+    Block& block = *oldest;
+    block.Used = ++FClock;
     if (!block.Bytes)
         block.Bytes = std::make_unique_for_overwrite<std::uint8_t[]>(BlockSize);
     const std::uint64_t start = index * BlockSize;

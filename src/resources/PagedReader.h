@@ -1,9 +1,12 @@
 // The one checked read of the resource reader: every byte taken from a file passes through
 // Read, which refuses any range that does not lie wholly inside the file. Small reads are
 // served from cached blocks, so that walking or searching a directory of many thousand entries
-// costs a handful of system calls rather than one per entry. The cache is direct-mapped: a
-// lookup's binary search keeps returning to the same few entries near the top of its range,
-// and those stay cached however far apart the rest of its probes land.
+// costs a handful of system calls rather than one per entry. The cache is four-way
+// set-associative with the least recently used block of a set replaced: a lookup's binary
+// search keeps returning to the same few entries near the top of its range, and those stay
+// cached however far apart the rest of its probes land; and the few blocks that a walk uses in
+// turn (the root table, a table of names, a table of languages and a name one cache span
+// apart, say) never push each other out.
 #pragma once
 
 #include "resources/FileSource.h"
@@ -60,13 +63,17 @@ private:
     struct Block {
         std::uint64_t Index = UINT64_MAX;
         std::size_t Length = 0; // bytes that arrived
+        std::uint64_t Used = 0; // when it was last fetched
         std::unique_ptr<std::uint8_t[]> Bytes;
     };
     const Block* Fetch(std::uint64_t index);
 
     std::unique_ptr<ByteSource> FSource;
     std::uint64_t FSize;
-    std::array<Block, BlockCount> FBlocks;
+    static constexpr std::size_t Ways = 4;
+    static constexpr std::size_t SetCount = BlockCount / Ways;
+    std::array<Block, BlockCount> FBlocks; // set s is FBlocks[Ways * s] and the Ways - 1 after
+    std::uint64_t FClock = 0;              // counts fetches, for Block::Used
 
     std::unique_ptr<std::uint8_t[]> FWindow; // MaxReadAhead bytes, made when first needed
     std::uint64_t FWindowStart = 0;
