@@ -1,6 +1,8 @@
 // Any bytes as a file opened as a resource module: open, list every type and name, look each
-// name up as the window and the companion tool do, read its bytes and convert them. Nothing
-// may crash, hang, read outside the input or allocate by a length the input merely claims.
+// name up as the window does, go through every entry with its data as the companion tool does,
+// read the bytes and convert them. Nothing may crash, hang, read outside the input or allocate
+// by a length the input merely claims; and the work may not grow with the product of two
+// tables, which a timeout shows.
 #include "base/Exceptions.h"
 #include "base/Streams.h"
 #include "formstream/FormStreamToText.h"
@@ -9,6 +11,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 namespace {
@@ -27,6 +30,15 @@ void Check(bool condition) {
         __builtin_trap();
 }
 
+void Convert(std::vector<std::uint8_t> bytes) {
+    TMemoryStream input(std::move(bytes));
+    TMemoryStream output;
+    try {
+        FormStreamToText(input, output);
+    } catch (const Exception&) {
+    }
+}
+
 void ReadAndConvert(const ResourceModule& module, const ResourceId& type, const std::string& name,
                     bool convert) {
     ResourceInfo info;
@@ -35,24 +47,19 @@ void ReadAndConvert(const ResourceModule& module, const ResourceId& type, const 
     const std::span<const std::uint8_t> bytes = module.LoadResource(info);
     Check(module.LoadResource(info).data() == bytes.data());
     Check(module.ReadResource(info) == std::vector<std::uint8_t>(bytes.begin(), bytes.end()));
-    if (!convert)
-        return;
-    TMemoryStream input(std::vector<std::uint8_t>(bytes.begin(), bytes.end()));
-    TMemoryStream output;
-    try {
-        FormStreamToText(input, output);
-    } catch (const Exception&) {
-    }
+    if (convert)
+        Convert(std::vector<std::uint8_t>(bytes.begin(), bytes.end()));
 }
 
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     std::uint32_t code = 0;
+    std::string reason;
     auto module =
-        ResourceModule::LoadFromMemory(std::vector<std::uint8_t>(data, data + size), code);
+        ResourceModule::LoadFromMemory(std::vector<std::uint8_t>(data, data + size), code, &reason);
     if (!module) {
-        Check(code == ErrorBadFormat);
+        Check(code == ErrorBadFormat && !reason.empty());
         return 0;
     }
     Listing listing;
@@ -78,6 +85,27 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             },
             &listing);
         const bool forms = formsType && type == *formsType;
+        struct Entries {
+            std::size_t Count = 0;
+            bool Converts = false;
+        } entries{0, forms};
+        module->EnumEntries(
+            type,
+            [](const ResourceModule& m, const ResourceId&, const ResourceEntry& entry,
+               void* context) {
+                auto& e = *static_cast<Entries*>(context);
+                ++e.Count;
+                Check(entry.HasData || entry.Language == 0);
+                if (!entry.HasData)
+                    return true;
+                const std::vector<std::uint8_t> bytes = m.ReadResource(entry.Info);
+                Check(bytes.empty() || bytes.size() == entry.Info.Size);
+                if (e.Converts)
+                    Convert(bytes);
+                return true;
+            },
+            &entries);
+        Check(entries.Count == listing.Names.size());
         for (const ResourceId& name : listing.Names) {
             // The window looks a name up by its text; a numeric one is reachable as "#n".
             ReadAndConvert(*module, type, ResourceIdToText(name), forms);

@@ -3,6 +3,8 @@
 //   make-resource-module-seeds DIR
 #include "writers/FormStreamWriter.h"
 #include "writers/PeWriter.h"
+#include "writers/SaveBytes.h"
+#include "writers/SharedTablesImage.h"
 
 #include <cstdio>
 #include <string>
@@ -13,6 +15,7 @@ namespace {
 using vorlith::test::FormStreamWriter;
 using vorlith::test::PeSection;
 using vorlith::test::PeWriter;
+using vorlith::test::SharedTablesShape;
 
 std::vector<std::uint8_t> MainForm() {
     FormStreamWriter w;
@@ -35,6 +38,29 @@ PeWriter Typical() {
     return w;
 }
 
+// A directory of many forms, named and numbered, as a large program stores it.
+PeWriter ManyForms() {
+    PeWriter w;
+    for (int i = 0; i < 2000; ++i) {
+        w.Add(10, ("TFORM" + std::to_string(i)).c_str(), 0, MainForm());
+        w.Add(10, i + 1, 0, {'T', 'P', 'F', '0'});
+    }
+    return w;
+}
+
+// Directories whose names share one table of languages, or one long name.
+std::vector<SharedTablesShape> SharedShapes() {
+    std::vector<SharedTablesShape> shapes(3);
+    shapes[0].Names = shapes[0].Languages = 4096;
+    shapes[0].Name = u"TFORM";
+    shapes[1].Names = shapes[1].Languages = 4096;
+    shapes[1].Data = MainForm();
+    shapes[2].Names = 2048;
+    shapes[2].Languages = 16;
+    shapes[2].Name.assign(2000, u'N');
+    return shapes;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -52,12 +78,21 @@ int main(int argc, char** argv) {
     seeds.push_back(PeWriter().Add(10, "TMAINFORM", 0, MainForm()));
     seeds.push_back(PeWriter());
     seeds.push_back(PeWriter().NoResources());
-    for (std::size_t i = 0; i < seeds.size(); ++i) {
+    seeds.push_back(ManyForms());
+    std::vector<std::vector<std::uint8_t>> images;
+    try {
+        for (const PeWriter& seed : seeds)
+            images.push_back(seed.Build().Bytes);
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "%s\n", e.what());
+        return 1;
+    }
+    for (const SharedTablesShape& shape : SharedShapes())
+        images.push_back(vorlith::test::SharedTablesImage(shape));
+    for (std::size_t i = 0; i < images.size(); ++i) {
         const std::string path = std::string(argv[1]) + "/seed-" + std::to_string(i) + ".dll";
-        try {
-            seeds[i].Build().SaveTo(path);
-        } catch (const std::exception& e) {
-            std::fprintf(stderr, "%s\n", e.what());
+        if (!vorlith::test::SaveBytes(path, images[i])) {
+            std::fprintf(stderr, "cannot write %s\n", path.c_str());
             return 1;
         }
     }

@@ -4,7 +4,7 @@
 #include "ModuleProbe.h"
 #include "resources/PagedReader.h"
 #include "resources/ResourceModule.h"
-#include "support/SharedTablesImage.h"
+#include "writers/SharedTablesImage.h"
 
 #include <gtest/gtest.h>
 
