@@ -1,6 +1,7 @@
 // FormReader: the forward-only cursor over a binary form stream.
 #pragma once
 
+#include "base/LittleEndian.h"
 #include "base/Streams.h"
 #include "formstream/BlockCopy.h"
 #include "formstream/Extended.h"
@@ -40,14 +41,6 @@ struct TObjectPrefix {
     std::uint8_t Flags = 0;         // low four bits of the prefix byte; 0 without a prefix
     std::int32_t ChildPosition = 0; // meaningful only with PrefixChildPos
 };
-
-namespace detail {
-// A 32-bit number stored least significant byte first, as every length and count is.
-inline std::uint32_t LittleEndian32(const std::uint8_t bytes[4]) noexcept {
-    return static_cast<std::uint32_t>(bytes[0]) | static_cast<std::uint32_t>(bytes[1]) << 8 |
-           static_cast<std::uint32_t>(bytes[2]) << 16 | static_cast<std::uint32_t>(bytes[3]) << 24;
-}
-} // namespace detail
 
 // The reader's three failure messages.
 inline constexpr const char* SInvalidImage = "Invalid stream format";

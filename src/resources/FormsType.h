@@ -13,15 +13,6 @@ namespace vorlith {
 
 inline constexpr std::int32_t FormsTypeNumber = 10; // RT_RCDATA
 
-// The run-time library's standard integer conversion: leading spaces, then either an optional
-// "+" or "-" and decimal digits, or "$" and hexadecimal digits of either case; the whole text
-// is consumed. Decimal values must lie in the 32-bit signed range; hexadecimal ones may use
-// all 32 bits ("$FFFFFFFF" is -1). Raises EConvertError "'<text>' is not a valid integer
-// value" otherwise.
-std::int32_t StrToInt(std::string_view text);
-// The same without the exception.
-std::optional<std::int32_t> TryStrToInt(std::string_view text) noexcept;
-
 // Whether a type's text reads as 10; text that is not an integer counts as 0.
 bool IsFormsType(std::string_view typeText) noexcept;
 

@@ -2,6 +2,8 @@
 // records that can be copied straight out of the file's bytes.
 #pragma once
 
+#include "base/LittleEndian.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <type_traits>
@@ -11,12 +13,7 @@ namespace vorlith::detail {
 // An unaligned little-endian integer as stored in the file.
 template <typename T> class LittleEndian {
 public:
-    T Value() const noexcept {
-        T v = 0;
-        for (std::size_t i = sizeof(T); i-- > 0;)
-            v = static_cast<T>((v << 8) | FBytes[i]);
-        return v;
-    }
+    T Value() const noexcept { return LoadLittleEndian<T>(FBytes); }
     operator T() const noexcept { return Value(); }
 
 private:

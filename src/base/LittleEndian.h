@@ -1,0 +1,30 @@
+// Unsigned integers stored least significant byte first, as every number in a PE image and a
+// form stream is, read from bytes at any alignment in one load.
+#pragma once
+
+#include <bit>
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <type_traits>
+
+namespace vorlith::detail {
+
+template <typename T> T LoadLittleEndian(const std::uint8_t* bytes) noexcept {
+    static_assert(std::is_unsigned_v<T>);
+    T value;
+    std::memcpy(&value, bytes, sizeof value);
+    if constexpr (std::endian::native == std::endian::big) {
+        T swapped = 0;
+        for (std::size_t i = 0; i < sizeof(T); ++i)
+            swapped = static_cast<T>(swapped << 8 | ((value >> (8 * i)) & 0xFF));
+        value = swapped;
+    }
+    return value;
+}
+
+inline std::uint32_t LittleEndian32(const std::uint8_t bytes[4]) noexcept {
+    return LoadLittleEndian<std::uint32_t>(bytes);
+}
+
+} // namespace vorlith::detail
