@@ -87,12 +87,27 @@ bool EnumNamesProc(const ResourceModule&, const ResourceId&, const ResourceId& n
     return true;
 }
 
-void TMainForm::NamesListBoxDblClick(TObject*) {
-    const std::string name = NamesListBox->Items()[NamesListBox->ItemIndex()];
-    std::span<const std::uint8_t> data;
+std::span<const std::uint8_t> TMainForm::FormResource(const std::string& name) const {
     ResourceInfo info;
     if (FModule && FModule->FindResource(FFormsType, name, 0, info))
-        data = FModule->LoadResource(info);
+        return FModule->LoadResource(info);
+    return {};
+}
+
+namespace {
+
+// Every failure to read a resource as a form, memory running out on the way included, means
+// it is no form this program can show.
+[[noreturn]] void IncorrectFormat() {
+    MessageDlg("Incorrect format", mtInformation, mbOK, 0);
+    Abort();
+}
+
+} // namespace
+
+void TMainForm::NamesListBoxDblClick(TObject*) {
+    const std::string name = NamesListBox->Items()[NamesListBox->ItemIndex()];
+    const std::span<const std::uint8_t> data = FormResource(name);
 
     TMemoryStream output;
     {
@@ -102,10 +117,7 @@ void TMainForm::NamesListBoxDblClick(TObject*) {
         try {
             FormStreamToText(input, output);
         } catch (const std::exception&) {
-            // Every failure of the conversion, memory running out while it grows the text
-            // included, means the resource is no form this program can show.
-            MessageDlg("Incorrect format", mtInformation, mbOK, 0);
-            Abort();
+            IncorrectFormat();
         }
     }
     output.SetPosition(0);
@@ -121,6 +133,26 @@ void TMainForm::NamesListBoxEnterKey(TObject* Sender) {
 void TMainForm::FormFilesDropped(TObject*, const std::vector<std::string>& Paths) {
     if (!Paths.empty() && !Paths.front().empty())
         OpenResourceFile(Paths.front());
+}
+
+void TMainForm::EnablePreview(TFormPreviewEvent preview) {
+    FPreviewForm = std::move(preview);
+    auto& menu = static_cast<TPopupMenu&>(InsertComponent(std::make_unique<TPopupMenu>(this)));
+    menu.SetName("NamesPopupMenu");
+    menu.AddItem("ShowTextMenuItem", "Show text", 0,
+                 [this](TObject* sender) { NamesListBoxDblClick(sender); });
+    menu.AddItem("PreviewMenuItem", "Preview", vkF1 + 2,
+                 [this](TObject* sender) { PreviewMenuItemClick(sender); });
+    NamesListBox->SetPopupMenu(&menu);
+}
+
+void TMainForm::PreviewMenuItemClick(TObject*) {
+    const std::string name = NamesListBox->Items()[NamesListBox->ItemIndex()];
+    try {
+        FPreviewForm(name, FormResource(name));
+    } catch (const std::exception&) {
+        IncorrectFormat();
+    }
 }
 
 void TMainForm::ExitMenuItemClick(TObject*) {

@@ -7,12 +7,18 @@
 #include "ui/Components.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <span>
 #include <string>
 #include <vector>
 
 namespace vorlith {
+
+// Shows a form resource, given its name and its bytes, as its program drew it; raises an
+// exception when the bytes are no form it can show.
+using TFormPreviewEvent =
+    std::function<void(const std::string& name, std::span<const std::uint8_t> stream)>;
 
 class TMainForm : public TForm {
 public:
@@ -36,11 +42,17 @@ public:
     void NamesListBoxEnterKey(TObject* Sender);
     // A file dropped on the window opens as File > Open opens it; of several, the first.
     void FormFilesDropped(TObject* Sender, const std::vector<std::string>& Paths);
+    // Previews the selected form; a resource that is no form gives "Incorrect format".
+    void PreviewMenuItemClick(TObject* Sender);
 
 private:
     std::unique_ptr<ResourceModule> FModule;
     ResourceId FFormsType;
     std::string FFileName;
+    TFormPreviewEvent FPreviewForm;
+
+    // The bytes of the form resource name in the open module; empty when there is none.
+    std::span<const std::uint8_t> FormResource(const std::string& name) const;
 
     friend bool EnumTypesProc(const ResourceModule& module, const ResourceId& type, void* context);
 
@@ -53,6 +65,9 @@ public:
     void OpenResourceFile(const std::string& FileName);
     // Finds the current module's forms type and fills NamesListBox with its names.
     void ListForms();
+    // Where a preview can be drawn: gives the names list a context menu with "Show text" (as a
+    // double click) and "Preview" (also F3), which hands the selected form to preview.
+    void EnablePreview(TFormPreviewEvent preview);
 };
 
 // The enumeration callbacks of ListForms: the context is the main window for the types and

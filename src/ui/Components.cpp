@@ -244,6 +244,12 @@ void TListBox::EnterKey() {
         OnEnterKey(this);
 }
 
+void TListBox::SetPopupMenu(TPopupMenu* menu) {
+    FPopupMenu = menu;
+    if (FPeer)
+        FPeer->SetPopupMenu(menu);
+}
+
 bool TListBox::SetProperty(std::string_view name, const TPropertyValue& value,
                            TLayoutContext& context) {
     if (name == "ItemHeight")
@@ -358,6 +364,22 @@ void TMenuItem::InsertChild(TComponent& child) {
 }
 
 void TMainMenu::InsertChild(TComponent& child) {
+    AppendMenuItem(FItems, child);
+}
+
+TMenuItem& TPopupMenu::AddItem(std::string name, std::string caption, TShortCut shortCut,
+                               TNotifyEvent onClick) {
+    TComponent& owner = Owner() ? *Owner() : *this;
+    auto& item = static_cast<TMenuItem&>(owner.InsertComponent(std::make_unique<TMenuItem>(&owner)));
+    item.SetName(std::move(name));
+    item.SetCaption(std::move(caption));
+    item.SetShortCut(shortCut);
+    item.OnClick = std::move(onClick);
+    InsertChild(item);
+    return item;
+}
+
+void TPopupMenu::InsertChild(TComponent& child) {
     AppendMenuItem(FItems, child);
 }
 

@@ -54,6 +54,14 @@ inline constexpr TFontStyles fsItalic = 2;
 inline constexpr TFontStyles fsUnderline = 4;
 inline constexpr TFontStyles fsStrikeOut = 8;
 
+// A key with its shift states, as a menu item's shortcut: the key's virtual-key code in the low
+// byte, and the states above it. 0: none.
+using TShortCut = std::uint16_t;
+inline constexpr TShortCut scShift = 0x2000;
+inline constexpr TShortCut scCtrl = 0x4000;
+inline constexpr TShortCut scAlt = 0x8000;
+inline constexpr std::uint8_t vkF1 = 0x70; // F2 to F24 follow it
+
 using TColor = std::int32_t;
 inline constexpr TColor clWindowText = static_cast<TColor>(0x80000008);
 inline constexpr std::int32_t DEFAULT_CHARSET = 1;
@@ -213,6 +221,7 @@ private:
 };
 
 class TListBox;
+class TPopupMenu;
 
 // The items of a list box, held by its control.
 class TListBoxStrings {
@@ -253,6 +262,11 @@ public:
     // TApplication::DispatchEvent.
     TNotifyEvent OnEnterKey;
     void EnterKey();
+    // The menu that a right click on the list shows; its items' shortcuts work while the list's
+    // window is active. Not part of any stored layout: a form sets it in code, after the peers
+    // are made. Null: none.
+    TPopupMenu* PopupMenu() const noexcept { return FPopupMenu; }
+    void SetPopupMenu(TPopupMenu* menu);
 
     bool SetProperty(std::string_view name, const TPropertyValue& value,
                      TLayoutContext& context) override;
@@ -265,6 +279,7 @@ private:
     int FItemHeight = 13;
     bool FSorted = false;
     bool FMultiSelect = false;
+    TPopupMenu* FPopupMenu = nullptr;
     std::unique_ptr<TListBoxPeer> FPeer;
 };
 
@@ -334,8 +349,11 @@ public:
     using TComponent::TComponent;
 
     const std::string& Caption() const noexcept { return FCaption; }
+    void SetCaption(std::string caption) { FCaption = std::move(caption); }
     // "-" draws a separator line.
     bool IsLine() const noexcept { return FCaption == "-"; }
+    TShortCut ShortCut() const noexcept { return FShortCut; }
+    void SetShortCut(TShortCut shortCut) noexcept { FShortCut = shortCut; }
     const std::vector<TMenuItem*>& Items() const noexcept { return FItems; }
 
     TNotifyEvent OnClick;
@@ -348,6 +366,7 @@ public:
 
 private:
     std::string FCaption;
+    TShortCut FShortCut = 0;
     std::vector<TMenuItem*> FItems;
 };
 
@@ -364,6 +383,22 @@ public:
 private:
     std::vector<TMenuItem*> FItems;
     std::unique_ptr<TMenuPeer> FPeer;
+};
+
+// A menu that a control shows where it is right-clicked (TListBox::SetPopupMenu).
+class TPopupMenu final : public TComponent {
+public:
+    using TComponent::TComponent;
+
+    const std::vector<TMenuItem*>& Items() const noexcept { return FItems; }
+    // Appends an item made in code, owned by the menu's owner.
+    TMenuItem& AddItem(std::string name, std::string caption, TShortCut shortCut,
+                       TNotifyEvent onClick);
+
+    void InsertChild(TComponent& child) override;
+
+private:
+    std::vector<TMenuItem*> FItems;
 };
 
 // A top-level window. A form class names its handlers and component fields in its constructor

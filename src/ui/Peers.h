@@ -20,6 +20,7 @@ class TListBox;
 class TMainMenu;
 class TOpenDialog;
 class TPanel;
+class TPopupMenu;
 class TRichEdit;
 
 using TCursor = int;
@@ -64,6 +65,9 @@ public:
     virtual std::string Item(int index) const = 0;
     // The selected item, or -1.
     virtual int ItemIndex() const = 0;
+    // Shows menu on a right click from now on and makes its items' shortcuts work; null: no
+    // menu. A backend without context menus ignores it.
+    virtual void SetPopupMenu(TPopupMenu* menu) { (void)menu; }
 };
 
 class TRichEditPeer : public TControlPeer {

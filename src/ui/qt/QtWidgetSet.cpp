@@ -8,9 +8,9 @@
 #include <QApplication>
 #include <QFile>
 #include <QFileDialog>
-#include <QFontDatabase>
 #include <QLayout>
 #include <QMainWindow>
+#include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QPlainTextEdit>
@@ -57,22 +57,6 @@ QWidget& ClientAreaOf(TControlPeer& parent) {
     return *dynamic_cast<QtPeer&>(parent).ClientArea();
 }
 
-QFont FontFor(const TFont& font) {
-    QFont qfont(QStringFrom1252(font.Name));
-    if (!QFontDatabase::hasFamily(qfont.family())) {
-        qfont.setFamily(QStringLiteral("Sans Serif"));
-        qfont.setStyleHint(QFont::SansSerif);
-    }
-    // A negative height is the characters' height; a positive one includes the line's
-    // internal leading, which Qt does not count.
-    qfont.setPixelSize(std::max(1, font.Height < 0 ? -font.Height : font.Height * 4 / 5));
-    qfont.setBold(font.Style & fsBold);
-    qfont.setItalic(font.Style & fsItalic);
-    qfont.setUnderline(font.Style & fsUnderline);
-    qfont.setStrikeOut(font.Style & fsStrikeOut);
-    return qfont;
-}
-
 // Where a control goes in its parent's client area: its own place, or an edge it is aligned to.
 QRect PlaceOf(const TControl& control, const QWidget& parent) {
     const TBounds place = AlignedBounds(
@@ -98,7 +82,7 @@ public:
     explicit QtFormPeer(TForm& form) : FForm(form), FWindow(std::make_unique<QMainWindow>()) {
         FWindow->setObjectName(QStringFrom1252(form.Name()));
         FWindow->setWindowTitle(QStringFrom1252(form.Caption()));
-        FWindow->setFont(FontFor(form.Font()));
+        FWindow->setFont(QtFontOf(form.Font()));
         FClient = new QWidget(FWindow.get());
         FClient->setFixedSize(form.ClientWidth(), form.ClientHeight());
         FWindow->setCentralWidget(FClient);
@@ -184,6 +168,27 @@ private:
     bool FAutoSize;
 };
 
+// Appends items to a menu bar or a menu, each with its submenu; choosing one runs its command.
+template <class Menu> void AddMenuItems(Menu& menu, const std::vector<TMenuItem*>& items) {
+    for (TMenuItem* item : items) {
+        const QString caption = QStringFrom1252(item->Caption());
+        if (!item->Items().empty()) {
+            QMenu* submenu = menu.addMenu(caption);
+            submenu->setObjectName(QStringFrom1252(item->Name()));
+            AddMenuItems(*submenu, item->Items());
+        } else if (item->IsLine()) {
+            menu.addSeparator()->setObjectName(QStringFrom1252(item->Name()));
+        } else {
+            QAction* action = menu.addAction(caption);
+            action->setObjectName(QStringFrom1252(item->Name()));
+            action->setShortcut(QtKeySequenceOf(item->ShortCut()));
+            QObject::connect(action, &QAction::triggered, [item] {
+                Application->DispatchEvent(item, [item] { item->Click(); });
+            });
+        }
+    }
+}
+
 class QtListBoxPeer final : public QtControl<TListBoxPeer, QtListView> {
 public:
     QtListBoxPeer(TListBox& listBox, QWidget& parent)
@@ -199,14 +204,7 @@ public:
         QtListView* view = Typed();
         view->setObjectName(QStringFrom1252(listBox.Name()));
         view->setModel(FModel);
-        view->setSelectionMode(listBox.MultiSelect() ? QAbstractItemView::ExtendedSelection
-                                                     : QAbstractItemView::SingleSelection);
-        view->setEditTriggers(QAbstractItemView::NoEditTriggers);
-        view->setUniformItemSizes(true);
-        view->setWordWrap(false);
-        view->setTextElideMode(Qt::ElideNone);
-        view->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-        view->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+        SetUpAsListBox(*view, listBox.MultiSelect());
         view->setGeometry(PlaceOf(listBox, parent));
         view->show();
     }
@@ -227,8 +225,32 @@ public:
         return rows.isEmpty() ? -1 : rows.first().row();
     }
 
+    void SetPopupMenu(TPopupMenu* menu) override {
+        QtListView* view = Typed();
+        delete FPopup.data();
+        if (!menu) {
+            view->setContextMenuPolicy(Qt::DefaultContextMenu);
+            return;
+        }
+        FPopup = new QMenu(view);
+        FPopup->setObjectName(QStringFrom1252(menu->Name()));
+        AddMenuItems(*FPopup, menu->Items());
+        // The shortcuts work in the whole window, as the actions of the list.
+        for (QAction* action : FPopup->findChildren<QAction*>())
+            if (!action->shortcut().isEmpty()) {
+                action->setShortcutContext(Qt::WindowShortcut);
+                view->addAction(action);
+            }
+        view->setContextMenuPolicy(Qt::CustomContextMenu);
+        QObject::connect(view, &QWidget::customContextMenuRequested, FPopup,
+                         [view, popup = FPopup.data()](const QPoint& at) {
+                             popup->popup(view->viewport()->mapToGlobal(at));
+                         });
+    }
+
 private:
     QtListModel* FModel;
+    QPointer<QMenu> FPopup;
 };
 
 class QtRichEditPeer final : public QtControl<TRichEditPeer, QPlainTextEdit> {
@@ -238,25 +260,8 @@ public:
     QtRichEditPeer(TRichEdit& richEdit, QWidget& parent) : QtControl(new QPlainTextEdit(&parent)) {
         QPlainTextEdit* edit = Typed();
         edit->setObjectName(QStringFrom1252(richEdit.Name()));
-        edit->setLineWrapMode(richEdit.WordWrap() ? QPlainTextEdit::WidgetWidth
-                                                  : QPlainTextEdit::NoWrap);
-        edit->setReadOnly(richEdit.ReadOnly());
-        edit->setTabChangesFocus(true);
-        if (richEdit.HideSelection()) {
-            // The selection shows only while the view has the focus.
-            QPalette palette = edit->palette();
-            palette.setColor(QPalette::Inactive, QPalette::Highlight,
-                             palette.color(QPalette::Inactive, QPalette::Base));
-            palette.setColor(QPalette::Inactive, QPalette::HighlightedText,
-                             palette.color(QPalette::Inactive, QPalette::Text));
-            edit->setPalette(palette);
-        }
-        const TScrollStyle bars = richEdit.ScrollBars();
-        edit->setVerticalScrollBarPolicy(
-            bars == ssVertical || bars == ssBoth ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
-        edit->setHorizontalScrollBarPolicy(bars == ssHorizontal || bars == ssBoth
-                                               ? Qt::ScrollBarAsNeeded
-                                               : Qt::ScrollBarAlwaysOff);
+        SetUpAsTextView(*edit, richEdit.WordWrap(), richEdit.ReadOnly(), richEdit.HideSelection(),
+                        richEdit.ScrollBars());
         edit->setGeometry(PlaceOf(richEdit, parent));
         edit->show();
     }
@@ -279,8 +284,7 @@ class QtMenuPeer final : public TMenuPeer {
 public:
     QtMenuPeer(TMainMenu& menu, QMainWindow& window) : FBar(window.menuBar()) {
         FBar->setObjectName(QStringFrom1252(menu.Name()));
-        for (TMenuItem* item : menu.Items())
-            AddItem(*FBar, *item);
+        AddMenuItems(*FBar, menu.Items());
     }
     ~QtMenuPeer() override {
         if (FBar)
@@ -288,24 +292,6 @@ public:
     }
 
 private:
-    template <class Menu> void AddItem(Menu& menu, TMenuItem& item) {
-        const QString caption = QStringFrom1252(item.Caption());
-        if (!item.Items().empty()) {
-            QMenu* submenu = menu.addMenu(caption);
-            submenu->setObjectName(QStringFrom1252(item.Name()));
-            for (TMenuItem* child : item.Items())
-                AddItem(*submenu, *child);
-        } else if (item.IsLine()) {
-            menu.addSeparator()->setObjectName(QStringFrom1252(item.Name()));
-        } else {
-            QAction* action = menu.addAction(caption);
-            action->setObjectName(QStringFrom1252(item.Name()));
-            QObject::connect(action, &QAction::triggered, [&item] {
-                Application->DispatchEvent(&item, [&item] { item.Click(); });
-            });
-        }
-    }
-
     QPointer<QMenuBar> FBar;
 };
 
@@ -322,18 +308,8 @@ std::unique_ptr<TCaptionPeer> TQtWidgetSet::CreateLabelPeer(TLabel& label, TCont
 }
 
 std::unique_ptr<TCaptionPeer> TQtWidgetSet::CreatePanelPeer(TPanel& panel, TControlPeer& parent) {
-    const Qt::Alignment horizontal = panel.Alignment() == taLeftJustify    ? Qt::AlignLeft
-                                     : panel.Alignment() == taRightJustify ? Qt::AlignRight
-                                                                           : Qt::AlignHCenter;
-    auto* widget = new QtCaptionWidget(&ClientAreaOf(parent), panel.ShowAccelChar(),
-                                       horizontal | Qt::AlignVCenter);
-    const auto shadow = [](TBevelCut cut) {
-        return cut == bvLowered ? QFrame::Sunken : cut == bvRaised ? QFrame::Raised : QFrame::Plain;
-    };
-    if (panel.BevelOuter() != bvNone) {
-        widget->setFrameStyle(QFrame::Panel | shadow(panel.BevelOuter()));
-        widget->setLineWidth(panel.BevelInner() != bvNone ? 2 : 1);
-    }
+    auto* widget = MakePanelWidget(&ClientAreaOf(parent), panel.ShowAccelChar(), panel.Alignment(),
+                                   panel.BevelOuter(), panel.BevelInner());
     return std::make_unique<QtCaptionPeer>(panel, widget, false);
 }
 

@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QKeyEvent>
 #include <QMimeData>
+#include <QFontDatabase>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QUrl>
@@ -144,6 +145,100 @@ bool QtFileDropTarget::eventFilter(QObject*, QEvent* event) {
     default:
         return false;
     }
+QFont QtFontOf(const TFont& font) {
+    QFont qfont(QStringFrom1252(font.Name));
+    if (!QFontDatabase::hasFamily(qfont.family())) {
+        qfont.setFamily(QStringLiteral("Sans Serif"));
+        qfont.setStyleHint(QFont::SansSerif);
+    }
+    // A negative height is the characters' height; a positive one includes the line's
+    // internal leading, which Qt does not count.
+    qfont.setPixelSize(std::max(1, font.Height < 0 ? -font.Height : font.Height * 4 / 5));
+    qfont.setBold(font.Style & fsBold);
+    qfont.setItalic(font.Style & fsItalic);
+    qfont.setUnderline(font.Style & fsUnderline);
+    qfont.setStrikeOut(font.Style & fsStrikeOut);
+    return qfont;
+}
+
+QKeySequence QtKeySequenceOf(TShortCut shortCut) {
+    const int code = shortCut & 0xFF;
+    int key = 0;
+    if ((code >= '0' && code <= '9') || (code >= 'A' && code <= 'Z'))
+        key = code; // Qt's codes of digits and letters are theirs
+    else if (code >= vkF1 && code < vkF1 + 24)
+        key = Qt::Key_F1 + (code - vkF1);
+    else if (code == 0x08 || code == 0x09 || code == 0x0D || code == 0x1B || code == 0x20)
+        key = code == 0x08   ? Qt::Key_Backspace
+              : code == 0x09 ? Qt::Key_Tab
+              : code == 0x0D ? Qt::Key_Return
+              : code == 0x1B ? Qt::Key_Escape
+                             : Qt::Key_Space;
+    else if (code >= 0x21 && code <= 0x28)
+        key = (const int[]){Qt::Key_PageUp, Qt::Key_PageDown, Qt::Key_End,   Qt::Key_Home,
+                            Qt::Key_Left,   Qt::Key_Up,       Qt::Key_Right, Qt::Key_Down}
+            [code - 0x21];
+    else if (code == 0x2D || code == 0x2E)
+        key = code == 0x2D ? Qt::Key_Insert : Qt::Key_Delete;
+    if (key == 0)
+        return {};
+    int modifiers = 0;
+    if (shortCut & scShift)
+        modifiers |= Qt::SHIFT;
+    if (shortCut & scCtrl)
+        modifiers |= Qt::CTRL;
+    if (shortCut & scAlt)
+        modifiers |= Qt::ALT;
+    return QKeySequence(key | modifiers);
+}
+
+QtCaptionWidget* MakePanelWidget(QWidget* parent, bool showAccelChar, TAlignment alignment,
+                                 TBevelCut outer, TBevelCut inner) {
+    const Qt::Alignment horizontal = alignment == taLeftJustify    ? Qt::AlignLeft
+                                     : alignment == taRightJustify ? Qt::AlignRight
+                                                                   : Qt::AlignHCenter;
+    auto* widget = new QtCaptionWidget(parent, showAccelChar, horizontal | Qt::AlignVCenter);
+    const auto shadow = [](TBevelCut cut) {
+        return cut == bvLowered ? QFrame::Sunken : cut == bvRaised ? QFrame::Raised : QFrame::Plain;
+    };
+    if (outer != bvNone) {
+        widget->setFrameStyle(QFrame::Panel | shadow(outer));
+        widget->setLineWidth(inner != bvNone ? 2 : 1);
+    }
+    return widget;
+}
+
+void SetUpAsListBox(QListView& view, bool multiSelect) {
+    view.setSelectionMode(multiSelect ? QAbstractItemView::ExtendedSelection
+                                      : QAbstractItemView::SingleSelection);
+    view.setEditTriggers(QAbstractItemView::NoEditTriggers);
+    view.setUniformItemSizes(true);
+    view.setWordWrap(false);
+    view.setTextElideMode(Qt::ElideNone);
+    view.setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    view.setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+}
+
+void SetUpAsTextView(QPlainTextEdit& edit, bool wordWrap, bool readOnly, bool hideSelection,
+                     TScrollStyle scrollBars) {
+    edit.setLineWrapMode(wordWrap ? QPlainTextEdit::WidgetWidth : QPlainTextEdit::NoWrap);
+    edit.setReadOnly(readOnly);
+    edit.setTabChangesFocus(true);
+    if (hideSelection) {
+        // The selection shows only while the view has the focus.
+        QPalette palette = edit.palette();
+        palette.setColor(QPalette::Inactive, QPalette::Highlight,
+                         palette.color(QPalette::Inactive, QPalette::Base));
+        palette.setColor(QPalette::Inactive, QPalette::HighlightedText,
+                         palette.color(QPalette::Inactive, QPalette::Text));
+        edit.setPalette(palette);
+    }
+    edit.setVerticalScrollBarPolicy(scrollBars == ssVertical || scrollBars == ssBoth
+                                        ? Qt::ScrollBarAsNeeded
+                                        : Qt::ScrollBarAlwaysOff);
+    edit.setHorizontalScrollBarPolicy(scrollBars == ssHorizontal || scrollBars == ssBoth
+                                          ? Qt::ScrollBarAsNeeded
+                                          : Qt::ScrollBarAlwaysOff);
 }
 
 } // namespace vorlith

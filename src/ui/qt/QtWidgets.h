@@ -1,9 +1,15 @@
-// The widgets of the Qt backend that Qt itself does not have in the form needed.
+// The widgets of the Qt backend that Qt itself does not have in the form needed, and the ways
+// in which Qt's own widgets are set up to show what a component shows.
 #pragma once
 
+#include "ui/Components.h"
+
 #include <QAbstractListModel>
+#include <QFont>
 #include <QFrame>
+#include <QKeySequence>
 #include <QListView>
+#include <QPlainTextEdit>
 #include <QString>
 #include <functional>
 #include <string>
@@ -79,5 +85,24 @@ protected:
 private:
     std::function<void(const std::vector<std::string>&)> FOnFilesDropped;
 };
+
+// The Qt font that a component's font names; a family that the system lacks becomes its sans
+// serif font.
+QFont QtFontOf(const TFont& font);
+
+// The key sequence of a shortcut; empty for none and for a key that it does not name.
+QKeySequence QtKeySequenceOf(TShortCut shortCut);
+
+// A panel's caption widget: text aligned as alignment says, and its bevels.
+QtCaptionWidget* MakePanelWidget(QWidget* parent, bool showAccelChar, TAlignment alignment,
+                                 TBevelCut outer, TBevelCut inner);
+
+// A list view that shows items one per line as a list box does, each cut off at the right edge,
+// with a vertical scroll bar when they do not fit.
+void SetUpAsListBox(QListView& view, bool multiSelect);
+
+// A text view with the settings of a rich edit control.
+void SetUpAsTextView(QPlainTextEdit& edit, bool wordWrap, bool readOnly, bool hideSelection,
+                     TScrollStyle scrollBars);
 
 } // namespace vorlith

@@ -1,0 +1,165 @@
+#include "preview/Pictures.h"
+
+#include <QBuffer>
+#include <QImageReader>
+#include <cstring>
+#include <string_view>
+
+namespace vorlith {
+
+namespace {
+
+std::uint32_t Le32(const std::uint8_t* p) {
+    return static_cast<std::uint32_t>(p[0]) | static_cast<std::uint32_t>(p[1]) << 8 |
+           static_cast<std::uint32_t>(p[2]) << 16 | static_cast<std::uint32_t>(p[3]) << 24;
+}
+std::uint32_t Be32(const std::uint8_t* p) {
+    return static_cast<std::uint32_t>(p[0]) << 24 | static_cast<std::uint32_t>(p[1]) << 16 |
+           static_cast<std::uint32_t>(p[2]) << 8 | static_cast<std::uint32_t>(p[3]);
+}
+std::uint16_t Le16(const std::uint8_t* p) {
+    return static_cast<std::uint16_t>(p[0] | p[1] << 8);
+}
+
+bool SideFits(std::int64_t side) {
+    return side > 0 && side <= MaxPictureSide;
+}
+
+// A picture file found at the start of bytes, cut to the length it declares where it declares
+// one; the format that decodes it. Null format when the bytes hold no picture that fits.
+struct TPictureFile {
+    std::span<const std::uint8_t> Bytes;
+    const char* Format = nullptr;
+};
+
+TPictureFile BitmapAt(std::span<const std::uint8_t> b) {
+    // File header (14 bytes), then an information header of at least 12 bytes.
+    if (b.size() < 26 || b[0] != 'B' || b[1] != 'M')
+        return {};
+    const std::uint32_t declared = Le32(&b[2]);
+    const std::uint32_t offBits = Le32(&b[10]);
+    const std::uint32_t headerSize = Le32(&b[14]);
+    std::size_t size = declared >= 26 && declared <= b.size() ? declared : b.size();
+    if (headerSize < 12 || 14 + std::size_t{headerSize} > size || offBits > size)
+        return {};
+    std::int64_t width = 0, height = 0, bitCount = 0, compression = 0;
+    if (headerSize == 12) {
+        width = Le16(&b[18]);
+        height = Le16(&b[20]);
+        bitCount = Le16(&b[24]);
+    } else {
+        if (14 + 20 > size)
+            return {};
+        width = static_cast<std::int32_t>(Le32(&b[18]));
+        height = static_cast<std::int32_t>(Le32(&b[22]));
+        bitCount = Le16(&b[28]);
+        compression = Le32(&b[30]);
+    }
+    if (height < 0)
+        height = -height;
+    if (!SideFits(width) || !SideFits(height) || bitCount == 0 || bitCount > 32)
+        return {};
+    // Uncompressed rows must all be there; compressed ones may expand, but not without bound.
+    const std::int64_t stride = (width * bitCount + 31) / 32 * 4;
+    const std::int64_t pixels = size - std::int64_t{offBits};
+    if ((compression == 0 || compression == 3) ? stride * height > pixels
+                                               : width * height > pixels * 256)
+        return {};
+    return {b.first(size), "BMP"};
+}
+
+TPictureFile PngAt(std::span<const std::uint8_t> b) {
+    static constexpr std::uint8_t Signature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    // The signature, then the IHDR chunk's length, type, width and height.
+    if (b.size() < 33 || std::memcmp(b.data(), Signature, 8) != 0 ||
+        std::memcmp(&b[12], "IHDR", 4) != 0)
+        return {};
+    if (!SideFits(Be32(&b[16])) || !SideFits(Be32(&b[20])))
+        return {};
+    return {b, "PNG"};
+}
+
+TPictureFile JpegAt(std::span<const std::uint8_t> b) {
+    if (b.size() < 4 || b[0] != 0xFF || b[1] != 0xD8 || b[2] != 0xFF)
+        return {};
+    return {b, "JPEG"};
+}
+
+TPictureFile IconAt(std::span<const std::uint8_t> b) {
+    // Reserved 0, type 1 (icon) or 2 (cursor), a count, then 16 bytes for each image.
+    if (b.size() < 6 || Le16(&b[0]) != 0 || (Le16(&b[2]) != 1 && Le16(&b[2]) != 2))
+        return {};
+    const std::size_t count = Le16(&b[4]);
+    if (count == 0 || 6 + 16 * count > b.size())
+        return {};
+    for (std::size_t i = 0; i < count; ++i) {
+        const std::uint8_t* entry = &b[6 + 16 * i];
+        const std::uint64_t size = Le32(entry + 8);
+        const std::uint64_t offset = Le32(entry + 12);
+        if (size < 12 || offset + size > b.size())
+            return {};
+    }
+    return {b, "ICO"};
+}
+
+TPictureFile PictureAt(std::span<const std::uint8_t> b) {
+    for (auto find : {BitmapAt, PngAt, JpegAt, IconAt})
+        if (TPictureFile file = find(b); file.Format)
+            return file;
+    return {};
+}
+
+QImage Decode(const TPictureFile& file) {
+    QByteArray bytes = QByteArray::fromRawData(reinterpret_cast<const char*>(file.Bytes.data()),
+                                               static_cast<qsizetype>(file.Bytes.size()));
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer, file.Format);
+    reader.setAutoTransform(false);
+    const QSize size = reader.size();
+    if (size.isValid() && (!SideFits(size.width()) || !SideFits(size.height())))
+        return {};
+    QImage image;
+    if (!reader.read(&image))
+        return {};
+    if (!SideFits(image.width()) || !SideFits(image.height()))
+        return {};
+    return image;
+}
+
+} // namespace
+
+QImage ReadPicture(std::span<const std::uint8_t> data) {
+    // Where the picture file may begin: at once (an icon), behind a 4-byte size (a glyph), or
+    // behind the graphic's class name, with or without a size after it.
+    std::size_t starts[4] = {0, 4, 0, 0};
+    std::size_t count = 2;
+    if (!data.empty()) {
+        const std::size_t afterName = std::size_t{1} + data[0];
+        starts[count++] = afterName;
+        starts[count++] = afterName + 4;
+    }
+    for (std::size_t i = 0; i < count; ++i) {
+        if (starts[i] >= data.size())
+            continue;
+        if (TPictureFile file = PictureAt(data.subspan(starts[i])); file.Format)
+            return Decode(file);
+    }
+    return {};
+}
+
+QImage TransparentGlyph(const QImage& glyph) {
+    if (glyph.isNull())
+        return glyph;
+    QImage image = glyph.convertToFormat(QImage::Format_ARGB32);
+    const QRgb key = image.pixel(0, image.height() - 1);
+    for (int y = 0; y < image.height(); ++y) {
+        auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
+        for (int x = 0; x < image.width(); ++x)
+            if (line[x] == key)
+                line[x] = qRgba(0, 0, 0, 0);
+    }
+    return image;
+}
+
+} // namespace vorlith

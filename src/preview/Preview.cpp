@@ -1,0 +1,401 @@
+#include "preview/Preview.h"
+
+#include "preview/PreviewColors.h"
+#include "preview/PreviewKinds.h"
+#include "preview/PreviewWidgets.h"
+#include "ui/qt/QtWidgetSet.h"
+#include "ui/qt/QtWidgets.h"
+
+#include <QLabel>
+#include <QLayout>
+#include <QMainWindow>
+#include <QMenuBar>
+#include <QPainter>
+#include <QShowEvent>
+#include <algorithm>
+#include <qdrawutil.h>
+
+namespace vorlith {
+
+namespace {
+
+// Controls nested deeper than this inside the form are not drawn.
+constexpr int MaxDrawnDepth = 100;
+// The components that the status line names; the others it counts.
+constexpr int MaxNamedInStatus = 20;
+
+TFont FontOf(const TPreviewObject& object, const TFont& parent) {
+    TFont font = parent;
+    if (const TPreviewValue* name = object.Find("Font.Name");
+        name && name->Kind == TPreviewValue::String)
+        font.Name = name->Text;
+    if (const TPreviewValue* height = object.Find("Font.Height");
+        height && height->Kind == TPreviewValue::Integer && height->Int != 0)
+        font.Height = Clamped(height->Int, -256, 256);
+    else if (const TPreviewValue* size = object.Find("Font.Size");
+             size && size->Kind == TPreviewValue::Integer && size->Int != 0)
+        font.Height = -Clamped(std::int64_t{size->Int} * 96 / 72, -256, 256);
+    if (const TPreviewValue* style = object.Find("Font.Style");
+        style && style->Kind == TPreviewValue::Set) {
+        font.Style = 0;
+        for (const std::string& member : style->Strings)
+            font.Style |= member == "fsBold"        ? fsBold
+                          : member == "fsItalic"    ? fsItalic
+                          : member == "fsUnderline" ? fsUnderline
+                          : member == "fsStrikeOut" ? fsStrikeOut
+                                                    : 0;
+    }
+    font.Color = ColorOf(object.Find("Font.Color")).value_or(font.Color);
+    return font;
+}
+
+bool SameFace(const TFont& a, const TFont& b) {
+    return a.Name == b.Name && a.Height == b.Height && a.Style == b.Style;
+}
+
+// A frame around the form, as wide as its border style makes it, with its caption bar.
+class QtFormFrame final : public QWidget {
+public:
+    QtFormFrame(const TPreviewObject& form, QWidget* parent) : QWidget(parent) {
+        const int style =
+            IdentIndexOf(form, "BorderStyle",
+                         {"bsNone", "bsSingle", "bsSizeable", "bsDialog", "bsToolWindow",
+                          "bsSizeToolWin"},
+                         2);
+        FBorder = style == 0 ? 0 : style == 2 || style == 5 ? 4 : 3;
+        FCaptionHeight = style == 0 ? 0 : style >= 4 ? 16 : 19;
+        FCaption = TextOf(form, "Caption");
+        FIcons = 0;
+        if (const TPreviewValue* icons = form.Find("BorderIcons");
+            icons && icons->Kind == TPreviewValue::Set) {
+            for (const std::string& icon : icons->Strings)
+                FIcons |= icon == "biSystemMenu" ? biSystemMenu
+                          : icon == "biMinimize" ? biMinimize
+                          : icon == "biMaximize" ? biMaximize
+                          : icon == "biHelp"     ? biHelp
+                                                 : 0;
+        } else {
+            FIcons = biSystemMenu | biMinimize | biMaximize;
+        }
+        if (style == 3 || style >= 4)
+            FIcons &= biSystemMenu | (style == 3 ? biHelp : 0);
+        auto* layout = new QVBoxLayout(this);
+        layout->setContentsMargins(FBorder, FBorder + FCaptionHeight, FBorder, FBorder);
+        layout->setSpacing(0);
+        layout->setSizeConstraint(QLayout::SetFixedSize);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        if (FBorder == 0)
+            return;
+        QPainter p(this);
+        qDrawWinPanel(&p, rect(), palette(), false, &palette().brush(QPalette::Window));
+        const QRect bar(FBorder, FBorder, width() - 2 * FBorder, FCaptionHeight - 1);
+        QLinearGradient shade(bar.topLeft(), bar.topRight());
+        shade.setColorAt(0, palette().color(QPalette::Highlight));
+        shade.setColorAt(1, palette().color(QPalette::Highlight).lighter(150));
+        p.fillRect(bar, shade);
+        // The caption buttons, from the right: close, then maximise and minimise (or help).
+        QRect button(bar.right() - bar.height() + 2, bar.top() + 2, bar.height() - 2,
+                     bar.height() - 4);
+        QFont glyphs = font();
+        glyphs.setPixelSize(std::max(1, bar.height() - 8));
+        glyphs.setBold(true);
+        p.setFont(glyphs);
+        const auto drawButton = [&](const QString& glyph) {
+            qDrawWinButton(&p, button, palette(), false, &palette().brush(QPalette::Button));
+            p.setPen(palette().color(QPalette::ButtonText));
+            p.drawText(button, Qt::AlignCenter, glyph);
+            button.translate(-button.width() - 2, 0);
+        };
+        if (FIcons & biSystemMenu) {
+            drawButton(QStringLiteral("\u00D7"));
+            if (FIcons & (biMinimize | biMaximize)) {
+                drawButton(QStringLiteral("\u25A1"));
+                drawButton(QStringLiteral("_"));
+            } else if (FIcons & biHelp) {
+                drawButton(QStringLiteral("?"));
+            }
+        }
+        QFont title = font();
+        title.setBold(true);
+        p.setFont(title);
+        p.setPen(palette().color(QPalette::HighlightedText));
+        p.drawText(bar.adjusted(4, 0, -(bar.right() - button.right()) - 4, 0),
+                   Qt::AlignVCenter | Qt::AlignLeft | Qt::TextSingleLine, FCaption);
+    }
+
+private:
+    int FBorder = 0;
+    int FCaptionHeight = 0;
+    QString FCaption;
+    TBorderIcons FIcons = 0;
+};
+
+QString MenuCaption(const TPreviewObject& item) {
+    QString caption = TextOf(item, "Caption");
+    const int shortCut = IntegerOf(item, "ShortCut", 0);
+    const QKeySequence keys = QtKeySequenceOf(static_cast<TShortCut>(shortCut & 0xFFFF));
+    if (!keys.isEmpty())
+        caption += u'\t' + keys.toString(QKeySequence::NativeText);
+    return caption;
+}
+
+// The items of a menu, shown as stored; choosing one does nothing.
+template <class Menu> void AddMenuItems(Menu& menu, const TPreviewObject& parent, int depth) {
+    for (const TPreviewObject& item : parent.Children) {
+        if (item.ClassName != "TMenuItem" || !BooleanOf(item, "Visible", true))
+            continue;
+        QAction* action;
+        if (TextOf(item, "Caption") == QStringLiteral("-")) {
+            action = menu.addSeparator();
+        } else if (!item.Children.empty() && depth < MaxDrawnDepth) {
+            QMenu* submenu = menu.addMenu(TextOf(item, "Caption"));
+            AddMenuItems(*submenu, item, depth + 1);
+            action = submenu->menuAction();
+        } else {
+            action = menu.addAction(MenuCaption(item));
+            if (BooleanOf(item, "Checked", false)) {
+                action->setCheckable(true);
+                action->setChecked(true);
+            }
+        }
+        action->setObjectName(QStringFrom1252(item.Name));
+        action->setEnabled(BooleanOf(item, "Enabled", true));
+    }
+}
+
+const TPreviewObject* FindObject(const TPreviewObject& parent, std::string_view name) {
+    for (const TPreviewObject& child : parent.Children)
+        if (child.Name == name)
+            return &child;
+    return nullptr;
+}
+
+} // namespace
+
+struct TPreviewWindow::TBuilder final : TChildBuilder {
+    TPreviewWindow& Window;
+    const TPreviewObject* Menu = nullptr;
+    std::vector<const TPreviewObject*> NotDrawn;
+    int Drawn = 0;
+    int Hidden = 0;
+    int TooDeep = 0;
+    int Depth = 0;
+
+    explicit TBuilder(TPreviewWindow& window) : Window(window) {}
+
+    void BuildChildren(const TPreviewObject& object, QWidget& area, QMargins margins,
+                       const TPreviewStyle& style) override {
+        auto* placer = new QtPlacer(area, margins);
+        ++Depth;
+        for (const TPreviewObject& child : object.Children)
+            BuildControl(child, area, *placer, style);
+        --Depth;
+        placer->Place();
+    }
+
+    void BuildControl(const TPreviewObject& object, QWidget& area, QtPlacer& placer,
+                      const TPreviewStyle& parent) {
+        const TPreviewKind* kind = FindPreviewKind(object.ClassName);
+        if (!kind) {
+            if (&object == Menu)
+                return;
+            if (!object.Find("Width") && !object.Find("Height")) {
+                NotDrawn.push_back(&object);
+                return;
+            }
+            kind = &FramePreviewKind();
+        }
+        if (!BooleanOf(object, "Visible", true)) {
+            ++Hidden;
+            return;
+        }
+        if (Depth > MaxDrawnDepth) {
+            ++TooDeep;
+            return;
+        }
+        ++Drawn;
+
+        TPreviewStyle style;
+        style.Font = FontOf(object, parent.Font);
+        const TColor absent = kind->Color == kcWindow ? clWindow
+                              : kind->Color == kcFace ? clBtnFace
+                                                      : parent.Color;
+        const bool parentColor = BooleanOf(object, "ParentColor", kind->Color == kcParent);
+        style.Color = ColorOf(object.Find("Color")).value_or(parentColor ? parent.Color : absent);
+        style.WindowRole = kind->Color == kcWindow ? parent.WindowRole : style.Color;
+
+        TMakeRequest request{object, area, style, *this, BoundsOf(object, *kind), nullptr, {},
+                             nullptr, false};
+        QWidget* widget = kind->Make(request);
+        widget->setObjectName(QStringFrom1252(object.Name));
+        ApplyStyle(*widget, style, parent, kind->Color);
+        if (!BooleanOf(object, "Enabled", true))
+            widget->setEnabled(false);
+        if (request.SizedToText) {
+            const QSize text = request.SizedToText->TextSize();
+            request.Bounds.Width = text.width();
+            request.Bounds.Height = text.height();
+        }
+        const TAlign align = static_cast<TAlign>(IdentIndexOf(
+            object, "Align", {"alNone", "alTop", "alBottom", "alLeft", "alRight", "alClient"},
+            kind->Align));
+        placer.Add(*widget, request.Bounds, align);
+        if (Depth == 1 && widget->focusPolicy() != Qt::NoFocus)
+            if (const TPreviewValue* order = object.Find("TabOrder");
+                order && order->Kind == TPreviewValue::Integer && order->Int >= 0)
+                Window.FTabOrder.emplace_back(order->Int, widget);
+        if (!request.BuildsOwnChildren)
+            BuildChildren(object, request.ClientArea ? *request.ClientArea : *widget,
+                          request.ClientMargins, style);
+    }
+
+    static TBounds BoundsOf(const TPreviewObject& object, const TPreviewKind& kind) {
+        const auto place = [&](std::string_view name) {
+            return Clamped(IntegerOf(object, name, 0), -MaxPreviewExtent, MaxPreviewExtent);
+        };
+        const auto size = [&](std::string_view name, int absent) {
+            return Clamped(IntegerOf(object, name, absent), 0, MaxPreviewExtent);
+        };
+        return {place("Left"), place("Top"), size("Width", kind.Width),
+                size("Height", kind.Height)};
+    }
+
+    static void ApplyStyle(QWidget& widget, const TPreviewStyle& own, const TPreviewStyle& parent,
+                           TKindColor kindColor) {
+        if (!SameFace(own.Font, parent.Font))
+            widget.setFont(QtFontOf(own.Font));
+        QPalette palette = widget.palette();
+        bool changed = false;
+        if (own.Font.Color != parent.Font.Color) {
+            const QColor text = QtColorOf(own.Font.Color, palette);
+            for (QPalette::ColorRole role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
+                palette.setColor(role, text);
+            changed = true;
+        }
+        if (kindColor == kcWindow && own.Color != clWindow) {
+            palette.setColor(QPalette::Base, QtColorOf(own.Color, palette));
+            changed = true;
+        } else if (kindColor != kcWindow && own.Color != parent.WindowRole) {
+            palette.setColor(QPalette::Window, QtColorOf(own.Color, palette));
+            palette.setColor(QPalette::Button, QtColorOf(own.Color, palette));
+            widget.setAutoFillBackground(true);
+            changed = true;
+        }
+        if (changed)
+            widget.setPalette(palette);
+    }
+};
+
+TPreviewWindow::TPreviewWindow(const TPreviewTree& tree, QWidget* parent)
+    : QWidget(parent, Qt::Window) {
+    const TPreviewObject& form = tree.Root;
+    TBuilder builder(*this);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+    auto* frame = new QtFormFrame(form, this);
+    layout->addWidget(frame);
+
+    // The form: a main window inside the frame, with the menu bar and the client area.
+    auto* surface = new QMainWindow(frame, Qt::Widget);
+    FForm = surface;
+    surface->setObjectName(QStringFrom1252(form.Name));
+    TPreviewStyle style;
+    style.Font = FontOf(form, TFont{});
+    style.Color = ColorOf(form.Find("Color")).value_or(clBtnFace);
+    style.WindowRole = clBtnFace;
+    surface->setFont(QtFontOf(style.Font));
+    surface->setAutoFillBackground(true);
+    TBuilder::ApplyStyle(*surface, style, TPreviewStyle{TFont{}, clBtnFace, clBtnFace}, kcFace);
+    style.WindowRole = style.Color;
+    frame->layout()->addWidget(surface);
+
+    const auto clientSide = [&](std::string_view client, std::string_view outer, int frameSize) {
+        const TPreviewValue* value = form.Find(client);
+        if (value && value->Kind == TPreviewValue::Integer)
+            return Clamped(value->Int, 1, MaxPreviewExtent);
+        return Clamped(std::int64_t{IntegerOf(form, outer, 300)} - frameSize, 1, MaxPreviewExtent);
+    };
+    auto* client = new QWidget(surface);
+    client->setObjectName(QStringLiteral("ClientArea"));
+    client->setFixedSize(clientSide("ClientWidth", "Width", 8), clientSide("ClientHeight", "Height", 27));
+    surface->setCentralWidget(client);
+    surface->layout()->setSizeConstraint(QLayout::SetFixedSize);
+
+    if (const std::string menu = IdentOf(form, "Menu"); !menu.empty())
+        if (const TPreviewObject* found = FindObject(form, menu); found && found->ClassName == "TMainMenu") {
+            builder.Menu = found;
+            QMenuBar* bar = surface->menuBar();
+            bar->setNativeMenuBar(false);
+            bar->setObjectName(QStringFrom1252(found->Name));
+            AddMenuItems(*bar, *found, 0);
+        }
+    builder.BuildChildren(form, *client, {}, style);
+    std::stable_sort(FTabOrder.begin(), FTabOrder.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+
+    FStatus = new QLabel(this);
+    FStatus->setObjectName(QStringLiteral("PreviewStatus"));
+    FStatus->setWordWrap(true);
+    FStatus->setContentsMargins(4, 2, 4, 2);
+    FStatus->setFixedWidth(frame->sizeHint().width());
+    layout->addWidget(FStatus);
+
+    QStringList parts;
+    if (form.Inherited)
+        parts << tr("This form inherits from a form that is not part of it: only what its own "
+                    "layout holds is drawn.");
+    QStringList names;
+    for (const TPreviewObject* object : builder.NotDrawn)
+        if (names.size() < MaxNamedInStatus)
+            names << QStringFrom1252(object->Name + ": " + object->ClassName);
+    if (!builder.NotDrawn.empty()) {
+        QString line = tr("Not drawn: %1").arg(names.join(QStringLiteral(", ")));
+        const auto more = static_cast<int>(builder.NotDrawn.size()) - static_cast<int>(names.size());
+        if (more > 0)
+            line += tr(" and %n more", nullptr, more);
+        parts << line + u'.';
+    }
+    if (builder.Hidden > 0)
+        parts << tr("%n hidden.", nullptr, builder.Hidden);
+    if (tree.ObjectsLeftOut + builder.TooDeep > 0)
+        parts << tr("%n more components left out.", nullptr, tree.ObjectsLeftOut + builder.TooDeep);
+    parts.prepend(tr("%n components drawn.", nullptr, builder.Drawn));
+    FStatus->setText(parts.join(u' '));
+}
+
+TPreviewWindow::~TPreviewWindow() = default;
+
+QString TPreviewWindow::StatusText() const {
+    return FStatus->text();
+}
+
+void TPreviewWindow::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    if (FShown)
+        return;
+    FShown = true;
+    // Tab goes through the form's controls in their tab order, and the first starts with it.
+    QWidget* previous = nullptr;
+    for (const auto& [order, widget] : FTabOrder) {
+        if (previous)
+            QWidget::setTabOrder(previous, widget);
+        else
+            widget->setFocus();
+        previous = widget;
+    }
+}
+
+std::unique_ptr<TPreviewWindow> MakePreview(std::span<const std::uint8_t> stream,
+                                            const QString& title, QWidget* parent) {
+    auto window = std::make_unique<TPreviewWindow>(ReadPreviewTree(stream), parent);
+    window->setWindowTitle(title);
+    return window;
+}
+
+} // namespace vorlith

@@ -1,0 +1,791 @@
+#include "preview/PreviewKinds.h"
+
+#include "preview/PreviewColors.h"
+#include "preview/PreviewWidgets.h"
+#include "preview/Pictures.h"
+#include "ui/qt/QtWidgetSet.h"
+#include "ui/qt/QtWidgets.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPainter>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScrollArea>
+#include <QSlider>
+#include <QStyle>
+#include <QStyleOption>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QToolButton>
+#include <QTreeWidget>
+#include <qdrawutil.h>
+#include <algorithm>
+#include <array>
+
+namespace vorlith {
+
+int Clamped(long long value, int low, int high) {
+    return static_cast<int>(std::clamp<long long>(value, low, high));
+}
+
+int IntegerOf(const TPreviewObject& object, std::string_view name, int absent) {
+    const TPreviewValue* value = object.Find(name);
+    return value && value->Kind == TPreviewValue::Integer ? value->Int : absent;
+}
+
+bool BooleanOf(const TPreviewObject& object, std::string_view name, bool absent) {
+    const TPreviewValue* value = object.Find(name);
+    return value && value->Kind == TPreviewValue::Boolean ? value->Int != 0 : absent;
+}
+
+std::string IdentOf(const TPreviewObject& object, std::string_view name, std::string_view absent) {
+    const TPreviewValue* value = object.Find(name);
+    return std::string(value && value->Kind == TPreviewValue::Ident ? std::string_view(value->Text)
+                                                                     : absent);
+}
+
+QString TextOf(const TPreviewObject& object, std::string_view name, const QString& absent) {
+    const TPreviewValue* value = object.Find(name);
+    return value && value->Kind == TPreviewValue::String ? QStringFrom1252(value->Text) : absent;
+}
+
+std::vector<std::string> StringsOf(const TPreviewObject& object, std::string_view name) {
+    const TPreviewValue* value = object.Find(name);
+    return value && value->Kind == TPreviewValue::List ? value->Strings
+                                                       : std::vector<std::string>{};
+}
+
+int IdentIndexOf(const TPreviewObject& object, std::string_view name,
+                 std::initializer_list<std::string_view> names, int absent) {
+    const std::string ident = IdentOf(object, name);
+    int index = 0;
+    for (std::string_view candidate : names) {
+        if (ident == candidate)
+            return index;
+        ++index;
+    }
+    return absent;
+}
+
+namespace {
+
+// Lines joined into one text, each line's 8-bit text as its characters.
+QString LinesOf(const TPreviewObject& object, std::string_view name) {
+    QStringList lines;
+    for (const std::string& line : StringsOf(object, name))
+        lines << QStringFrom1252(line);
+    return lines.join(u'\n');
+}
+
+QString CaptionOf(const TMakeRequest& r) {
+    return TextOf(r.Object, "Caption", QStringFrom1252(r.Object.Name));
+}
+
+QImage PictureOf(const TPreviewObject& object, std::string_view name) {
+    const TPreviewValue* value = object.Find(name);
+    if (!value || value->Kind != TPreviewValue::Binary)
+        return {};
+    return ReadPicture(value->Bytes);
+}
+
+// A button's glyph: the first of its NumGlyphs pictures side by side, its bottom left colour
+// transparent.
+QIcon GlyphOf(const TPreviewObject& object) {
+    QImage glyph = PictureOf(object, "Glyph.Data");
+    if (glyph.isNull())
+        return {};
+    const int count = Clamped(IntegerOf(object, "NumGlyphs", 1), 1, 4);
+    if (count > 1 && glyph.width() >= count)
+        glyph = glyph.copy(0, 0, glyph.width() / count, glyph.height());
+    return QIcon(QPixmap::fromImage(TransparentGlyph(glyph)));
+}
+
+Qt::Alignment HorizontalOf(const TPreviewObject& object, int absent) {
+    switch (IdentIndexOf(object, "Alignment", {"taLeftJustify", "taRightJustify", "taCenter"},
+                         absent)) {
+    case 1:
+        return Qt::AlignRight;
+    case 2:
+        return Qt::AlignHCenter;
+    default:
+        return Qt::AlignLeft;
+    }
+}
+
+QWidget* MakeLabel(TMakeRequest& r) {
+    const Qt::Alignment vertical =
+        std::array{Qt::AlignTop, Qt::AlignVCenter,
+                   Qt::AlignBottom}[IdentIndexOf(r.Object, "Layout", {"tlTop", "tlCenter", "tlBottom"}, 0)];
+    auto* label = new QtCaptionWidget(&r.Parent, BooleanOf(r.Object, "ShowAccelChar", true),
+                                      HorizontalOf(r.Object, 0) | vertical);
+    label->setFocusPolicy(Qt::NoFocus);
+    label->SetText(TextOf(r.Object, "Caption", QStringFrom1252(r.Object.Name)));
+    if (BooleanOf(r.Object, "AutoSize", true))
+        r.SizedToText = label;
+    if (!BooleanOf(r.Object, "Transparent", false) && r.Style.WindowRole != clBtnFace)
+        label->setAutoFillBackground(true);
+    return label;
+}
+
+QWidget* MakeStaticText(TMakeRequest& r) {
+    auto* text = new QtCaptionWidget(&r.Parent, BooleanOf(r.Object, "ShowAccelChar", true),
+                                     HorizontalOf(r.Object, 0) | Qt::AlignTop);
+    text->setFocusPolicy(Qt::NoFocus);
+    text->SetText(CaptionOf(r));
+    switch (IdentIndexOf(r.Object, "BorderStyle", {"sbsNone", "sbsSingle", "sbsSunken"}, 0)) {
+    case 1:
+        text->setFrameStyle(QFrame::Box | QFrame::Plain);
+        break;
+    case 2:
+        text->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+        break;
+    default:
+        break;
+    }
+    if (BooleanOf(r.Object, "AutoSize", true))
+        r.SizedToText = text;
+    return text;
+}
+
+QWidget* MakeButton(TMakeRequest& r) {
+    auto* button = new QPushButton(CaptionOf(r), &r.Parent);
+    button->setAutoDefault(false);
+    button->setDefault(BooleanOf(r.Object, "Default", false));
+    return button;
+}
+
+QWidget* MakeBitBtn(TMakeRequest& r) {
+    // The caption that each kind of button has when the layout gives none.
+    static constexpr std::array<std::string_view, 11> Captions = {
+        "", "OK", "Cancel", "&Help", "&Yes", "&No", "&Close", "Abort", "&Retry", "&Ignore", "&All"};
+    const int kind = IdentIndexOf(r.Object, "Kind",
+                                  {"bkCustom", "bkOK", "bkCancel", "bkHelp", "bkYes", "bkNo",
+                                   "bkClose", "bkAbort", "bkRetry", "bkIgnore", "bkAll"},
+                                  0);
+    const QString caption = TextOf(
+        r.Object, "Caption",
+        kind > 0 ? QString::fromLatin1(Captions[static_cast<std::size_t>(kind)].data(),
+                                       static_cast<qsizetype>(Captions[static_cast<std::size_t>(kind)].size()))
+                 : QStringFrom1252(r.Object.Name));
+    auto* button = new QPushButton(caption, &r.Parent);
+    button->setAutoDefault(false);
+    button->setDefault(BooleanOf(r.Object, "Default", false));
+    const QIcon glyph = GlyphOf(r.Object);
+    if (!glyph.isNull()) {
+        button->setIcon(glyph);
+        button->setIconSize(glyph.availableSizes().value(0).boundedTo({256, 256}));
+    }
+    return button;
+}
+
+QWidget* MakeSpeedButton(TMakeRequest& r) {
+    auto* button = new QToolButton(&r.Parent);
+    button->setText(TextOf(r.Object, "Caption"));
+    const QIcon glyph = GlyphOf(r.Object);
+    if (!glyph.isNull()) {
+        button->setIcon(glyph);
+        button->setIconSize(glyph.availableSizes().value(0).boundedTo({256, 256}));
+    }
+    button->setToolButtonStyle(glyph.isNull()          ? Qt::ToolButtonTextOnly
+                               : button->text().isEmpty() ? Qt::ToolButtonIconOnly
+                                                          : Qt::ToolButtonTextBesideIcon);
+    button->setAutoRaise(BooleanOf(r.Object, "Flat", false));
+    if (BooleanOf(r.Object, "Down", false)) {
+        button->setCheckable(true);
+        button->setChecked(true);
+    }
+    button->setFocusPolicy(Qt::NoFocus);
+    return button;
+}
+
+QWidget* MakeEdit(TMakeRequest& r) {
+    auto* edit = new QLineEdit(TextOf(r.Object, "Text", QStringFrom1252(r.Object.Name)), &r.Parent);
+    edit->setReadOnly(BooleanOf(r.Object, "ReadOnly", false));
+    const TPreviewValue* password = r.Object.Find("PasswordChar");
+    if (password && password->Kind == TPreviewValue::String && !password->Text.empty() &&
+        password->Text != std::string(1, '\0'))
+        edit->setEchoMode(QLineEdit::Password);
+    if (IdentOf(r.Object, "BorderStyle") == "bsNone")
+        edit->setFrame(false);
+    edit->setCursorPosition(0);
+    return edit;
+}
+
+QWidget* MakeTextView(TMakeRequest& r) {
+    auto* edit = new QPlainTextEdit(&r.Parent);
+    SetUpAsTextView(*edit, BooleanOf(r.Object, "WordWrap", true),
+                    BooleanOf(r.Object, "ReadOnly", false),
+                    BooleanOf(r.Object, "HideSelection", true),
+                    static_cast<TScrollStyle>(IdentIndexOf(
+                        r.Object, "ScrollBars", {"ssNone", "ssHorizontal", "ssVertical", "ssBoth"}, 0)));
+    const QString lines = LinesOf(r.Object, "Lines.Strings");
+    if (!lines.isEmpty())
+        edit->setPlainText(lines);
+    return edit;
+}
+
+QWidget* MakeListBox(TMakeRequest& r) {
+    auto* view = new QtListView(&r.Parent, [] {});
+    auto* model = new QtListModel(view, Clamped(IntegerOf(r.Object, "ItemHeight", 13), 1, 255));
+    for (const std::string& item : StringsOf(r.Object, "Items.Strings"))
+        model->Add(item);
+    view->setModel(model);
+    SetUpAsListBox(*view, BooleanOf(r.Object, "MultiSelect", false));
+    const int index = IntegerOf(r.Object, "ItemIndex", -1);
+    if (index >= 0 && index < model->rowCount())
+        view->setCurrentIndex(model->index(index));
+    return view;
+}
+
+QWidget* MakeCheckListBox(TMakeRequest& r) {
+    auto* list = new QListWidget(&r.Parent);
+    for (const std::string& text : StringsOf(r.Object, "Items.Strings")) {
+        auto* item = new QListWidgetItem(QStringFrom1252(text), list);
+        item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsUserCheckable);
+        item->setCheckState(Qt::Unchecked);
+    }
+    return list;
+}
+
+QWidget* MakeComboBox(TMakeRequest& r) {
+    auto* combo = new QComboBox(&r.Parent);
+    for (const std::string& item : StringsOf(r.Object, "Items.Strings"))
+        combo->addItem(QStringFrom1252(item));
+    const int style = IdentIndexOf(
+        r.Object, "Style",
+        {"csDropDown", "csSimple", "csDropDownList", "csOwnerDrawFixed", "csOwnerDrawVariable"}, 0);
+    const int index = IntegerOf(r.Object, "ItemIndex", -1);
+    combo->setCurrentIndex(index >= 0 && index < combo->count() ? index : -1);
+    if (style < 2) {
+        combo->setEditable(true);
+        combo->setEditText(TextOf(r.Object, "Text", QStringFrom1252(r.Object.Name)));
+        combo->lineEdit()->setCursorPosition(0);
+    }
+    return combo;
+}
+
+QWidget* MakeCheckBox(TMakeRequest& r) {
+    auto* box = new QCheckBox(CaptionOf(r), &r.Parent);
+    const int state = IdentIndexOf(r.Object, "State", {"cbUnchecked", "cbChecked", "cbGrayed"},
+                                   BooleanOf(r.Object, "Checked", false) ? 1 : 0);
+    box->setTristate(state == 2);
+    box->setCheckState(state == 2 ? Qt::PartiallyChecked : state == 1 ? Qt::Checked : Qt::Unchecked);
+    if (IdentOf(r.Object, "Alignment") == "taLeftJustify")
+        box->setLayoutDirection(Qt::RightToLeft);
+    return box;
+}
+
+QWidget* MakeRadioButton(TMakeRequest& r) {
+    auto* button = new QRadioButton(CaptionOf(r), &r.Parent);
+    button->setAutoExclusive(false);
+    button->setChecked(BooleanOf(r.Object, "Checked", false));
+    if (IdentOf(r.Object, "Alignment") == "taLeftJustify")
+        button->setLayoutDirection(Qt::RightToLeft);
+    return button;
+}
+
+QWidget* MakeGroupBox(TMakeRequest& r) {
+    return new QGroupBox(CaptionOf(r), &r.Parent);
+}
+
+QWidget* MakeRadioGroup(TMakeRequest& r) {
+    auto* group = new QGroupBox(CaptionOf(r), &r.Parent);
+    const std::vector<std::string> items = StringsOf(r.Object, "Items.Strings");
+    const int count = static_cast<int>(std::min<std::size_t>(items.size(), 256));
+    const int columns = Clamped(IntegerOf(r.Object, "Columns", 1), 1, 16);
+    const int rows = (count + columns - 1) / columns;
+    const int index = IntegerOf(r.Object, "ItemIndex", -1);
+    // The buttons share the area below the caption evenly, column by column.
+    const int top = group->fontMetrics().height();
+    const int width = std::max(0, r.Bounds.Width - 16) / columns;
+    const int height = rows > 0 ? std::max(0, r.Bounds.Height - top - 4) / rows : 0;
+    for (int i = 0; i < count; ++i) {
+        auto* button = new QRadioButton(QStringFrom1252(items[static_cast<std::size_t>(i)]), group);
+        button->setAutoExclusive(false);
+        button->setChecked(i == index);
+        button->setGeometry(8 + i / rows * width, top + i % rows * height, width, height);
+    }
+    return group;
+}
+
+QWidget* MakePanel(TMakeRequest& r) {
+    const auto bevel = [&](std::string_view name, TBevelCut absent) {
+        return static_cast<TBevelCut>(
+            IdentIndexOf(r.Object, name, {"bvNone", "bvLowered", "bvRaised", "bvSpace"}, absent));
+    };
+    auto* panel = MakePanelWidget(&r.Parent, BooleanOf(r.Object, "ShowAccelChar", true),
+                                  static_cast<TAlignment>(IdentIndexOf(
+                                      r.Object, "Alignment",
+                                      {"taLeftJustify", "taRightJustify", "taCenter"}, taCenter)),
+                                  bevel("BevelOuter", bvRaised), bevel("BevelInner", bvNone));
+    panel->setFocusPolicy(Qt::NoFocus);
+    panel->SetText(TextOf(r.Object, "Caption", QStringFrom1252(r.Object.Name)));
+    const int border = Clamped(IntegerOf(r.Object, "BorderWidth", 0), 0, 64);
+    r.ClientMargins = {border, border, border, border};
+    return panel;
+}
+
+// Two lines of a lowered (or raised) edge: dark above and left, light below and right.
+void DrawEdge(QPainter& p, const QPalette& palette, QPoint from, QPoint to, bool horizontal,
+              bool raised) {
+    const QColor first = raised ? palette.color(QPalette::Light) : palette.color(QPalette::Dark);
+    const QColor second = raised ? palette.color(QPalette::Dark) : palette.color(QPalette::Light);
+    const QPoint step = horizontal ? QPoint(0, 1) : QPoint(1, 0);
+    p.setPen(first);
+    p.drawLine(from, to);
+    p.setPen(second);
+    p.drawLine(from + step, to + step);
+}
+
+QWidget* MakeBevel(TMakeRequest& r) {
+    const int shape = IdentIndexOf(
+        r.Object, "Shape",
+        {"bsBox", "bsFrame", "bsTopLine", "bsBottomLine", "bsLeftLine", "bsRightLine", "bsSpacer"}, 0);
+    const bool raised = IdentOf(r.Object, "Style") == "bsRaised";
+    return new QtDrawing(&r.Parent, [shape, raised](QPainter& p, const QWidget& w) {
+        const QRect b = w.rect();
+        const QPalette& palette = w.palette();
+        switch (shape) {
+        case 0:
+            qDrawShadeRect(&p, b, palette, !raised, 1);
+            break;
+        case 1:
+            qDrawShadeRect(&p, b.adjusted(0, 0, -1, -1), palette, !raised, 1);
+            qDrawShadeRect(&p, b.adjusted(1, 1, 0, 0), palette, raised, 1);
+            break;
+        case 2:
+            DrawEdge(p, palette, b.topLeft(), b.topRight(), true, raised);
+            break;
+        case 3:
+            DrawEdge(p, palette, b.bottomLeft() - QPoint(0, 1), b.bottomRight() - QPoint(0, 1),
+                     true, raised);
+            break;
+        case 4:
+            DrawEdge(p, palette, b.topLeft(), b.bottomLeft(), false, raised);
+            break;
+        case 5:
+            DrawEdge(p, palette, b.topRight() - QPoint(1, 0), b.bottomRight() - QPoint(1, 0),
+                     false, raised);
+            break;
+        default:
+            break;
+        }
+    });
+}
+
+QWidget* MakeShape(TMakeRequest& r) {
+    const int shape = IdentIndexOf(r.Object, "Shape",
+                                   {"stRectangle", "stSquare", "stRoundRect", "stRoundSquare",
+                                    "stEllipse", "stCircle"},
+                                   0);
+    const TColor brush = ColorOf(r.Object.Find("Brush.Color")).value_or(clWhite);
+    const bool clearBrush = IdentOf(r.Object, "Brush.Style") == "bsClear";
+    const TColor pen = ColorOf(r.Object.Find("Pen.Color")).value_or(clBlack);
+    const bool clearPen = IdentOf(r.Object, "Pen.Style") == "psClear";
+    const int penWidth = Clamped(IntegerOf(r.Object, "Pen.Width", 1), 1, 64);
+    return new QtDrawing(&r.Parent, [=](QPainter& p, const QWidget& w) {
+        QRect b = w.rect().adjusted(penWidth / 2, penWidth / 2, -(penWidth + 1) / 2,
+                                    -(penWidth + 1) / 2);
+        if (shape == 1 || shape == 3 || shape == 5) {
+            const int side = std::min(b.width(), b.height());
+            b = QRect(b.left() + (b.width() - side) / 2, b.top() + (b.height() - side) / 2, side,
+                      side);
+        }
+        p.setRenderHint(QPainter::Antialiasing, shape >= 2);
+        p.setPen(clearPen ? QPen(Qt::NoPen)
+                          : QPen(QtColorOf(pen, w.palette()), penWidth));
+        p.setBrush(clearBrush ? QBrush(Qt::NoBrush) : QBrush(QtColorOf(brush, w.palette())));
+        if (shape == 2 || shape == 3) {
+            const int radius = std::min(b.width(), b.height()) / 4;
+            p.drawRoundedRect(b, radius, radius);
+        } else if (shape >= 4) {
+            p.drawEllipse(b);
+        } else {
+            p.drawRect(b);
+        }
+    });
+}
+
+QWidget* MakeImage(TMakeRequest& r) {
+    QImage picture = PictureOf(r.Object, "Picture.Data");
+    if (BooleanOf(r.Object, "Transparent", false))
+        picture = TransparentGlyph(picture);
+    const bool stretch = BooleanOf(r.Object, "Stretch", false);
+    const bool center = BooleanOf(r.Object, "Center", false);
+    const bool proportional = BooleanOf(r.Object, "Proportional", false);
+    return new QtDrawing(&r.Parent, [=](QPainter& p, const QWidget& w) {
+        if (picture.isNull())
+            return;
+        QSize size = picture.size();
+        if (stretch)
+            size = size.scaled(w.size(), proportional ? Qt::KeepAspectRatio : Qt::IgnoreAspectRatio);
+        else if (proportional && (size.width() > w.width() || size.height() > w.height()))
+            size = size.scaled(w.size(), Qt::KeepAspectRatio);
+        QPoint at(0, 0);
+        if (center)
+            at = QPoint((w.width() - size.width()) / 2, (w.height() - size.height()) / 2);
+        p.setRenderHint(QPainter::SmoothPixmapTransform, false);
+        p.drawImage(QRect(at, size), picture);
+    });
+}
+
+QWidget* MakePaintBox(TMakeRequest& r) {
+    // What a paint box shows is drawn by its program, which does not run here: only its place.
+    return new QtDrawing(&r.Parent, [](QPainter& p, const QWidget& w) {
+        p.setPen(QPen(w.palette().color(QPalette::Dark), 1, Qt::DashLine));
+        p.drawRect(w.rect().adjusted(0, 0, -1, -1));
+    });
+}
+
+QWidget* MakeScrollBox(TMakeRequest& r) {
+    auto* box = new QScrollArea(&r.Parent);
+    if (IdentOf(r.Object, "BorderStyle") == "bsNone")
+        box->setFrameShape(QFrame::NoFrame);
+    // The children's area reaches as far as the farthest of them.
+    QSize extent(std::max(0, r.Bounds.Width - 2 * box->frameWidth()),
+                 std::max(0, r.Bounds.Height - 2 * box->frameWidth()));
+    for (const TPreviewObject& child : r.Object.Children)
+        extent = extent.expandedTo(
+            {Clamped(std::int64_t{IntegerOf(child, "Left", 0)} + IntegerOf(child, "Width", 0), 0,
+                     MaxPreviewExtent),
+             Clamped(std::int64_t{IntegerOf(child, "Top", 0)} + IntegerOf(child, "Height", 0), 0,
+                     MaxPreviewExtent)});
+    auto* area = new QWidget;
+    area->resize(extent);
+    box->setWidget(area);
+    r.ClientArea = area;
+    return box;
+}
+
+QTabWidget::TabPosition TabPositionOf(const TPreviewObject& object) {
+    return std::array{QTabWidget::North, QTabWidget::South, QTabWidget::West,
+                      QTabWidget::East}[IdentIndexOf(object, "TabPosition",
+                                                     {"tpTop", "tpBottom", "tpLeft", "tpRight"}, 0)];
+}
+
+QWidget* MakePageControl(TMakeRequest& r) {
+    auto* pages = new QTabWidget(&r.Parent);
+    pages->setTabPosition(TabPositionOf(r.Object));
+    const std::string active = IdentOf(r.Object, "ActivePage");
+    QWidget* shown = nullptr;
+    for (const TPreviewObject& child : r.Object.Children) {
+        if (child.ClassName != "TTabSheet" || !BooleanOf(child, "TabVisible", true) ||
+            !BooleanOf(child, "Visible", true))
+            continue;
+        auto* page = new QWidget;
+        page->setObjectName(QStringFrom1252(child.Name));
+        pages->addTab(page, TextOf(child, "Caption", QStringFrom1252(child.Name)));
+        if (!active.empty() && child.Name == active)
+            shown = page;
+        r.Builder.BuildChildren(child, *page, {}, r.Style);
+    }
+    if (shown)
+        pages->setCurrentWidget(shown);
+    r.BuildsOwnChildren = true;
+    return pages;
+}
+
+QWidget* MakeTabControl(TMakeRequest& r) {
+    auto* control = new QWidget(&r.Parent);
+    auto* tabs = new QTabBar(control);
+    tabs->setDrawBase(false);
+    for (const std::string& tab : StringsOf(r.Object, "Tabs.Strings"))
+        tabs->addTab(QStringFrom1252(tab));
+    const int index = IntegerOf(r.Object, "TabIndex", tabs->count() > 0 ? 0 : -1);
+    if (index >= 0 && index < tabs->count())
+        tabs->setCurrentIndex(index);
+    const int barHeight = tabs->count() > 0 ? tabs->sizeHint().height() : 0;
+    tabs->setGeometry(0, 0, std::min(tabs->sizeHint().width(), r.Bounds.Width), barHeight);
+    auto* panel = new QFrame(control);
+    panel->setFrameStyle(QFrame::StyledPanel | QFrame::Raised);
+    panel->setGeometry(0, barHeight, r.Bounds.Width, std::max(0, r.Bounds.Height - barHeight));
+    panel->lower();
+    r.ClientMargins = {2, barHeight + 2, 2, 2};
+    return control;
+}
+
+QWidget* MakeListView(TMakeRequest& r) {
+    auto* view = new QTreeWidget(&r.Parent);
+    view->setRootIsDecorated(false);
+    const TPreviewValue* columns = r.Object.Find("Columns");
+    QStringList captions;
+    std::vector<int> widths;
+    if (columns && columns->Kind == TPreviewValue::Collection)
+        for (const TPreviewProperties& column : columns->Items) {
+            const TPreviewValue* caption = FindProperty(column, "Caption");
+            const TPreviewValue* width = FindProperty(column, "Width");
+            captions << (caption && caption->Kind == TPreviewValue::String
+                             ? QStringFrom1252(caption->Text)
+                             : QString());
+            widths.push_back(width && width->Kind == TPreviewValue::Integer
+                                 ? Clamped(width->Int, 0, MaxPreviewExtent)
+                                 : 50);
+        }
+    view->setColumnCount(std::max<qsizetype>(1, captions.size()));
+    view->setHeaderLabels(captions);
+    for (std::size_t i = 0; i < widths.size(); ++i)
+        view->setColumnWidth(static_cast<int>(i), widths[i]);
+    view->setHeaderHidden(IdentOf(r.Object, "ViewStyle", "vsIcon") != "vsReport" ||
+                          !BooleanOf(r.Object, "ShowColumnHeaders", true));
+    return view;
+}
+
+QWidget* MakeTreeView(TMakeRequest& r) {
+    auto* view = new QTreeWidget(&r.Parent);
+    view->setHeaderHidden(true);
+    return view;
+}
+
+QWidget* MakeGrid(TMakeRequest& r) {
+    const TPreviewObject& o = r.Object;
+    const int columnWidth = Clamped(IntegerOf(o, "DefaultColWidth", 64), 1, MaxPreviewExtent);
+    const int rowHeight = Clamped(IntegerOf(o, "DefaultRowHeight", 24), 1, MaxPreviewExtent);
+    const int lineWidth = Clamped(IntegerOf(o, "GridLineWidth", 1), 0, 16);
+    // No more cells than the grid's place can show.
+    const int columns =
+        Clamped(IntegerOf(o, "ColCount", 5), 0, r.Bounds.Width / (columnWidth + lineWidth) + 1);
+    const int rows =
+        Clamped(IntegerOf(o, "RowCount", 5), 0, r.Bounds.Height / (rowHeight + lineWidth) + 1);
+    const int fixedColumns = Clamped(IntegerOf(o, "FixedCols", 1), 0, columns);
+    const int fixedRows = Clamped(IntegerOf(o, "FixedRows", 1), 0, rows);
+    auto* grid = new QtDrawing(&r.Parent, [=](QPainter& p, const QWidget& w) {
+        const QPalette& palette = w.palette();
+        p.fillRect(w.rect(), palette.color(QPalette::Base));
+        for (int row = 0; row < rows; ++row)
+            for (int column = 0; column < columns; ++column) {
+                const QRect cell(2 + column * (columnWidth + lineWidth),
+                                 2 + row * (rowHeight + lineWidth), columnWidth, rowHeight);
+                if (row < fixedRows || column < fixedColumns)
+                    qDrawWinButton(&p, cell, palette, false, &palette.brush(QPalette::Button));
+                if (lineWidth > 0) {
+                    p.fillRect(QRect(cell.right() + 1, cell.top(), lineWidth, rowHeight + lineWidth),
+                               palette.color(QPalette::Dark));
+                    p.fillRect(QRect(cell.left(), cell.bottom() + 1, columnWidth, lineWidth),
+                               palette.color(QPalette::Dark));
+                }
+            }
+        qDrawShadePanel(&p, w.rect(), palette, true, 2);
+    });
+    return grid;
+}
+
+QWidget* MakeProgressBar(TMakeRequest& r) {
+    auto* bar = new QProgressBar(&r.Parent);
+    const int low = IntegerOf(r.Object, "Min", 0);
+    bar->setRange(low, std::max(low, IntegerOf(r.Object, "Max", 100)));
+    bar->setValue(std::clamp(IntegerOf(r.Object, "Position", low), bar->minimum(), bar->maximum()));
+    bar->setTextVisible(false);
+    if (IdentOf(r.Object, "Orientation") == "pbVertical")
+        bar->setOrientation(Qt::Vertical);
+    return bar;
+}
+
+QWidget* MakeTrackBar(TMakeRequest& r) {
+    auto* slider = new QSlider(
+        IdentOf(r.Object, "Orientation") == "trVertical" ? Qt::Vertical : Qt::Horizontal,
+        &r.Parent);
+    const int low = IntegerOf(r.Object, "Min", 0);
+    slider->setRange(low, std::max(low, IntegerOf(r.Object, "Max", 10)));
+    slider->setValue(IntegerOf(r.Object, "Position", low));
+    const int marks = IdentIndexOf(r.Object, "TickMarks", {"tmBottomRight", "tmTopLeft", "tmBoth"}, 0);
+    slider->setTickPosition(IdentOf(r.Object, "TickStyle") == "tsNone" ? QSlider::NoTicks
+                            : marks == 1                              ? QSlider::TicksAbove
+                            : marks == 2                              ? QSlider::TicksBothSides
+                                                                      : QSlider::TicksBelow);
+    slider->setTickInterval(Clamped(IntegerOf(r.Object, "Frequency", 1), 1, 1 << 30));
+    return slider;
+}
+
+QWidget* MakeUpDown(TMakeRequest& r) {
+    const bool horizontal = IdentOf(r.Object, "Orientation") == "udHorizontal";
+    return new QtDrawing(&r.Parent, [horizontal](QPainter& p, const QWidget& w) {
+        const QRect b = w.rect();
+        const QRect first = horizontal ? QRect(0, 0, b.width() / 2, b.height())
+                                       : QRect(0, 0, b.width(), b.height() / 2);
+        const QRect second = horizontal ? QRect(first.right() + 1, 0, b.width() - first.width(), b.height())
+                                        : QRect(0, first.bottom() + 1, b.width(), b.height() - first.height());
+        QStyleOption option;
+        option.initFrom(&w);
+        for (const auto& [rect, arrow] :
+             {std::pair{first, horizontal ? QStyle::PE_IndicatorArrowLeft : QStyle::PE_IndicatorArrowUp},
+              std::pair{second, horizontal ? QStyle::PE_IndicatorArrowRight : QStyle::PE_IndicatorArrowDown}}) {
+            qDrawWinButton(&p, rect, w.palette(), false, &w.palette().brush(QPalette::Button));
+            option.rect = rect.adjusted(2, 2, -2, -2);
+            w.style()->drawPrimitive(arrow, &option, &p, &w);
+        }
+    });
+}
+
+QWidget* MakeStatusBar(TMakeRequest& r) {
+    struct TPanelText {
+        QString Text;
+        int Width;
+    };
+    std::vector<TPanelText> panels;
+    if (BooleanOf(r.Object, "SimplePanel", false)) {
+        panels.push_back({TextOf(r.Object, "SimpleText"), MaxPreviewExtent});
+    } else if (const TPreviewValue* items = r.Object.Find("Panels");
+               items && items->Kind == TPreviewValue::Collection) {
+        for (const TPreviewProperties& panel : items->Items) {
+            const TPreviewValue* text = FindProperty(panel, "Text");
+            const TPreviewValue* width = FindProperty(panel, "Width");
+            panels.push_back({text && text->Kind == TPreviewValue::String ? QStringFrom1252(text->Text)
+                                                                          : QString(),
+                              width && width->Kind == TPreviewValue::Integer
+                                  ? Clamped(width->Int, 0, MaxPreviewExtent)
+                                  : 50});
+        }
+    }
+    return new QtDrawing(&r.Parent, [panels](QPainter& p, const QWidget& w) {
+        int left = 0;
+        for (std::size_t i = 0; i < panels.size() && left < w.width(); ++i) {
+            // The last panel reaches to the right edge.
+            const int width = i + 1 == panels.size() ? w.width() - left : panels[i].Width;
+            const QRect cell(left, 2, width - 2, w.height() - 2);
+            qDrawShadePanel(&p, cell, w.palette(), true, 1);
+            p.setPen(w.palette().color(QPalette::WindowText));
+            p.drawText(cell.adjusted(3, 0, -3, 0), Qt::AlignVCenter | Qt::AlignLeft | Qt::TextSingleLine,
+                       panels[i].Text);
+            left += width;
+        }
+    });
+}
+
+QWidget* MakeToolBar(TMakeRequest& r) {
+    auto* bar = new QWidget(&r.Parent);
+    // Tool buttons without a place of their own follow each other from the left.
+    const int buttonWidth = Clamped(IntegerOf(r.Object, "ButtonWidth", 23), 1, MaxPreviewExtent);
+    const int buttonHeight = Clamped(IntegerOf(r.Object, "ButtonHeight", 22), 1, MaxPreviewExtent);
+    const bool captions = BooleanOf(r.Object, "ShowCaptions", false);
+    const bool flat = BooleanOf(r.Object, "Flat", false);
+    auto* placer = new QtPlacer(*bar);
+    int left = 0;
+    std::vector<const TPreviewObject*> others;
+    for (const TPreviewObject& child : r.Object.Children) {
+        if (child.ClassName != "TToolButton") {
+            others.push_back(&child);
+            continue;
+        }
+        if (!BooleanOf(child, "Visible", true))
+            continue;
+        const int style = IdentIndexOf(child, "Style",
+                                       {"tbsButton", "tbsCheck", "tbsDropDown", "tbsSeparator",
+                                        "tbsDivider"},
+                                       0);
+        const int width = style >= 3 ? Clamped(IntegerOf(child, "Width", 8), 0, MaxPreviewExtent)
+                                     : buttonWidth;
+        TBounds own{Clamped(IntegerOf(child, "Left", left), -MaxPreviewExtent, MaxPreviewExtent),
+                    Clamped(IntegerOf(child, "Top", 2), -MaxPreviewExtent, MaxPreviewExtent), width,
+                    buttonHeight};
+        QWidget* widget;
+        if (style >= 3) {
+            widget = new QtDrawing(bar, [divider = style == 4](QPainter& p, const QWidget& w) {
+                if (divider)
+                    DrawEdge(p, w.palette(), {w.width() / 2 - 1, 0}, {w.width() / 2 - 1, w.height()},
+                             false, false);
+            });
+        } else {
+            auto* button = new QToolButton(bar);
+            button->setText(captions ? TextOf(child, "Caption") : QString());
+            button->setAutoRaise(flat);
+            button->setFocusPolicy(Qt::NoFocus);
+            if (BooleanOf(child, "Down", false)) {
+                button->setCheckable(true);
+                button->setChecked(true);
+            }
+            button->setEnabled(BooleanOf(child, "Enabled", true));
+            widget = button;
+        }
+        widget->setObjectName(QStringFrom1252(child.Name));
+        placer->Add(*widget, own, alNone);
+        left = own.Left + own.Width;
+    }
+    placer->Place();
+    // Other controls on the bar are placed as anywhere else.
+    if (!others.empty()) {
+        TPreviewObject rest;
+        for (const TPreviewObject* other : others)
+            rest.Children.push_back(*other);
+        r.Builder.BuildChildren(rest, *bar, {}, r.Style);
+    }
+    r.BuildsOwnChildren = true;
+    return bar;
+}
+
+QWidget* MakeSplitter(TMakeRequest& r) {
+    return new QWidget(&r.Parent);
+}
+
+QWidget* MakeFrame(TMakeRequest& r) {
+    const QString label = QStringFrom1252(r.Object.Name + ": " + r.Object.ClassName);
+    return new QtDrawing(&r.Parent, [label](QPainter& p, const QWidget& w) {
+        p.setPen(w.palette().color(QPalette::Dark));
+        p.drawRect(w.rect().adjusted(0, 0, -1, -1));
+        p.setPen(w.palette().color(QPalette::WindowText));
+        p.drawText(w.rect().adjusted(3, 2, -3, -2), Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine,
+                   label);
+    });
+}
+
+// Sorted by class name, for the look-up.
+constexpr TPreviewKind Kinds[] = {
+    {"TBevel", 50, 50, alNone, kcParent, MakeBevel},
+    {"TBitBtn", 75, 25, alNone, kcFace, MakeBitBtn},
+    {"TButton", 75, 25, alNone, kcFace, MakeButton},
+    {"TCheckBox", 97, 17, alNone, kcParent, MakeCheckBox},
+    {"TCheckListBox", 121, 97, alNone, kcWindow, MakeCheckListBox},
+    {"TComboBox", 145, 21, alNone, kcWindow, MakeComboBox},
+    {"TDrawGrid", 320, 120, alNone, kcWindow, MakeGrid},
+    {"TEdit", 121, 21, alNone, kcWindow, MakeEdit},
+    {"TGroupBox", 185, 105, alNone, kcParent, MakeGroupBox},
+    {"TImage", 105, 105, alNone, kcParent, MakeImage},
+    {"TLabel", 65, 13, alNone, kcParent, MakeLabel},
+    {"TListBox", 121, 97, alNone, kcWindow, MakeListBox},
+    {"TListView", 250, 150, alNone, kcWindow, MakeListView},
+    {"TMaskEdit", 121, 21, alNone, kcWindow, MakeEdit},
+    {"TMemo", 185, 89, alNone, kcWindow, MakeTextView},
+    {"TPageControl", 289, 193, alNone, kcFace, MakePageControl},
+    {"TPaintBox", 105, 105, alNone, kcParent, MakePaintBox},
+    {"TPanel", 185, 41, alNone, kcFace, MakePanel},
+    {"TProgressBar", 150, 16, alNone, kcFace, MakeProgressBar},
+    {"TRadioButton", 113, 17, alNone, kcParent, MakeRadioButton},
+    {"TRadioGroup", 185, 105, alNone, kcParent, MakeRadioGroup},
+    {"TRichEdit", 185, 89, alNone, kcWindow, MakeTextView},
+    {"TScrollBox", 185, 41, alNone, kcFace, MakeScrollBox},
+    {"TShape", 65, 65, alNone, kcParent, MakeShape},
+    {"TSpeedButton", 23, 22, alNone, kcParent, MakeSpeedButton},
+    {"TSplitter", 3, 100, alLeft, kcParent, MakeSplitter},
+    {"TStaticText", 65, 17, alNone, kcParent, MakeStaticText},
+    {"TStatusBar", 19, 19, alBottom, kcFace, MakeStatusBar},
+    {"TStringGrid", 320, 120, alNone, kcWindow, MakeGrid},
+    {"TTabControl", 289, 193, alNone, kcFace, MakeTabControl},
+    {"TToolBar", 150, 29, alTop, kcFace, MakeToolBar},
+    {"TTrackBar", 150, 45, alNone, kcFace, MakeTrackBar},
+    {"TTreeView", 121, 97, alNone, kcWindow, MakeTreeView},
+    {"TUpDown", 16, 24, alNone, kcFace, MakeUpDown},
+};
+
+constexpr TPreviewKind Frame = {"", 0, 0, alNone, kcParent, MakeFrame};
+
+} // namespace
+
+const TPreviewKind* FindPreviewKind(std::string_view className) {
+    const auto* end = std::end(Kinds);
+    const auto* found = std::lower_bound(std::begin(Kinds), end, className,
+                                         [](const TPreviewKind& kind, std::string_view name) {
+                                             return kind.ClassName < name;
+                                         });
+    return found != end && found->ClassName == className ? found : nullptr;
+}
+
+const TPreviewKind& FramePreviewKind() {
+    return Frame;
+}
+
+} // namespace vorlith

@@ -1,0 +1,82 @@
+// The kinds of component that a preview draws, each with the widget it becomes, and the reading
+// of the properties they share.
+#pragma once
+
+#include "preview/PreviewTree.h"
+#include "ui/Components.h"
+
+#include <QMargins>
+#include <QString>
+#include <string>
+#include <string_view>
+#include <vector>
+
+class QWidget;
+
+namespace vorlith {
+
+class QtCaptionWidget;
+
+// Places and sizes are kept within this many pixels of the parent's origin, so that no layout
+// can make a preview too large to draw.
+inline constexpr int MaxPreviewExtent = 4096;
+
+// What a control's children inherit from it.
+struct TPreviewStyle {
+    TFont Font;
+    TColor Color = 0;      // the control's colour, for its children's ParentColor
+    TColor WindowRole = 0; // the colour its widget's window role holds
+};
+
+// The colour a kind has when its layout gives none.
+enum TKindColor : std::uint8_t { kcFace, kcWindow, kcParent };
+
+// Makes the widgets of the children of an object inside a widget, as the preview makes them.
+class TChildBuilder {
+public:
+    virtual ~TChildBuilder() = default;
+    virtual void BuildChildren(const TPreviewObject& object, QWidget& area, QMargins margins,
+                               const TPreviewStyle& style) = 0;
+};
+
+// One component to be made into a widget.
+struct TMakeRequest {
+    const TPreviewObject& Object;
+    QWidget& Parent;               // the parent's client area
+    const TPreviewStyle& Style;    // the control's own font and colour
+    TChildBuilder& Builder;
+    TBounds Bounds;                // its place and size, which a kind may change
+    QWidget* ClientArea = nullptr; // where its children go: by default the widget itself
+    QMargins ClientMargins;        // less these margins
+    QtCaptionWidget* SizedToText = nullptr; // a caption that the control is sized to
+    bool BuildsOwnChildren = false;         // a kind that has made its children itself
+};
+
+struct TPreviewKind {
+    std::string_view ClassName;
+    int Width, Height; // the size when the layout gives none
+    TAlign Align;      // the alignment when the layout gives none
+    TKindColor Color;
+    QWidget* (*Make)(TMakeRequest& request);
+};
+
+// The kind of a class; null for a class that the preview does not know.
+const TPreviewKind* FindPreviewKind(std::string_view className);
+// The kind of an unknown class that has a place: a frame with its name and class.
+const TPreviewKind& FramePreviewKind();
+
+// Property values as a preview reads them; a value of another kind counts as none.
+int IntegerOf(const TPreviewObject& object, std::string_view name, int absent);
+bool BooleanOf(const TPreviewObject& object, std::string_view name, bool absent);
+std::string IdentOf(const TPreviewObject& object, std::string_view name,
+                    std::string_view absent = {});
+// A string value; absent when the property holds none.
+QString TextOf(const TPreviewObject& object, std::string_view name, const QString& absent = {});
+std::vector<std::string> StringsOf(const TPreviewObject& object, std::string_view name);
+// The index of an identifier value among names; absent when it is none of them.
+int IdentIndexOf(const TPreviewObject& object, std::string_view name,
+                 std::initializer_list<std::string_view> names, int absent);
+// value clamped to the range from low to high.
+int Clamped(long long value, int low, int high);
+
+} // namespace vorlith

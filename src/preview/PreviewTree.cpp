@@ -1,0 +1,207 @@
+#include "preview/PreviewTree.h"
+
+#include "base/Exceptions.h"
+#include "base/Streams.h"
+#include "formstream/FormReader.h"
+#include "formstream/FormStreamToText.h"
+
+#include <algorithm>
+#include <cstddef>
+
+namespace vorlith {
+
+const TPreviewValue* FindProperty(const TPreviewProperties& properties, std::string_view name) {
+    for (auto it = properties.rbegin(); it != properties.rend(); ++it)
+        if (it->Name == name)
+            return &it->Value;
+    return nullptr;
+}
+
+namespace {
+
+bool KeepsBytes(std::string_view propertyName) {
+    return propertyName.ends_with(".Data");
+}
+
+class TPreviewReader {
+public:
+    explicit TPreviewReader(TStream& input) : FReader(input, FormReadAheadSize) {}
+
+    TPreviewTree Read() {
+        TPreviewTree tree;
+        FReader.CheckSignature();
+        ReadObject(tree.Root, true);
+        tree.ObjectsLeftOut = FObjectsLeftOut;
+        return tree;
+    }
+
+private:
+    void Enter() {
+        if (++FDepth > MaxNestingDepth)
+            throw EReadError(SNestingTooDeep);
+    }
+    void Leave() { --FDepth; }
+    bool TakeValueRoom() { return FValues < MaxPreviewValues && ++FValues; }
+
+    // One object record; keep false reads it and its children without keeping anything.
+    void ReadObject(TPreviewObject& object, bool keep) {
+        Enter();
+        const TObjectPrefix prefix = FReader.TakeObjectPrefix();
+        object.ClassName = FReader.TakeName();
+        object.Name = FReader.TakeName();
+        object.Inherited = (prefix.Flags & PrefixInherited) != 0;
+        ReadProperties(keep ? &object.Properties : nullptr);
+        while (!FReader.AtListEnd()) {
+            if (keep && FObjects < MaxPreviewObjects) {
+                ++FObjects;
+                ReadObject(object.Children.emplace_back(), true);
+            } else {
+                ++FObjectsLeftOut;
+                TPreviewObject ignored;
+                ReadObject(ignored, false);
+            }
+        }
+        FReader.TakeListEnd();
+        Leave();
+    }
+
+    void ReadProperties(TPreviewProperties* properties) {
+        while (!FReader.AtListEnd()) {
+            std::string name = FReader.TakeName();
+            TPreviewValue value;
+            const bool keep = properties && TakeValueRoom();
+            if (ReadValue(keep ? &value : nullptr, name) && keep)
+                properties->push_back({std::move(name), std::move(value)});
+        }
+        FReader.TakeListEnd();
+    }
+
+    // Reads one value into value (or nowhere); false for the end marker, which starts no value
+    // and stays unread.
+    bool ReadValue(TPreviewValue* value, std::string_view propertyName) {
+        TPreviewValue ignored;
+        TPreviewValue& v = value ? *value : ignored;
+        switch (FReader.PeekTag()) {
+        case TagEnd:
+            return false;
+        case TagList:
+            Enter();
+            FReader.TakeTag();
+            v.Kind = TPreviewValue::List;
+            while (!FReader.AtListEnd()) {
+                const std::uint8_t tag = FReader.PeekTag();
+                if ((tag == TagString || tag == TagLongString) && value && TakeValueRoom())
+                    v.Strings.push_back(FReader.TakeString());
+                else
+                    ReadValue(nullptr, {});
+            }
+            FReader.TakeListEnd();
+            Leave();
+            return true;
+        case TagInt8:
+        case TagInt16:
+        case TagInt32:
+            v.Kind = TPreviewValue::Integer;
+            v.Int = FReader.TakeInteger();
+            return true;
+        case TagExtended:
+            FReader.TakeFloat();
+            v.Kind = TPreviewValue::Other;
+            return true;
+        case TagString:
+        case TagLongString:
+            v.Kind = TPreviewValue::String;
+            v.Text = FReader.TakeString();
+            return true;
+        case TagFalse:
+        case TagTrue:
+            v.Kind = TPreviewValue::Boolean;
+            v.Int = FReader.TakeIdent() == "True";
+            return true;
+        case TagNil:
+            FReader.TakeIdent();
+            v.Kind = TPreviewValue::Other;
+            return true;
+        case TagIdent:
+            v.Kind = TPreviewValue::Ident;
+            v.Text = FReader.TakeIdent();
+            return true;
+        case TagBinary:
+            FReader.TakeTag();
+            v.Kind = TPreviewValue::Binary;
+            ReadBinary(value && KeepsBytes(propertyName) ? &v.Bytes : nullptr);
+            if (v.Bytes.empty())
+                v.Kind = TPreviewValue::Other;
+            return true;
+        case TagSet:
+            FReader.TakeTag();
+            v.Kind = TPreviewValue::Set;
+            for (std::string member = FReader.TakeName(); !member.empty();
+                 member = FReader.TakeName())
+                if (value && TakeValueRoom())
+                    v.Strings.push_back(std::move(member));
+            return true;
+        case TagCollection:
+            Enter();
+            FReader.TakeTag();
+            v.Kind = TPreviewValue::Collection;
+            while (!FReader.AtListEnd()) {
+                const std::uint8_t tag = FReader.PeekTag();
+                if (tag == TagInt8 || tag == TagInt16 || tag == TagInt32)
+                    FReader.TakeInteger();
+                FReader.ExpectTag(TagList);
+                const bool keep = value && TakeValueRoom();
+                TPreviewProperties item;
+                ReadProperties(keep ? &item : nullptr);
+                if (keep)
+                    v.Items.push_back(std::move(item));
+            }
+            FReader.TakeListEnd();
+            Leave();
+            return true;
+        default:
+            throw EReadError(SInvalidPropertyValue);
+        }
+    }
+
+    // The count and data of a binary value, appended to bytes as they arrive so that a count
+    // larger than the input costs no more room than the input holds.
+    void ReadBinary(std::vector<std::uint8_t>* bytes) {
+        std::uint8_t countBytes[4];
+        FReader.TakeBytes(countBytes, 4);
+        const auto count = static_cast<std::int32_t>(
+            static_cast<std::uint32_t>(countBytes[0]) | static_cast<std::uint32_t>(countBytes[1]) << 8 |
+            static_cast<std::uint32_t>(countBytes[2]) << 16 |
+            static_cast<std::uint32_t>(countBytes[3]) << 24);
+        constexpr std::size_t Chunk = 64 * 1024;
+        std::uint8_t scratch[4096];
+        for (std::size_t left = count > 0 ? static_cast<std::size_t>(count) : 0; left > 0;) {
+            if (bytes) {
+                const std::size_t piece = std::min(left, Chunk);
+                const std::size_t at = bytes->size();
+                bytes->resize(at + piece);
+                FReader.TakeBytes(bytes->data() + at, piece);
+                left -= piece;
+            } else {
+                const std::size_t piece = std::min(left, sizeof scratch);
+                FReader.TakeBytes(scratch, piece);
+                left -= piece;
+            }
+        }
+    }
+
+    FormReader FReader;
+    int FDepth = 0;
+    int FObjects = 0;
+    int FObjectsLeftOut = 0;
+    int FValues = 0;
+};
+
+} // namespace
+
+TPreviewTree ReadPreviewTree(std::span<const std::uint8_t> stream) {
+    TMemoryStream input(std::vector<std::uint8_t>(stream.begin(), stream.end()));
+    return TPreviewReader(input).Read();
+}
+
+} // namespace vorlith
