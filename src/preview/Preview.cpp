@@ -302,7 +302,9 @@ TPreviewWindow::TPreviewWindow(const TPreviewTree& tree, QWidget* parent)
     layout->addWidget(frame);
 
     // The form: a main window inside the frame, with the menu bar and the client area.
-    auto* surface = new QMainWindow(frame, Qt::Widget);
+    auto* surface = new QMainWindow(frame);
+    surface->setWindowFlags(Qt::Widget); // a main window is made a window of its own
+    surface->show();
     FForm = surface;
     surface->setObjectName(QStringFrom1252(form.Name));
     TPreviewStyle style;

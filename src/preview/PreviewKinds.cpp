@@ -84,7 +84,7 @@ QString LinesOf(const TPreviewObject& object, std::string_view name) {
 }
 
 QString CaptionOf(const TMakeRequest& r) {
-    return TextOf(r.Object, "Caption", QStringFrom1252(r.Object.Name));
+    return TextOf(r.Object, "Caption");
 }
 
 QImage PictureOf(const TPreviewObject& object, std::string_view name) {
@@ -125,7 +125,7 @@ QWidget* MakeLabel(TMakeRequest& r) {
     auto* label = new QtCaptionWidget(&r.Parent, BooleanOf(r.Object, "ShowAccelChar", true),
                                       HorizontalOf(r.Object, 0) | vertical);
     label->setFocusPolicy(Qt::NoFocus);
-    label->SetText(TextOf(r.Object, "Caption", QStringFrom1252(r.Object.Name)));
+    label->SetText(CaptionOf(r));
     if (BooleanOf(r.Object, "AutoSize", true))
         r.SizedToText = label;
     if (!BooleanOf(r.Object, "Transparent", false) && r.Style.WindowRole != clBtnFace)
@@ -172,7 +172,7 @@ QWidget* MakeBitBtn(TMakeRequest& r) {
         r.Object, "Caption",
         kind > 0 ? QString::fromLatin1(Captions[static_cast<std::size_t>(kind)].data(),
                                        static_cast<qsizetype>(Captions[static_cast<std::size_t>(kind)].size()))
-                 : QStringFrom1252(r.Object.Name));
+                 : QString());
     auto* button = new QPushButton(caption, &r.Parent);
     button->setAutoDefault(false);
     button->setDefault(BooleanOf(r.Object, "Default", false));
@@ -205,7 +205,7 @@ QWidget* MakeSpeedButton(TMakeRequest& r) {
 }
 
 QWidget* MakeEdit(TMakeRequest& r) {
-    auto* edit = new QLineEdit(TextOf(r.Object, "Text", QStringFrom1252(r.Object.Name)), &r.Parent);
+    auto* edit = new QLineEdit(TextOf(r.Object, "Text"), &r.Parent);
     edit->setReadOnly(BooleanOf(r.Object, "ReadOnly", false));
     const TPreviewValue* password = r.Object.Find("PasswordChar");
     if (password && password->Kind == TPreviewValue::String && !password->Text.empty() &&
@@ -231,7 +231,7 @@ QWidget* MakeTextView(TMakeRequest& r) {
 }
 
 QWidget* MakeListBox(TMakeRequest& r) {
-    auto* view = new QtListView(&r.Parent, [] {});
+    auto* view = new QtListView(&r.Parent, [] {}, [] {});
     auto* model = new QtListModel(view, Clamped(IntegerOf(r.Object, "ItemHeight", 13), 1, 255));
     for (const std::string& item : StringsOf(r.Object, "Items.Strings"))
         model->Add(item);
@@ -264,7 +264,7 @@ QWidget* MakeComboBox(TMakeRequest& r) {
     combo->setCurrentIndex(index >= 0 && index < combo->count() ? index : -1);
     if (style < 2) {
         combo->setEditable(true);
-        combo->setEditText(TextOf(r.Object, "Text", QStringFrom1252(r.Object.Name)));
+        combo->setEditText(TextOf(r.Object, "Text"));
         combo->lineEdit()->setCursorPosition(0);
     }
     return combo;
@@ -325,7 +325,7 @@ QWidget* MakePanel(TMakeRequest& r) {
                                       {"taLeftJustify", "taRightJustify", "taCenter"}, taCenter)),
                                   bevel("BevelOuter", bvRaised), bevel("BevelInner", bvNone));
     panel->setFocusPolicy(Qt::NoFocus);
-    panel->SetText(TextOf(r.Object, "Caption", QStringFrom1252(r.Object.Name)));
+    panel->SetText(CaptionOf(r));
     const int border = Clamped(IntegerOf(r.Object, "BorderWidth", 0), 0, 64);
     r.ClientMargins = {border, border, border, border};
     return panel;

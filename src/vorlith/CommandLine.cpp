@@ -10,10 +10,20 @@ namespace vorlith {
 namespace {
 
 constexpr const char* Usage = "usage: vorlith [FILE]\n"
+                              "       vorlith --preview FILE NAME [--output PNG]\n"
                               "       vorlith --help | --version\n";
 
 CommandLine Problem(std::string problem) {
-    return {CommandLine::Action::UsageError, {}, std::move(problem)};
+    CommandLine result;
+    result.What = CommandLine::Action::UsageError;
+    result.Problem = std::move(problem);
+    return result;
+}
+
+CommandLine Answer(CommandLine::Action action) {
+    CommandLine result;
+    result.What = action;
+    return result;
 }
 
 } // namespace
@@ -22,21 +32,37 @@ CommandLine ParseCommandLine(std::span<const std::string_view> args) {
     CommandLine result;
     bool optionsEnded = false;
     int operands = 0;
-    for (const std::string_view arg : args) {
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string_view arg = args[i];
         if (!optionsEnded && arg == "--") {
             optionsEnded = true;
         } else if (!optionsEnded && arg.size() > 1 && arg[0] == '-') {
             if (arg == "--help" || arg == "-h")
-                return {CommandLine::Action::PrintHelp, {}, {}};
+                return Answer(CommandLine::Action::PrintHelp);
             if (arg == "--version")
-                return {CommandLine::Action::PrintVersion, {}, {}};
-            return Problem("unknown option '" + std::string(arg) + "'");
-        } else if (++operands > 1) {
-            return Problem("more than one FILE");
-        } else {
+                return Answer(CommandLine::Action::PrintVersion);
+            if (arg == "--preview") {
+                result.What = CommandLine::Action::Preview;
+            } else if (arg == "--output") {
+                if (++i == args.size() || args[i].empty())
+                    return Problem("--output needs a file name");
+                result.OutputFile = args[i];
+            } else {
+                return Problem("unknown option '" + std::string(arg) + "'");
+            }
+        } else if (++operands == 1) {
             result.FileName = arg;
+        } else if (operands == 2 && result.What == CommandLine::Action::Preview) {
+            result.FormName = arg;
+        } else {
+            return Problem(result.What == CommandLine::Action::Preview ? "more than FILE and NAME"
+                                                                       : "more than one FILE");
         }
     }
+    if (result.What == CommandLine::Action::Preview && operands != 2)
+        return Problem("--preview needs FILE and NAME");
+    if (result.What != CommandLine::Action::Preview && !result.OutputFile.empty())
+        return Problem("--output goes with --preview");
     return result;
 }
 
@@ -45,9 +71,12 @@ int AnswerWithoutWindow(const CommandLine& commandLine) {
     case CommandLine::Action::PrintHelp:
         std::fputs(Usage, stdout);
         std::fputs("\nShows the forms stored inside a Windows executable or library.\n\n"
-                   "  FILE       open FILE at start, as File > Open does\n"
-                   "  --help     show this help and exit\n"
-                   "  --version  show the version and exit\n",
+                   "  FILE           open FILE at start, as File > Open does\n"
+                   "  --preview FILE NAME\n"
+                   "                 show the form NAME of FILE as its program drew it, alone\n"
+                   "  --output PNG   with --preview: draw it into the PNG file PNG and exit\n"
+                   "  --help         show this help and exit\n"
+                   "  --version      show the version and exit\n",
                    stdout);
         return 0;
     case CommandLine::Action::PrintVersion:

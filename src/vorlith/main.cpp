@@ -4,6 +4,7 @@
 #include "ui/Application.h"
 #include "ui/qt/QtWidgetSet.h"
 #include "vorlith/CommandLine.h"
+#include "vorlith/PreviewCommand.h"
 
 #include <QApplication>
 #include <QIcon>
@@ -12,6 +13,8 @@
 int main(int argc, char* argv[]) {
     const std::vector<std::string_view> args(argv + 1, argv + argc);
     const vorlith::CommandLine commandLine = vorlith::ParseCommandLine(args);
+    if (commandLine.What == vorlith::CommandLine::Action::Preview)
+        return vorlith::RunPreviewCommand(commandLine, argv[0]);
     if (commandLine.What != vorlith::CommandLine::Action::RunWindow)
         return vorlith::AnswerWithoutWindow(commandLine);
 
@@ -23,6 +26,7 @@ int main(int argc, char* argv[]) {
     vorlith::TQtWidgetSet widgetSet;
     vorlith::TApplication application(widgetSet);
     application.CreateForm(vorlith::MainForm);
+    vorlith::EnableFormPreview(*vorlith::MainForm);
     vorlith::StartMainForm(*vorlith::MainForm, commandLine);
     application.Run();
     return 0;

@@ -38,5 +38,35 @@ TEST(CommandLine, NamesAFileToOpenOrAQuestionOrWhatIsWrong) {
     }
 }
 
+TEST(CommandLine, PreviewNamesAFileAFormAndWhereItIsDrawn) {
+    const struct {
+        std::vector<std::string_view> Args;
+        Action What;
+        std::string FileName, FormName, OutputFile, Problem;
+    } cases[] = {
+        {{"--preview", "app.exe", "TMAINFORM"}, Action::Preview, "app.exe", "TMAINFORM", "", ""},
+        {{"app.exe", "--preview", "TFORM1", "--output", "f.png"},
+         Action::Preview, "app.exe", "TFORM1", "f.png", ""},
+        {{"--preview", "--", "-app.exe", "--output"}, Action::Preview, "-app.exe", "--output", "", ""},
+        {{"--preview", "app.exe"}, Action::UsageError, "", "", "", "--preview needs FILE and NAME"},
+        {{"--preview", "a", "b", "c"}, Action::UsageError, "", "", "", "more than FILE and NAME"},
+        {{"--preview", "a", "b", "--output"}, Action::UsageError, "", "", "",
+         "--output needs a file name"},
+        {{"app.exe", "--output", "f.png"}, Action::UsageError, "", "", "",
+         "--output goes with --preview"},
+    };
+    for (const auto& c : cases) {
+        const CommandLine line = ParseCommandLine(c.Args);
+        const std::string args = ::testing::PrintToString(c.Args);
+        EXPECT_EQ(line.What, c.What) << args;
+        EXPECT_EQ(line.Problem, c.Problem) << args;
+        if (c.What == Action::Preview) {
+            EXPECT_EQ(line.FileName, c.FileName) << args;
+            EXPECT_EQ(line.FormName, c.FormName) << args;
+            EXPECT_EQ(line.OutputFile, c.OutputFile) << args;
+        }
+    }
+}
+
 } // namespace
 } // namespace vorlith

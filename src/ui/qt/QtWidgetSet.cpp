@@ -297,6 +297,11 @@ private:
 
 } // namespace
 
+QWidget* QtWindowOf(const TForm& form) {
+    auto* peer = dynamic_cast<QtPeer*>(form.Peer());
+    return peer ? peer->Widget() : nullptr;
+}
+
 std::unique_ptr<TFormPeer> TQtWidgetSet::CreateFormPeer(TForm& form) {
     return std::make_unique<QtFormPeer>(form);
 }

@@ -5,6 +5,7 @@
 #include "ui/Peers.h"
 
 #include <QString>
+#include <QWidget>
 #include <string_view>
 
 namespace vorlith {
@@ -32,6 +33,9 @@ public:
 private:
     bool FCursorOverridden = false;
 };
+
+// The top-level widget of a form whose peer this backend made; null when it has none.
+QWidget* QtWindowOf(const TForm& form);
 
 // 8-bit text as the Windows-1252 characters it stands for. With linesPerBlock, every CR LF
 // becomes a line break: "\n" after every linesPerBlock-th line and the line separator U+2028

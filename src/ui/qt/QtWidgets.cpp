@@ -145,6 +145,8 @@ bool QtFileDropTarget::eventFilter(QObject*, QEvent* event) {
     default:
         return false;
     }
+}
+
 QFont QtFontOf(const TFont& font) {
     QFont qfont(QStringFrom1252(font.Name));
     if (!QFontDatabase::hasFamily(qfont.family())) {

@@ -1,0 +1,19 @@
+// The preview of forms in the Linux program: from the main window's names list, and alone from
+// the command line.
+#pragma once
+
+#include "vorlith/CommandLine.h"
+
+namespace vorlith {
+
+class TMainForm;
+
+// Lets the main window preview the selected form in a window of its own, which closes with it.
+void EnableFormPreview(TMainForm& form);
+
+// vorlith --preview FILE NAME [--output PNG]: shows the preview and runs until it is closed, or
+// draws it into the PNG file on the offscreen platform. A failure is told on standard error;
+// returns the exit status, 1 after a failure.
+int RunPreviewCommand(const CommandLine& commandLine, char* programName);
+
+} // namespace vorlith
