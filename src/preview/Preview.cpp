@@ -57,11 +57,9 @@ bool SameFace(const TFont& a, const TFont& b) {
 class QtFormFrame final : public QWidget {
 public:
     QtFormFrame(const TPreviewObject& form, QWidget* parent) : QWidget(parent) {
-        const int style =
-            IdentIndexOf(form, "BorderStyle",
-                         {"bsNone", "bsSingle", "bsSizeable", "bsDialog", "bsToolWindow",
-                          "bsSizeToolWin"},
-                         2);
+        const int style = IdentIndexOf(
+            form, "BorderStyle",
+            {"bsNone", "bsSingle", "bsSizeable", "bsDialog", "bsToolWindow", "bsSizeToolWin"}, 2);
         FBorder = style == 0 ? 0 : style == 2 || style == 5 ? 4 : 3;
         FCaptionHeight = style == 0 ? 0 : style >= 4 ? 16 : 19;
         FCaption = TextOf(form, "Caption");
@@ -227,8 +225,8 @@ struct TPreviewWindow::TBuilder final : TChildBuilder {
         style.Color = ColorOf(object.Find("Color")).value_or(parentColor ? parent.Color : absent);
         style.WindowRole = kind->Color == kcWindow ? parent.WindowRole : style.Color;
 
-        TMakeRequest request{object, area, style, *this, BoundsOf(object, *kind), nullptr, {},
-                             nullptr, false};
+        TMakeRequest request{object,  area, style,   *this, BoundsOf(object, *kind),
+                             nullptr, {},   nullptr, false};
         QWidget* widget = kind->Make(request);
         widget->setObjectName(QStringFrom1252(object.Name));
         ApplyStyle(*widget, style, parent, kind->Color);
@@ -271,7 +269,8 @@ struct TPreviewWindow::TBuilder final : TChildBuilder {
         bool changed = false;
         if (own.Font.Color != parent.Font.Color) {
             const QColor text = QtColorOf(own.Font.Color, palette);
-            for (QPalette::ColorRole role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
+            for (QPalette::ColorRole role :
+                 {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
                 palette.setColor(role, text);
             changed = true;
         }
@@ -325,12 +324,14 @@ TPreviewWindow::TPreviewWindow(const TPreviewTree& tree, QWidget* parent)
     };
     auto* client = new QWidget(surface);
     client->setObjectName(QStringLiteral("ClientArea"));
-    client->setFixedSize(clientSide("ClientWidth", "Width", 8), clientSide("ClientHeight", "Height", 27));
+    client->setFixedSize(clientSide("ClientWidth", "Width", 8),
+                         clientSide("ClientHeight", "Height", 27));
     surface->setCentralWidget(client);
     surface->layout()->setSizeConstraint(QLayout::SetFixedSize);
 
     if (const std::string menu = IdentOf(form, "Menu"); !menu.empty())
-        if (const TPreviewObject* found = FindObject(form, menu); found && found->ClassName == "TMainMenu") {
+        if (const TPreviewObject* found = FindObject(form, menu);
+            found && found->ClassName == "TMainMenu") {
             builder.Menu = found;
             QMenuBar* bar = surface->menuBar();
             bar->setNativeMenuBar(false);
@@ -358,7 +359,8 @@ TPreviewWindow::TPreviewWindow(const TPreviewTree& tree, QWidget* parent)
             names << QStringFrom1252(object->Name + ": " + object->ClassName);
     if (!builder.NotDrawn.empty()) {
         QString line = tr("Not drawn: %1").arg(names.join(QStringLiteral(", ")));
-        const auto more = static_cast<int>(builder.NotDrawn.size()) - static_cast<int>(names.size());
+        const auto more =
+            static_cast<int>(builder.NotDrawn.size()) - static_cast<int>(names.size());
         if (more > 0)
             line += tr(" and %n more", nullptr, more);
         parts << line + u'.';

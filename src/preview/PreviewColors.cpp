@@ -69,11 +69,12 @@ constexpr std::array<std::pair<std::string_view, std::uint32_t>, 53> ColorNames 
 QColor SystemColor(int index, const QPalette& p) {
     using R = QPalette::ColorRole;
     static constexpr R Roles[] = {
-        R::Button,          R::Dark,  R::Highlight, R::Mid,       R::Window,     R::Base,
-        R::Shadow,          R::WindowText, R::Text, R::HighlightedText, R::Window, R::Window,
-        R::Dark,            R::Highlight, R::HighlightedText, R::Window, R::Dark,  R::Text,
-        R::ButtonText,      R::Light, R::Light,     R::Shadow,    R::Midlight,   R::ToolTipText,
-        R::ToolTipBase,     R::Window, R::Link,     R::Highlight, R::Mid,        R::Highlight,
+        R::Button, R::Dark,   R::Highlight,  R::Mid,         R::Window,
+        R::Base,   R::Shadow, R::WindowText, R::Text,        R::HighlightedText,
+        R::Window, R::Window, R::Dark,       R::Highlight,   R::HighlightedText,
+        R::Window, R::Dark,   R::Text,       R::ButtonText,  R::Light,
+        R::Light,  R::Shadow, R::Midlight,   R::ToolTipText, R::ToolTipBase,
+        R::Window, R::Link,   R::Highlight,  R::Mid,         R::Highlight,
         R::Window,
     };
     if (index == 17) // grey text: the text of a disabled control

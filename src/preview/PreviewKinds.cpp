@@ -1,8 +1,8 @@
 #include "preview/PreviewKinds.h"
 
+#include "preview/Pictures.h"
 #include "preview/PreviewColors.h"
 #include "preview/PreviewWidgets.h"
-#include "preview/Pictures.h"
 #include "ui/qt/QtWidgetSet.h"
 #include "ui/qt/QtWidgets.h"
 
@@ -24,9 +24,9 @@
 #include <QTabWidget>
 #include <QToolButton>
 #include <QTreeWidget>
-#include <qdrawutil.h>
 #include <algorithm>
 #include <array>
+#include <qdrawutil.h>
 
 namespace vorlith {
 
@@ -47,7 +47,7 @@ bool BooleanOf(const TPreviewObject& object, std::string_view name, bool absent)
 std::string IdentOf(const TPreviewObject& object, std::string_view name, std::string_view absent) {
     const TPreviewValue* value = object.Find(name);
     return std::string(value && value->Kind == TPreviewValue::Ident ? std::string_view(value->Text)
-                                                                     : absent);
+                                                                    : absent);
 }
 
 QString TextOf(const TPreviewObject& object, std::string_view name, const QString& absent) {
@@ -119,9 +119,9 @@ Qt::Alignment HorizontalOf(const TPreviewObject& object, int absent) {
 }
 
 QWidget* MakeLabel(TMakeRequest& r) {
-    const Qt::Alignment vertical =
-        std::array{Qt::AlignTop, Qt::AlignVCenter,
-                   Qt::AlignBottom}[IdentIndexOf(r.Object, "Layout", {"tlTop", "tlCenter", "tlBottom"}, 0)];
+    const Qt::Alignment vertical = std::array{
+        Qt::AlignTop, Qt::AlignVCenter,
+        Qt::AlignBottom}[IdentIndexOf(r.Object, "Layout", {"tlTop", "tlCenter", "tlBottom"}, 0)];
     auto* label = new QtCaptionWidget(&r.Parent, BooleanOf(r.Object, "ShowAccelChar", true),
                                       HorizontalOf(r.Object, 0) | vertical);
     label->setFocusPolicy(Qt::NoFocus);
@@ -168,11 +168,12 @@ QWidget* MakeBitBtn(TMakeRequest& r) {
                                   {"bkCustom", "bkOK", "bkCancel", "bkHelp", "bkYes", "bkNo",
                                    "bkClose", "bkAbort", "bkRetry", "bkIgnore", "bkAll"},
                                   0);
-    const QString caption = TextOf(
-        r.Object, "Caption",
-        kind > 0 ? QString::fromLatin1(Captions[static_cast<std::size_t>(kind)].data(),
-                                       static_cast<qsizetype>(Captions[static_cast<std::size_t>(kind)].size()))
-                 : QString());
+    const QString caption =
+        TextOf(r.Object, "Caption",
+               kind > 0 ? QString::fromLatin1(Captions[static_cast<std::size_t>(kind)].data(),
+                                              static_cast<qsizetype>(
+                                                  Captions[static_cast<std::size_t>(kind)].size()))
+                        : QString());
     auto* button = new QPushButton(caption, &r.Parent);
     button->setAutoDefault(false);
     button->setDefault(BooleanOf(r.Object, "Default", false));
@@ -192,7 +193,7 @@ QWidget* MakeSpeedButton(TMakeRequest& r) {
         button->setIcon(glyph);
         button->setIconSize(glyph.availableSizes().value(0).boundedTo({256, 256}));
     }
-    button->setToolButtonStyle(glyph.isNull()          ? Qt::ToolButtonTextOnly
+    button->setToolButtonStyle(glyph.isNull()             ? Qt::ToolButtonTextOnly
                                : button->text().isEmpty() ? Qt::ToolButtonIconOnly
                                                           : Qt::ToolButtonTextBesideIcon);
     button->setAutoRaise(BooleanOf(r.Object, "Flat", false));
@@ -219,11 +220,11 @@ QWidget* MakeEdit(TMakeRequest& r) {
 
 QWidget* MakeTextView(TMakeRequest& r) {
     auto* edit = new QPlainTextEdit(&r.Parent);
-    SetUpAsTextView(*edit, BooleanOf(r.Object, "WordWrap", true),
-                    BooleanOf(r.Object, "ReadOnly", false),
-                    BooleanOf(r.Object, "HideSelection", true),
-                    static_cast<TScrollStyle>(IdentIndexOf(
-                        r.Object, "ScrollBars", {"ssNone", "ssHorizontal", "ssVertical", "ssBoth"}, 0)));
+    SetUpAsTextView(
+        *edit, BooleanOf(r.Object, "WordWrap", true), BooleanOf(r.Object, "ReadOnly", false),
+        BooleanOf(r.Object, "HideSelection", true),
+        static_cast<TScrollStyle>(IdentIndexOf(
+            r.Object, "ScrollBars", {"ssNone", "ssHorizontal", "ssVertical", "ssBoth"}, 0)));
     const QString lines = LinesOf(r.Object, "Lines.Strings");
     if (!lines.isEmpty())
         edit->setPlainText(lines);
@@ -231,7 +232,8 @@ QWidget* MakeTextView(TMakeRequest& r) {
 }
 
 QWidget* MakeListBox(TMakeRequest& r) {
-    auto* view = new QtListView(&r.Parent, [] {}, [] {});
+    auto* view = new QtListView(
+        &r.Parent, [] {}, [] {});
     auto* model = new QtListModel(view, Clamped(IntegerOf(r.Object, "ItemHeight", 13), 1, 255));
     for (const std::string& item : StringsOf(r.Object, "Items.Strings"))
         model->Add(item);
@@ -275,7 +277,9 @@ QWidget* MakeCheckBox(TMakeRequest& r) {
     const int state = IdentIndexOf(r.Object, "State", {"cbUnchecked", "cbChecked", "cbGrayed"},
                                    BooleanOf(r.Object, "Checked", false) ? 1 : 0);
     box->setTristate(state == 2);
-    box->setCheckState(state == 2 ? Qt::PartiallyChecked : state == 1 ? Qt::Checked : Qt::Unchecked);
+    box->setCheckState(state == 2   ? Qt::PartiallyChecked
+                       : state == 1 ? Qt::Checked
+                                    : Qt::Unchecked);
     if (IdentOf(r.Object, "Alignment") == "taLeftJustify")
         box->setLayoutDirection(Qt::RightToLeft);
     return box;
@@ -319,11 +323,11 @@ QWidget* MakePanel(TMakeRequest& r) {
         return static_cast<TBevelCut>(
             IdentIndexOf(r.Object, name, {"bvNone", "bvLowered", "bvRaised", "bvSpace"}, absent));
     };
-    auto* panel = MakePanelWidget(&r.Parent, BooleanOf(r.Object, "ShowAccelChar", true),
-                                  static_cast<TAlignment>(IdentIndexOf(
-                                      r.Object, "Alignment",
-                                      {"taLeftJustify", "taRightJustify", "taCenter"}, taCenter)),
-                                  bevel("BevelOuter", bvRaised), bevel("BevelInner", bvNone));
+    auto* panel = MakePanelWidget(
+        &r.Parent, BooleanOf(r.Object, "ShowAccelChar", true),
+        static_cast<TAlignment>(IdentIndexOf(
+            r.Object, "Alignment", {"taLeftJustify", "taRightJustify", "taCenter"}, taCenter)),
+        bevel("BevelOuter", bvRaised), bevel("BevelInner", bvNone));
     panel->setFocusPolicy(Qt::NoFocus);
     panel->SetText(CaptionOf(r));
     const int border = Clamped(IntegerOf(r.Object, "BorderWidth", 0), 0, 64);
@@ -346,7 +350,8 @@ void DrawEdge(QPainter& p, const QPalette& palette, QPoint from, QPoint to, bool
 QWidget* MakeBevel(TMakeRequest& r) {
     const int shape = IdentIndexOf(
         r.Object, "Shape",
-        {"bsBox", "bsFrame", "bsTopLine", "bsBottomLine", "bsLeftLine", "bsRightLine", "bsSpacer"}, 0);
+        {"bsBox", "bsFrame", "bsTopLine", "bsBottomLine", "bsLeftLine", "bsRightLine", "bsSpacer"},
+        0);
     const bool raised = IdentOf(r.Object, "Style") == "bsRaised";
     return new QtDrawing(&r.Parent, [shape, raised](QPainter& p, const QWidget& w) {
         const QRect b = w.rect();
@@ -370,8 +375,8 @@ QWidget* MakeBevel(TMakeRequest& r) {
             DrawEdge(p, palette, b.topLeft(), b.bottomLeft(), false, raised);
             break;
         case 5:
-            DrawEdge(p, palette, b.topRight() - QPoint(1, 0), b.bottomRight() - QPoint(1, 0),
-                     false, raised);
+            DrawEdge(p, palette, b.topRight() - QPoint(1, 0), b.bottomRight() - QPoint(1, 0), false,
+                     raised);
             break;
         default:
             break;
@@ -380,26 +385,24 @@ QWidget* MakeBevel(TMakeRequest& r) {
 }
 
 QWidget* MakeShape(TMakeRequest& r) {
-    const int shape = IdentIndexOf(r.Object, "Shape",
-                                   {"stRectangle", "stSquare", "stRoundRect", "stRoundSquare",
-                                    "stEllipse", "stCircle"},
-                                   0);
+    const int shape = IdentIndexOf(
+        r.Object, "Shape",
+        {"stRectangle", "stSquare", "stRoundRect", "stRoundSquare", "stEllipse", "stCircle"}, 0);
     const TColor brush = ColorOf(r.Object.Find("Brush.Color")).value_or(clWhite);
     const bool clearBrush = IdentOf(r.Object, "Brush.Style") == "bsClear";
     const TColor pen = ColorOf(r.Object.Find("Pen.Color")).value_or(clBlack);
     const bool clearPen = IdentOf(r.Object, "Pen.Style") == "psClear";
     const int penWidth = Clamped(IntegerOf(r.Object, "Pen.Width", 1), 1, 64);
     return new QtDrawing(&r.Parent, [=](QPainter& p, const QWidget& w) {
-        QRect b = w.rect().adjusted(penWidth / 2, penWidth / 2, -(penWidth + 1) / 2,
-                                    -(penWidth + 1) / 2);
+        QRect b =
+            w.rect().adjusted(penWidth / 2, penWidth / 2, -(penWidth + 1) / 2, -(penWidth + 1) / 2);
         if (shape == 1 || shape == 3 || shape == 5) {
             const int side = std::min(b.width(), b.height());
             b = QRect(b.left() + (b.width() - side) / 2, b.top() + (b.height() - side) / 2, side,
                       side);
         }
         p.setRenderHint(QPainter::Antialiasing, shape >= 2);
-        p.setPen(clearPen ? QPen(Qt::NoPen)
-                          : QPen(QtColorOf(pen, w.palette()), penWidth));
+        p.setPen(clearPen ? QPen(Qt::NoPen) : QPen(QtColorOf(pen, w.palette()), penWidth));
         p.setBrush(clearBrush ? QBrush(Qt::NoBrush) : QBrush(QtColorOf(brush, w.palette())));
         if (shape == 2 || shape == 3) {
             const int radius = std::min(b.width(), b.height()) / 4;
@@ -424,7 +427,8 @@ QWidget* MakeImage(TMakeRequest& r) {
             return;
         QSize size = picture.size();
         if (stretch)
-            size = size.scaled(w.size(), proportional ? Qt::KeepAspectRatio : Qt::IgnoreAspectRatio);
+            size =
+                size.scaled(w.size(), proportional ? Qt::KeepAspectRatio : Qt::IgnoreAspectRatio);
         else if (proportional && (size.width() > w.width() || size.height() > w.height()))
             size = size.scaled(w.size(), Qt::KeepAspectRatio);
         QPoint at(0, 0);
@@ -465,8 +469,8 @@ QWidget* MakeScrollBox(TMakeRequest& r) {
 
 QTabWidget::TabPosition TabPositionOf(const TPreviewObject& object) {
     return std::array{QTabWidget::North, QTabWidget::South, QTabWidget::West,
-                      QTabWidget::East}[IdentIndexOf(object, "TabPosition",
-                                                     {"tpTop", "tpBottom", "tpLeft", "tpRight"}, 0)];
+                      QTabWidget::East}[IdentIndexOf(
+        object, "TabPosition", {"tpTop", "tpBottom", "tpLeft", "tpRight"}, 0)];
 }
 
 QWidget* MakePageControl(TMakeRequest& r) {
@@ -564,8 +568,9 @@ QWidget* MakeGrid(TMakeRequest& r) {
                 if (row < fixedRows || column < fixedColumns)
                     qDrawWinButton(&p, cell, palette, false, &palette.brush(QPalette::Button));
                 if (lineWidth > 0) {
-                    p.fillRect(QRect(cell.right() + 1, cell.top(), lineWidth, rowHeight + lineWidth),
-                               palette.color(QPalette::Dark));
+                    p.fillRect(
+                        QRect(cell.right() + 1, cell.top(), lineWidth, rowHeight + lineWidth),
+                        palette.color(QPalette::Dark));
                     p.fillRect(QRect(cell.left(), cell.bottom() + 1, columnWidth, lineWidth),
                                palette.color(QPalette::Dark));
                 }
@@ -587,17 +592,18 @@ QWidget* MakeProgressBar(TMakeRequest& r) {
 }
 
 QWidget* MakeTrackBar(TMakeRequest& r) {
-    auto* slider = new QSlider(
-        IdentOf(r.Object, "Orientation") == "trVertical" ? Qt::Vertical : Qt::Horizontal,
-        &r.Parent);
+    auto* slider = new QSlider(IdentOf(r.Object, "Orientation") == "trVertical" ? Qt::Vertical
+                                                                                : Qt::Horizontal,
+                               &r.Parent);
     const int low = IntegerOf(r.Object, "Min", 0);
     slider->setRange(low, std::max(low, IntegerOf(r.Object, "Max", 10)));
     slider->setValue(IntegerOf(r.Object, "Position", low));
-    const int marks = IdentIndexOf(r.Object, "TickMarks", {"tmBottomRight", "tmTopLeft", "tmBoth"}, 0);
+    const int marks =
+        IdentIndexOf(r.Object, "TickMarks", {"tmBottomRight", "tmTopLeft", "tmBoth"}, 0);
     slider->setTickPosition(IdentOf(r.Object, "TickStyle") == "tsNone" ? QSlider::NoTicks
-                            : marks == 1                              ? QSlider::TicksAbove
-                            : marks == 2                              ? QSlider::TicksBothSides
-                                                                      : QSlider::TicksBelow);
+                            : marks == 1                               ? QSlider::TicksAbove
+                            : marks == 2                               ? QSlider::TicksBothSides
+                                                                       : QSlider::TicksBelow);
     slider->setTickInterval(Clamped(IntegerOf(r.Object, "Frequency", 1), 1, 1 << 30));
     return slider;
 }
@@ -608,13 +614,16 @@ QWidget* MakeUpDown(TMakeRequest& r) {
         const QRect b = w.rect();
         const QRect first = horizontal ? QRect(0, 0, b.width() / 2, b.height())
                                        : QRect(0, 0, b.width(), b.height() / 2);
-        const QRect second = horizontal ? QRect(first.right() + 1, 0, b.width() - first.width(), b.height())
-                                        : QRect(0, first.bottom() + 1, b.width(), b.height() - first.height());
+        const QRect second =
+            horizontal ? QRect(first.right() + 1, 0, b.width() - first.width(), b.height())
+                       : QRect(0, first.bottom() + 1, b.width(), b.height() - first.height());
         QStyleOption option;
         option.initFrom(&w);
         for (const auto& [rect, arrow] :
-             {std::pair{first, horizontal ? QStyle::PE_IndicatorArrowLeft : QStyle::PE_IndicatorArrowUp},
-              std::pair{second, horizontal ? QStyle::PE_IndicatorArrowRight : QStyle::PE_IndicatorArrowDown}}) {
+             {std::pair{first,
+                        horizontal ? QStyle::PE_IndicatorArrowLeft : QStyle::PE_IndicatorArrowUp},
+              std::pair{second, horizontal ? QStyle::PE_IndicatorArrowRight
+                                           : QStyle::PE_IndicatorArrowDown}}) {
             qDrawWinButton(&p, rect, w.palette(), false, &w.palette().brush(QPalette::Button));
             option.rect = rect.adjusted(2, 2, -2, -2);
             w.style()->drawPrimitive(arrow, &option, &p, &w);
@@ -635,8 +644,9 @@ QWidget* MakeStatusBar(TMakeRequest& r) {
         for (const TPreviewProperties& panel : items->Items) {
             const TPreviewValue* text = FindProperty(panel, "Text");
             const TPreviewValue* width = FindProperty(panel, "Width");
-            panels.push_back({text && text->Kind == TPreviewValue::String ? QStringFrom1252(text->Text)
-                                                                          : QString(),
+            panels.push_back({text && text->Kind == TPreviewValue::String
+                                  ? QStringFrom1252(text->Text)
+                                  : QString(),
                               width && width->Kind == TPreviewValue::Integer
                                   ? Clamped(width->Int, 0, MaxPreviewExtent)
                                   : 50});
@@ -650,8 +660,8 @@ QWidget* MakeStatusBar(TMakeRequest& r) {
             const QRect cell(left, 2, width - 2, w.height() - 2);
             qDrawShadePanel(&p, cell, w.palette(), true, 1);
             p.setPen(w.palette().color(QPalette::WindowText));
-            p.drawText(cell.adjusted(3, 0, -3, 0), Qt::AlignVCenter | Qt::AlignLeft | Qt::TextSingleLine,
-                       panels[i].Text);
+            p.drawText(cell.adjusted(3, 0, -3, 0),
+                       Qt::AlignVCenter | Qt::AlignLeft | Qt::TextSingleLine, panels[i].Text);
             left += width;
         }
     });
@@ -674,12 +684,11 @@ QWidget* MakeToolBar(TMakeRequest& r) {
         }
         if (!BooleanOf(child, "Visible", true))
             continue;
-        const int style = IdentIndexOf(child, "Style",
-                                       {"tbsButton", "tbsCheck", "tbsDropDown", "tbsSeparator",
-                                        "tbsDivider"},
-                                       0);
-        const int width = style >= 3 ? Clamped(IntegerOf(child, "Width", 8), 0, MaxPreviewExtent)
-                                     : buttonWidth;
+        const int style =
+            IdentIndexOf(child, "Style",
+                         {"tbsButton", "tbsCheck", "tbsDropDown", "tbsSeparator", "tbsDivider"}, 0);
+        const int width =
+            style >= 3 ? Clamped(IntegerOf(child, "Width", 8), 0, MaxPreviewExtent) : buttonWidth;
         TBounds own{Clamped(IntegerOf(child, "Left", left), -MaxPreviewExtent, MaxPreviewExtent),
                     Clamped(IntegerOf(child, "Top", 2), -MaxPreviewExtent, MaxPreviewExtent), width,
                     buttonHeight};
@@ -687,8 +696,8 @@ QWidget* MakeToolBar(TMakeRequest& r) {
         if (style >= 3) {
             widget = new QtDrawing(bar, [divider = style == 4](QPainter& p, const QWidget& w) {
                 if (divider)
-                    DrawEdge(p, w.palette(), {w.width() / 2 - 1, 0}, {w.width() / 2 - 1, w.height()},
-                             false, false);
+                    DrawEdge(p, w.palette(), {w.width() / 2 - 1, 0},
+                             {w.width() / 2 - 1, w.height()}, false, false);
             });
         } else {
             auto* button = new QToolButton(bar);
@@ -728,8 +737,8 @@ QWidget* MakeFrame(TMakeRequest& r) {
         p.setPen(w.palette().color(QPalette::Dark));
         p.drawRect(w.rect().adjusted(0, 0, -1, -1));
         p.setPen(w.palette().color(QPalette::WindowText));
-        p.drawText(w.rect().adjusted(3, 2, -3, -2), Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine,
-                   label);
+        p.drawText(w.rect().adjusted(3, 2, -3, -2),
+                   Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, label);
     });
 }
 
@@ -777,10 +786,9 @@ constexpr TPreviewKind Frame = {"", 0, 0, alNone, kcParent, MakeFrame};
 
 const TPreviewKind* FindPreviewKind(std::string_view className) {
     const auto* end = std::end(Kinds);
-    const auto* found = std::lower_bound(std::begin(Kinds), end, className,
-                                         [](const TPreviewKind& kind, std::string_view name) {
-                                             return kind.ClassName < name;
-                                         });
+    const auto* found = std::lower_bound(
+        std::begin(Kinds), end, className,
+        [](const TPreviewKind& kind, std::string_view name) { return kind.ClassName < name; });
     return found != end && found->ClassName == className ? found : nullptr;
 }
 

@@ -42,12 +42,12 @@ public:
 // One component to be made into a widget.
 struct TMakeRequest {
     const TPreviewObject& Object;
-    QWidget& Parent;               // the parent's client area
-    const TPreviewStyle& Style;    // the control's own font and colour
+    QWidget& Parent;            // the parent's client area
+    const TPreviewStyle& Style; // the control's own font and colour
     TChildBuilder& Builder;
-    TBounds Bounds;                // its place and size, which a kind may change
-    QWidget* ClientArea = nullptr; // where its children go: by default the widget itself
-    QMargins ClientMargins;        // less these margins
+    TBounds Bounds;                         // its place and size, which a kind may change
+    QWidget* ClientArea = nullptr;          // where its children go: by default the widget itself
+    QMargins ClientMargins;                 // less these margins
     QtCaptionWidget* SizedToText = nullptr; // a caption that the control is sized to
     bool BuildsOwnChildren = false;         // a kind that has made its children itself
 };

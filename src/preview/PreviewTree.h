@@ -49,7 +49,9 @@ struct TPreviewObject {
     TPreviewProperties Properties;
     std::vector<TPreviewObject> Children;
 
-    const TPreviewValue* Find(std::string_view name) const { return FindProperty(Properties, name); }
+    const TPreviewValue* Find(std::string_view name) const {
+        return FindProperty(Properties, name);
+    }
 };
 
 // Objects kept with their properties; the objects beyond them are read and only counted.

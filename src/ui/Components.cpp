@@ -370,7 +370,8 @@ void TMainMenu::InsertChild(TComponent& child) {
 TMenuItem& TPopupMenu::AddItem(std::string name, std::string caption, TShortCut shortCut,
                                TNotifyEvent onClick) {
     TComponent& owner = Owner() ? *Owner() : *this;
-    auto& item = static_cast<TMenuItem&>(owner.InsertComponent(std::make_unique<TMenuItem>(&owner)));
+    auto& item =
+        static_cast<TMenuItem&>(owner.InsertComponent(std::make_unique<TMenuItem>(&owner)));
     item.SetName(std::move(name));
     item.SetCaption(std::move(caption));
     item.SetShortCut(shortCut);

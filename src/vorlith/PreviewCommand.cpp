@@ -45,6 +45,11 @@ int RunPreviewCommand(const CommandLine& commandLine, char* programName) {
     const bool headless = !commandLine.OutputFile.empty();
     if (headless)
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    // Standard error tells only why the preview failed; Qt's own notes are not for its reader.
+    qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& text) {
+        if (type == QtFatalMsg)
+            std::fprintf(stderr, "vorlith: %s\n", qPrintable(text));
+    });
     int qtArgc = 1;
     char* qtArgv[] = {programName, nullptr};
     QApplication qtApplication(qtArgc, qtArgv);

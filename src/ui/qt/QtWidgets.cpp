@@ -3,9 +3,9 @@
 #include "ui/qt/QtWidgetSet.h"
 
 #include <QFile>
+#include <QFontDatabase>
 #include <QKeyEvent>
 #include <QMimeData>
-#include <QFontDatabase>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QUrl>
@@ -177,9 +177,9 @@ QKeySequence QtKeySequenceOf(TShortCut shortCut) {
               : code == 0x1B ? Qt::Key_Escape
                              : Qt::Key_Space;
     else if (code >= 0x21 && code <= 0x28)
-        key = (const int[]){Qt::Key_PageUp, Qt::Key_PageDown, Qt::Key_End,   Qt::Key_Home,
-                            Qt::Key_Left,   Qt::Key_Up,       Qt::Key_Right, Qt::Key_Down}
-            [code - 0x21];
+        key = (const int[]){
+            Qt::Key_PageUp, Qt::Key_PageDown, Qt::Key_End,   Qt::Key_Home,
+            Qt::Key_Left,   Qt::Key_Up,       Qt::Key_Right, Qt::Key_Down}[code - 0x21];
     else if (code == 0x2D || code == 0x2E)
         key = code == 0x2D ? Qt::Key_Insert : Qt::Key_Delete;
     if (key == 0)

@@ -1,0 +1,171 @@
+// The preview of the program's own main window is that window, pixel for pixel; the main window
+// opens previews from its names list; the program draws them headless into PNG files.
+#include "PreviewSupport.h"
+#include "main/MainForm.h"
+#include "ui/Application.h"
+#include "ui/qt/QtWidgetSet.h"
+#include "vorlith/PreviewCommand.h"
+
+#include <QContextMenuEvent>
+#include <QListView>
+#include <QMenu>
+#include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QTest>
+#include <QTimer>
+#include <cstdlib>
+#include <gtest/gtest.h>
+
+namespace vorlith {
+namespace {
+
+// The number of pixels in which two pictures of the same size differ; -1 for different sizes.
+// Each is kept in the test's folder when they differ, to be looked at.
+int DifferingPixels(const QImage& a, const QImage& b, const std::string& name) {
+    if (a.size() != b.size())
+        return -1;
+    const QImage x = a.convertToFormat(QImage::Format_RGB32);
+    const QImage y = b.convertToFormat(QImage::Format_RGB32);
+    int differing = 0;
+    for (int row = 0; row < x.height(); ++row)
+        for (int column = 0; column < x.width(); ++column)
+            differing += x.pixel(column, row) != y.pixel(column, row);
+    if (differing > 0) {
+        x.save(QString::fromStdString(::testing::TempDir() + name + "-expected.png"));
+        y.save(QString::fromStdString(::testing::TempDir() + name + "-actual.png"));
+    }
+    return differing;
+}
+
+void ShowAndWait(QWidget& window) {
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    QApplication::processEvents();
+}
+
+class MainFormPreview : public ::testing::Test {
+protected:
+    void SetUp() override {
+        test::OffscreenApplication();
+        Widgets = std::make_unique<TQtWidgetSet>();
+        App = std::make_unique<TApplication>(*Widgets);
+        App->CreateForm(MainForm);
+    }
+    void TearDown() override {
+        App.reset();
+        Widgets.reset();
+    }
+    QWidget& Live() const { return *QtWindowOf(*MainForm); }
+    QListView& List() const { return *Live().findChild<QListView*>("NamesListBox"); }
+    void Select(int row) const { List().setCurrentIndex(List().model()->index(row, 0)); }
+    static std::vector<TPreviewWindow*> Previews() {
+        std::vector<TPreviewWindow*> previews;
+        for (QWidget* top : QApplication::topLevelWidgets())
+            if (auto* preview = dynamic_cast<TPreviewWindow*>(top); preview && preview->isVisible())
+                previews.push_back(preview);
+        return previews;
+    }
+
+    std::unique_ptr<TQtWidgetSet> Widgets;
+    std::unique_ptr<TApplication> App;
+};
+
+TEST_F(MainFormPreview, IsTheLiveMainWindowPixelForPixel) {
+    MainForm->Show();
+    ShowAndWait(Live());
+    const QImage live = Live().grab().toImage();
+    Live().hide();
+
+    const auto preview = MakePreview(MainFormLayout(), "TMAINFORM");
+    ShowAndWait(*preview);
+    EXPECT_EQ(DifferingPixels(live, preview->Form().grab().toImage(), "mainform"), 0);
+    EXPECT_EQ(preview->StatusText().toStdString(),
+              "5 components drawn. Not drawn: OpenDlg: TOpenDialog.");
+}
+
+TEST_F(MainFormPreview, NamesListOffersShowTextAndPreviewAlsoByF3) {
+    EnableFormPreview(*MainForm);
+    MainForm->Show();
+    ShowAndWait(Live());
+    MainForm->OpenResourceFile(VORLITH_MAINFORM_DLL);
+    ASSERT_EQ(List().model()->rowCount(), 2); // PACKAGEINFO, TMAINFORM
+    Select(1);
+
+    const QPoint at = List().visualRect(List().model()->index(1, 0)).center();
+    QContextMenuEvent click(QContextMenuEvent::Mouse, at, List().viewport()->mapToGlobal(at));
+    QApplication::sendEvent(List().viewport(), &click);
+    auto* menu = List().findChild<QMenu*>("NamesPopupMenu");
+    ASSERT_TRUE(menu);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return menu->isVisible(); }));
+    QStringList items;
+    for (QAction* action : menu->actions())
+        items << action->text() + "=" + action->shortcut().toString();
+    EXPECT_EQ(items, (QStringList{"Show text=", "Preview=F3"}));
+
+    menu->actions()[1]->trigger();
+    ASSERT_EQ(Previews().size(), 1u);
+    EXPECT_EQ(Previews()[0]->windowTitle(), QString("TMAINFORM"));
+    EXPECT_EQ(Previews()[0]->parentWidget(), &Live()); // it closes with the main window
+    menu->hide();
+
+    menu->actions()[0]->trigger();
+    EXPECT_TRUE(Live()
+                    .findChild<QPlainTextEdit*>("RichEdit")
+                    ->toPlainText()
+                    .startsWith("object MainForm: TMainForm"));
+
+    // F3 on a resource that is no form: the information message, and no preview.
+    Select(0);
+    QString told;
+    QTimer::singleShot(0, [&] {
+        QTRY_VERIFY(QApplication::activeModalWidget());
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        ASSERT_TRUE(box);
+        told = box->windowTitle() + ": " + box->text();
+        box->accept();
+    });
+    QTest::keyClick(&List(), Qt::Key_F3);
+    EXPECT_EQ(told, QString("Information: Incorrect format"));
+    EXPECT_EQ(Previews().size(), 1u);
+    Previews()[0]->close();
+}
+
+TEST(ProgramPreview, DrawsThePngThatTheWindowShows) {
+    const std::string png = ::testing::TempDir() + "preview-of-mainform.png";
+    const std::string command = std::string("\"") + VORLITH_PROGRAM + "\" --preview \"" +
+                                VORLITH_MAINFORM_DLL + "\" TMAINFORM --output \"" + png + "\"";
+    ASSERT_EQ(std::system(command.c_str()), 0);
+    const QImage written(QString::fromStdString(png));
+    ASSERT_FALSE(written.isNull());
+
+    test::OffscreenApplication();
+    const auto preview = MakePreview(MainFormLayout(), "TMAINFORM");
+    ShowAndWait(*preview);
+    EXPECT_EQ(DifferingPixels(preview->grab().toImage(), written, "program"), 0);
+}
+
+TEST(ProgramPreview, TellsWhatFailsOnStandardErrorWithStatusOne) {
+    const std::string err = ::testing::TempDir() + "preview-failure.txt";
+    const auto run = [&](const std::string& file, const std::string& name) {
+        const std::string command = std::string("\"") + VORLITH_PROGRAM + "\" --preview \"" + file +
+                                    "\" " + name + " --output /dev/null 2>\"" + err + "\"";
+        const int status = std::system(command.c_str());
+        std::FILE* f = std::fopen(err.c_str(), "rb");
+        std::string text(4096, '\0');
+        text.resize(f ? std::fread(text.data(), 1, text.size(), f) : 0);
+        if (f)
+            std::fclose(f);
+        return std::make_pair(WIFEXITED(status) ? WEXITSTATUS(status) : -1, text);
+    };
+    EXPECT_EQ(run(VORLITH_MAINFORM_DLL, "PACKAGEINFO"),
+              std::make_pair(1, std::string("vorlith: PACKAGEINFO: Incorrect format\n")));
+    EXPECT_EQ(run(VORLITH_MAINFORM_DLL, "NOSUCHFORM"),
+              std::make_pair(1, std::string("vorlith: NOSUCHFORM: Incorrect format\n")));
+    const auto missing = run("/nonexistent/file.dll", "TMAINFORM");
+    EXPECT_EQ(missing.first, 1);
+    EXPECT_EQ(missing.second.rfind("vorlith: ", 0), 0u) << missing.second;
+}
+
+} // namespace
+} // namespace vorlith

@@ -1,0 +1,502 @@
+// The preview's widgets: what each kind of component becomes, where it goes, what it inherits,
+// and what a hostile layout cannot make it do.
+#include "PreviewSupport.h"
+#include "base/Exceptions.h"
+#include "preview/Pictures.h"
+#include "preview/PreviewKinds.h"
+#include "preview/PreviewWidgets.h"
+#include "ui/qt/QtWidgets.h"
+
+#include <QAbstractButton>
+#include <QBuffer>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMainWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScrollArea>
+#include <QSlider>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QToolButton>
+#include <QTreeWidget>
+#include <gtest/gtest.h>
+
+namespace vorlith {
+namespace {
+
+using test::FormStreamWriter;
+using test::FormWith;
+using test::PreviewOf;
+
+template <class T> bool Is(const QWidget* widget) {
+    return dynamic_cast<const T*>(widget) != nullptr;
+}
+
+// What a widget shows, in a few words: its text, its items ("|" between them, "*" after the
+// selected or checked one) or its value.
+QString ShownText(QWidget* w) {
+    const auto joined = [](int count, auto text, auto selected) {
+        QStringList parts;
+        for (int i = 0; i < count; ++i)
+            parts << text(i) + (selected(i) ? "*" : "");
+        return parts.join(u'|');
+    };
+    if (auto* c = dynamic_cast<QtCaptionWidget*>(w))
+        return c->Text();
+    if (auto* t = qobject_cast<QTabWidget*>(w))
+        return joined(
+            t->count(), [t](int i) { return t->tabText(i); },
+            [t](int i) { return i == t->currentIndex(); });
+    if (auto* g = qobject_cast<QGroupBox*>(w)) {
+        const QList<QAbstractButton*> buttons = g->findChildren<QAbstractButton*>();
+        if (buttons.isEmpty())
+            return g->title();
+        return g->title() + ": " +
+               joined(
+                   static_cast<int>(buttons.size()), [&](int i) { return buttons[i]->text(); },
+                   [&](int i) { return buttons[i]->isChecked(); });
+    }
+    if (auto* c = qobject_cast<QCheckBox*>(w))
+        return c->text() + (c->checkState() == Qt::Checked            ? "*"
+                            : c->checkState() == Qt::PartiallyChecked ? "~"
+                                                                      : "");
+    if (auto* b = qobject_cast<QAbstractButton*>(w))
+        return b->text() + (b->isChecked() ? "*" : "");
+    if (auto* e = qobject_cast<QLineEdit*>(w))
+        return e->text();
+    if (auto* p = qobject_cast<QPlainTextEdit*>(w))
+        return p->toPlainText();
+    if (auto* c = qobject_cast<QComboBox*>(w))
+        return c->currentText();
+    if (auto* l = qobject_cast<QListWidget*>(w))
+        return joined(
+            l->count(), [l](int i) { return l->item(i)->text(); },
+            [l](int i) { return l->item(i)->checkState() == Qt::Checked; });
+    if (auto* t = qobject_cast<QTreeWidget*>(w))
+        return t->isHeaderHidden()
+                   ? QString()
+                   : joined(
+                         t->columnCount(), [t](int i) { return t->headerItem()->text(i); },
+                         [](int) { return false; });
+    if (auto* l = qobject_cast<QListView*>(w))
+        return joined(
+            l->model()->rowCount(),
+            [l](int i) { return l->model()->index(i, 0).data().toString(); },
+            [l](int i) { return l->currentIndex().row() == i; });
+    if (auto* p = qobject_cast<QProgressBar*>(w))
+        return QString::number(p->value());
+    if (auto* s = qobject_cast<QSlider*>(w))
+        return QString::number(s->value());
+    if (auto* bar = w->findChild<QTabBar*>(QString(), Qt::FindDirectChildrenOnly))
+        return joined(
+            bar->count(), [bar](int i) { return bar->tabText(i); },
+            [bar](int i) { return i == bar->currentIndex(); });
+    QStringList buttons;
+    for (auto* b : w->findChildren<QToolButton*>(QString(), Qt::FindDirectChildrenOnly))
+        buttons << b->objectName();
+    return buttons.join(u'|');
+}
+
+class Preview : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { test::OffscreenApplication(); }
+};
+
+struct KindCase {
+    const char* ClassName;
+    std::function<void(FormStreamWriter&)> Properties; // beyond its place
+    bool (*Becomes)(const QWidget*);
+    QString Shows;
+    QRect Geometry = {8, 16, 100, 50};
+    std::function<void(FormStreamWriter&)> Children = {};
+};
+
+TEST_F(Preview, EachKindBecomesItsWidgetAtItsPlaceShowingWhatItHolds) {
+    const auto strings = [](FormStreamWriter& w, const char* name, std::vector<const char*> items) {
+        w.Property(name).BeginList();
+        for (const char* item : items)
+            w.Str(item);
+        w.EndList();
+    };
+    const KindCase cases[] = {
+        {"TLabel",
+         [](auto& w) { w.Property("AutoSize").Bool(false).Property("Caption").Str("&Name:"); },
+         Is<QtCaptionWidget>, "&Name:"},
+        {"TStaticText",
+         [](auto& w) { w.Property("AutoSize").Bool(false).Property("Caption").Str("Static"); },
+         Is<QtCaptionWidget>, "Static"},
+        {"TButton",
+         [](auto& w) { w.Property("Caption").Str("OK").Property("OnClick").Identifier("Go"); },
+         Is<QPushButton>, "OK"},
+        {"TBitBtn", [](auto& w) { w.Property("Kind").Identifier("bkCancel"); }, Is<QPushButton>,
+         "Cancel"},
+        {"TSpeedButton",
+         [](auto& w) { w.Property("Caption").Str("B").Property("Down").Bool(true); },
+         Is<QToolButton>, "B*"},
+        {"TEdit", [](auto& w) { w.Property("Text").Str("abc"); }, Is<QLineEdit>, "abc"},
+        {"TMaskEdit", [](auto& w) { w.Property("Text").Str("12:30"); }, Is<QLineEdit>, "12:30"},
+        {"TMemo",
+         [&](auto& w) {
+             strings(w, "Lines.Strings", {"one", "two"});
+         },
+         Is<QPlainTextEdit>, "one\ntwo"},
+        {"TRichEdit", [&](auto& w) { strings(w, "Lines.Strings", {"rich"}); }, Is<QPlainTextEdit>,
+         "rich"},
+        {"TListBox",
+         [&](auto& w) {
+             strings(w, "Items.Strings", {"x", "y"});
+             w.Property("ItemIndex").Int(1);
+         },
+         Is<QListView>, "x|y*"},
+        {"TCheckListBox",
+         [&](auto& w) {
+             strings(w, "Items.Strings", {"p", "q"});
+         },
+         Is<QListWidget>, "p|q"},
+        {"TComboBox",
+         [&](auto& w) {
+             strings(w, "Items.Strings", {"one", "two"});
+             w.Property("Style").Identifier("csDropDownList").Property("ItemIndex").Int(1);
+         },
+         Is<QComboBox>, "two"},
+        {"TComboBox", [](auto& w) { w.Property("Text").Str("typed"); }, Is<QComboBox>, "typed"},
+        {"TCheckBox",
+         [](auto& w) { w.Property("Caption").Str("Check").Property("Checked").Bool(true); },
+         Is<QCheckBox>, "Check*"},
+        {"TCheckBox",
+         [](auto& w) {
+             w.Property("Caption").Str("Grey").Property("State").Identifier("cbGrayed");
+         },
+         Is<QCheckBox>, "Grey~"},
+        {"TRadioButton",
+         [](auto& w) { w.Property("Caption").Str("Radio").Property("Checked").Bool(true); },
+         Is<QRadioButton>, "Radio*"},
+        {"TGroupBox", [](auto& w) { w.Property("Caption").Str("Group"); }, Is<QGroupBox>, "Group"},
+        {"TRadioGroup",
+         [&](auto& w) {
+             w.Property("Caption").Str("Pick");
+             strings(w, "Items.Strings", {"a", "b", "c"});
+             w.Property("ItemIndex").Int(1);
+         },
+         Is<QGroupBox>, "Pick: a|b*|c"},
+        {"TPanel", [](auto& w) { w.Property("Caption").Str("Panel"); }, Is<QtCaptionWidget>,
+         "Panel"},
+        {"TBevel", [](auto& w) { w.Property("Shape").Identifier("bsTopLine"); }, Is<QtDrawing>, ""},
+        {"TShape", [](auto& w) { w.Property("Shape").Identifier("stCircle"); }, Is<QtDrawing>, ""},
+        {"TImage", {}, Is<QtDrawing>, ""},
+        {"TPaintBox", [](auto& w) { w.Property("OnPaint").Identifier("Paint"); }, Is<QtDrawing>,
+         ""},
+        {"TScrollBox", {}, Is<QScrollArea>, ""},
+        {"TPageControl",
+         [](auto& w) { w.Property("ActivePage").Identifier("Second"); },
+         Is<QTabWidget>,
+         "One|Two*",
+         {8, 16, 100, 50},
+         [](auto& w) {
+             w.Object("TTabSheet", "First").Property("Caption").Str("One").EndList().EndList();
+             w.Object("TTabSheet", "Second").Property("Caption").Str("Two").EndList().EndList();
+         }},
+        {"TTabControl",
+         [&](auto& w) {
+             strings(w, "Tabs.Strings", {"A", "B"});
+             w.Property("TabIndex").Int(1);
+         },
+         Is<QWidget>, "A|B*"},
+        {"TListView",
+         [](auto& w) {
+             w.Property("ViewStyle").Identifier("vsReport").Property("Columns").BeginCollection();
+             w.Item().Property("Caption").Str("Name").Property("Width").Int(60).EndList();
+             w.Item().Property("Caption").Str("Size").EndList();
+             w.EndList();
+         },
+         Is<QTreeWidget>, "Name|Size"},
+        {"TTreeView", {}, Is<QTreeWidget>, ""},
+        {"TStringGrid", [](auto& w) { w.Property("ColCount").Int(3); }, Is<QtDrawing>, ""},
+        {"TDrawGrid", {}, Is<QtDrawing>, ""},
+        {"TProgressBar", [](auto& w) { w.Property("Position").Int(40); }, Is<QProgressBar>, "40"},
+        {"TTrackBar", [](auto& w) { w.Property("Max").Int(20).Property("Position").Int(5); },
+         Is<QSlider>, "5"},
+        {"TUpDown", {}, Is<QtDrawing>, ""},
+        {"TStatusBar",
+         [](auto& w) { w.Property("SimplePanel").Bool(true).Property("SimpleText").Str("Ready"); },
+         Is<QtDrawing>,
+         "",
+         {0, 250, 400, 50}},
+        {"TToolBar",
+         {},
+         Is<QWidget>,
+         "New|Open",
+         {0, 0, 400, 50},
+         [](auto& w) {
+             w.Object("TToolButton", "New").EndList().EndList();
+             w.Object("TToolButton", "Gap")
+                 .Property("Style")
+                 .Identifier("tbsSeparator")
+                 .EndList()
+                 .EndList();
+             w.Object("TToolButton", "Open").EndList().EndList();
+         }},
+        {"TSplitter", {}, Is<QWidget>, "", {0, 0, 100, 300}},
+        {"TSomethingElse", {}, Is<QtDrawing>, ""},
+    };
+    for (const KindCase& c : cases) {
+        const auto window = PreviewOf(FormWith([&](FormStreamWriter& w) {
+            w.Object(c.ClassName, "Probe");
+            w.Property("Left").Int(8).Property("Top").Int(16);
+            w.Property("Width").Int(100).Property("Height").Int(50);
+            if (c.Properties)
+                c.Properties(w);
+            w.EndList();
+            if (c.Children)
+                c.Children(w);
+            w.EndList();
+        }));
+        auto* widget = window->Form().findChild<QWidget*>("Probe");
+        ASSERT_TRUE(widget) << c.ClassName;
+        EXPECT_TRUE(c.Becomes(widget))
+            << c.ClassName << " became " << widget->metaObject()->className();
+        EXPECT_EQ(widget->geometry(), c.Geometry) << c.ClassName;
+        EXPECT_EQ(ShownText(widget).toStdString(), c.Shows.toStdString()) << c.ClassName;
+        EXPECT_TRUE(window->StatusText().startsWith("1 components drawn.") || c.Children)
+            << c.ClassName << ": " << window->StatusText().toStdString();
+    }
+}
+
+TEST_F(Preview, AlignedControlsTakeTheEdgesInTheirParentsOrder) {
+    const auto window = PreviewOf(FormWith([](FormStreamWriter& w) {
+        const auto control = [&](const char* name, const char* align, int left, int top, int width,
+                                 int height) {
+            w.Object("TPanel", name).Property("Align").Identifier(align);
+            w.Property("Left").Int(left).Property("Top").Int(top);
+            w.Property("Width").Int(width).Property("Height").Int(height).EndList().EndList();
+        };
+        control("Fill", "alClient", 0, 0, 10, 10);
+        control("Lower", "alTop", 0, 40, 10, 20); // below Upper, though it comes first
+        control("Upper", "alTop", 0, 0, 10, 30);
+        control("Bottom", "alBottom", 0, 280, 10, 25);
+        control("Left", "alLeft", 0, 0, 50, 10);
+        control("Right", "alRight", 300, 0, 60, 10);
+        control("Free", "alNone", 7, 9, 11, 13);
+    }));
+    const auto at = [&](const char* name) {
+        return window->Form().findChild<QWidget*>(name)->geometry();
+    };
+    EXPECT_EQ(at("Upper"), QRect(0, 0, 400, 30));
+    EXPECT_EQ(at("Lower"), QRect(0, 30, 400, 20));
+    EXPECT_EQ(at("Bottom"), QRect(0, 275, 400, 25));
+    EXPECT_EQ(at("Left"), QRect(0, 50, 50, 225));
+    EXPECT_EQ(at("Right"), QRect(340, 50, 60, 225));
+    EXPECT_EQ(at("Fill"), QRect(50, 50, 290, 225));
+    EXPECT_EQ(at("Free"), QRect(7, 9, 11, 13));
+}
+
+TEST_F(Preview, FontAndColourComeFromTheParentUnlessTheControlHasItsOwn) {
+    const auto window = PreviewOf(FormWith(
+        [](FormStreamWriter& w) {
+            w.Object("TPanel", "Panel").Property("Color").Identifier("clRed");
+            w.Property("Font.Height")
+                .Int(-20)
+                .Property("Font.Style")
+                .SetValue({"fsBold"})
+                .EndList();
+            w.Object("TLabel", "Inherits").EndList().EndList();
+            w.Object("TButton", "Own").Property("ParentFont").Bool(false);
+            w.Property("Font.Color").Identifier("clBlue").Property("Font.Name").Str("Courier");
+            w.EndList().EndList();
+            w.EndList();
+            w.Object("TEdit", "Edit").Property("Color").Int(0x00FF00).EndList().EndList();
+        },
+        [](FormStreamWriter& w) {
+            w.Property("Font.Height").Int(-14).Property("Color").Identifier("clYellow");
+        }));
+    QWidget& form = window->Form();
+    QWidget* panel = form.findChild<QWidget*>("Panel");
+    QWidget* label = form.findChild<QWidget*>("Inherits");
+    QWidget* button = form.findChild<QWidget*>("Own");
+    EXPECT_EQ(form.font().pixelSize(), 14);
+    EXPECT_EQ(form.palette().color(QPalette::Window), QColor(255, 255, 0));
+    EXPECT_EQ(panel->font().pixelSize(), 20);
+    EXPECT_TRUE(panel->font().bold());
+    EXPECT_EQ(panel->palette().color(QPalette::Window), QColor(255, 0, 0));
+    EXPECT_EQ(label->font().pixelSize(), 20);
+    EXPECT_EQ(label->palette().color(QPalette::Window), QColor(255, 0, 0));
+    EXPECT_EQ(button->font().pixelSize(), 20);
+    EXPECT_EQ(button->palette().color(QPalette::ButtonText), QColor(0, 0, 255));
+    EXPECT_EQ(form.findChild<QWidget*>("Edit")->palette().color(QPalette::Base), QColor(0, 255, 0));
+}
+
+TEST_F(Preview, StatusLineNamesWhatIsNotDrawn) {
+    FormStreamWriter w;
+    w.Signature()
+        .PrefixedObject(1, "TDerived", "Derived")
+        .Property("ClientWidth")
+        .Int(100)
+        .EndList();
+    w.Object("TTimer", "Timer1").Property("Left").Int(8).Property("Top").Int(8).EndList().EndList();
+    w.Object("TButton", "Hidden").Property("Visible").Bool(false).EndList().EndList();
+    w.Object("TButton", "Off").Property("Enabled").Bool(false).EndList().EndList();
+    w.Object("TPopupMenu", "Popup").EndList();
+    w.Object("TMenuItem", "Item").Property("Caption").Str("x").EndList().EndList();
+    w.EndList();
+    w.EndList();
+    const auto window = PreviewOf(w.Bytes());
+    EXPECT_EQ(window->StatusText().toStdString(),
+              "1 components drawn. This form inherits from a form that is not part of it: only "
+              "what its own layout holds is drawn. Not drawn: Timer1: TTimer, Popup: TPopupMenu. "
+              "1 hidden.");
+    EXPECT_FALSE(window->Form().findChild<QWidget*>("Hidden"));
+    EXPECT_FALSE(window->Form().findChild<QWidget*>("Off")->isEnabled());
+}
+
+TEST_F(Preview, MenuBarShowsTheFormsMenuAndRunsNothing) {
+    const auto window = PreviewOf(FormWith(
+        [](FormStreamWriter& w) {
+            w.Object("TMainMenu", "Menu1").Property("Left").Int(8).EndList();
+            w.Object("TMenuItem", "FileMenu").Property("Caption").Str("&File").EndList();
+            w.Object("TMenuItem", "OpenItem").Property("Caption").Str("&Open");
+            w.Property("ShortCut").Int(0x4000 | 'O').Property("OnClick").Identifier("OpenClick");
+            w.EndList().EndList();
+            w.Object("TMenuItem", "Line").Property("Caption").Str("-").EndList().EndList();
+            w.Object("TMenuItem", "Quit").Property("Caption").Str("E&xit").EndList().EndList();
+            w.EndList();
+            w.Object("TMenuItem", "HelpMenu").Property("Caption").Str("&Help").EndList().EndList();
+            w.EndList();
+        },
+        [](FormStreamWriter& w) { w.Property("Menu").Identifier("Menu1"); }));
+    auto* surface = qobject_cast<QMainWindow*>(&window->Form());
+    ASSERT_TRUE(surface);
+    QStringList bar;
+    for (QAction* action : surface->menuBar()->actions())
+        bar << action->text();
+    EXPECT_EQ(bar, (QStringList{"&File", "&Help"}));
+    QStringList items;
+    for (QAction* action : surface->menuBar()->actions()[0]->menu()->actions()) {
+        items << (action->isSeparator() ? QString("-") : action->text());
+        EXPECT_TRUE(action->shortcut().isEmpty()); // shown, never bound
+    }
+    EXPECT_EQ(items, (QStringList{"&Open\tCtrl+O", "-", "E&xit"}));
+    EXPECT_EQ(window->StatusText().toStdString(), "0 components drawn.");
+}
+
+TEST_F(Preview, HostileSizesAndPlacesAreKeptWithinBounds) {
+    const auto window = PreviewOf(FormWith(
+        [](FormStreamWriter& w) {
+            w.Object("TImage", "Far").Property("Left").Int32Value(INT32_MIN);
+            w.Property("Top").Int32Value(INT32_MAX).Property("Width").Int32Value(INT32_MAX);
+            w.Property("Height").Int32Value(-5).EndList().EndList();
+            w.Object("TStringGrid", "Grid").Property("ColCount").Int32Value(INT32_MAX);
+            w.Property("RowCount").Int32Value(INT32_MAX).Property("DefaultColWidth").Int(0);
+            w.Property("Width").Int(100000).Property("Height").Int(100000).EndList().EndList();
+            w.Object("TLabel", "Huge").Property("Font.Height").Int32Value(INT32_MIN);
+            w.Property("Caption").Str("x").EndList().EndList();
+        },
+        [](FormStreamWriter& w) {
+            w.Property("ClientWidth").Int(100000).Property("ClientHeight").Int32Value(-100000);
+        }));
+    QWidget* client = window->Form().findChild<QWidget*>("ClientArea");
+    EXPECT_EQ(client->size(), QSize(MaxPreviewExtent, 1));
+    EXPECT_EQ(window->Form().findChild<QWidget*>("Far")->geometry(),
+              QRect(-MaxPreviewExtent, MaxPreviewExtent, MaxPreviewExtent, 0));
+    EXPECT_EQ(window->Form().findChild<QWidget*>("Grid")->size(),
+              QSize(MaxPreviewExtent, MaxPreviewExtent));
+    EXPECT_LE(window->Form().findChild<QWidget*>("Huge")->font().pixelSize(), 256);
+    EXPECT_FALSE(window->grab().isNull()); // drawing it all stays within bounds
+}
+
+TEST_F(Preview, ControlsBeyondTheReadLimitAreCountedNotDrawn) {
+    const auto window = PreviewOf(FormWith([](FormStreamWriter& w) {
+        for (int i = 0; i < MaxPreviewObjects + 5; ++i)
+            w.Object("TButton", "B").Property("Left").Int(i % 300).EndList().EndList();
+    }));
+    EXPECT_EQ(window->Form().findChildren<QPushButton*>().size(), MaxPreviewObjects);
+    EXPECT_TRUE(window->StatusText().endsWith("5 more components left out."))
+        << window->StatusText().toStdString();
+}
+
+// A 2 x 2 bitmap of 24 bits a pixel, bottom row first: red, green; blue, white.
+std::vector<std::uint8_t> SmallBitmap() {
+    FormStreamWriter w;
+    w.Raw("BM").Le(70, 4).Le(0, 4).Le(54, 4);                  // file header
+    w.Le(40, 4).Le(2, 4).Le(2, 4).Le(1, 2).Le(24, 2).Le(0, 4); // information header
+    w.Le(16, 4).Le(0, 4).Le(0, 4).Le(0, 4).Le(0, 4);
+    w.Bytes({0, 0, 255, 0, 255, 0, 0, 0}).Bytes({255, 0, 0, 255, 255, 255, 0, 0}); // rows
+    return w.Bytes();
+}
+
+std::vector<std::uint8_t> SmallPng() {
+    QImage image(3, 1, QImage::Format_RGB32);
+    image.fill(Qt::magenta);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return {bytes.begin(), bytes.end()};
+}
+
+TEST_F(Preview, PicturesAreFoundByTheirSignatureAndCheckedBeforeDecoding) {
+    const std::vector<std::uint8_t> bitmap = SmallBitmap();
+    const auto withSize = [](const std::vector<std::uint8_t>& picture) {
+        FormStreamWriter w;
+        w.Le(picture.size(), 4)
+            .Raw({reinterpret_cast<const char*>(picture.data()), picture.size()});
+        return w.Bytes();
+    };
+    const auto behindClass = [](const char* name, const std::vector<std::uint8_t>& picture) {
+        FormStreamWriter w;
+        w.ShortString(name).Raw({reinterpret_cast<const char*>(picture.data()), picture.size()});
+        return w.Bytes();
+    };
+    std::vector<std::uint8_t> lyingHeight = bitmap;
+    lyingHeight[22] = 0x00;
+    lyingHeight[24] = 0x10; // 2 x 1,048,578 pixels in 16 bytes
+    std::vector<std::uint8_t> cutShort(bitmap.begin(), bitmap.end() - 10);
+    cutShort[2] = 60;
+
+    const QImage glyph = ReadPicture(withSize(bitmap));
+    ASSERT_EQ(glyph.size(), QSize(2, 2));
+    EXPECT_EQ(glyph.pixelColor(0, 1), QColor(Qt::red));
+    EXPECT_EQ(glyph.pixelColor(1, 0), QColor(Qt::white));
+    EXPECT_EQ(ReadPicture(behindClass("TBitmap", withSize(bitmap))).size(), QSize(2, 2));
+    EXPECT_EQ(ReadPicture(behindClass("TPngImage", SmallPng())).size(), QSize(3, 1));
+    EXPECT_EQ(ReadPicture(SmallPng()).size(), QSize(3, 1));
+    EXPECT_TRUE(ReadPicture(withSize(lyingHeight)).isNull());
+    EXPECT_TRUE(ReadPicture(withSize(cutShort)).isNull());
+    EXPECT_TRUE(ReadPicture({}).isNull());
+    const std::uint8_t nameAlone[] = {7, 'T', 'B', 'i', 't', 'm', 'a', 'p'};
+    EXPECT_TRUE(ReadPicture(nameAlone).isNull());
+
+    // A transparent glyph loses its bottom left colour.
+    const QImage transparent = TransparentGlyph(glyph);
+    EXPECT_EQ(qAlpha(transparent.pixel(0, 1)), 0);
+    EXPECT_EQ(qAlpha(transparent.pixel(0, 0)), 255);
+
+    // An image draws its picture at its place, stretched when it says so.
+    const auto window = PreviewOf(FormWith([&](FormStreamWriter& w) {
+        w.Object("TImage", "Picture").Property("Left").Int(10).Property("Top").Int(10);
+        w.Property("Width").Int(20).Property("Height").Int(20).Property("Stretch").Bool(true);
+        w.Property("Picture.Data").BinaryValue(behindClass("TBitmap", withSize(bitmap)));
+        w.EndList().EndList();
+    }));
+    const QImage drawn = window->Form().findChild<QWidget*>("Picture")->grab().toImage();
+    EXPECT_EQ(drawn.pixelColor(2, 2), QColor(Qt::blue));
+    EXPECT_EQ(drawn.pixelColor(17, 17), QColor(Qt::green));
+}
+
+TEST_F(Preview, WhatIsNoFormRaisesAsTheReaderDoes) {
+    test::OffscreenApplication();
+    EXPECT_THROW(MakePreview({}, "x"), EReadError);
+    const std::uint8_t package[] = {0, 0, 0, 0, 1, 0};
+    EXPECT_THROW(MakePreview(package, "x"), EReadError);
+}
+
+} // namespace
+} // namespace vorlith

@@ -1,0 +1,144 @@
+// Reading a form's layout for its preview: what is kept, and the bounds that hold for any input.
+#include "preview/PreviewTree.h"
+
+#include "base/Exceptions.h"
+#include "base/Streams.h"
+#include "formstream/FormReader.h"
+#include "formstream/FormStreamToText.h"
+#include "writers/FormStreamWriter.h"
+
+#include <gtest/gtest.h>
+#include <string>
+
+namespace vorlith {
+namespace {
+
+using test::FormStreamWriter;
+
+std::string MessageOf(const std::vector<std::uint8_t>& bytes) {
+    try {
+        ReadPreviewTree(bytes);
+    } catch (const EReadError& error) {
+        return error.Message();
+    }
+    return "no failure";
+}
+
+std::string ConversionMessageOf(const std::vector<std::uint8_t>& bytes) {
+    TMemoryStream input(bytes);
+    TMemoryStream output;
+    try {
+        FormStreamToText(input, output);
+    } catch (const EReadError& error) {
+        return error.Message();
+    }
+    return "no failure";
+}
+
+TEST(PreviewTree, KeepsObjectsPropertiesAndTheValuesAPreviewShows) {
+    FormStreamWriter w;
+    w.Signature().PrefixedObject(1, "TForm1", "Form1");
+    w.Property("Caption").Str("Hello").Property("Left").Int(-5);
+    w.Property("Font.Style").SetValue({"fsBold", "fsItalic"});
+    w.Property("Color").Identifier("clRed").Property("Visible").Bool(false);
+    w.Property("Zoom").Float(0x3FFF, 0xC000000000000000).Property("PopupMenu").NilValue();
+    w.Property("Picture.Data").BinaryValue({1, 2, 3});
+    w.Property("Other.Blob").BinaryValue({4, 5});
+    w.Property("Caption").Str("Again");
+    w.EndList();
+    w.Object("TListBox", "List");
+    w.Property("Items.Strings").BeginList().Str("a").Int(7).LongStr("b").EndList();
+    w.Property("Columns").BeginCollection();
+    w.Item().Property("Caption").Str("Name").Property("Width").Int(80).EndList();
+    w.IndexedItem(3).EndList();
+    w.EndList();
+    w.EndList().EndList();
+    w.EndList();
+
+    const TPreviewTree tree = ReadPreviewTree(w.Bytes());
+    const TPreviewObject& form = tree.Root;
+    EXPECT_EQ(form.ClassName, "TForm1");
+    EXPECT_EQ(form.Name, "Form1");
+    EXPECT_TRUE(form.Inherited);
+    ASSERT_TRUE(form.Find("Caption"));
+    EXPECT_EQ(form.Find("Caption")->Text, "Again"); // the last one given counts
+    EXPECT_EQ(form.Find("Left")->Int, -5);
+    EXPECT_EQ(form.Find("Font.Style")->Strings, (std::vector<std::string>{"fsBold", "fsItalic"}));
+    EXPECT_EQ(form.Find("Color")->Kind, TPreviewValue::Ident);
+    EXPECT_EQ(form.Find("Visible")->Kind, TPreviewValue::Boolean);
+    EXPECT_EQ(form.Find("Visible")->Int, 0);
+    EXPECT_EQ(form.Find("Zoom")->Kind, TPreviewValue::Other);
+    EXPECT_EQ(form.Find("Picture.Data")->Bytes, (std::vector<std::uint8_t>{1, 2, 3}));
+    EXPECT_TRUE(form.Find("Other.Blob")->Bytes.empty());
+    EXPECT_FALSE(form.Find("Missing"));
+
+    ASSERT_EQ(form.Children.size(), 1u);
+    const TPreviewObject& list = form.Children[0];
+    EXPECT_FALSE(list.Inherited);
+    EXPECT_EQ(list.Find("Items.Strings")->Strings, (std::vector<std::string>{"a", "b"}));
+    const TPreviewValue* columns = list.Find("Columns");
+    ASSERT_EQ(columns->Items.size(), 2u);
+    EXPECT_EQ(FindProperty(columns->Items[0], "Width")->Int, 80);
+    EXPECT_TRUE(columns->Items[1].empty());
+    EXPECT_EQ(tree.ObjectsLeftOut, 0);
+}
+
+TEST(PreviewTree, FailsAsTheConversionFailsForWhatIsNoForm) {
+    FormStreamWriter cut;
+    cut.Signature().Object("TForm", "F").Property("Left");
+    FormStreamWriter badTag;
+    badTag.Signature().Object("TForm", "F").Property("Left").Byte(15).EndList().EndList();
+    FormStreamWriter longBinary;
+    longBinary.Signature().Object("TForm", "F").Property("Picture.Data").BinaryCount(0x7FFFFFFF);
+    longBinary.Raw("BM").EndList().EndList();
+    EXPECT_EQ(MessageOf({'P', 'K', 3, 4, 0}), SInvalidImage);
+    EXPECT_EQ(MessageOf({}), SReadError);
+    EXPECT_EQ(MessageOf(cut.Bytes()), SReadError);
+    EXPECT_EQ(MessageOf(badTag.Bytes()), SInvalidPropertyValue);
+    EXPECT_EQ(MessageOf(longBinary.Bytes()), SReadError);
+}
+
+TEST(PreviewTree, NestingStopsWhereTheConversionStops) {
+    const auto nested = [](int objects, int lists) {
+        FormStreamWriter w;
+        w.Signature();
+        for (int i = 0; i < objects; ++i)
+            w.Object("TPanel", "P").EndList();
+        w.Object("TPanel", "Last").Property("Items");
+        for (int i = 0; i < lists; ++i)
+            w.BeginList();
+        for (int i = 0; i < lists; ++i)
+            w.EndList();
+        w.EndList().EndList();
+        for (int i = 0; i < objects; ++i)
+            w.EndList();
+        return w.Bytes();
+    };
+    const std::vector<std::uint8_t> deepest = nested(1000, 23), tooDeep = nested(1000, 24);
+    EXPECT_EQ(MessageOf(deepest), "no failure");
+    EXPECT_EQ(ConversionMessageOf(deepest), "no failure");
+    EXPECT_EQ(MessageOf(tooDeep), SNestingTooDeep);
+    EXPECT_EQ(ConversionMessageOf(tooDeep), SNestingTooDeep);
+    EXPECT_EQ(MessageOf(nested(0, 5000)), SNestingTooDeep);
+}
+
+TEST(PreviewTree, KeepsAtMostSoManyObjectsAndCountsTheRest) {
+    FormStreamWriter w;
+    w.Signature().Object("TForm", "F").EndList();
+    const int count = MaxPreviewObjects + 10;
+    for (int i = 0; i < count; ++i) {
+        w.Object("TPanel", "P").EndList();
+        w.Object("TButton", "B").EndList().EndList(); // one child each
+        w.EndList();
+    }
+    w.EndList();
+    const TPreviewTree tree = ReadPreviewTree(w.Bytes());
+    int kept = 0;
+    for (const TPreviewObject& panel : tree.Root.Children)
+        kept += 1 + static_cast<int>(panel.Children.size());
+    EXPECT_EQ(kept, MaxPreviewObjects);
+    EXPECT_EQ(kept + tree.ObjectsLeftOut, 2 * count);
+}
+
+} // namespace
+} // namespace vorlith
