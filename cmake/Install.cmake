@@ -1,5 +1,6 @@
-# What `cmake --install` puts in place and what CPack packs: the two programs, and on Linux the
-# desktop entry and the icon themes' pictures of the program's icon, MAINICON, in a .deb package.
+# What `cmake --install` puts in place and what CPack packs: the two programs, and on Linux their
+# manual pages, the desktop entry, the icon themes' pictures of the program's icon, MAINICON, and
+# the copyright file and changelog where Debian keeps them, in a .deb package.
 
 set(VORLITH_DATA_DIR ${PROJECT_SOURCE_DIR}/data)
 
@@ -13,7 +14,30 @@ if(WIN32)
   return()
 endif()
 
+# Manual pages and the changelog are installed compressed, as Debian wants them; -n leaves the
+# time and name out, so that the same text gives the same bytes.
+find_program(VORLITH_GZIP gzip REQUIRED)
+set(VORLITH_COMPRESSED)
+foreach(source docs/man/vorlith.1 docs/man/vorlith-dump.1 data/debian/changelog)
+  get_filename_component(name ${source} NAME)
+  set(compressed ${CMAKE_CURRENT_BINARY_DIR}/compressed/${name}.gz)
+  add_custom_command(OUTPUT ${compressed}
+                     COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_CURRENT_BINARY_DIR}/compressed
+                     COMMAND ${VORLITH_GZIP} -9 -n -c ${PROJECT_SOURCE_DIR}/${source} > ${compressed}
+                     DEPENDS ${PROJECT_SOURCE_DIR}/${source} VERBATIM)
+  list(APPEND VORLITH_COMPRESSED ${compressed})
+endforeach()
+add_custom_target(vorlith_compressed_docs ALL DEPENDS ${VORLITH_COMPRESSED})
+install(FILES ${CMAKE_CURRENT_BINARY_DIR}/compressed/vorlith-dump.1.gz
+        DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+install(FILES ${VORLITH_DATA_DIR}/debian/copyright
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/vorlith)
+install(FILES ${CMAKE_CURRENT_BINARY_DIR}/compressed/changelog.gz
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/vorlith)
+
 if(TARGET vorlith)
+  install(FILES ${CMAKE_CURRENT_BINARY_DIR}/compressed/vorlith.1.gz
+          DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
   install(FILES ${VORLITH_DATA_DIR}/vorlith.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
   foreach(size 16 32 48 256)
     install(FILES ${VORLITH_DATA_DIR}/icons/vorlith-${size}.png
@@ -26,16 +50,17 @@ endif()
 
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME vorlith)
-set(CPACK_PACKAGE_CONTACT "Vorlith developers")
+set(CPACK_PACKAGE_CONTACT "Vorlith developers <vorlith@users.noreply.example>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "${PROJECT_DESCRIPTION}")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION devel)
 set(CPACK_PACKAGE_DESCRIPTION
-    "Vorlith opens a Windows executable or library as data, without running it, lists the names
-of the forms stored in it and shows a form as readable text. vorlith is the desktop window;
-vorlith-dump prints the same from the command line.")
+    "Vorlith opens a Windows executable or library as data, without running it,
+lists the names of the forms stored in it and shows a form as readable text.
+vorlith is the desktop window; vorlith-dump prints the same from the command
+line.")
 # dpkg-shlibdeps names the packages of the libraries that the programs link, with their
 # versions: Debian's Qt 6 packages, the C and C++ run-time libraries.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)

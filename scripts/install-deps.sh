@@ -12,7 +12,7 @@ declare -A PACKAGE_GROUPS=(
   [win32]="g++-mingw-w64-i686 binutils-mingw-w64-i686 wine wine32:i386 wine64 fonts-wine xvfb xauth xdotool imagemagick"
   [realpe]="wine64 python3-pefile"
   [bench]="time hyperfine icoutils python3-pefile wine64"
-  [package]="dpkg-dev file desktop-file-utils"
+  [package]="dpkg-dev file desktop-file-utils lintian mandoc man-db"
 )
 
 wanted=()

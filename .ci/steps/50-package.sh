@@ -19,6 +19,8 @@ fail() { echo "package: $*" >&2; failures=$((failures + 1)); }
 prefix=$work/prefix
 cmake --install "$build" --prefix "$prefix" >/dev/null
 for file in bin/vorlith bin/vorlith-dump share/applications/vorlith.desktop \
+    share/man/man1/vorlith.1.gz share/man/man1/vorlith-dump.1.gz \
+    share/doc/vorlith/copyright share/doc/vorlith/changelog.gz \
     share/icons/hicolor/scalable/apps/vorlith.svg \
     share/icons/hicolor/{16x16,32x32,48x48,256x256}/apps/vorlith.png; do
   [[ -f $prefix/$file ]] || fail "cmake --install did not put $file in place"
@@ -37,6 +39,17 @@ report=$(desktop-file-validate "$prefix/share/applications/vorlith.desktop" 2>&1
 grep -qx 'Exec=vorlith %f' "$prefix/share/applications/vorlith.desktop" \
   || fail "the desktop entry does not hand the program its file"
 
+# The manual pages render without a word from either formatter.
+for page in docs/man/*.1; do
+  report=$(mandoc -T lint -W warning "$page" 2>&1) || { echo "$report" >&2; fail "mandoc finds fault with $page"; }
+  report=$(LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -l "$page" 2>&1 >/dev/null)
+  [[ -z $report ]] || { echo "$report" >&2; fail "man warns about $page"; }
+done
+for page in vorlith vorlith-dump; do
+  zcat "$prefix/share/man/man1/$page.1.gz" | cmp -s - "docs/man/$page.1" ||
+    fail "the installed $page(1) is not docs/man/$page.1"
+done
+
 cpack --config "$build/CPackConfig.cmake" -B "$work/deb" >/dev/null
 debs=("$work"/deb/*.deb)
 if [[ ${#debs[@]} -ne 1 || ! -f ${debs[0]} ]]; then
@@ -51,9 +64,15 @@ else
   done
   contents=$(dpkg-deb -c "$deb")
   for file in usr/bin/vorlith usr/bin/vorlith-dump usr/share/applications/vorlith.desktop \
-      usr/share/icons/hicolor/48x48/apps/vorlith.png; do
+      usr/share/icons/hicolor/48x48/apps/vorlith.png usr/share/man/man1/vorlith-dump.1.gz \
+      usr/share/man/man1/vorlith.1.gz usr/share/doc/vorlith/copyright \
+      usr/share/doc/vorlith/changelog.gz; do
     grep -q " \./$file\$" <<<"$contents" || fail "the .deb does not hold $file"
   done
+  # Warnings are shown; an error fails the check.
+  report=$(lintian --tag-display-limit 0 "$deb" 2>&1 | grep -v 'running with root privileges' || true)
+  [[ -z $report ]] || echo "$report"
+  ! grep -q '^E: ' <<<"$report" || fail "lintian reports errors on the .deb"
 fi
 
 [[ $failures -eq 0 ]] || { echo "$failures failed" >&2; exit 1; }
