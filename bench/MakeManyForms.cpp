@@ -1,5 +1,6 @@
-// Writes a PE image whose type 10 holds COUNT form resources (50,000 unless told), each a small
-// form stream under its own name, for timing a listing against other tools on a large directory.
+// Writes a PE image whose type 10 holds COUNT form resources (50,000 unless told; past 65,535
+// the names are numbers), each a small form stream under its own name, for timing a listing
+// against other tools on a large directory.
 //   make-many-forms OUT.dll [COUNT]
 #include "writers/FormStreamWriter.h"
 #include "writers/PeWriter.h"
@@ -15,8 +16,10 @@ int main(int argc, char** argv) {
         return 2;
     }
     const long count = argc == 3 ? std::strtol(argv[2], nullptr, 10) : 50000;
-    if (count < 1 || count > 65535) {
-        std::fprintf(stderr, "make-many-forms: COUNT must lie in 1..65535\n");
+    // A table holds at most 65,535 names and as many numbers: past the names come numbers.
+    constexpr long MaxNames = 65535;
+    if (count < 1 || count > 2 * MaxNames) {
+        std::fprintf(stderr, "make-many-forms: COUNT must lie in 1..131070\n");
         return 2;
     }
     vorlith::test::PeWriter writer;
@@ -27,7 +30,10 @@ int main(int argc, char** argv) {
         vorlith::test::FormStreamWriter form;
         form.Signature().Object("TForm", "Form" + std::to_string(i));
         form.Property("Tag").Int(static_cast<std::int32_t>(i)).EndList().EndList();
-        writer.Add(10, name, 0, form.Bytes());
+        if (i < MaxNames)
+            writer.Add(10, name, 0, form.Bytes());
+        else
+            writer.Add(10, static_cast<std::uint16_t>(i - MaxNames + 1), 0, form.Bytes());
     }
     try {
         writer.Build().SaveTo(argv[1]);

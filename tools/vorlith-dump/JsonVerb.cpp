@@ -18,7 +18,7 @@ namespace {
 
 // The signature, the longest prefix and two names of the longest length: all a root object's
 // header can take.
-constexpr std::size_t HeaderSize = 4 + 5 + 2 * (1 + MaxNameLength);
+constexpr std::size_t HeaderSize = 4 + 5 + 2 * 256;
 
 // A path as the system spells it: UTF-8 here, the ANSI code page on Windows. Bytes that do not
 // decode become U+FFFD, since a JSON string holds characters only.
