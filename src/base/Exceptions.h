@@ -2,6 +2,8 @@
 // message that the user finally sees; nothing is logged.
 #pragma once
 
+#include "base/TextEncoding.h"
+
 #include <exception>
 #include <string>
 #include <utility>
@@ -10,12 +12,16 @@ namespace vorlith {
 
 class Exception : public std::exception {
 public:
-    explicit Exception(std::string message) : FMessage(std::move(message)) {}
+    explicit Exception(std::string message, TTextEncoding encoding = teWindows1252)
+        : FMessage(std::move(message)), FEncoding(encoding) {}
     const std::string& Message() const noexcept { return FMessage; }
+    // teFileName for a message that names a file as the system spells it.
+    TTextEncoding Encoding() const noexcept { return FEncoding; }
     const char* what() const noexcept override { return FMessage.c_str(); }
 
 private:
     std::string FMessage;
+    TTextEncoding FEncoding;
 };
 
 // Streams and the form stream reader.

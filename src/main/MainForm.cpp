@@ -50,14 +50,15 @@ void TMainForm::OpenResourceFile(const std::string& FileName) {
     std::unique_ptr<ResourceModule> module = ResourceModule::Load(FileName, errorCode);
     if (!module) {
         throw Exception(OpenFailureReason(errorCode) + FileName + "\r\nError " +
-                        std::to_string(errorCode));
+                            std::to_string(errorCode),
+                        teFileName);
     }
     FModule = std::move(module);
     FFileName = FileName;
 
     Screen->SetCursor(crHourGlass);
     TDefaultCursorGuard restoreCursor;
-    Panel1->SetCaption("  " + FFileName);
+    Panel1->SetCaption("  " + FFileName, teFileName);
     NamesListBox->Items().Clear();
     ListForms();
 }

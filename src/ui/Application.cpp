@@ -84,7 +84,8 @@ void TApplication::HandleException(TObject*) noexcept {
             throw;
         } catch (const EAbort&) {
         } catch (const std::bad_alloc&) {
-            FWidgetSet.ShowErrorBox(FTitle, detail::ErrorDisplayText("Out of memory"));
+            FWidgetSet.ShowErrorBox(FTitle, detail::ErrorDisplayText("Out of memory"),
+                                    teWindows1252);
         } catch (const std::exception& error) {
             ShowException(error);
         }
@@ -95,7 +96,9 @@ void TApplication::HandleException(TObject*) noexcept {
 }
 
 void TApplication::ShowException(const std::exception& error) {
-    FWidgetSet.ShowErrorBox(FTitle, detail::ErrorDisplayText(error.what()));
+    const auto* ours = dynamic_cast<const Exception*>(&error);
+    FWidgetSet.ShowErrorBox(FTitle, detail::ErrorDisplayText(error.what()),
+                            ours ? ours->Encoding() : teWindows1252);
 }
 
 void TScreen::SetCursor(TCursor cursor) {

@@ -43,6 +43,60 @@ unsigned SetBits(const TPropertyValue& value, std::initializer_list<std::string_
     return bits;
 }
 
+// The bytes from the stream's position to its end, read into the text in place.
+std::string ReadToEnd(TStream& stream) {
+    const std::int64_t position = stream.Position();
+    const std::int64_t end = stream.Seek(0, TSeekOrigin::End);
+    stream.SetPosition(position);
+    std::string text;
+    std::size_t size = 0;
+    text.resize(end > position ? static_cast<std::size_t>(end - position) : 0);
+    for (;;) {
+        // A stream that grows while it is read is read to its new end.
+        if (size == text.size())
+            text.resize(std::max<std::size_t>(4096, text.size() * 2));
+        const std::size_t count = stream.Read(text.data() + size, text.size() - size);
+        if (count == 0)
+            break;
+        size += count;
+    }
+    text.resize(size);
+    return text;
+}
+
+// Whether every CR is followed by an LF and every LF follows a CR. Scanned for each of the
+// two characters in turn, which is fast for a long text.
+bool HasOnlyCrLfLineBreaks(std::string_view text) {
+    for (std::size_t at = text.find('\r'); at != std::string_view::npos;
+         at = text.find('\r', at + 2))
+        if (at + 1 == text.size() || text[at + 1] != '\n')
+            return false;
+    for (std::size_t at = text.find('\n'); at != std::string_view::npos;
+         at = text.find('\n', at + 1))
+        if (at == 0 || text[at - 1] != '\r')
+            return false;
+    return true;
+}
+
+// Turns every line break, CR LF, a lone CR or a lone LF, into CR LF.
+void MakeLineBreaksCrLf(std::string& text) {
+    if (HasOnlyCrLfLineBreaks(text))
+        return;
+    std::string result;
+    result.reserve(text.size() + text.size() / 8);
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (c != '\r' && c != '\n') {
+            result += c;
+            continue;
+        }
+        result += "\r\n";
+        if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n')
+            ++i;
+    }
+    text = std::move(result);
+}
+
 // Only menu items go inside a menu bar or a menu item.
 void AppendMenuItem(std::vector<TMenuItem*>& items, TComponent& child) {
     auto* item = dynamic_cast<TMenuItem*>(&child);
@@ -136,27 +190,41 @@ void TControl::AdoptControl(TComponent& child) {
     FControls.push_back(control);
 }
 
+TControlPeer& TControl::ParentPeer() const {
+    TControlPeer* peer = FParent ? FParent->ControlPeer() : nullptr;
+    if (!peer)
+        throw EOutOfResources("Control has no parent window");
+    return *peer;
+}
+
 // TCaptionControl
 
-void TCaptionControl::SetCaption(const std::string& caption) {
+void TCaptionControl::SetCaption(const std::string& caption, TTextEncoding encoding) {
     FCaption = caption;
+    FCaptionEncoding = encoding;
     if (FPeer)
-        FPeer->SetCaption(FCaption);
+        FPeer->SetCaption(FCaption, FCaptionEncoding);
 }
 
 bool TCaptionControl::SetProperty(std::string_view name, const TPropertyValue& value,
                                   TLayoutContext& context) {
-    if (name == "Caption")
-        FCaption = value.AsString();
-    else if (name == "ShowAccelChar")
-        FShowAccelChar = value.AsBoolean();
-    else
+    if (name != "Caption")
         return TControl::SetProperty(name, value, context);
+    FCaption = value.AsString();
+    FCaptionEncoding = teWindows1252;
     return true;
 }
 
-void TCaptionControl::CreatePeer(TWidgetSet& widgetSet, TControlPeer& parent) {
-    FPeer = MakePeer(widgetSet, parent);
+void TCaptionControl::CreatePeer(TWidgetSet& widgetSet) {
+    FPeer = MakePeer(widgetSet);
+}
+
+bool TStaticControl::SetProperty(std::string_view name, const TPropertyValue& value,
+                                 TLayoutContext& context) {
+    if (name != "ShowAccelChar")
+        return TCaptionControl::SetProperty(name, value, context);
+    FShowAccelChar = value.AsBoolean();
+    return true;
 }
 
 // TLabel
@@ -166,12 +234,12 @@ bool TLabel::SetProperty(std::string_view name, const TPropertyValue& value,
     if (name == "AutoSize")
         FAutoSize = value.AsBoolean();
     else
-        return TCaptionControl::SetProperty(name, value, context);
+        return TStaticControl::SetProperty(name, value, context);
     return true;
 }
 
-std::unique_ptr<TCaptionPeer> TLabel::MakePeer(TWidgetSet& widgetSet, TControlPeer& parent) {
-    return widgetSet.CreateLabelPeer(*this, parent);
+std::unique_ptr<TCaptionPeer> TLabel::MakePeer(TWidgetSet& widgetSet) {
+    return widgetSet.CreateLabelPeer(*this, ParentPeer());
 }
 
 // TPanel
@@ -190,7 +258,7 @@ bool TPanel::SetProperty(std::string_view name, const TPropertyValue& value,
     else if (name == "BevelInner")
         FBevelInner = bevel();
     else
-        return TCaptionControl::SetProperty(name, value, context);
+        return TStaticControl::SetProperty(name, value, context);
     return true;
 }
 
@@ -198,8 +266,8 @@ void TPanel::InsertChild(TComponent& child) {
     AdoptControl(child);
 }
 
-std::unique_ptr<TCaptionPeer> TPanel::MakePeer(TWidgetSet& widgetSet, TControlPeer& parent) {
-    return widgetSet.CreatePanelPeer(*this, parent);
+std::unique_ptr<TCaptionPeer> TPanel::MakePeer(TWidgetSet& widgetSet) {
+    return widgetSet.CreatePanelPeer(*this, ParentPeer());
 }
 
 // TListBox
@@ -265,32 +333,16 @@ bool TListBox::SetProperty(std::string_view name, const TPropertyValue& value,
     return true;
 }
 
-void TListBox::CreatePeer(TWidgetSet& widgetSet, TControlPeer& parent) {
-    FPeer = widgetSet.CreateListBoxPeer(*this, parent);
+void TListBox::CreatePeer(TWidgetSet& widgetSet) {
+    FPeer = widgetSet.CreateListBoxPeer(*this, ParentPeer());
 }
 
 // TRichEdit
 
 void TRichEditStrings::LoadFromStream(TStream& stream) {
-    // The text is read and its line breaks made CR LF once; a refusal as rich text hands the
-    // same text over again as plain text.
-    std::string text;
-    char buffer[65536];
-    bool afterCr = false;
-    while (const std::size_t count = stream.Read(buffer, sizeof buffer)) {
-        for (std::size_t i = 0; i < count; ++i) {
-            const char c = buffer[i];
-            if (c == '\n' && afterCr) {
-                afterCr = false;
-                continue;
-            }
-            afterCr = c == '\r';
-            if (c == '\r' || c == '\n')
-                text += "\r\n";
-            else
-                text += c;
-        }
-    }
+    std::string text = ReadToEnd(stream);
+    MakeLineBreaksCrLf(text);
+    // A refusal as rich text hands the same text over again as plain text.
     TRichEditPeer* peer = FOwner.Peer();
     if (peer && !FOwner.PlainText() && peer->LoadText(text, true))
         return;
@@ -318,8 +370,8 @@ bool TRichEdit::SetProperty(std::string_view name, const TPropertyValue& value,
     return true;
 }
 
-void TRichEdit::CreatePeer(TWidgetSet& widgetSet, TControlPeer& parent) {
-    FPeer = widgetSet.CreateRichEditPeer(*this, parent);
+void TRichEdit::CreatePeer(TWidgetSet& widgetSet) {
+    FPeer = widgetSet.CreateRichEditPeer(*this, ParentPeer());
 }
 
 // TOpenDialog
@@ -390,28 +442,30 @@ void TMainMenu::CreatePeer(TWidgetSet& widgetSet, TFormPeer& form) {
 
 // TForm
 
-TForm::TForm(TComponent* owner) : TControl(owner) {}
+TForm::TForm(TComponent* owner) : TCaptionControl(owner) {}
 
 TForm::~TForm() {
     // The components' peers live inside the window's, so they go first.
     DestroyComponents();
-    FPeer.reset();
 }
 
-void TForm::SetCaption(const std::string& caption) {
-    FCaption = caption;
-    if (FPeer)
-        FPeer->SetCaption(FCaption);
+TFormPeer* TForm::Peer() const noexcept {
+    // MakePeer gave the caption's peer, and it is a form's.
+    return static_cast<TFormPeer*>(CaptionPeer());
+}
+
+std::unique_ptr<TCaptionPeer> TForm::MakePeer(TWidgetSet& widgetSet) {
+    return widgetSet.CreateFormPeer(*this);
 }
 
 void TForm::Show() {
-    if (FPeer)
-        FPeer->Show();
+    if (TFormPeer* peer = Peer())
+        peer->Show();
 }
 
 void TForm::Close() {
-    if (FPeer)
-        FPeer->Close();
+    if (TFormPeer* peer = Peer())
+        peer->Close();
 }
 
 void TForm::FilesDropped(const std::vector<std::string>& paths) {
@@ -421,9 +475,7 @@ void TForm::FilesDropped(const std::vector<std::string>& paths) {
 
 bool TForm::SetProperty(std::string_view name, const TPropertyValue& value,
                         TLayoutContext& context) {
-    if (name == "Caption")
-        FCaption = value.AsString();
-    else if (name == "ClientWidth")
+    if (name == "ClientWidth")
         FClientWidth = Pixels(value);
     else if (name == "ClientHeight")
         FClientHeight = Pixels(value);
@@ -450,7 +502,7 @@ bool TForm::SetProperty(std::string_view name, const TPropertyValue& value,
     else if (name == "TextHeight")
         FTextHeight = std::clamp(value.AsInteger(), 1, 10000);
     else
-        return TControl::SetProperty(name, value, context);
+        return TCaptionControl::SetProperty(name, value, context);
     return true;
 }
 
@@ -484,21 +536,17 @@ void TForm::InsertChild(TComponent& child) {
         throw EReadError(SInvalidImage);
 }
 
-void TForm::CreatePeer(TWidgetSet& widgetSet, TControlPeer&) {
-    CreateWindow(widgetSet);
-}
-
-void TForm::CreateWindow(TWidgetSet& widgetSet) {
-    FPeer = widgetSet.CreateFormPeer(*this);
+void TForm::CreatePeer(TWidgetSet& widgetSet) {
+    TCaptionControl::CreatePeer(widgetSet);
     // Owned components come in the layout's order, so a parent's peer is made before its
     // children's.
     for (int i = 0; i < ComponentCount(); ++i) {
         auto* control = dynamic_cast<TControl*>(Components(i));
         if (control && control->Parent() && control->Parent()->ControlPeer())
-            control->CreatePeer(widgetSet, *control->Parent()->ControlPeer());
+            control->CreatePeer(widgetSet);
     }
     if (FMenu)
-        FMenu->CreatePeer(widgetSet, *FPeer);
+        FMenu->CreatePeer(widgetSet, *Peer());
 }
 
 void TForm::InitFromLayout(const std::string& resourceName, std::span<const std::uint8_t> builtIn) {
@@ -508,7 +556,7 @@ void TForm::InitFromLayout(const std::string& resourceName, std::span<const std:
         layout = builtIn;
     TMemoryStream stream(std::vector<std::uint8_t>(layout.begin(), layout.end()));
     ReadFormLayout(*this, stream);
-    CreateWindow(widgetSet);
+    CreatePeer(widgetSet);
 }
 
 } // namespace vorlith

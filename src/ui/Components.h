@@ -140,13 +140,15 @@ public:
     bool SetProperty(std::string_view name, const TPropertyValue& value,
                      TLayoutContext& context) override;
 
-    // Makes this control's peer inside its parent's; the parent's comes first.
-    virtual void CreatePeer(TWidgetSet& widgetSet, TControlPeer& parent) = 0;
+    // Makes this control's peer, inside its parent's; the parent's comes first.
+    virtual void CreatePeer(TWidgetSet& widgetSet) = 0;
     virtual TControlPeer* ControlPeer() const noexcept = 0;
 
 protected:
     // Places a control read from the layout inside this one.
     void AdoptControl(TComponent& child);
+    // The peer of the control this one is placed in; EOutOfResources when there is none.
+    TControlPeer& ParentPeer() const;
 
 private:
     int FLeft = 0;
@@ -159,50 +161,66 @@ private:
     std::vector<TControl*> FControls;
 };
 
-// A control with a caption that it draws under the access-key convention ("&x" underlines x,
-// "&&" draws "&").
+// A control with a caption: a form's title, or the one line of text of a label or a panel.
 class TCaptionControl : public TControl {
 public:
     using TControl::TControl;
 
     const std::string& Caption() const noexcept { return FCaption; }
-    void SetCaption(const std::string& caption);
+    TTextEncoding CaptionEncoding() const noexcept { return FCaptionEncoding; }
+    // A caption that holds a path is given as teFileName.
+    void SetCaption(const std::string& caption, TTextEncoding encoding = teWindows1252);
+
+    bool SetProperty(std::string_view name, const TPropertyValue& value,
+                     TLayoutContext& context) override;
+    void CreatePeer(TWidgetSet& widgetSet) override;
+    TControlPeer* ControlPeer() const noexcept override { return FPeer.get(); }
+
+protected:
+    virtual std::unique_ptr<TCaptionPeer> MakePeer(TWidgetSet& widgetSet) = 0;
+    TCaptionPeer* CaptionPeer() const noexcept { return FPeer.get(); }
+
+private:
+    std::string FCaption;
+    TTextEncoding FCaptionEncoding = teWindows1252;
+    std::unique_ptr<TCaptionPeer> FPeer;
+};
+
+// A label or a panel: a control that draws its caption under the access-key convention ("&x"
+// underlines x, "&&" draws "&") unless ShowAccelChar is off.
+class TStaticControl : public TCaptionControl {
+public:
+    using TCaptionControl::TCaptionControl;
+
     bool ShowAccelChar() const noexcept { return FShowAccelChar; }
 
     bool SetProperty(std::string_view name, const TPropertyValue& value,
                      TLayoutContext& context) override;
-    void CreatePeer(TWidgetSet& widgetSet, TControlPeer& parent) override;
-    TControlPeer* ControlPeer() const noexcept override { return FPeer.get(); }
-
-protected:
-    virtual std::unique_ptr<TCaptionPeer> MakePeer(TWidgetSet& widgetSet, TControlPeer& parent) = 0;
 
 private:
-    std::string FCaption;
     bool FShowAccelChar = true;
-    std::unique_ptr<TCaptionPeer> FPeer;
 };
 
 // A label, sized to its text.
-class TLabel final : public TCaptionControl {
+class TLabel final : public TStaticControl {
 public:
-    using TCaptionControl::TCaptionControl;
+    using TStaticControl::TStaticControl;
     bool AutoSize() const noexcept { return FAutoSize; }
 
     bool SetProperty(std::string_view name, const TPropertyValue& value,
                      TLayoutContext& context) override;
 
 protected:
-    std::unique_ptr<TCaptionPeer> MakePeer(TWidgetSet& widgetSet, TControlPeer& parent) override;
+    std::unique_ptr<TCaptionPeer> MakePeer(TWidgetSet& widgetSet) override;
 
 private:
     bool FAutoSize = true;
 };
 
 // A panel: a bevelled area with one line of text, which may hold other controls.
-class TPanel final : public TCaptionControl {
+class TPanel final : public TStaticControl {
 public:
-    using TCaptionControl::TCaptionControl;
+    using TStaticControl::TStaticControl;
     TAlignment Alignment() const noexcept { return FAlignment; }
     TBevelCut BevelOuter() const noexcept { return FBevelOuter; }
     TBevelCut BevelInner() const noexcept { return FBevelInner; }
@@ -212,7 +230,7 @@ public:
     void InsertChild(TComponent& child) override;
 
 protected:
-    std::unique_ptr<TCaptionPeer> MakePeer(TWidgetSet& widgetSet, TControlPeer& parent) override;
+    std::unique_ptr<TCaptionPeer> MakePeer(TWidgetSet& widgetSet) override;
 
 private:
     TAlignment FAlignment = taCenter;
@@ -270,7 +288,7 @@ public:
 
     bool SetProperty(std::string_view name, const TPropertyValue& value,
                      TLayoutContext& context) override;
-    void CreatePeer(TWidgetSet& widgetSet, TControlPeer& parent) override;
+    void CreatePeer(TWidgetSet& widgetSet) override;
     TControlPeer* ControlPeer() const noexcept override { return FPeer.get(); }
     TListBoxPeer* Peer() const noexcept { return FPeer.get(); }
 
@@ -312,7 +330,7 @@ public:
 
     bool SetProperty(std::string_view name, const TPropertyValue& value,
                      TLayoutContext& context) override;
-    void CreatePeer(TWidgetSet& widgetSet, TControlPeer& parent) override;
+    void CreatePeer(TWidgetSet& widgetSet) override;
     TControlPeer* ControlPeer() const noexcept override { return FPeer.get(); }
     TRichEditPeer* Peer() const noexcept { return FPeer.get(); }
 
@@ -403,13 +421,11 @@ private:
 
 // A top-level window. A form class names its handlers and component fields in its constructor
 // and then builds itself from its stored layout.
-class TForm : public TControl {
+class TForm : public TCaptionControl {
 public:
     explicit TForm(TComponent* owner);
     ~TForm() override;
 
-    const std::string& Caption() const noexcept { return FCaption; }
-    void SetCaption(const std::string& caption);
     int ClientWidth() const noexcept { return FClientWidth; }
     int ClientHeight() const noexcept { return FClientHeight; }
     TFormBorderStyle BorderStyle() const noexcept { return FBorderStyle; }
@@ -428,14 +444,13 @@ public:
     // FilesDropped through TApplication::DispatchEvent; a drop never reaches a child control.
     TFilesDroppedEvent OnFilesDropped;
     void FilesDropped(const std::vector<std::string>& paths);
-    TFormPeer* Peer() const noexcept { return FPeer.get(); }
+    TFormPeer* Peer() const noexcept;
 
     bool SetProperty(std::string_view name, const TPropertyValue& value,
                      TLayoutContext& context) override;
     void InsertChild(TComponent& child) override;
-    // A form is a top-level window: it has no parent, and makes its components' peers.
-    void CreatePeer(TWidgetSet& widgetSet, TControlPeer& parent) override;
-    TControlPeer* ControlPeer() const noexcept override { return FPeer.get(); }
+    // A form is a top-level window: it makes its own peer, then its components' peers.
+    void CreatePeer(TWidgetSet& widgetSet) override;
 
     // The handler that an event identifier of the stored layout names; null when none.
     const TNotifyEvent* FindHandler(std::string_view name) const;
@@ -456,10 +471,9 @@ protected:
     // Builds the components from the stored layout named resourceName (the platform's own copy
     // where it keeps one, else builtIn) and makes the window with their peers.
     void InitFromLayout(const std::string& resourceName, std::span<const std::uint8_t> builtIn);
+    std::unique_ptr<TCaptionPeer> MakePeer(TWidgetSet& widgetSet) override;
 
 private:
-    void CreateWindow(TWidgetSet& widgetSet);
-
     struct TFieldBinding {
         std::string Name;
         std::function<bool(TComponent*)> Bind;
@@ -469,7 +483,6 @@ private:
         TNotifyEvent Handler;
     };
 
-    std::string FCaption;
     int FClientWidth = 0;
     int FClientHeight = 0;
     TFormBorderStyle FBorderStyle = bsSizeable;
@@ -481,7 +494,6 @@ private:
     int FTextHeight = 13;
     std::vector<TFieldBinding> FFields;
     std::vector<THandlerEntry> FHandlers;
-    std::unique_ptr<TFormPeer> FPeer;
 };
 
 } // namespace vorlith

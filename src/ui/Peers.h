@@ -2,10 +2,13 @@
 // its work to a peer, and a widget set makes the peers. A backend (Qt, Win32) implements these
 // interfaces and nothing else; the components and the commands above them never see it.
 //
-// All text crossing this boundary is 8-bit (Windows-1252) text, as the components hold it; a
-// backend turns it into the characters it draws. Peers are made after a form's stored layout has
+// All text crossing this boundary is 8-bit text, as the components hold it: Windows-1252, or
+// where a text holds a path, the system's spelling of file names (TTextEncoding); a backend
+// turns it into the characters it draws. Peers are made after a form's stored layout has
 // been read, so a backend takes every setting it needs from the component it is given.
 #pragma once
+
+#include "base/TextEncoding.h"
 
 #include <cstdint>
 #include <memory>
@@ -44,7 +47,7 @@ class TControlPeer : public TPeer {};
 // drawn under the access-key convention where the component says so.
 class TCaptionPeer : public TControlPeer {
 public:
-    virtual void SetCaption(const std::string& caption) = 0;
+    virtual void SetCaption(const std::string& caption, TTextEncoding encoding) = 0;
 };
 
 class TFormPeer : public TCaptionPeer {
@@ -103,7 +106,8 @@ public:
     // path in fileName and returns true. Cancel and failure return false and leave it alone.
     virtual bool ExecuteOpenDialog(TOpenDialog& dialog, std::string& fileName) = 0;
     // The application's error box: modal, error icon, one OK button.
-    virtual void ShowErrorBox(const std::string& caption, const std::string& text) = 0;
+    virtual void ShowErrorBox(const std::string& caption, const std::string& text,
+                              TTextEncoding textEncoding) = 0;
     // A modal message dialog with one OK button that is both default and cancel button.
     virtual void ShowMessageDialog(const std::string& caption, const std::string& text,
                                    TMsgDlgType type) = 0;

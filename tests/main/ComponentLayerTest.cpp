@@ -113,6 +113,24 @@ TEST_F(TextViewLoading, TurnsEveryLineBreakIntoCrLf) {
     EXPECT_THAT(Widgets.Log, ElementsAre("load rich", "load plain"));
 }
 
+TEST_F(TextViewLoading, KeepsCrLfAndMendsALoneCrOrLfWhereverItIs) {
+    const struct {
+        std::string Text, Loaded;
+    } cases[] = {
+        {"", ""},
+        {"a\r\nb\r\n", "a\r\nb\r\n"},
+        {"\na\r\n", "\r\na\r\n"},
+        {"a\r\nb\r", "a\r\nb\r\n"},
+        {"a\r\nb\n", "a\r\nb\r\n"},
+        {"a\r\r\nb", "a\r\n\r\nb"},
+        {"a\n\r\nb", "a\r\n\r\nb"},
+    };
+    for (const auto& c : cases) {
+        Load(true, c.Text);
+        EXPECT_EQ(Content, c.Loaded) << ::testing::PrintToString(c.Text);
+    }
+}
+
 TEST_F(TextViewLoading, KeepsACrLfThatStraddlesTwoReadsOneLineBreak) {
     std::string text(65535, 'x');
     text += "\r\ny\r";

@@ -116,6 +116,19 @@ TEST_F(MainFormCommands, AFileThatCannotBeOpenedChangesNothing) {
     EXPECT_EQ(Text(), SmallFormText("TMainForm", "MainForm", "A"));
 }
 
+TEST_F(MainFormCommands, OnlyTheTextsThatHoldAPathAreGivenAsTheSystemSpellsFileNames) {
+    const std::string path = OpenForms();
+    DoubleClick(1);
+    const std::uint8_t text[] = {'n', 'o', ' ', 'P', 'E'};
+    const std::string textFile = test::WriteFile("commands-spelling.txt", text);
+    Dispatch([&] { Form->OpenResourceFile(textFile); });
+    Dispatch([] { throw Exception("caf\xE9"); });
+    EXPECT_THAT(Widgets.FileNameTexts,
+                ElementsAre("  " + path, "This is not a PE file: " + textFile + "\r\nError 11."));
+    EXPECT_EQ(Form->Panel1->CaptionEncoding(), teFileName);
+    EXPECT_EQ(Form->Label2->CaptionEncoding(), teWindows1252);
+}
+
 TEST_F(MainFormCommands, OpenMenuItemOpensWhatTheDialogConfirms) {
     const std::string path = OpenForms();
     Widgets.DialogAnswer.clear();

@@ -8,6 +8,7 @@
 #include "vorlith/CommandLine.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QMainWindow>
@@ -320,6 +321,34 @@ private slots:
         QCOMPARE(Names(), (QStringList{"PACKAGEINFO", "TMAINFORM"}));
         QCOMPARE(ViewText(), QString("object B: TB\n  Caption = 'x'\nend\n"));
         QCOMPARE(Caption("Label2"), QString("CAF\u00C9"));
+    }
+
+    void aPathIsShownAsTheSystemSpellsIt() {
+        // The folder's name in the system's spelling, UTF-8; a form name with the same letter
+        // is Windows-1252 and shows the same.
+        const QString folder =
+            QDir(QDir::tempPath())
+                .filePath(QString("vorlith-caf\u00E9-%1").arg(QCoreApplication::applicationPid()));
+        QVERIFY(QDir().mkpath(folder));
+        const auto removeFolder = qScopeGuard([folder] { QDir(folder).removeRecursively(); });
+        const QString module = folder + "/forms.dll";
+        QVERIFY(QFile::copy(FixturePath(), module));
+        const std::string path = QFile::encodeName(module).toStdString();
+        QVERIFY(path.find("caf\xC3\xA9") != std::string::npos);
+
+        Open(path);
+        QCOMPARE(Caption("Panel1"), "  " + module);
+        QCOMPARE(Names(), (QStringList{"PACKAGEINFO", "TMAINFORM"}));
+
+        const QString textFile = folder + "/notes.txt";
+        QFile notes(textFile);
+        QVERIFY(notes.open(QIODevice::WriteOnly) && notes.write("no PE") == 5);
+        notes.close();
+        AnswerBox();
+        Open(QFile::encodeName(textFile).toStdString());
+        QCOMPARE(Boxes.size(), std::size_t(1));
+        QCOMPARE(Boxes[0].Text, QString("This is not a PE file: %1\nError 11.").arg(textFile));
+        QCOMPARE(Caption("Panel1"), "  " + module);
     }
 
     void doubleClickWithNothingSelectedShowsTheIndexError() {

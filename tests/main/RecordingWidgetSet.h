@@ -22,6 +22,8 @@ public:
     bool AcceptPlain = true;
     bool RefuseItems = false;
     std::string ProgramFile = "/opt/tools/VIEWER.EXE";
+    // The captions and error box texts given as the system's spelling of a path.
+    std::vector<std::string> FileNameTexts;
 
     struct List final : TListBoxPeer {
         RecordingWidgetSet& Owner;
@@ -64,8 +66,10 @@ public:
         std::string Name;
         Caption(RecordingWidgetSet& owner, std::string name)
             : Owner(owner), Name(std::move(name)) {}
-        void SetCaption(const std::string& caption) override {
+        void SetCaption(const std::string& caption, TTextEncoding encoding) override {
             Owner.Log.push_back(Name + " = '" + caption + "'");
+            if (encoding == teFileName)
+                Owner.FileNameTexts.push_back(caption);
         }
         void Show() override { Owner.Log.push_back(Name + " shown"); }
         void Close() override { Owner.Log.push_back(Name + " closed"); }
@@ -98,8 +102,11 @@ public:
         fileName = DialogAnswer;
         return true;
     }
-    void ShowErrorBox(const std::string& caption, const std::string& text) override {
+    void ShowErrorBox(const std::string& caption, const std::string& text,
+                      TTextEncoding encoding) override {
         Log.push_back("error box " + caption + ": " + text);
+        if (encoding == teFileName)
+            FileNameTexts.push_back(text);
     }
     void ShowMessageDialog(const std::string& caption, const std::string& text,
                            TMsgDlgType) override {

@@ -45,6 +45,13 @@ QString QStringFrom1252(std::string_view text, int linesPerBlock) {
 
 namespace {
 
+// 8-bit text of the components as the characters it stands for.
+QString TextFor(const std::string& text, TTextEncoding encoding) {
+    if (encoding == teFileName)
+        return QFile::decodeName(QByteArray::fromRawData(text.data(), qsizetype(text.size())));
+    return QStringFrom1252(text);
+}
+
 // What a Qt peer shows itself with, and where the controls placed inside it go.
 class QtPeer {
 public:
@@ -106,8 +113,8 @@ public:
     QWidget* ClientArea() const override { return FClient; }
     QMainWindow& Window() const { return *FWindow; }
 
-    void SetCaption(const std::string& caption) override {
-        FWindow->setWindowTitle(QStringFrom1252(caption));
+    void SetCaption(const std::string& caption, TTextEncoding encoding) override {
+        FWindow->setWindowTitle(TextFor(caption, encoding));
     }
 
     void Show() override {
@@ -154,12 +161,12 @@ public:
         widget->setObjectName(QStringFrom1252(control.Name()));
         widget->setFocusPolicy(Qt::NoFocus);
         widget->setGeometry(PlaceOf(control, *widget->parentWidget()));
-        SetCaption(control.Caption());
+        SetCaption(control.Caption(), control.CaptionEncoding());
         widget->show();
     }
 
-    void SetCaption(const std::string& caption) override {
-        Typed()->SetText(QStringFrom1252(caption));
+    void SetCaption(const std::string& caption, TTextEncoding encoding) override {
+        Typed()->SetText(TextFor(caption, encoding));
         if (FAutoSize)
             Typed()->resize(Typed()->TextSize());
     }
@@ -348,24 +355,36 @@ bool TQtWidgetSet::ExecuteOpenDialog(TOpenDialog& dialog, std::string& fileName)
     return true;
 }
 
-void TQtWidgetSet::ShowErrorBox(const std::string& caption, const std::string& text) {
-    // Here the error box is the message dialog of the error kind.
-    ShowMessageDialog(caption, text, mtError);
-}
+namespace {
 
-void TQtWidgetSet::ShowMessageDialog(const std::string& caption, const std::string& text,
-                                     TMsgDlgType type) {
+void ShowMessageBox(const std::string& caption, const std::string& text, TTextEncoding textEncoding,
+                    TMsgDlgType type) {
     const QMessageBox::Icon icon = type == mtWarning        ? QMessageBox::Warning
                                    : type == mtError        ? QMessageBox::Critical
                                    : type == mtInformation  ? QMessageBox::Information
                                    : type == mtConfirmation ? QMessageBox::Question
                                                             : QMessageBox::NoIcon;
-    QMessageBox box(icon, QStringFrom1252(caption), QStringFrom1252(text, 1), QMessageBox::Ok);
+    QString shown = TextFor(text, textEncoding);
+    shown.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    QMessageBox box(icon, QStringFrom1252(caption), shown, QMessageBox::Ok);
     box.setTextFormat(Qt::PlainText);
     box.setDefaultButton(QMessageBox::Ok);
     box.setEscapeButton(QMessageBox::Ok);
     box.setWindowModality(Qt::ApplicationModal);
     box.exec();
+}
+
+} // namespace
+
+void TQtWidgetSet::ShowErrorBox(const std::string& caption, const std::string& text,
+                                TTextEncoding textEncoding) {
+    // Here the error box is the message dialog of the error kind.
+    ShowMessageBox(caption, text, textEncoding, mtError);
+}
+
+void TQtWidgetSet::ShowMessageDialog(const std::string& caption, const std::string& text,
+                                     TMsgDlgType type) {
+    ShowMessageBox(caption, text, teWindows1252, type);
 }
 
 void TQtWidgetSet::SetScreenCursor(TCursor cursor) {

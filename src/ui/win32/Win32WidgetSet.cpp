@@ -77,7 +77,8 @@ public:
         FitClientSize();
     }
 
-    void SetCaption(const std::string& caption) override {
+    // Here paths and every other text are in the one ANSI code page.
+    void SetCaption(const std::string& caption, TTextEncoding) override {
         SetWindowTextA(FHandle, caption.c_str());
     }
 
@@ -233,7 +234,7 @@ protected:
 // unless told not to.
 class TWin32Static final : public TCaptionPeer, public TWin32Control {
 public:
-    TWin32Static(TWin32WidgetSet& widgetSet, TCaptionControl& control, TControlPeer& parent,
+    TWin32Static(TWin32WidgetSet& widgetSet, TStaticControl& control, TControlPeer& parent,
                  DWORD style, DWORD exStyle, bool autoSize)
         : FAutoSize(autoSize) {
         if (!control.ShowAccelChar())
@@ -242,7 +243,7 @@ public:
         FitText(control.Caption());
     }
 
-    void SetCaption(const std::string& caption) override {
+    void SetCaption(const std::string& caption, TTextEncoding) override {
         SetWindowTextA(FHandle, caption.c_str());
         FitText(caption);
     }
@@ -517,7 +518,8 @@ bool TWin32WidgetSet::ExecuteOpenDialog(TOpenDialog&, std::string& fileName) {
     return true;
 }
 
-void TWin32WidgetSet::ShowErrorBox(const std::string& caption, const std::string& text) {
+void TWin32WidgetSet::ShowErrorBox(const std::string& caption, const std::string& text,
+                                   TTextEncoding) {
     // Here the error box is the message dialog of the error kind.
     ShowMessageDialog(caption, text, mtError);
 }

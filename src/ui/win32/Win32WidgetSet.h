@@ -33,7 +33,8 @@ public:
     std::unique_ptr<TMenuPeer> CreateMenuPeer(TMainMenu& menu, TFormPeer& form) override;
 
     bool ExecuteOpenDialog(TOpenDialog& dialog, std::string& fileName) override;
-    void ShowErrorBox(const std::string& caption, const std::string& text) override;
+    void ShowErrorBox(const std::string& caption, const std::string& text,
+                      TTextEncoding textEncoding) override;
     void ShowMessageDialog(const std::string& caption, const std::string& text,
                            TMsgDlgType type) override;
     void SetScreenCursor(TCursor cursor) override;
