@@ -162,7 +162,8 @@ void ShowForm(benchmark::State& state) {
 void ShowFormBaseline(benchmark::State& state) {
     const auto megabytes = static_cast<std::size_t>(state.range(0));
     const std::string text = TextOf(FormWithTextOf(megabytes << 20));
-    const QString shown = QStringFrom1252(text, true);
+    // The text in the same paragraphs of lines as the window's text view makes of it.
+    const QString shown = QStringFrom1252(text, TextViewLinesPerBlock);
     std::unique_ptr<QPlainTextEdit> view;
     for (auto _ : state) {
         state.PauseTiming();
@@ -267,6 +268,8 @@ BENCHMARK(OpenAndListBaseline)->Unit(benchmark::kMillisecond)->UseRealTime();
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    // The offscreen platform's warnings about what it cannot do would bury the results.
+    qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString&) {});
     QApplication qtApplication(argc, argv);
     TQtWidgetSet widgetSet;
     TApplication application(widgetSet);
