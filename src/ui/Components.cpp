@@ -6,6 +6,8 @@
 #include "ui/Layout.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstdint>
 #include <cstring>
 
 namespace vorlith {
@@ -43,18 +45,21 @@ unsigned SetBits(const TPropertyValue& value, std::initializer_list<std::string_
     return bits;
 }
 
-// The bytes from the stream's position to its end, read into the text in place.
-std::string ReadToEnd(TStream& stream) {
-    const std::int64_t position = stream.Position();
-    const std::int64_t end = stream.Seek(0, TSeekOrigin::End);
-    stream.SetPosition(position);
-    std::string text;
+// The bytes from the stream's position to its end: a memory stream's where they are, any
+// other stream's read into text as they come.
+std::string_view RestOf(TStream& stream, std::string& text) {
+    if (auto* memory = dynamic_cast<TMemoryStream*>(&stream)) {
+        const std::int64_t position = memory->Position();
+        const std::int64_t end = memory->Seek(0, TSeekOrigin::End);
+        if (position >= end)
+            return {};
+        return {reinterpret_cast<const char*>(memory->Memory()) + position,
+                static_cast<std::size_t>(end - position)};
+    }
     std::size_t size = 0;
-    text.resize(end > position ? static_cast<std::size_t>(end - position) : 0);
     for (;;) {
-        // A stream that grows while it is read is read to its new end.
         if (size == text.size())
-            text.resize(std::max<std::size_t>(4096, text.size() * 2));
+            text.resize(std::max<std::size_t>(65536, text.size() * 2));
         const std::size_t count = stream.Read(text.data() + size, text.size() - size);
         if (count == 0)
             break;
@@ -64,24 +69,46 @@ std::string ReadToEnd(TStream& stream) {
     return text;
 }
 
-// Whether every CR is followed by an LF and every LF follows a CR. Scanned for each of the
-// two characters in turn, which is fast for a long text.
+// How many of the eight bytes at p come before the first CR or LF among them: 8 for none.
+int BytesBeforeLineBreak(const char* p) noexcept {
+    constexpr std::uint64_t ones = 0x0101010101010101u;
+    constexpr std::uint64_t highBits = 0x8080808080808080u;
+    std::uint64_t word;
+    std::memcpy(&word, p, sizeof word);
+    const std::uint64_t crs = word ^ (ones * '\r');
+    const std::uint64_t lfs = word ^ (ones * '\n');
+    // The lowest byte marked is the first CR or LF; marks above it may be wrong.
+    const std::uint64_t marked = (((crs - ones) & ~crs) | ((lfs - ones) & ~lfs)) & highBits;
+    if (marked == 0)
+        return 8;
+    if constexpr (std::endian::native == std::endian::little)
+        return std::countr_zero(marked) / 8;
+    return 0;
+}
+
+// Whether every CR is followed by an LF and every LF follows a CR. The bytes between line
+// breaks are passed over eight at a time.
 bool HasOnlyCrLfLineBreaks(std::string_view text) {
-    for (std::size_t at = text.find('\r'); at != std::string_view::npos;
-         at = text.find('\r', at + 2))
-        if (at + 1 == text.size() || text[at + 1] != '\n')
+    const char* p = text.data();
+    const char* const end = p + text.size();
+    while (p < end) {
+        if (end - p >= 8) {
+            const int before = BytesBeforeLineBreak(p);
+            p += before;
+            if (before == 8)
+                continue;
+        }
+        const char c = *p++;
+        if (c == '\n')
             return false;
-    for (std::size_t at = text.find('\n'); at != std::string_view::npos;
-         at = text.find('\n', at + 1))
-        if (at == 0 || text[at - 1] != '\r')
+        if (c == '\r' && (p == end || *p++ != '\n'))
             return false;
+    }
     return true;
 }
 
-// Turns every line break, CR LF, a lone CR or a lone LF, into CR LF.
-void MakeLineBreaksCrLf(std::string& text) {
-    if (HasOnlyCrLfLineBreaks(text))
-        return;
+// The text with every line break, CR LF, a lone CR or a lone LF, made CR LF.
+std::string WithCrLfLineBreaks(std::string_view text) {
     std::string result;
     result.reserve(text.size() + text.size() / 8);
     for (std::size_t i = 0; i < text.size(); ++i) {
@@ -94,7 +121,7 @@ void MakeLineBreaksCrLf(std::string& text) {
         if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n')
             ++i;
     }
-    text = std::move(result);
+    return result;
 }
 
 // Only menu items go inside a menu bar or a menu item.
@@ -340,8 +367,13 @@ void TListBox::CreatePeer(TWidgetSet& widgetSet) {
 // TRichEdit
 
 void TRichEditStrings::LoadFromStream(TStream& stream) {
-    std::string text = ReadToEnd(stream);
-    MakeLineBreaksCrLf(text);
+    std::string read;
+    std::string_view text = RestOf(stream, read);
+    std::string mended;
+    if (!HasOnlyCrLfLineBreaks(text)) {
+        mended = WithCrLfLineBreaks(text);
+        text = mended;
+    }
     // A refusal as rich text hands the same text over again as plain text.
     TRichEditPeer* peer = FOwner.Peer();
     if (peer && !FOwner.PlainText() && peer->LoadText(text, true))

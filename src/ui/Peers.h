@@ -14,6 +14,7 @@
 #include <memory>
 #include <span>
 #include <string>
+#include <string_view>
 
 namespace vorlith {
 
@@ -77,7 +78,7 @@ class TRichEditPeer : public TControlPeer {
 public:
     // Replaces the whole content by text, whose line breaks are all CR LF; as rich text or as
     // plain text. False when the control refuses the text in that form.
-    virtual bool LoadText(const std::string& text, bool rich) = 0;
+    virtual bool LoadText(std::string_view text, bool rich) = 0;
 };
 
 // The menu bar, built whole from the component tree of its items.

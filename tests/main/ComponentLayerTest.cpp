@@ -3,6 +3,7 @@
 #include "RecordingWidgetSet.h"
 #include "base/Exceptions.h"
 #include "formstream/FormReader.h"
+#include "support/TrickleStream.h"
 #include "ui/Application.h"
 #include "ui/Layout.h"
 #include "writers/FormStreamWriter.h"
@@ -85,14 +86,17 @@ std::vector<std::uint8_t> OneViewLayout(bool plainText) {
 class TextViewLoading : public ::testing::Test {
 protected:
     void Load(bool plainText, std::string_view text) {
-        OneViewForm* form = nullptr;
-        const std::vector<std::uint8_t> layout = OneViewLayout(plainText);
-        App.CreateForm(form, layout);
-        Widgets.Log.clear();
         TMemoryStream stream;
         stream.Write("skipped", 7);
         stream.Write(text.data(), text.size());
         stream.SetPosition(7);
+        Load(plainText, stream);
+    }
+    void Load(bool plainText, TStream& stream) {
+        OneViewForm* form = nullptr;
+        const std::vector<std::uint8_t> layout = OneViewLayout(plainText);
+        App.CreateForm(form, layout);
+        Widgets.Log.clear();
         try {
             form->View->Lines().LoadFromStream(stream);
         } catch (...) {
@@ -129,6 +133,14 @@ TEST_F(TextViewLoading, KeepsCrLfAndMendsALoneCrOrLfWhereverItIs) {
         Load(true, c.Text);
         EXPECT_EQ(Content, c.Loaded) << ::testing::PrintToString(c.Text);
     }
+}
+
+TEST_F(TextViewLoading, ReadsAStreamThatCannotSeekAsItComes) {
+    std::string text(100000, 'x');
+    text += "\r\ny\n";
+    test::TrickleStream stream({text.begin(), text.end()});
+    Load(true, stream);
+    EXPECT_EQ(Content, std::string(100000, 'x') + "\r\ny\r\n");
 }
 
 TEST_F(TextViewLoading, KeepsACrLfThatStraddlesTwoReadsOneLineBreak) {

@@ -18,6 +18,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScopeGuard>
+#include <QScrollBar>
 #include <QTimer>
 #include <QtTest>
 #include <functional>
@@ -349,6 +350,55 @@ private slots:
         QCOMPARE(Boxes.size(), std::size_t(1));
         QCOMPARE(Boxes[0].Text, QString("This is not a PE file: %1\nError 11.").arg(textFile));
         QCOMPARE(Caption("Panel1"), "  " + module);
+    }
+
+    void aShownFormStartsAtItsTopWithNothingToUndo() {
+        Open(VORLITH_MAINFORM_DLL);
+        DoubleClick(1);
+        QTest::keyClick(TextView(), Qt::Key_End, Qt::ControlModifier);
+        QTest::keyClicks(TextView(), "typed");
+        DoubleClick(1);
+        QCOMPARE(ViewText().count('\n'), 79);
+        QCOMPARE(TextView()->textCursor().position(), 0);
+        QCOMPARE(TextView()->verticalScrollBar()->value(), 0);
+        QVERIFY(!TextView()->document()->isUndoAvailable());
+        QVERIFY(!TextView()->document()->isModified());
+        QVERIFY(TextView()->document()->isUndoRedoEnabled());
+    }
+
+    void windows1252TextBecomesItsCharactersInBlocksOfLines_data() {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<int>("linesPerBlock");
+        QTest::addColumn<QString>("characters");
+        QTest::newRow("ASCII, longer than a word")
+            << QByteArray("object Form1: TForm1") << 0 << QString("object Form1: TForm1");
+        QTest::newRow("above ASCII inside runs")
+            << QByteArray("abcdefgh\x80ijklmnopq\xE9\x9F\x81rst") << 0
+            << QString::fromUtf16(u"abcdefgh\u20ACijklmnopq\u00E9\u0178\u0081rst");
+        QTest::newRow("line breaks kept") << QByteArray("a\r\nb\r\n") << 0 << QString("a\r\nb\r\n");
+        QTest::newRow("lines in blocks of two")
+            << QByteArray("line one\r\nline two\r\nline three\r\n") << 2
+            << QString::fromUtf16(u"line one\u2028line two\nline three\u2028");
+        QTest::newRow("a lone CR or LF stays") << QByteArray("abcdefghij\rklmnopqrst\nuvw\r") << 1
+                                               << QString("abcdefghij\rklmnopqrst\nuvw\r");
+    }
+    void windows1252TextBecomesItsCharactersInBlocksOfLines() {
+        QFETCH(QByteArray, bytes);
+        QFETCH(int, linesPerBlock);
+        QFETCH(QString, characters);
+        const std::string_view text(bytes.constData(), std::size_t(bytes.size()));
+        QCOMPARE(QStringFrom1252(text, linesPerBlock), characters);
+        // In two pieces, cut anywhere but between a CR and its LF, the same characters.
+        for (std::size_t cut = 0; cut <= text.size(); ++cut) {
+            if (cut > 0 && cut < text.size() && text[cut - 1] == '\r' && text[cut] == '\n')
+                continue;
+            Windows1252Decoder decoder(linesPerBlock);
+            QString pieces(bytes.size(), Qt::Uninitialized);
+            QChar* end = decoder.Decode(text.substr(0, cut), pieces.data());
+            end = decoder.Decode(text.substr(cut), end);
+            pieces.truncate(end - pieces.constData());
+            QCOMPARE(pieces, characters);
+        }
     }
 
     void doubleClickWithNothingSelectedShowsTheIndexError() {

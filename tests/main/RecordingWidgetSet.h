@@ -52,7 +52,7 @@ public:
         RecordingWidgetSet& Owner;
         std::string Content;
         explicit Text(RecordingWidgetSet& owner) : Owner(owner) {}
-        bool LoadText(const std::string& text, bool rich) override {
+        bool LoadText(std::string_view text, bool rich) override {
             Owner.Log.push_back(rich ? "load rich" : "load plain");
             if (!(rich ? Owner.AcceptRich : Owner.AcceptPlain))
                 return false;

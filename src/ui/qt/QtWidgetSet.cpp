@@ -15,31 +15,79 @@
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPointer>
+#include <QScopeGuard>
 #include <QScrollBar>
+#include <QTextCursor>
+#include <QTextDocument>
 #include <algorithm>
+#include <bit>
+#include <cstdint>
+#include <cstring>
 #include <new>
 
 namespace vorlith {
 
-QString QStringFrom1252(std::string_view text, int linesPerBlock) {
-    QString result(static_cast<qsizetype>(text.size()), Qt::Uninitialized);
-    QChar* out = result.data();
-    int linesInBlock = 0;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        const auto c = static_cast<unsigned char>(text[i]);
-        if (linesPerBlock > 0 && c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') {
-            if (++linesInBlock == linesPerBlock) {
+namespace {
+
+// How many of the eight bytes at p, from the first, stand for themselves: bytes below 0x80
+// other than CR.
+int PlainBytesOfEight(const unsigned char* p) noexcept {
+    constexpr std::uint64_t ones = 0x0101010101010101u;
+    constexpr std::uint64_t highBits = 0x8080808080808080u;
+    std::uint64_t word;
+    std::memcpy(&word, p, sizeof word);
+    const std::uint64_t crsZeroed = word ^ (ones * '\r');
+    // The lowest byte marked is the first CR or byte above ASCII; marks above it may be wrong.
+    const std::uint64_t marked = (word | ((crsZeroed - ones) & ~crsZeroed)) & highBits;
+    if (marked == 0)
+        return 8;
+    if constexpr (std::endian::native == std::endian::little)
+        return std::countr_zero(marked) / 8;
+    return 0;
+}
+
+} // namespace
+
+QChar* Windows1252Decoder::Decode(std::string_view bytes, QChar* out) {
+    // Runs of ASCII without a CR are widened eight bytes at a time; only the bytes around a
+    // line break or above ASCII are looked at one by one.
+    const auto* in = reinterpret_cast<const unsigned char*>(bytes.data());
+    const auto* const end = in + bytes.size();
+    while (in < end) {
+        if (end - in >= 8) {
+            const int plain = PlainBytesOfEight(in);
+            if (plain == 8) {
+                for (int k = 0; k < 8; ++k)
+                    out[k] = QChar(in[k]);
+                in += 8;
+                out += 8;
+                continue;
+            }
+            for (int k = 0; k < plain; ++k)
+                out[k] = QChar(in[k]);
+            in += plain;
+            out += plain;
+        }
+        const unsigned char c = *in++;
+        if (FLinesPerBlock > 0 && c == '\r' && in < end && *in == '\n') {
+            ++in;
+            if (++FLinesInBlock == FLinesPerBlock) {
                 *out++ = u'\n';
-                linesInBlock = 0;
+                FLinesInBlock = 0;
             } else {
                 *out++ = QChar(QChar::LineSeparator);
             }
-            ++i;
         } else {
-            *out++ = QChar(detail::Utf16FromWindows1252(c));
+            *out++ = QChar(c < 0x80 ? char16_t(c) : detail::Utf16FromWindows1252(c));
         }
     }
-    result.truncate(out - result.data());
+    return out;
+}
+
+QString QStringFrom1252(std::string_view text, int linesPerBlock) {
+    QString result(static_cast<qsizetype>(text.size()), Qt::Uninitialized);
+    QChar* const end = Windows1252Decoder(linesPerBlock).Decode(text, result.data());
+    result.truncate(end - result.constData());
     return result;
 }
 
@@ -261,8 +309,6 @@ private:
 };
 
 class QtRichEditPeer final : public QtControl<TRichEditPeer, QPlainTextEdit> {
-    static constexpr int LinesPerBlock = 64;
-
 public:
     QtRichEditPeer(TRichEdit& richEdit, QWidget& parent) : QtControl(new QPlainTextEdit(&parent)) {
         QPlainTextEdit* edit = Typed();
@@ -273,16 +319,50 @@ public:
         edit->show();
     }
 
-    bool LoadText(const std::string& text, bool rich) override {
+    bool LoadText(std::string_view text, bool rich) override {
         // This backend reads no rich text format, so rich text is refused and the view takes
         // the text as plain text.
         if (rich)
             return false;
         try {
-            Typed()->setPlainText(QStringFrom1252(text, LinesPerBlock));
+            Fill(text);
             return true;
         } catch (const std::bad_alloc&) {
             return false;
+        }
+    }
+
+private:
+    // The characters go into the document piece by piece, each piece decoded into the same
+    // buffer, so that a long text's characters are never all held twice; as one edit, so that
+    // the view lays the document out once.
+    void Fill(std::string_view text) {
+        QPlainTextEdit* edit = Typed();
+        // Empties the view as a new text does: cursor, character format, scroll and undo.
+        edit->setPlainText(QString());
+        QTextDocument* document = edit->document();
+        const bool undo = document->isUndoRedoEnabled();
+        document->setUndoRedoEnabled(false);
+        QTextCursor cursor(document);
+        cursor.beginEditBlock();
+        const auto done = qScopeGuard([&] {
+            cursor.endEditBlock();
+            document->setUndoRedoEnabled(undo);
+            document->setModified(false);
+            edit->moveCursor(QTextCursor::Start);
+        });
+        constexpr std::size_t PieceSize = 1 << 20;
+        QString characters(static_cast<qsizetype>(std::min(PieceSize + 1, text.size())),
+                           Qt::Uninitialized);
+        Windows1252Decoder decoder(TextViewLinesPerBlock);
+        while (!text.empty()) {
+            std::size_t size = std::min(PieceSize, text.size());
+            if (text[size - 1] == '\r' && size < text.size() && text[size] == '\n')
+                ++size;
+            const QChar* end = decoder.Decode(text.substr(0, size), characters.data());
+            cursor.insertText(
+                QString::fromRawData(characters.constData(), end - characters.constData()));
+            text.remove_prefix(size);
         }
     }
 };

@@ -44,4 +44,20 @@ QWidget* QtWindowOf(const TForm& form);
 // takes several times longer to fill with a paragraph per line than with blocks of lines.
 QString QStringFrom1252(std::string_view text, int linesPerBlock = 0);
 
+// The same for a text given in pieces, no piece ending between a CR and its LF.
+class Windows1252Decoder {
+public:
+    explicit Windows1252Decoder(int linesPerBlock) : FLinesPerBlock(linesPerBlock) {}
+    // Writes the characters of bytes at out, which has room for bytes.size() of them, and
+    // returns the end of what it wrote.
+    QChar* Decode(std::string_view bytes, QChar* out);
+
+private:
+    int FLinesPerBlock;
+    int FLinesInBlock = 0;
+};
+
+// The lines of each paragraph of the text view's document.
+inline constexpr int TextViewLinesPerBlock = 64;
+
 } // namespace vorlith

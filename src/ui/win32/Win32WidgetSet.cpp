@@ -336,7 +336,7 @@ public:
                      richEdit.MaxLength() > 0 ? richEdit.MaxLength() : 0x7FFFFFFE);
     }
 
-    bool LoadText(const std::string& text, bool rich) override {
+    bool LoadText(std::string_view text, bool rich) override {
         Source source{text, 0};
         EDITSTREAM stream = {};
         stream.dwCookie = reinterpret_cast<DWORD_PTR>(&source);
@@ -348,7 +348,7 @@ public:
 
 private:
     struct Source {
-        const std::string& Text;
+        std::string_view Text;
         std::size_t Position;
     };
 
