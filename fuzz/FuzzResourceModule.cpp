@@ -20,10 +20,15 @@ using namespace vorlith;
 
 struct Listing {
     std::vector<ResourceId> Types;
-    std::vector<ResourceId> Names;
+    std::vector<ResourceId> Names; // the first MaxLookups of them
+    std::size_t NameCount = 0;
 };
 
 constexpr std::size_t MaxTypes = 8;
+// Looking every name up again costs the total length of the names times the depth of the
+// search, which a crafted file makes as large as it likes in its own listing: a few hundred show
+// every path of a lookup.
+constexpr std::size_t MaxLookups = 256;
 
 void Check(bool condition) {
     if (!condition)
@@ -77,10 +82,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         listing.Types.push_back(*formsType);
     for (const ResourceId& type : listing.Types) {
         listing.Names.clear();
+        listing.NameCount = 0;
         module->EnumNames(
             type,
             [](const ResourceModule&, const ResourceId&, const ResourceId& name, void* context) {
-                static_cast<Listing*>(context)->Names.push_back(name);
+                auto& l = *static_cast<Listing*>(context);
+                if (++l.NameCount <= MaxLookups)
+                    l.Names.push_back(name);
                 return true;
             },
             &listing);
@@ -105,7 +113,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                 return true;
             },
             &entries);
-        Check(entries.Count == listing.Names.size());
+        Check(entries.Count == listing.NameCount);
         for (const ResourceId& name : listing.Names) {
             // The window looks a name up by its text; a numeric one is reachable as "#n".
             ReadAndConvert(*module, type, ResourceIdToText(name), forms);

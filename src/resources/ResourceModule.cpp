@@ -220,16 +220,22 @@ std::optional<std::uint64_t> Directory::Find(const Table& table, const LookupKey
                                              Leads leads) {
     std::int64_t low = key.IsName ? 0 : table.Named;
     std::int64_t high = std::int64_t{key.IsName ? table.Named : table.Total} - 1;
+    // Probes that meet the string of the probe before compare alike: a name shared by many
+    // entries is compared once per search.
+    std::optional<std::uint32_t> lastString;
+    std::optional<int> order;
     while (low <= high) {
         const std::int64_t middle = (low + high) / 2;
         const std::optional<ResourceDirEntry> entry =
             EntryAt(table, static_cast<std::uint32_t>(middle));
         if (!entry)
             return std::nullopt;
-        const std::optional<int> order = key.IsName ? CompareName(key.Name, *entry)
-                                         : key.Number == entry->Id()
-                                             ? 0
-                                             : (key.Number < entry->Id() ? -1 : 1);
+        if (!key.IsName)
+            order = key.Number == entry->Id() ? 0 : (key.Number < entry->Id() ? -1 : 1);
+        else if (lastString != entry->NameOffset()) {
+            order = CompareName(key.Name, *entry);
+            lastString = entry->NameOffset();
+        }
         if (!order)
             return std::nullopt;
         if (*order == 0)

@@ -137,9 +137,9 @@ TEST(BoundedWork, OneLongNameSharedByEveryEntryIsReadOnce) {
     EXPECT_EQ(seen.Entries, 65535);
     EXPECT_TRUE(seen.AllLong);
     EXPECT_EQ(test::DataText(*counted.Module, Forms, std::string(30000, 'n')), "<none>");
-    EXPECT_EQ(test::DataText(*counted.Module, Forms, "NN"), "<none>");
-    // Each listing reads the string once; each lookup's search reads it at most 17 times.
-    EXPECT_LE(counted.Bytes, 3 * counted.FileSize + 2 * 17 * 2 * 30001);
+    EXPECT_EQ(test::DataText(*counted.Module, Forms, std::string(30000, 'N') + "X"), "<none>");
+    // Each listing reads the string once, and so does each lookup's search.
+    EXPECT_LE(counted.Bytes, 3 * counted.FileSize + 2 * 2 * 30000);
 }
 
 } // namespace
