@@ -10,6 +10,7 @@ program's first write waits that long and the work runs longer than a second.
 import fcntl
 import os
 import pty
+import re
 import subprocess
 import sys
 import tempfile
@@ -61,11 +62,14 @@ def run(dump, dlls, terminal):
 def main(dump, dlls):
     message = b"vorlith-dump: Can't load the file: missing.dll"
     status, out, err = run(dump, dlls, True)
-    line = b"vorlith-dump: 2/4 files, 0 forms"
-    # The terminal turns LF into CR LF; the display comes after the message and is blanked out.
-    expected = message + b"\r\nError 2.\r\n\r" + line + b"\r" + b" " * len(line) + b"\r"
     assert status == 1, status
-    assert err == expected, err
+    # The terminal turns LF into CR LF. After the message, the display of the files done (and
+    # of more, should the machine be slow), each line drawn over the last, and the last blanked.
+    head = message + b"\r\nError 2.\r\n"
+    assert err.startswith(head), err
+    shown = re.fullmatch(rb"((?:\rvorlith-dump: [234]/4 files, 0 forms *)+)\r( +)\r", err[len(head):])
+    assert shown, err
+    assert len(shown.group(2)) == len(shown.group(1).split(b"\r")[-1].rstrip()), err
     status, quiet_out, err = run(dump, dlls, False)
     assert err == message + b"\nError 2.\n", err
     assert quiet_out == out and b"TMAINFORM" in out, (quiet_out, out)
