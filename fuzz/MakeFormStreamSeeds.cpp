@@ -26,6 +26,9 @@ std::vector<FormStreamWriter> Seeds() {
     FormStreamWriter dialog;
     vorlith::sample::WriteDialog(dialog);
     seeds.push_back(dialog);
+    FormStreamWriter kinds;
+    vorlith::sample::WriteKinds(kinds);
+    seeds.push_back(kinds);
     seeds.push_back(Form([](FormStreamWriter& w) {
         w.Property("I").Int(1).Property("J").Int(-300).Property("K").Int(100000);
         w.Property("F")

@@ -185,11 +185,13 @@ struct TPreviewWindow::TBuilder final : TChildBuilder {
     explicit TBuilder(TPreviewWindow& window) : Window(window) {}
 
     void BuildChildren(const TPreviewObject& object, QWidget& area, QMargins margins,
-                       const TPreviewStyle& style) override {
+                       const TPreviewStyle& style,
+                       bool (*include)(const TPreviewObject& child) = nullptr) override {
         auto* placer = new QtPlacer(area, margins);
         ++Depth;
         for (const TPreviewObject& child : object.Children)
-            BuildControl(child, area, *placer, style);
+            if (!include || include(child))
+                BuildControl(child, area, *placer, style);
         --Depth;
         placer->Place();
     }

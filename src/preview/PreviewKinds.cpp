@@ -676,13 +676,8 @@ QWidget* MakeToolBar(TMakeRequest& r) {
     const bool flat = BooleanOf(r.Object, "Flat", false);
     auto* placer = new QtPlacer(*bar);
     int left = 0;
-    std::vector<const TPreviewObject*> others;
     for (const TPreviewObject& child : r.Object.Children) {
-        if (child.ClassName != "TToolButton") {
-            others.push_back(&child);
-            continue;
-        }
-        if (!BooleanOf(child, "Visible", true))
+        if (child.ClassName != "TToolButton" || !BooleanOf(child, "Visible", true))
             continue;
         const int style =
             IdentIndexOf(child, "Style",
@@ -717,12 +712,9 @@ QWidget* MakeToolBar(TMakeRequest& r) {
     }
     placer->Place();
     // Other controls on the bar are placed as anywhere else.
-    if (!others.empty()) {
-        TPreviewObject rest;
-        for (const TPreviewObject* other : others)
-            rest.Children.push_back(*other);
-        r.Builder.BuildChildren(rest, *bar, {}, r.Style);
-    }
+    r.Builder.BuildChildren(r.Object, *bar, {}, r.Style, [](const TPreviewObject& child) {
+        return child.ClassName != "TToolButton";
+    });
     r.BuildsOwnChildren = true;
     return bar;
 }

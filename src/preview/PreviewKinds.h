@@ -35,8 +35,10 @@ enum TKindColor : std::uint8_t { kcFace, kcWindow, kcParent };
 class TChildBuilder {
 public:
     virtual ~TChildBuilder() = default;
+    // Only the children that include accepts, where it is given.
     virtual void BuildChildren(const TPreviewObject& object, QWidget& area, QMargins margins,
-                               const TPreviewStyle& style) = 0;
+                               const TPreviewStyle& style,
+                               bool (*include)(const TPreviewObject& child) = nullptr) = 0;
 };
 
 // One component to be made into a widget.

@@ -244,6 +244,9 @@ TEST_F(Preview, EachKindBecomesItsWidgetAtItsPlaceShowingWhatItHolds) {
                  .EndList()
                  .EndList();
              w.Object("TToolButton", "Open").EndList().EndList();
+             // Other components on a bar are made as anywhere else.
+             w.Object("TTimer", "OnTheBar").EndList().EndList();
+             w.Object("TEdit", "EditOnTheBar").Property("Left").Int(60).EndList().EndList();
          }},
         {"TSplitter", {}, Is<QWidget>, "", {0, 0, 100, 300}},
         {"TSomethingElse", {}, Is<QtDrawing>, ""},

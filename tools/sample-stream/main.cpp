@@ -2,6 +2,7 @@
 // vorlith-dump, and large streams for measuring it.
 //
 //   vorlith-sample-stream OUT                 the dialog
+//   vorlith-sample-stream --kinds OUT         the settings window of every kind of component
 //   vorlith-sample-stream --binary MB OUT     a form whose picture holds MB megabytes
 //   vorlith-sample-stream --strings MB OUT    a form whose memo holds MB megabytes of text
 #include "SampleForms.h"
@@ -20,7 +21,7 @@ namespace {
 using vorlith::sample::FormStreamWriter;
 
 int Usage() {
-    std::fputs("usage: vorlith-sample-stream [--binary MB | --strings MB] OUT\n", stderr);
+    std::fputs("usage: vorlith-sample-stream [--kinds | --binary MB | --strings MB] OUT\n", stderr);
     return 2;
 }
 
@@ -32,6 +33,9 @@ int main(int argc, char** argv) {
     if (argc == 2 && argv[1][0] != '-') { // an option here is no file name
         vorlith::sample::WriteDialog(w);
         out = argv[1];
+    } else if (argc == 3 && std::strcmp(argv[1], "--kinds") == 0) {
+        vorlith::sample::WriteKinds(w);
+        out = argv[2];
     } else if (argc == 4 &&
                (std::strcmp(argv[1], "--binary") == 0 || std::strcmp(argv[1], "--strings") == 0)) {
         const long megabytes = std::strtol(argv[2], nullptr, 10);
