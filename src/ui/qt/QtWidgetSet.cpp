@@ -23,6 +23,7 @@
 #include <bit>
 #include <cstdint>
 #include <cstring>
+#include <functional>
 #include <new>
 
 namespace vorlith {
@@ -273,7 +274,7 @@ public:
             return false;
         }
     }
-    int Count() const override { return FModel->rowCount(); }
+    int Count() const override { return FModel->Count(); }
     std::string Item(int index) const override { return FModel->Item(index); }
     int ItemIndex() const override {
         const QModelIndexList rows = Typed()->selectionModel()->selectedRows();
@@ -468,6 +469,9 @@ void TQtWidgetSet::ShowMessageDialog(const std::string& caption, const std::stri
 }
 
 void TQtWidgetSet::SetScreenCursor(TCursor cursor) {
+    // While the program is busy it takes no input, and the lists show what is added to them
+    // once it is done.
+    QtListModel::HoldAddedItems(cursor != crDefault);
     if (cursor == crDefault) {
         if (FCursorOverridden)
             QGuiApplication::restoreOverrideCursor();

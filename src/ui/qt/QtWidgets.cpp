@@ -2,6 +2,7 @@
 
 #include "ui/qt/QtWidgetSet.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QFontDatabase>
 #include <QKeyEvent>
@@ -38,8 +39,15 @@ void QtCaptionWidget::paintEvent(QPaintEvent* event) {
     painter.drawText(contentsRect(), TextFlags(), FText);
 }
 
+namespace {
+
+const QEvent::Type AnnounceItems = static_cast<QEvent::Type>(QEvent::registerEventType());
+bool HoldingAddedItems = false;
+
+} // namespace
+
 int QtListModel::rowCount(const QModelIndex& parent) const {
-    return parent.isValid() ? 0 : static_cast<int>(FItems.size());
+    return parent.isValid() ? 0 : static_cast<int>(FAnnounced);
 }
 
 QVariant QtListModel::data(const QModelIndex& index, int role) const {
@@ -55,6 +63,7 @@ QVariant QtListModel::data(const QModelIndex& index, int role) const {
 void QtListModel::Clear() {
     beginResetModel();
     FItems.clear();
+    FAnnounced = 0;
     endResetModel();
 }
 
@@ -63,9 +72,34 @@ void QtListModel::Add(const std::string& text) {
     std::string item = text;
     if (FItems.size() == FItems.capacity())
         FItems.reserve(std::max<std::size_t>(64, 2 * FItems.capacity()));
-    const int row = rowCount();
-    beginInsertRows({}, row, row);
     FItems.push_back(std::move(item));
+    if (!HoldingAddedItems) {
+        Announce();
+    } else if (!FAnnouncementPosted) {
+        FAnnouncementPosted = true;
+        QCoreApplication::postEvent(this, new QEvent(AnnounceItems));
+    }
+}
+
+void QtListModel::HoldAddedItems(bool hold) {
+    HoldingAddedItems = hold;
+    if (!hold)
+        QCoreApplication::sendPostedEvents(nullptr, AnnounceItems);
+}
+
+bool QtListModel::event(QEvent* event) {
+    if (event->type() != AnnounceItems)
+        return QAbstractListModel::event(event);
+    FAnnouncementPosted = false;
+    Announce();
+    return true;
+}
+
+void QtListModel::Announce() {
+    if (FAnnounced >= FItems.size())
+        return;
+    beginInsertRows({}, static_cast<int>(FAnnounced), static_cast<int>(FItems.size() - 1));
+    FAnnounced = FItems.size();
     endInsertRows();
 }
 

@@ -38,21 +38,36 @@ private:
     Qt::Alignment FAlignment;
 };
 
-// The items of a list, kept as the 8-bit texts they were given.
+// The items of a list, kept as the 8-bit texts they were given. An item added is announced to
+// the view at once, except while the lists hold added items back: then the items are
+// announced together when the hold ends or the event loop runs, so that a list filled with
+// thousands of names is laid out once.
 class QtListModel final : public QAbstractListModel {
 public:
     QtListModel(QObject* parent, int itemHeight)
         : QAbstractListModel(parent), FItemHeight(itemHeight) {}
+    // The rows the view knows of.
     int rowCount(const QModelIndex& parent = {}) const override;
     QVariant data(const QModelIndex& index, int role) const override;
 
     void Clear();
     void Add(const std::string& text);
+    // Every item, announced or not.
+    int Count() const noexcept { return static_cast<int>(FItems.size()); }
     const std::string& Item(int index) const { return FItems[static_cast<std::size_t>(index)]; }
+    // Holds added items back in every list, or ends the hold and announces them.
+    static void HoldAddedItems(bool hold);
+
+protected:
+    bool event(QEvent* event) override;
 
 private:
+    void Announce();
+
     int FItemHeight;
     std::vector<std::string> FItems;
+    std::size_t FAnnounced = 0;
+    bool FAnnouncementPosted = false;
 };
 
 // A list view that reports every double click on its items' area, as a list box control does,
