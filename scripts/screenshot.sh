@@ -2,7 +2,9 @@
 # Takes the picture of the window for the README: starts vorlith on a virtual X display with a
 # window manager, opens the sample DLL of forms through File > Open as a user would (Alt+F, O,
 # the path typed into the dialog, Enter), double-clicks a name in the list and saves the window,
-# frame included, as a PNG.
+# frame included, as a PNG. The sample is copied to where a user keeps such a file,
+# /home/user/Documents, in a /home of the program's own (run as root), so that the panel shows
+# a user's path and not the build folder; otherwise to a folder in $HOME removed afterwards.
 #
 #   scripts/screenshot.sh [OUT.png]        default docs/screenshot-linux.png
 #
@@ -23,12 +25,30 @@ sample=$(realpath "${SAMPLE:-$build/fixtures/sample-forms.dll}")
 
 work=$(mktemp -d)
 pids=()
+home_copy=
 cleanup() {
   for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
   wait 2>/dev/null || true
   rm -rf "$work"
+  [[ -z $home_copy ]] || rm -rf "$home_copy"
 }
 trap cleanup EXIT
+
+# Where the program finds the sample, and how it starts: in a mount namespace whose /home holds
+# only /home/user/Documents with the sample, when that can be had.
+if [[ $(id -u) -eq 0 ]] && unshare -m true 2>/dev/null; then
+  opened=/home/user/Documents/$(basename "$sample")
+  start_program() {
+    HOME=/home/user unshare -m sh -c \
+      'mount -t tmpfs none /home && mkdir -p "${1%/*}" && cp "$2" "$1" && cd /home/user && exec "$3"' \
+      sh "$opened" "$sample" "$(realpath "$program")" &
+  }
+else
+  home_copy=$(mktemp -d "$HOME/vorlith-screenshot.XXXXXX")
+  opened=$home_copy/$(basename "$sample")
+  cp "$sample" "$opened"
+  start_program() { (cd "$HOME" && exec "$(realpath "$program")") & }
+fi
 
 # A display of its own, whatever number is free.
 Xvfb -displayfd 3 -screen 0 720x420x24 -nolisten tcp -br 3>"$work/display" 2>"$work/xvfb.log" &
@@ -52,7 +72,7 @@ openbox --sm-disable --config-file "$work/rc.xml" >"$work/openbox.log" 2>&1 &
 pids+=($!)
 sleep 1
 
-"$program" >"$work/vorlith.log" 2>&1 &
+start_program >"$work/vorlith.log" 2>&1
 pids+=($!)
 program_pid=$!
 
@@ -77,7 +97,7 @@ sleep 0.3
 xdotool key o
 wait_for_windows 2
 sleep 0.5
-xdotool type --delay 5 "$sample"
+xdotool type --delay 5 "$opened"
 xdotool key Return
 wait_for_windows 1
 sleep 0.5
