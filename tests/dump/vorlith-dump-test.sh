@@ -34,7 +34,16 @@ stdin)
   run 0 --stream - <sample.form
   cmp -s out full.txt || fail "standard input gives other text than the file"
   cat sample.form | $emulator "$dump" --stream - >piped.txt
-  cmp -s piped.txt full.txt || fail "a pipe gives other text than the file" ;;
+  cmp -s piped.txt full.txt || fail "a pipe gives other text than the file"
+  # A string longer than what is read ahead makes the reader ask the input's size; standard
+  # input may begin part of the way into its file.
+  /usr/bin/python3 -c 'import struct, sys; sys.stdout.buffer.write(b"x" * 100 + b"TPF0\x05TForm\x05Form1"
+      + b"\x05Lines\x0c" + struct.pack("<I", 3000000) + b"ab\x27c" * 750000 + b"\x00\x00")' >long.form
+  tail -c +101 long.form >long-alone.form
+  $emulator "$dump" --stream long-alone.form >long.txt
+  [[ $(wc -c <long.txt) -gt 3000000 ]] || fail "the long string's text is short: $(head -c 200 long.txt)"
+  (dd bs=100 count=1 of=/dev/null status=none; $emulator "$dump" --stream -) <long.form >offset.txt
+  cmp -s offset.txt long.txt || fail "standard input that begins part of the way gives other text" ;;
 missing-file)
   run 1 --stream no-such.form
   [[ ! -s out ]] || fail "stdout not empty"
