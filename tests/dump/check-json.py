@@ -1,5 +1,6 @@
 #!/usr/bin/python3
-"""Checks the JSON Lines that `vorlith-dump --json FILE... missing.dll` writes for the fixtures.
+"""Checks the JSON Lines that `vorlith-dump --json FORMS_DLL HOSTILE_DLL missing.dll text.txt`
+writes.
 
     check-json.py OUTPUT FORMS_DLL HOSTILE_DLL
 """
@@ -10,10 +11,12 @@ import sys
 
 def main(output, forms_dll, hostile_dll):
     docs = [json.loads(line) for line in open(output, encoding="utf-8")]
-    assert [d["path"] for d in docs] == [forms_dll, hostile_dll, "missing.dll"], docs
-    forms, hostile, missing = docs
+    assert [d["path"] for d in docs] == [forms_dll, hostile_dll, "missing.dll", "text.txt"], docs
+    forms, hostile, missing, text = docs
     assert missing["error"] == {"code": 2, "message": "Can't load the file: missing.dll"}, missing
     assert "resources" not in missing
+    assert text["error"] == {"code": 11, "message": "This is not a PE file: text.txt",
+                             "reason": 'the file does not begin with "MZ"'}, text
     assert forms["forms_type"] == "10"
     by_name = {r["name"]: r for r in forms["resources"]}
     assert list(by_name) == ["ABOUTDATA", "PACKAGEINFO", "TABOUTBOX", "TLANGFORM", "TMAINFORM",

@@ -229,8 +229,9 @@ extract-several)
   grep -qx $'vorlith-dump: Can\'t load the file: missing.dll' err || fail "stderr: $(cat err)"
   grep -qx "vorlith-dump: $dlls/noforms64.dll: No forms found in this file" err || fail "stderr: $(cat err)" ;;
 json)
-  run 1 --json "$dlls/forms64.dll" "$dlls/hostile64.dll" missing.dll
-  [[ $(wc -l <out) -eq 3 ]] || fail "not one line per file"
+  printf 'just text\n' >text.txt
+  run 1 --json "$dlls/forms64.dll" "$dlls/hostile64.dll" missing.dll text.txt
+  [[ $(wc -l <out) -eq 4 ]] || fail "not one line per file"
   [[ ! -s err ]] || fail "stderr: $(cat err)"
   /usr/bin/python3 "$(dirname "$0")/check-json.py" out "$dlls/forms64.dll" "$dlls/hostile64.dll" ||
     fail "the JSON is wrong"
