@@ -3,6 +3,7 @@
 // and from the path chosen in File > Open to the names painted in the list, for a file of 50,000
 // forms. Each beside what Qt alone takes to show the same text or names in the same kind of
 // widget, measured in the same run.
+#include "OffscreenBenchmarks.h"
 #include "base/Streams.h"
 #include "formstream/FormStreamToText.h"
 #include "main/MainForm.h"
@@ -266,15 +267,11 @@ BENCHMARK(OpenAndListBaseline)->Unit(benchmark::kMillisecond)->UseRealTime();
 } // namespace
 
 int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    // The offscreen platform's warnings about what it cannot do would bury the results.
-    qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString&) {});
-    QApplication qtApplication(argc, argv);
-    TQtWidgetSet widgetSet;
-    TApplication application(widgetSet);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return vorlith::bench::RunOffscreenBenchmarks(argc, argv, [] {
+        struct Application {
+            TQtWidgetSet WidgetSet;
+            TApplication Object{WidgetSet};
+        };
+        return std::make_unique<Application>();
+    });
 }

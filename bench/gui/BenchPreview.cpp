@@ -1,0 +1,183 @@
+// What the user waits for when a form is previewed, on Qt's offscreen platform: from the form's
+// bytes to its preview window painted, for a form of 1,000 components of eight kinds; beside
+// what Qt alone takes to make, show and paint the same widgets with the same places and texts
+// in a window of the same size, measured in the same run.
+#include "OffscreenBenchmarks.h"
+#include "preview/Pictures.h"
+#include "preview/Preview.h"
+#include "ui/qt/QtWidgets.h"
+#include "writers/FormStreamWriter.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QToolButton>
+#include <benchmark/benchmark.h>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace vorlith;
+using vorlith::test::FormStreamWriter;
+
+constexpr const char* Kinds[] = {"TLabel",       "TButton",   "TEdit",  "TCheckBox",
+                                 "TSpeedButton", "TComboBox", "TPanel", "TListBox"};
+constexpr int Columns = 40;
+
+std::vector<std::uint8_t> Glyph() {
+    FormStreamWriter w;
+    const std::uint32_t stride = 16 * 3;
+    w.Le(54 + stride * 16, 4).Raw("BM").Le(54 + stride * 16, 4).Le(0, 4).Le(54, 4);
+    w.Le(40, 4).Le(16, 4).Le(16, 4).Le(1, 2).Le(24, 2).Le(0, 4).Le(stride * 16, 4);
+    w.Le(0, 4).Le(0, 4).Le(0, 4).Le(0, 4);
+    for (int i = 0; i < 16 * 16; ++i)
+        w.Byte(static_cast<std::uint8_t>(i)).Byte(0x80).Byte(static_cast<std::uint8_t>(255 - i));
+    return w.Bytes();
+}
+
+std::string Numbered(const char* prefix, int i) {
+    std::string text = prefix;
+    text += std::to_string(i);
+    return text;
+}
+
+QRect PlaceOf(int i) {
+    return {8 + i % Columns * 30, 8 + i / Columns * 32, 28, 22};
+}
+
+std::vector<std::uint8_t> FormOfComponents(int count) {
+    const std::vector<std::uint8_t> glyph = Glyph();
+    FormStreamWriter w;
+    w.Signature().Object("TBigForm", "BigForm");
+    w.Property("Caption").Str("A thousand components");
+    w.Property("ClientWidth")
+        .Int(8 + Columns * 30)
+        .Property("ClientHeight")
+        .Int(8 + (count / Columns + 1) * 32);
+    w.EndList();
+    for (int i = 0; i < count; ++i) {
+        const char* kind = Kinds[i % std::size(Kinds)];
+        const QRect place = PlaceOf(i);
+        w.Object(kind, Numbered(kind, i));
+        w.Property("Left").Int(place.left()).Property("Top").Int(place.top());
+        w.Property("Width").Int(place.width()).Property("Height").Int(place.height());
+        w.Property("Caption").Str(Numbered("C", i)).Property("Text").Str(Numbered("T", i));
+        w.Property("AutoSize").Bool(false).Property("TabOrder").Int(i);
+        w.Property("Items.Strings").BeginList().Str("one").Str("two").EndList();
+        if (i % std::size(Kinds) == 4)
+            w.Property("Glyph.Data").BinaryValue(glyph);
+        w.Property("OnClick").Identifier("ComponentClick");
+        w.EndList().EndList();
+    }
+    w.EndList();
+    return w.Bytes();
+}
+
+void Paint(QWidget& window) {
+    window.show();
+    QCoreApplication::processEvents();
+    window.repaint();
+}
+
+void PreviewForm(benchmark::State& state) {
+    const int count = static_cast<int>(state.range(0));
+    const std::vector<std::uint8_t> form = FormOfComponents(count);
+    std::unique_ptr<TPreviewWindow> window;
+    for (auto _ : state) {
+        state.PauseTiming();
+        window.reset();
+        state.ResumeTiming();
+        window = MakePreview(form, QStringLiteral("BIGFORM"));
+        Paint(*window);
+    }
+    state.counters["components"] = count;
+    state.counters["stream_kB"] = static_cast<double>(form.size()) / 1024;
+}
+
+// The same widgets made by hand: each kind's Qt widget at its place with its text, the list
+// boxes' items and the speed buttons' glyphs decoded, in a client area of the same size.
+void PreviewFormBaseline(benchmark::State& state) {
+    const int count = static_cast<int>(state.range(0));
+    std::vector<std::uint8_t> glyphData = Glyph();
+    std::unique_ptr<QWidget> window;
+    for (auto _ : state) {
+        state.PauseTiming();
+        window.reset();
+        state.ResumeTiming();
+        window = std::make_unique<QWidget>();
+        auto* client = new QWidget(window.get());
+        client->setFixedSize(8 + Columns * 30, 8 + (count / Columns + 1) * 32);
+        window->resize(client->size());
+        for (int i = 0; i < count; ++i) {
+            const QString caption = QStringLiteral("C%1").arg(i);
+            const QString text = QStringLiteral("T%1").arg(i);
+            QWidget* widget = nullptr;
+            switch (i % std::size(Kinds)) {
+            case 0: {
+                auto* label = new QtCaptionWidget(client, true, Qt::AlignLeft | Qt::AlignTop);
+                label->SetText(caption);
+                widget = label;
+                break;
+            }
+            case 1:
+                widget = new QPushButton(caption, client);
+                break;
+            case 2:
+                widget = new QLineEdit(text, client);
+                break;
+            case 3:
+                widget = new QCheckBox(caption, client);
+                break;
+            case 4: {
+                auto* button = new QToolButton(client);
+                button->setText(caption);
+                button->setIcon(QIcon(QPixmap::fromImage(
+                    TransparentGlyph(ReadPicture({glyphData.data(), glyphData.size()})))));
+                widget = button;
+                break;
+            }
+            case 5: {
+                auto* combo = new QComboBox(client);
+                combo->addItems({"one", "two"});
+                combo->setEditable(true);
+                combo->setEditText(text);
+                widget = combo;
+                break;
+            }
+            case 6: {
+                auto* panel = MakePanelWidget(client, true, taCenter, bvRaised, bvNone);
+                panel->SetText(caption);
+                widget = panel;
+                break;
+            }
+            default: {
+                auto* list = new QtListView(
+                    client, [] {}, [] {});
+                auto* model = new QtListModel(list, 13);
+                model->Add("one");
+                model->Add("two");
+                list->setModel(model);
+                SetUpAsListBox(*list, false);
+                widget = list;
+                break;
+            }
+            }
+            widget->setGeometry(PlaceOf(i));
+        }
+        Paint(*window);
+    }
+    state.counters["components"] = count;
+}
+
+BENCHMARK(PreviewForm)->Arg(1000)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(PreviewFormBaseline)->Arg(1000)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+} // namespace
+
+int main(int argc, char** argv) {
+    return vorlith::bench::RunOffscreenBenchmarks(argc, argv, [] { return 0; });
+}
