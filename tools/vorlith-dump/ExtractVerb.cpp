@@ -6,7 +6,6 @@
 #include "OutputFolder.h"
 #include "Progress.h"
 #include "SafeFileNames.h"
-#include "resources/Utf8.h"
 
 #include <optional>
 
@@ -40,10 +39,6 @@ std::string EscapedName(std::string_view name) {
     return text;
 }
 
-bool IsFormStream(const std::vector<std::uint8_t>& head) {
-    return head.size() == 4 && head[0] == 'T' && head[1] == 'P' && head[2] == 'F' && head[3] == '0';
-}
-
 class Extraction {
 public:
     Extraction(const Options& options, std::string_view path, const OutputFolder& folder,
@@ -60,13 +55,12 @@ public:
 
 private:
     void ExtractForm(const Forms& forms, const ResourceEntry& entry) {
-        const std::string text = ResourceIdToText(entry.Name);
-        const std::string shownName = FUtf8 ? detail::Utf8FromWindows1252(text) : text;
-        if (!IsFormStream(ReadHead(forms, entry, 4))) {
+        const std::string shownName = ShownName(entry.Name, FUtf8);
+        if (!BeginsWithSignature(ReadHead(forms, entry, 4))) {
             ReportFailure(FPath, shownName + ": skipped, not a form stream");
             return;
         }
-        const std::string fileName = FFileNames.Take(text, ".txt");
+        const std::string fileName = FFileNames.Take(ResourceIdToText(entry.Name), ".txt");
         const std::string filePath = FFolder.PathOf(fileName);
         try {
             FileHandle file = FFolder.Create(fileName, FForce);

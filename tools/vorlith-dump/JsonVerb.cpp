@@ -61,13 +61,9 @@ std::optional<RootHeader> ReadRootHeader(const std::vector<std::uint8_t>& head) 
     }
 }
 
-bool HasSignature(const std::vector<std::uint8_t>& head) {
-    return head.size() >= 4 && head[0] == 'T' && head[1] == 'P' && head[2] == 'F' && head[3] == '0';
-}
-
 void DescribeEntry(const Forms& forms, const ResourceEntry& entry, JsonWriter& json) {
     json.BeginObject();
-    json.Key("name").String(detail::Utf8FromWindows1252(ResourceIdToText(entry.Name)));
+    json.Key("name").String(ShownName(entry.Name, true));
     json.Key("name_is_number").Bool(entry.Name.IsNumber());
     if (!entry.HasData) {
         json.Key("size").Null().Key("language").Null().Key("form_signature").Bool(false);
@@ -77,7 +73,7 @@ void DescribeEntry(const Forms& forms, const ResourceEntry& entry, JsonWriter& j
     json.Key("size").Number(entry.Info.Size);
     json.Key("language").Number(entry.Language);
     const std::vector<std::uint8_t> head = ReadHead(forms, entry, HeaderSize);
-    const bool signature = HasSignature(head);
+    const bool signature = BeginsWithSignature(head);
     json.Key("form_signature").Bool(signature);
     if (signature) {
         const std::optional<RootHeader> root = ReadRootHeader(head);
@@ -106,8 +102,7 @@ bool Describe(std::string_view path, JsonWriter& json, Progress& progress) {
     }
     forms.Type = FindFormsType(*forms.Module);
     json.Key("forms_type");
-    forms.Type ? json.String(detail::Utf8FromWindows1252(ResourceIdToText(*forms.Type)))
-               : json.Null();
+    forms.Type ? json.String(ShownName(*forms.Type, true)) : json.Null();
     json.Key("resources").BeginArray();
     if (forms.Type)
         ForEachEntry(forms, [&](const ResourceEntry& entry) {

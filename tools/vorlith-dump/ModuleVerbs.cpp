@@ -37,12 +37,6 @@ int ReportOpenFailure(std::string_view path, std::uint32_t code, const std::stri
     return ExitFailure;
 }
 
-// A name as the listing writes it: its 8-bit text, in UTF-8 under --utf8.
-std::string ShownName(const ResourceId& name) {
-    const std::string text = ResourceIdToText(name);
-    return StandardOutput().Utf8() ? detail::Utf8FromWindows1252(text) : text;
-}
-
 struct Listing {
     std::string_view End; // what ends each name
 };
@@ -110,7 +104,7 @@ int All(std::string_view path, FileHeaders& headers, Progress& progress) {
     }
     int status = ExitSuccess;
     ForEachEntry(*forms, [&](const ResourceEntry& entry) {
-        const std::string shownName = ShownName(entry.Name);
+        const std::string shownName = ShownName(entry.Name, out.Utf8());
         out.WriteBytes("==> ");
         out.WriteBytes(shownName);
         out.WriteBytes(" <==\r\n");
@@ -149,6 +143,15 @@ std::optional<Forms> OpenForms(std::string_view path) {
     }
     forms.Type = FindFormsType(*forms.Module);
     return forms;
+}
+
+std::string ShownName(const ResourceId& name, bool utf8) {
+    const std::string text = ResourceIdToText(name);
+    return utf8 ? detail::Utf8FromWindows1252(text) : text;
+}
+
+bool BeginsWithSignature(std::span<const std::uint8_t> data) {
+    return data.size() >= 4 && data[0] == 'T' && data[1] == 'P' && data[2] == 'F' && data[3] == '0';
 }
 
 std::vector<std::uint8_t> ReadHead(const Forms& forms, const ResourceEntry& entry,

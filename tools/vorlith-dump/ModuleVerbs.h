@@ -50,6 +50,12 @@ template <typename Visit> void ForEachEntry(const Forms& forms, Visit&& visit) {
 std::optional<std::string> ConvertEntry(const Forms& forms, const ResourceEntry& entry,
                                         TStream& output);
 
+// A name as the listing writes it: its 8-bit text, in UTF-8 when asked.
+std::string ShownName(const ResourceId& name, bool utf8);
+
+// Whether data, or the first bytes of it, begin with the form signature "TPF0".
+bool BeginsWithSignature(std::span<const std::uint8_t> data);
+
 // The first count bytes of the entry's data, fewer where it holds fewer or is not there.
 std::vector<std::uint8_t> ReadHead(const Forms& forms, const ResourceEntry& entry,
                                    std::size_t count);
