@@ -107,6 +107,7 @@ bool Describe(std::string_view path, JsonWriter& json, Progress& progress) {
     if (forms.Type)
         ForEachEntry(forms, [&](const ResourceEntry& entry) {
             DescribeEntry(forms, entry, json);
+            StandardOutput().WriteBytes(json.TakeText());
             progress.FormDone();
         });
     json.EndArray().EndObject();
@@ -122,7 +123,7 @@ int RunJson(const Options&, std::span<const std::string_view> operands) {
         JsonWriter json;
         if (!Describe(path, json, progress))
             status = ExitFailure;
-        StandardOutput().WriteBytes(json.Text());
+        StandardOutput().WriteBytes(json.TakeText());
         StandardOutput().WriteBytes("\n");
         progress.FileDone();
     }

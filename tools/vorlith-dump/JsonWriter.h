@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace vorlith::dump {
@@ -23,8 +24,9 @@ public:
     JsonWriter& Bool(bool value);
     JsonWriter& Null();
 
-    // The document, once every object and array is closed.
-    const std::string& Text() const noexcept { return FText; }
+    // The text written since the last call, which may end inside an object or array: a long
+    // document can go out in pieces as it is written.
+    std::string TakeText() { return std::exchange(FText, std::string()); }
 
 private:
     JsonWriter& Open(char bracket);
