@@ -70,7 +70,7 @@ void Convert(benchmark::State& state, std::vector<std::uint8_t> (*make)()) {
     std::size_t size = 0;
     for (auto _ : state) {
         input.SetPosition(0);
-        output.SetPosition(0);
+        output.SetSize(0); // keeps its memory, as memcpy's target is kept
         vorlith::FormStreamToText(input, output);
         size = static_cast<std::size_t>(output.Position());
         benchmark::DoNotOptimize(output.Memory());

@@ -54,6 +54,11 @@ std::int64_t TMemoryStream::Seek(std::int64_t offset, TSeekOrigin origin) {
     return target;
 }
 
+void TMemoryStream::SetSize(std::size_t size) {
+    FData.resize(size);
+    FPosition = std::min<std::uint64_t>(FPosition, size);
+}
+
 void TMemoryStream::Clear() noexcept {
     FData.clear();
     FData.shrink_to_fit();

@@ -39,8 +39,13 @@ public:
     std::int64_t Seek(std::int64_t offset, TSeekOrigin origin) override;
 
     const std::uint8_t* Memory() const noexcept { return FData.data(); }
+    // For writing in place, up to Size() bytes; valid until the size changes.
+    std::uint8_t* Memory() noexcept { return FData.data(); }
     std::size_t Size() const noexcept { return FData.size(); }
     const std::vector<std::uint8_t>& Bytes() const noexcept { return FData; }
+    // Cuts the stream short, keeping the memory it holds for what is written next, or
+    // lengthens it with zeros. A position past the new end moves to the end.
+    void SetSize(std::size_t size);
     void Clear() noexcept;
 
 private:

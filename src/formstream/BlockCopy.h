@@ -3,6 +3,8 @@
 // many, where the buffers on both sides leave room for the excess.
 #pragma once
 
+#include "formstream/Compiler.h"
+
 #include <cstddef>
 #include <cstring>
 
@@ -18,7 +20,7 @@ inline void CopyInBlocks(void* to, const void* from, std::size_t count) noexcept
         std::memcpy(target + i, source + i, CopyBlockSize);
         // Keeps the compiler from turning the loop back into one exact copy of the rounded-up
         // size, which is what this avoids.
-        asm("" : "+r"(i));
+        VORLITH_OPAQUE(i);
     }
 }
 

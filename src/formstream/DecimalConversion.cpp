@@ -1,6 +1,7 @@
 #include "formstream/DecimalConversion.h"
 
 #include "formstream/ExtendedArithmetic.h"
+#include "formstream/IntegerText.h"
 #include "formstream/NumberText.h"
 
 #include <cstring>
@@ -47,11 +48,6 @@ const Extended PowersOfTenHigh[10] = {
 
 namespace {
 
-constexpr char DigitPairs[] =
-    "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
-    "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
-    "8081828384858687888990919293949596979899";
-
 constexpr int DigitsBeforeRounding = 18;
 constexpr std::uint64_t TenToThe18 = 1000000000000000000ULL;
 
@@ -66,19 +62,6 @@ char* Fill(char c, std::size_t count, char* out) noexcept {
 }
 
 } // namespace
-
-void WriteDigits(std::uint32_t value, int count, char* out) noexcept {
-    // Two digits per division shortens the chain of dependent divisions.
-    while (count >= 2) {
-        std::uint32_t pair = value % 100;
-        value /= 100;
-        count -= 2;
-        out[count] = DigitPairs[2 * pair];
-        out[count + 1] = DigitPairs[2 * pair + 1];
-    }
-    if (count == 1)
-        out[0] = static_cast<char>('0' + value % 10);
-}
 
 Extended ScaleByPowerOfTen(Extended x, int n) {
     if (n == 0)

@@ -33,9 +33,6 @@ Extended ScaleByPowerOfTen(Extended x, int n);
 // fractionLimit digits after the point. Raises EInvalidOp for an unnormal value.
 DecimalRecord ExtendedToDecimal(const Extended& value, int precision, int fractionLimit);
 
-// Writes the low count decimal digits of value, with leading zeros, into out (count <= 10).
-void WriteDigits(std::uint32_t value, int count, char* out) noexcept;
-
 // The text of record with precision significant digits at most; returns the length written
 // to out, at most 23 characters for precision 15.
 std::size_t GeneralLayout(const DecimalRecord& record, int precision, char decimalPoint,

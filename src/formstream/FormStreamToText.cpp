@@ -1,12 +1,15 @@
 #include "formstream/FormStreamToText.h"
 
 #include "base/Exceptions.h"
-#include "formstream/FormReader.h"
+#include "formstream/Compiler.h"
+#include "formstream/FormCursor.h"
 #include "formstream/FormTextWriter.h"
+#include "formstream/IntegerText.h"
 #include "formstream/NumberText.h"
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstdint>
 #include <string>
 
@@ -14,49 +17,154 @@ namespace vorlith {
 
 namespace {
 
+using detail::CopyBlockSize;
+using detail::FormCursor;
+using detail::FormTextWriter;
+using detail::MaxNameLength;
+using detail::NameBufferSize;
+
 // A string's characters per line of form text, and a binary value's bytes per line.
 constexpr std::size_t StringLineLength = 64;
 constexpr std::size_t BinaryChunkSize = 32;
-// A string's line written at its widest (every character a quoted piece of its own or "#39"),
-// with room for the number text to work in and for copying in blocks.
-constexpr std::size_t MaxStringLineText =
-    3 * StringLineLength + MaxIntegerText + detail::CopyBlockSize;
+// What a string's line may read beyond its characters: a whole line's worth of them is looked
+// at at once, and quoted pieces are copied in blocks.
+constexpr std::size_t StringLineSlack = StringLineLength + CopyBlockSize;
+// A string's line written at its widest (every character a "#" form of three), with room for
+// copying in blocks.
+constexpr std::size_t MaxStringLineText = 3 * StringLineLength + CopyBlockSize;
 // Strings up to this length are read whole before any of their text is written.
 constexpr std::size_t HeldStringLength = FormReadAheadSize;
 
-constexpr std::array<char, 512> MakeHexPairs() {
-    constexpr char digits[] = "0123456789ABCDEF";
-    std::array<char, 512> pairs{};
-    for (int b = 0; b < 256; ++b) {
-        pairs[2 * b] = digits[b >> 4];
-        pairs[2 * b + 1] = digits[b & 15];
-    }
-    return pairs;
-}
-constexpr std::array<char, 512> HexPairs = MakeHexPairs();
-
-// The indentation written at once, and room beyond it for copying in blocks.
-constexpr std::size_t SpacesAtOnce = 128;
+// Levels whose indentation goes into one reservation with the rest of a line; deeper levels,
+// which only hostile streams reach, are indented piece by piece.
+constexpr std::int32_t ShallowLevels = 64;
+constexpr std::size_t MaxShallowIndent = 2 * ShallowLevels;
 constexpr char Spaces[] = "                                                                "
                           "                                                                "
                           "                ";
-static_assert(sizeof Spaces - 1 == SpacesAtOnce + detail::CopyBlockSize);
+static_assert(sizeof Spaces - 1 == MaxShallowIndent + CopyBlockSize);
 
-// Two uppercase hexadecimal digits for each of Count bytes, the high half first.
-template <std::size_t Count> void WriteHex(const std::uint8_t* bytes, char* out) {
-    for (std::size_t i = 0; i < Count; ++i)
-        std::memcpy(out + 2 * i, &HexPairs[2 * bytes[i]], 2);
+// The most that a property line with a value of one item reads and writes: the name, the tag
+// and an identifier (the longest such value), and the line's indentation and end.
+constexpr std::size_t PropertyInput = 1 + MaxNameLength + 1 + 1 + MaxNameLength + CopyBlockSize;
+constexpr std::size_t PropertyOutput =
+    MaxShallowIndent + MaxNameLength + 3 + MaxNameLength + 2 + CopyBlockSize;
+static_assert(PropertyInput <= FormCursor::MaxContiguous);
+static_assert(PropertyOutput <= FormTextWriter::MaxReserve);
+static_assert(1 + MaxNameLength + 2 + StringLineSlack <= PropertyInput);
+static_assert(MaxStringLineText <= MaxNameLength + CopyBlockSize);
+
+template <std::size_t N> char* Put(char* out, const char (&text)[N]) noexcept {
+    std::memcpy(out, text, N - 1);
+    return out + N - 1;
+}
+
+// The indentation of a level from 0 to ShallowLevels; writes up to CopyBlockSize - 1 bytes
+// beyond it.
+char* PutIndent(char* out, std::int32_t level) noexcept {
+    const std::size_t count = level > 0 ? 2 * static_cast<std::size_t>(level) : 0;
+    detail::CopyInBlocks(out, Spaces, count);
+    return out + count;
+}
+
+// A short string's bytes, from its length byte on; reads and writes up to CopyBlockSize - 1
+// bytes beyond them. Returns what follows it in the input.
+const std::uint8_t* PutName(const std::uint8_t* in, char*& out) noexcept {
+    const std::size_t length = *in;
+    detail::CopyInBlocks(out, in + 1, length);
+    out += length;
+    return in + 1 + length;
 }
 
 bool IsIntegerTag(std::uint8_t tag) {
     return tag >= TagInt8 && tag <= TagInt32;
 }
 
+// Bit i set for each of the first count bytes (at most 64) that needs a "#" form: a control
+// character or an apostrophe. Reads StringLineLength bytes.
+std::uint64_t CharacterCodeMask(const std::uint8_t* text, std::size_t count) noexcept {
+    std::uint64_t mask = 0;
+#if VORLITH_SSE2
+    const __m128i apostrophe = _mm_set1_epi8('\'');
+    const __m128i lastControl = _mm_set1_epi8(31);
+    for (std::size_t i = 0; i < StringLineLength; i += 16) {
+        const __m128i c = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + i));
+        const __m128i code = _mm_or_si128(_mm_cmpeq_epi8(c, apostrophe),
+                                          _mm_cmpeq_epi8(_mm_min_epu8(c, lastControl), c));
+        mask |= static_cast<std::uint64_t>(static_cast<std::uint16_t>(_mm_movemask_epi8(code)))
+                << i;
+    }
+    if (count < 64)
+        mask &= (std::uint64_t{1} << count) - 1;
+#else
+    for (std::size_t i = 0; i < count; ++i)
+        mask |= static_cast<std::uint64_t>(text[i] < 32 || text[i] == '\'') << i;
+#endif
+    return mask;
+}
+
+// One line of a string (at most StringLineLength characters): quoted pieces for runs of
+// printable characters, "#" forms for control characters and apostrophes. Reads up to
+// StringLineSlack bytes beyond the characters and writes up to CopyBlockSize - 1 beyond the
+// text.
+char* PutStringLine(const std::uint8_t* text, std::size_t count, char* out) noexcept {
+    const std::uint64_t codes = CharacterCodeMask(text, count);
+    std::size_t i = 0;
+    while (i < count) {
+        if (codes >> i & 1) {
+            *out++ = '#';
+            out = detail::WriteInteger(text[i], out);
+            ++i;
+            continue;
+        }
+        const std::uint64_t following = codes >> i;
+        const std::size_t end =
+            following ? i + static_cast<std::size_t>(std::countr_zero(following)) : count;
+        *out++ = '\'';
+        detail::CopyInBlocks(out, text + i, end - i);
+        out += end - i;
+        *out++ = '\'';
+        i = end;
+    }
+    return out;
+}
+
+// Two uppercase hexadecimal digits for each of count bytes, the high half first.
+char* PutHex(const std::uint8_t* bytes, std::size_t count, char* out) noexcept {
+    std::size_t i = 0;
+#if VORLITH_SSE2
+    const __m128i lowHalf = _mm_set1_epi8(0x0F);
+    const auto digits = [](__m128i halves) {
+        const __m128i letters =
+            _mm_and_si128(_mm_cmpgt_epi8(halves, _mm_set1_epi8(9)), _mm_set1_epi8('A' - '9' - 1));
+        return _mm_add_epi8(_mm_add_epi8(halves, _mm_set1_epi8('0')), letters);
+    };
+    for (; i + 16 <= count; i += 16) {
+        const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + i));
+        const __m128i high = digits(_mm_and_si128(_mm_srli_epi16(b, 4), lowHalf));
+        const __m128i low = digits(_mm_and_si128(b, lowHalf));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 2 * i), _mm_unpacklo_epi8(high, low));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 2 * i + 16),
+                         _mm_unpackhi_epi8(high, low));
+    }
+#endif
+    constexpr char hexDigits[] = "0123456789ABCDEF";
+    for (; i < count; ++i) {
+        out[2 * i] = hexDigits[bytes[i] >> 4];
+        out[2 * i + 1] = hexDigits[bytes[i] & 15];
+    }
+    return out + 2 * count;
+}
+
 // The state of one conversion and its steps. Every step works on this state alone.
 class FormTextConversion {
 public:
-    FormTextConversion(TStream& input, TStream& output)
-        : FReader(input, FormReadAheadSize), FWriter(output) {}
+    FormTextConversion(TStream& input, TStream& output, bool inPlace)
+        : FReader(input, FormReadAheadSize,
+                  inPlace ? detail::TInputAccess::InPlaceWhereMemory
+                          : detail::TInputAccess::ReadAhead),
+          FWriter(output, inPlace ? detail::TOutputAccess::InPlaceWhereMemory
+                                  : detail::TOutputAccess::Buffered) {}
 
     // The whole conversion: the signature, the root object, and the last of the text handed
     // over.
@@ -69,32 +177,33 @@ public:
 private:
     void EmitObject();
     void EmitObjectHeader();
+    void EmitProperties();
     void EmitProperty();
+    void EmitShortProperty();
     void EmitValue();
     // Kept out of EmitValue, so that the common values pay for no more than they use and the
     // frames of nested values stay small.
-    [[gnu::noinline]] void EmitList();
-    [[gnu::noinline]] void EmitSet();
-    [[gnu::noinline]] void EmitBinary();
-    [[gnu::noinline]] void EmitCollection();
-    [[gnu::noinline]] void EmitString();
-    [[gnu::noinline]] void EmitFloat();
-    [[gnu::noinline]] void EmitIdent();
-    [[gnu::noinline]] void EmitPropertyName();
-    void EmitStringLine(const std::uint8_t* text, std::size_t count);
+    VORLITH_NOINLINE void EmitList();
+    VORLITH_NOINLINE void EmitSet();
+    VORLITH_NOINLINE void EmitBinary();
+    VORLITH_NOINLINE void EmitCollection();
+    VORLITH_NOINLINE void EmitString();
+    VORLITH_NOINLINE void EmitFloat();
+    VORLITH_NOINLINE void EmitIdent();
+    VORLITH_NOINLINE void EmitPropertyName();
+    VORLITH_NOINLINE void EmitDeepIndent();
     void EmitIndent() {
-        const std::size_t count = FLevel > 0 ? 2 * static_cast<std::size_t>(FLevel) : 0;
-        if (count <= SpacesAtOnce)
-            FWriter.WriteBlocks(Spaces, count);
-        else
-            EmitDeepIndent(count);
+        if (FLevel > ShallowLevels)
+            return EmitDeepIndent();
+        FWriter.Commit(PutIndent(FWriter.Reserve(MaxShallowIndent + CopyBlockSize), FLevel));
     }
-    void EmitDeepIndent(std::size_t count);
-    void EmitNewLine();
-
+    void EmitNewLine() {
+        EmitLineEnd();
+        EmitIndent();
+    }
     void EmitLineEnd() { FWriter.WriteLiteral("\r\n"); }
     void EmitInteger(std::int32_t value) {
-        WriteUpTo<MaxIntegerText>([value](char* out) { return IntegerToText(value, out); });
+        FWriter.Commit(detail::WriteInteger(value, FWriter.Reserve(MaxIntegerText)));
     }
     void EnterNesting() {
         if (++FDepth > MaxNestingDepth)
@@ -102,21 +211,10 @@ private:
     }
     void LeaveNesting() { --FDepth; }
 
-    // Writes what fill puts into a buffer of at most Max bytes; fill returns the count. The
-    // text goes straight into the writer's buffer when there is room for Max bytes.
-    template <std::size_t Max, class Fill> void WriteUpTo(Fill fill) {
-        if (char* room = FWriter.Room(Max)) {
-            FWriter.Commit(fill(room));
-        } else {
-            char local[Max];
-            FWriter.Write(local, fill(local));
-        }
-    }
-
     // The reader and the writer are held here, not reached through references, because every
     // step uses them. Declared in this order so that the writer hands over its text before
     // the reader gives the input back, whether the conversion ends normally or by a failure.
-    FormReader FReader;
+    FormCursor FReader;
     FormTextWriter FWriter;
     std::int32_t FLevel = 0;
     int FDepth = 0;
@@ -127,29 +225,22 @@ private:
     std::string FHeldString;
 };
 
-void FormTextConversion::EmitDeepIndent(std::size_t count) {
-    while (count > 0) {
-        const std::size_t n = std::min(count, SpacesAtOnce);
-        FWriter.WriteBlocks(Spaces, n);
+void FormTextConversion::EmitDeepIndent() {
+    for (std::size_t count = 2 * static_cast<std::size_t>(FLevel); count > 0;) {
+        const std::size_t n = std::min(count, MaxShallowIndent);
+        FWriter.Write(Spaces, n);
         count -= n;
     }
-}
-
-void FormTextConversion::EmitNewLine() {
-    EmitLineEnd();
-    EmitIndent();
 }
 
 void FormTextConversion::EmitObject() {
     EnterNesting();
     EmitObjectHeader();
     ++FLevel;
-    while (!FReader.AtListEnd())
-        EmitProperty();
-    FReader.TakeListEnd();
+    EmitProperties();
     while (!FReader.AtListEnd())
         EmitObject();
-    FReader.TakeListEnd();
+    FReader.ExpectTag(TagEnd);
     --FLevel;
     EmitIndent();
     FWriter.WriteLiteral("end\r\n");
@@ -161,21 +252,36 @@ void FormTextConversion::EmitObjectHeader() {
     const std::size_t classLength = FReader.TakeName(FClassName);
     const std::size_t nameLength = FReader.TakeName(FObjectName);
     EmitIndent();
-    if (prefix.Flags & PrefixInherited)
-        FWriter.WriteLiteral("inherited ");
-    else
-        FWriter.WriteLiteral("object ");
+    char* out = FWriter.Reserve(10 + 2 * NameBufferSize + 2 + 2 + MaxIntegerText + 3);
+    out = prefix.Flags & PrefixInherited ? Put(out, "inherited ") : Put(out, "object ");
     if (nameLength > 0) {
-        FWriter.WriteBlocks(FObjectName, nameLength);
-        FWriter.WriteLiteral(": ");
+        detail::CopyInBlocks(out, FObjectName, nameLength);
+        out = Put(out + nameLength, ": ");
     }
-    FWriter.WriteBlocks(FClassName, classLength);
+    detail::CopyInBlocks(out, FClassName, classLength);
+    out += classLength;
     if (prefix.Flags & PrefixChildPos) {
-        FWriter.WriteLiteral(" [");
-        EmitInteger(prefix.ChildPosition);
-        FWriter.Write(']');
+        out = Put(out, " [");
+        out = detail::WriteInteger(prefix.ChildPosition, out);
+        *out++ = ']';
     }
-    EmitLineEnd();
+    FWriter.Commit(Put(out, "\r\n"));
+}
+
+// The properties of an object or a collection item, and the end marker after them.
+void FormTextConversion::EmitProperties() {
+    for (;;) {
+        if (FLevel <= ShallowLevels && FReader.Prefetch(PropertyInput)) {
+            if (*FReader.Next() == TagEnd)
+                break;
+            EmitShortProperty();
+        } else {
+            if (FReader.AtListEnd())
+                break;
+            EmitProperty();
+        }
+    }
+    FReader.ExpectTag(TagEnd);
 }
 
 void FormTextConversion::EmitProperty() {
@@ -184,6 +290,62 @@ void FormTextConversion::EmitProperty() {
     FWriter.WriteLiteral(" = ");
     EmitValue();
     EmitLineEnd();
+}
+
+// A property whose name and value are read ahead and whose line fits one reservation: the
+// line is written whole where its value is one item, with the reader's and the writer's
+// places in locals.
+void FormTextConversion::EmitShortProperty() {
+    const std::uint8_t* in = FReader.Next();
+    char* out = FWriter.Reserve(PropertyOutput);
+    out = PutIndent(out, FLevel);
+    in = PutName(in, out);
+    out = Put(out, " = ");
+    switch (*in) {
+    case TagInt8:
+        out = detail::WriteInteger(static_cast<std::int8_t>(in[1]), out);
+        in += 2;
+        break;
+    case TagInt16:
+        out = detail::WriteInteger(static_cast<std::int16_t>(in[1] | in[2] << 8), out);
+        in += 3;
+        break;
+    case TagInt32:
+        out = detail::WriteInteger(static_cast<std::int32_t>(detail::LittleEndian32(in + 1)), out);
+        in += 5;
+        break;
+    case TagIdent:
+        in = PutName(in + 1, out);
+        break;
+    case TagFalse:
+        out = Put(out, "False");
+        ++in;
+        break;
+    case TagTrue:
+        out = Put(out, "True");
+        ++in;
+        break;
+    case TagNil:
+        out = Put(out, "nil");
+        ++in;
+        break;
+    case TagString:
+        if (in[1] <= StringLineLength) {
+            out = in[1] == 0 ? Put(out, "''") : PutStringLine(in + 2, in[1], out);
+            in += 2 + in[1];
+            break;
+        }
+        [[fallthrough]];
+    default:
+        // Any other value takes the general route, after the start of the line.
+        FReader.MoveTo(in);
+        FWriter.Commit(out);
+        EmitValue();
+        EmitLineEnd();
+        return;
+    }
+    FReader.MoveTo(in);
+    FWriter.Commit(Put(out, "\r\n"));
 }
 
 void FormTextConversion::EmitValue() {
@@ -226,16 +388,19 @@ void FormTextConversion::EmitValue() {
 }
 
 void FormTextConversion::EmitPropertyName() {
-    WriteUpTo<NameBufferSize>([this](char* out) { return FReader.TakeName(out); });
+    char* out = FWriter.Reserve(NameBufferSize);
+    FWriter.Commit(out + FReader.TakeName(out));
 }
 
 void FormTextConversion::EmitIdent() {
-    WriteUpTo<NameBufferSize>([this](char* out) { return FReader.TakeIdent(out); });
+    char* out = FWriter.Reserve(NameBufferSize);
+    FWriter.Commit(out + FReader.TakeIdent(out));
 }
 
 void FormTextConversion::EmitFloat() {
     const Extended value = FReader.TakeFloat();
-    WriteUpTo<MaxExtendedText>([&value](char* out) { return ExtendedToText(value, '.', out); });
+    char* out = FWriter.Reserve(MaxExtendedText);
+    FWriter.Commit(out + ExtendedToText(value, '.', out));
 }
 
 void FormTextConversion::EmitList() {
@@ -247,7 +412,7 @@ void FormTextConversion::EmitList() {
         EmitNewLine();
         EmitValue();
     }
-    FReader.TakeListEnd();
+    FReader.ExpectTag(TagEnd);
     --FLevel;
     FWriter.Write(')');
     LeaveNesting();
@@ -256,16 +421,13 @@ void FormTextConversion::EmitList() {
 void FormTextConversion::EmitSet() {
     FReader.TakeTag();
     FWriter.Write('[');
-    bool first = true;
-    for (;;) {
-        char name[NameBufferSize];
+    for (bool first = true;; first = false) {
+        char* out = FWriter.Reserve(2 + NameBufferSize);
+        char* name = first ? out : Put(out, ", ");
         const std::size_t length = FReader.TakeName(name);
         if (length == 0)
             break;
-        if (!first)
-            FWriter.WriteLiteral(", ");
-        FWriter.WriteBlocks(name, length);
-        first = false;
+        FWriter.Commit(name + length);
     }
     FWriter.Write(']');
 }
@@ -289,15 +451,7 @@ void FormTextConversion::EmitBinary() {
             FReader.TakeBytes(chunk, size);
             bytes = chunk;
         }
-        WriteUpTo<2 * BinaryChunkSize>([bytes, size](char* out) {
-            // Whole chunks, nearly all of a long value, take a loop of a fixed count.
-            if (size == BinaryChunkSize)
-                WriteHex<BinaryChunkSize>(bytes, out);
-            else
-                for (std::size_t i = 0; i < size; ++i)
-                    WriteHex<1>(bytes + i, out + 2 * i);
-            return 2 * size;
-        });
+        FWriter.Commit(PutHex(bytes, size, FWriter.Reserve(2 * BinaryChunkSize)));
         count -= static_cast<std::int32_t>(size);
     }
     --FLevel;
@@ -320,14 +474,12 @@ void FormTextConversion::EmitCollection() {
         EmitLineEnd();
         FReader.ExpectTag(TagList);
         ++FLevel;
-        while (!FReader.AtListEnd())
-            EmitProperty();
-        FReader.TakeListEnd();
+        EmitProperties();
         --FLevel;
         EmitIndent();
         FWriter.WriteLiteral("end");
     }
-    FReader.TakeListEnd();
+    FReader.ExpectTag(TagEnd);
     --FLevel;
     FWriter.Write('>');
     LeaveNesting();
@@ -343,66 +495,43 @@ void FormTextConversion::EmitString() {
         return;
     }
     const bool streamed =
-        length <= FReader.Buffered() || (length > HeldStringLength && FReader.KnownToHold(length));
+        length <= FReader.Available() || (length > HeldStringLength && FReader.KnownToHold(length));
     const std::uint8_t* held = nullptr;
     if (!streamed) {
         FHeldString.clear();
         FReader.AppendBytes(FHeldString, length);
-        FHeldString.append(detail::CopyBlockSize, '\0'); // room for copying in blocks
+        FHeldString.append(StringLineSlack, '\0');
         held = reinterpret_cast<const std::uint8_t*>(FHeldString.data());
     }
     ++FLevel;
     if (length > StringLineLength)
         EmitNewLine();
-    std::uint8_t lineBuffer[StringLineLength + detail::CopyBlockSize];
+    std::uint8_t lineBuffer[StringLineLength + StringLineSlack] = {};
     for (std::size_t done = 0; done < length; done += StringLineLength) {
         if (done > 0) {
             FWriter.WriteLiteral(" +");
             EmitNewLine();
         }
         const std::size_t count = std::min(length - done, StringLineLength);
-        const std::uint8_t* line = held ? held + done : FReader.TakeInPlace(count);
-        if (!line) {
-            FReader.TakeBytes(lineBuffer, count);
-            line = lineBuffer;
+        const std::uint8_t* line = held ? held + done : FReader.Next();
+        if (held == nullptr) {
+            if (FReader.Available() >= count + StringLineSlack) {
+                FReader.MoveTo(line + count);
+            } else {
+                FReader.TakeBytes(lineBuffer, count);
+                line = lineBuffer;
+            }
         }
-        EmitStringLine(line, count);
+        FWriter.Commit(PutStringLine(line, count, FWriter.Reserve(MaxStringLineText)));
     }
     --FLevel;
-}
-
-// One line of a string: quoted pieces for runs of printable characters, "#" forms for
-// control characters and apostrophes. The text may be read up to detail::CopyBlockSize bytes
-// beyond count.
-void FormTextConversion::EmitStringLine(const std::uint8_t* text, std::size_t count) {
-    WriteUpTo<MaxStringLineText>([text, count](char* out) {
-        char* p = out;
-        std::size_t i = 0;
-        while (i < count) {
-            const std::uint8_t c = text[i];
-            if (c < 32 || c == '\'') {
-                *p++ = '#';
-                p += IntegerToText(c, p);
-                ++i;
-                continue;
-            }
-            const std::size_t start = i;
-            do
-                ++i;
-            while (i < count && text[i] >= 32 && text[i] != '\'');
-            *p++ = '\'';
-            detail::CopyInBlocks(p, text + start, i - start);
-            p += i - start;
-            *p++ = '\'';
-        }
-        return static_cast<std::size_t>(p - out);
-    });
 }
 
 } // namespace
 
 void FormStreamToText(TStream& input, TStream& output) {
-    FormTextConversion conversion(input, output);
+    // One stream as both input and output goes through the buffers, as any other stream.
+    FormTextConversion conversion(input, output, &input != &output);
     conversion.Run();
 }
 

@@ -1,6 +1,26 @@
 #include "formstream/FormTextWriter.h"
 
-namespace vorlith {
+#include <algorithm>
+
+namespace vorlith::detail {
+
+namespace {
+
+// The room made at once in a memory stream written in place: its zeros are written over while
+// they are still in the cache.
+constexpr std::size_t InPlaceRoom = 16 * 1024;
+
+} // namespace
+
+FormTextWriter::FormTextWriter(TStream& output, TOutputAccess access) : FOutput(output) {
+    if (access == TOutputAccess::InPlaceWhereMemory)
+        if (auto* memory = dynamic_cast<TMemoryStream*>(&output))
+            if (memory->Position() == static_cast<std::int64_t>(memory->Size()))
+                FInPlace = memory;
+    FStart = FNext = FEnd = FBuffer;
+    if (!FInPlace)
+        FEnd = FBuffer + sizeof FBuffer;
+}
 
 FormTextWriter::~FormTextWriter() {
     try {
@@ -10,28 +30,55 @@ FormTextWriter::~FormTextWriter() {
     }
 }
 
-void FormTextWriter::HandOver() {
-    const std::size_t count = FCount;
-    // Emptied first, so that a failing output stream is not handed the same bytes twice.
-    FCount = 0;
-    FOutput.Write(FBuffer, count);
+void FormTextWriter::Flush() {
+    if (FInPlace) {
+        // The room made but not written is cut off again.
+        const std::size_t end = FInPlace->Size() - static_cast<std::size_t>(FEnd - FNext);
+        FInPlace->SetSize(end);
+        FInPlace->SetPosition(static_cast<std::int64_t>(end));
+        FStart = FEnd = FNext;
+        return;
+    }
+    while (FNext > FStart) {
+        const std::size_t count = std::min<std::size_t>(FNext - FStart, BufferSize);
+        const char* text = FStart;
+        // Moved on first, so that a failing output stream is not handed the same bytes twice.
+        FStart += count;
+        FOutput.Write(text, count);
+    }
+    FStart = FNext = FBuffer;
 }
 
-void FormTextWriter::Flush() {
-    if (FCount > 0)
-        HandOver();
+void FormTextWriter::MakeRoom(std::size_t count) {
+    if (FInPlace) {
+        Flush();
+        const std::size_t start = FInPlace->Size();
+        const std::size_t room = std::max(count, InPlaceRoom);
+        FInPlace->SetSize(start + room);
+        FStart = FNext = reinterpret_cast<char*>(FInPlace->Memory()) + start;
+        FEnd = FStart + room;
+        return;
+    }
+    // Only whole buffers go out here; the rest moves to the front.
+    while (static_cast<std::size_t>(FNext - FStart) >= BufferSize) {
+        const char* text = FStart;
+        FStart += BufferSize;
+        FOutput.Write(text, BufferSize);
+    }
+    const std::size_t rest = static_cast<std::size_t>(FNext - FStart);
+    std::memmove(FBuffer, FStart, rest);
+    FStart = FBuffer;
+    FNext = FBuffer + rest;
 }
 
 void FormTextWriter::WriteSlow(const char* text, std::size_t count) {
     while (count > 0) {
-        if (FCount == BufferSize)
-            HandOver();
-        const std::size_t n = count < BufferSize - FCount ? count : BufferSize - FCount;
-        std::memcpy(FBuffer + FCount, text, n);
-        FCount += n;
+        const std::size_t n = std::min(count, MaxReserve);
+        std::memcpy(Reserve(n), text, n);
+        FNext += n;
         text += n;
         count -= n;
     }
 }
 
-} // namespace vorlith
+} // namespace vorlith::detail

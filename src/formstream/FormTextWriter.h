@@ -1,5 +1,6 @@
-// FormTextWriter: collects form text in a fixed buffer and hands it to the output stream
-// whenever the buffer is full, and once more when released.
+// FormTextWriter: collects form text in a buffer of 4096 bytes and hands it to the output
+// stream whenever the buffer is full, and once more when released; over a memory stream at
+// its end it writes the text there in place.
 #pragma once
 
 #include "base/Streams.h"
@@ -8,61 +9,63 @@
 #include <cstddef>
 #include <cstring>
 
-namespace vorlith {
+namespace vorlith::detail {
+
+// Whether a writer to a memory stream writes the text there in place.
+enum class TOutputAccess { Buffered, InPlaceWhereMemory };
 
 class FormTextWriter {
 public:
     static constexpr std::size_t BufferSize = 4096;
+    // The most that one Reserve makes room for.
+    static constexpr std::size_t MaxReserve = 1024;
 
-    explicit FormTextWriter(TStream& output) noexcept : FOutput(output) {}
+    FormTextWriter(TStream& output, TOutputAccess access);
     // Hands over what is still buffered, also while a failure passes; a failure of the output
     // stream at that point has nowhere to go and is dropped.
     ~FormTextWriter();
     FormTextWriter(const FormTextWriter&) = delete;
     FormTextWriter& operator=(const FormTextWriter&) = delete;
 
+    // Room for count bytes (at most MaxReserve) at the returned place; the caller writes what
+    // it will there and hands its end to Commit before anything else is written.
+    char* Reserve(std::size_t count) {
+        if (count > static_cast<std::size_t>(FEnd - FNext))
+            MakeRoom(count);
+        return FNext;
+    }
+    void Commit(char* end) noexcept { FNext = end; }
+
     void Write(const char* text, std::size_t count) {
-        if (count <= BufferSize - FCount) {
-            std::memcpy(FBuffer + FCount, text, count);
-            FCount += count;
+        if (count <= static_cast<std::size_t>(FEnd - FNext)) {
+            std::memcpy(FNext, text, count);
+            FNext += count;
         } else {
             WriteSlow(text, count);
         }
     }
     void Write(char c) {
-        if (FCount == BufferSize)
-            HandOver();
-        FBuffer[FCount++] = c;
-    }
-    // The same as Write, for a text that may be read up to detail::CopyBlockSize bytes beyond
-    // its end.
-    void WriteBlocks(const char* text, std::size_t count) {
-        if (count + detail::CopyBlockSize <= BufferSize - FCount) {
-            detail::CopyInBlocks(FBuffer + FCount, text, count);
-            FCount += count;
-        } else {
-            WriteSlow(text, count);
-        }
+        char* at = Reserve(1);
+        *at = c;
+        FNext = at + 1;
     }
     template <std::size_t N> void WriteLiteral(const char (&text)[N]) { Write(text, N - 1); }
-
-    // Room for count bytes straight in the buffer, or nullptr when fewer are free; a caller
-    // that gets room fills it and then calls Commit.
-    char* Room(std::size_t count) noexcept {
-        return count <= BufferSize - FCount ? FBuffer + FCount : nullptr;
-    }
-    void Commit(std::size_t count) noexcept { FCount += count; }
 
     // Hands over what is buffered; failures of the output stream pass out.
     void Flush();
 
 private:
+    void MakeRoom(std::size_t count);
     void WriteSlow(const char* text, std::size_t count);
-    void HandOver();
 
     TStream& FOutput;
-    std::size_t FCount = 0;
-    char FBuffer[BufferSize];
+    TMemoryStream* FInPlace = nullptr; // the stream written in place, or none
+    char* FStart;                      // the first byte not yet handed over
+    char* FNext;
+    char* FEnd;
+    // The buffer holds up to MaxReserve bytes beyond BufferSize, so that a reservation never
+    // waits for a hand-over; the output still receives the text BufferSize bytes at a time.
+    char FBuffer[BufferSize + MaxReserve];
 };
 
-} // namespace vorlith
+} // namespace vorlith::detail

@@ -1,6 +1,7 @@
 #include "formstream/NumberText.h"
 
 #include "formstream/DecimalConversion.h"
+#include "formstream/IntegerText.h"
 
 #include <cstring>
 
@@ -49,15 +50,7 @@ void RefreshDecimalPointChar() {
 }
 
 std::size_t IntegerToText(std::int32_t value, char* out) noexcept {
-    std::uint32_t magnitude =
-        value < 0 ? 0u - static_cast<std::uint32_t>(value) : static_cast<std::uint32_t>(value);
-    int count = 1;
-    for (std::uint32_t limit = 10; count < 10 && magnitude >= limit; limit *= 10)
-        ++count;
-    std::size_t sign = value < 0 ? 1 : 0;
-    out[0] = '-';
-    detail::WriteDigits(magnitude, count, out + sign);
-    return sign + static_cast<std::size_t>(count);
+    return static_cast<std::size_t>(detail::WriteInteger(value, out) - out);
 }
 
 std::string IntegerToText(std::int32_t value) {
