@@ -44,15 +44,28 @@ constexpr char Spaces[] = "                                                     
                           "                ";
 static_assert(sizeof Spaces - 1 == MaxShallowIndent + CopyBlockSize);
 
+// The longest set written on the fast path, in bytes of the stream after its tag.
+constexpr std::size_t ShortSetBytes = 128;
+// The most that a value of one item writes on the fast path: an identifier, a set, a string.
+constexpr std::size_t MaxShortValue = 2 + 2 * ShortSetBytes;
+static_assert(MaxNameLength <= MaxShortValue && 3 * StringLineLength <= MaxShortValue);
+
 // The most that a property line with a value of one item reads and writes: the name, the tag
 // and an identifier (the longest such value), and the line's indentation and end.
 constexpr std::size_t PropertyInput = 1 + MaxNameLength + 1 + 1 + MaxNameLength + CopyBlockSize;
 constexpr std::size_t PropertyOutput =
-    MaxShallowIndent + MaxNameLength + 3 + MaxNameLength + 2 + CopyBlockSize;
+    MaxShallowIndent + MaxNameLength + 3 + MaxShortValue + 2 + CopyBlockSize;
 static_assert(PropertyInput <= FormCursor::MaxContiguous);
 static_assert(PropertyOutput <= FormTextWriter::MaxReserve);
 static_assert(1 + MaxNameLength + 2 + StringLineSlack <= PropertyInput);
-static_assert(MaxStringLineText <= MaxNameLength + CopyBlockSize);
+static_assert(1 + MaxNameLength + 1 + ShortSetBytes + CopyBlockSize <= PropertyInput);
+
+// An object record's prefix, child position and two names, and its line.
+constexpr std::size_t HeaderInput = 1 + 5 + 2 * (1 + MaxNameLength) + CopyBlockSize;
+constexpr std::size_t HeaderOutput =
+    MaxShallowIndent + 10 + 2 * MaxNameLength + 2 + 2 + MaxIntegerText + 1 + 2 + CopyBlockSize;
+static_assert(HeaderInput <= FormCursor::MaxContiguous);
+static_assert(HeaderOutput <= FormTextWriter::MaxReserve);
 
 template <std::size_t N> char* Put(char* out, const char (&text)[N]) noexcept {
     std::memcpy(out, text, N - 1);
@@ -156,6 +169,58 @@ char* PutHex(const std::uint8_t* bytes, std::size_t count, char* out) noexcept {
     return out + 2 * count;
 }
 
+// A value of one item that the fast path writes (an integer, an identifier, a short string or
+// set) from its tag on, with PropertyInput bytes read ahead and room for the rest of the line;
+// returns what follows it in the input, or nullptr, with nothing written, for any other value.
+const std::uint8_t* PutShortValue(const std::uint8_t* in, char*& out) noexcept {
+    switch (*in) {
+    case TagInt8:
+        out = detail::WriteInteger(static_cast<std::int8_t>(in[1]), out);
+        return in + 2;
+    case TagInt16:
+        out = detail::WriteInteger(static_cast<std::int16_t>(in[1] | in[2] << 8), out);
+        return in + 3;
+    case TagInt32:
+        out = detail::WriteInteger(static_cast<std::int32_t>(detail::LittleEndian32(in + 1)), out);
+        return in + 5;
+    case TagIdent:
+        return PutName(in + 1, out);
+    case TagFalse:
+        out = Put(out, "False");
+        return in + 1;
+    case TagTrue:
+        out = Put(out, "True");
+        return in + 1;
+    case TagNil:
+        out = Put(out, "nil");
+        return in + 1;
+    case TagString: {
+        const std::size_t length = in[1];
+        if (length > StringLineLength)
+            return nullptr;
+        out = length == 0 ? Put(out, "''") : PutStringLine(in + 2, length, out);
+        return in + 2 + length;
+    }
+    case TagSet: {
+        const std::uint8_t* member = in + 1;
+        const std::uint8_t* close = member;
+        while (*close != 0) {
+            close += 1 + *close;
+            if (static_cast<std::size_t>(close - member) >= ShortSetBytes)
+                return nullptr;
+        }
+        *out++ = '[';
+        if (member != close)
+            for (member = PutName(member, out); member != close; member = PutName(member, out))
+                out = Put(out, ", ");
+        *out++ = ']';
+        return close + 1;
+    }
+    default:
+        return nullptr;
+    }
+}
+
 // The state of one conversion and its steps. Every step works on this state alone.
 class FormTextConversion {
 public:
@@ -179,7 +244,7 @@ private:
     void EmitObjectHeader();
     void EmitProperties();
     void EmitProperty();
-    void EmitShortProperty();
+    void EmitShortProperties();
     void EmitValue();
     // Kept out of EmitValue, so that the common values pay for no more than they use and the
     // frames of nested values stay small.
@@ -205,6 +270,9 @@ private:
     void EmitInteger(std::int32_t value) {
         FWriter.Commit(detail::WriteInteger(value, FWriter.Reserve(MaxIntegerText)));
     }
+    std::size_t TakeName(std::uint8_t* buffer) {
+        return FReader.TakeName(reinterpret_cast<char*>(buffer));
+    }
     void EnterNesting() {
         if (++FDepth > MaxNestingDepth)
             throw EReadError(SNestingTooDeep);
@@ -218,9 +286,10 @@ private:
     FormTextWriter FWriter;
     std::int32_t FLevel = 0;
     int FDepth = 0;
-    // The names of the object line being written: the stream holds the class name first.
-    char FClassName[NameBufferSize];
-    char FObjectName[NameBufferSize];
+    // The names of the object line being written, each after its length byte: the stream
+    // holds the class name first.
+    std::uint8_t FClassName[1 + NameBufferSize];
+    std::uint8_t FObjectName[1 + NameBufferSize];
     // A string read whole; kept between strings so that its room is made once.
     std::string FHeldString;
 };
@@ -247,38 +316,59 @@ void FormTextConversion::EmitObject() {
     LeaveNesting();
 }
 
-void FormTextConversion::EmitObjectHeader() {
-    const TObjectPrefix prefix = FReader.TakeObjectPrefix();
-    const std::size_t classLength = FReader.TakeName(FClassName);
-    const std::size_t nameLength = FReader.TakeName(FObjectName);
-    EmitIndent();
-    char* out = FWriter.Reserve(10 + 2 * NameBufferSize + 2 + 2 + MaxIntegerText + 3);
+// The object line: the names come as short strings, each from its length byte on.
+char* PutObjectLine(char* out, std::int32_t level, const TObjectPrefix& prefix,
+                    const std::uint8_t* className, const std::uint8_t* objectName) noexcept {
+    out = PutIndent(out, level);
     out = prefix.Flags & PrefixInherited ? Put(out, "inherited ") : Put(out, "object ");
-    if (nameLength > 0) {
-        detail::CopyInBlocks(out, FObjectName, nameLength);
-        out = Put(out + nameLength, ": ");
+    if (*objectName > 0) {
+        PutName(objectName, out);
+        out = Put(out, ": ");
     }
-    detail::CopyInBlocks(out, FClassName, classLength);
-    out += classLength;
+    PutName(className, out);
     if (prefix.Flags & PrefixChildPos) {
         out = Put(out, " [");
         out = detail::WriteInteger(prefix.ChildPosition, out);
         *out++ = ']';
     }
-    FWriter.Commit(Put(out, "\r\n"));
+    return Put(out, "\r\n");
+}
+
+void FormTextConversion::EmitObjectHeader() {
+    if (FLevel <= ShallowLevels && FReader.Prefetch(HeaderInput)) {
+        // Read ahead: the names are written from where they are.
+        const TObjectPrefix prefix = FReader.TakeObjectPrefix();
+        const std::uint8_t* className = FReader.Next();
+        const std::uint8_t* objectName = className + 1 + *className;
+        FReader.MoveTo(objectName + 1 + *objectName);
+        FWriter.Commit(
+            PutObjectLine(FWriter.Reserve(HeaderOutput), FLevel, prefix, className, objectName));
+        return;
+    }
+    const TObjectPrefix prefix = FReader.TakeObjectPrefix();
+    FClassName[0] = static_cast<std::uint8_t>(TakeName(FClassName + 1));
+    FObjectName[0] = static_cast<std::uint8_t>(TakeName(FObjectName + 1));
+    if (FLevel <= ShallowLevels) {
+        FWriter.Commit(
+            PutObjectLine(FWriter.Reserve(HeaderOutput), FLevel, prefix, FClassName, FObjectName));
+        return;
+    }
+    EmitDeepIndent();
+    char* out = FWriter.Reserve(HeaderOutput);
+    FWriter.Commit(PutObjectLine(out, 0, prefix, FClassName, FObjectName));
 }
 
 // The properties of an object or a collection item, and the end marker after them.
 void FormTextConversion::EmitProperties() {
     for (;;) {
-        if (FLevel <= ShallowLevels && FReader.Prefetch(PropertyInput)) {
-            if (*FReader.Next() == TagEnd)
-                break;
-            EmitShortProperty();
-        } else {
+        if (FLevel > ShallowLevels || !FReader.Prefetch(PropertyInput)) {
             if (FReader.AtListEnd())
                 break;
             EmitProperty();
+        } else if (*FReader.Next() == TagEnd) {
+            break;
+        } else {
+            EmitShortProperties();
         }
     }
     FReader.ExpectTag(TagEnd);
@@ -292,60 +382,34 @@ void FormTextConversion::EmitProperty() {
     EmitLineEnd();
 }
 
-// A property whose name and value are read ahead and whose line fits one reservation: the
-// line is written whole where its value is one item, with the reader's and the writer's
-// places in locals.
-void FormTextConversion::EmitShortProperty() {
+// Properties while their names and values are read ahead and their lines fit the room made,
+// up to an end marker: the line of a value of one item is written whole, with the reader's and
+// the writer's places in locals; any other value takes the general route after the start of
+// its line, and ends the run.
+void FormTextConversion::EmitShortProperties() {
     const std::uint8_t* in = FReader.Next();
+    const std::uint8_t* const limit = FReader.Limit();
     char* out = FWriter.Reserve(PropertyOutput);
-    out = PutIndent(out, FLevel);
-    in = PutName(in, out);
-    out = Put(out, " = ");
-    switch (*in) {
-    case TagInt8:
-        out = detail::WriteInteger(static_cast<std::int8_t>(in[1]), out);
-        in += 2;
-        break;
-    case TagInt16:
-        out = detail::WriteInteger(static_cast<std::int16_t>(in[1] | in[2] << 8), out);
-        in += 3;
-        break;
-    case TagInt32:
-        out = detail::WriteInteger(static_cast<std::int32_t>(detail::LittleEndian32(in + 1)), out);
-        in += 5;
-        break;
-    case TagIdent:
-        in = PutName(in + 1, out);
-        break;
-    case TagFalse:
-        out = Put(out, "False");
-        ++in;
-        break;
-    case TagTrue:
-        out = Put(out, "True");
-        ++in;
-        break;
-    case TagNil:
-        out = Put(out, "nil");
-        ++in;
-        break;
-    case TagString:
-        if (in[1] <= StringLineLength) {
-            out = in[1] == 0 ? Put(out, "''") : PutStringLine(in + 2, in[1], out);
-            in += 2 + in[1];
-            break;
+    char* const end = FWriter.RoomEnd();
+    const std::int32_t level = FLevel;
+    do {
+        out = PutIndent(out, level);
+        in = PutName(in, out);
+        out = Put(out, " = ");
+        const std::uint8_t* after = PutShortValue(in, out);
+        if (after == nullptr) {
+            FReader.MoveTo(in);
+            FWriter.Commit(out);
+            EmitValue();
+            EmitLineEnd();
+            return;
         }
-        [[fallthrough]];
-    default:
-        // Any other value takes the general route, after the start of the line.
-        FReader.MoveTo(in);
-        FWriter.Commit(out);
-        EmitValue();
-        EmitLineEnd();
-        return;
-    }
+        in = after;
+        out = Put(out, "\r\n");
+    } while (static_cast<std::size_t>(limit - in) >= PropertyInput &&
+             static_cast<std::size_t>(end - out) >= PropertyOutput && *in != TagEnd);
     FReader.MoveTo(in);
-    FWriter.Commit(Put(out, "\r\n"));
+    FWriter.Commit(out);
 }
 
 void FormTextConversion::EmitValue() {

@@ -35,6 +35,8 @@ public:
         return FNext;
     }
     void Commit(char* end) noexcept { FNext = end; }
+    // The end of the room made so far: a caller that has reserved may write up to here.
+    char* RoomEnd() const noexcept { return FEnd; }
 
     void Write(const char* text, std::size_t count) {
         if (count <= static_cast<std::size_t>(FEnd - FNext)) {

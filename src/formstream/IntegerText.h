@@ -16,8 +16,8 @@ inline constexpr char DigitPairs[] =
 
 // The count of decimal digits of value, 1 to 10: the bit width gives the count or one less.
 inline int DigitCount(std::uint32_t value) noexcept {
-    constexpr std::uint32_t firstOfNextCount[] = {0,      10,      100,      1000,      10000,
-                                                  100000, 1000000, 10000000, 100000000, 1000000000};
+    static constexpr std::uint32_t firstOfNextCount[] = {
+        0, 10, 100, 1000, 10000, 100000, 1000000, 10000000, 100000000, 1000000000};
     const int estimate = (static_cast<int>(std::bit_width(value)) * 1233) >> 12;
     return estimate + (value >= firstOfNextCount[estimate]);
 }
