@@ -175,25 +175,26 @@ char* PutHex(const std::uint8_t* bytes, std::size_t count, char* out) noexcept {
 const std::uint8_t* PutShortValue(const std::uint8_t* in, char*& out) noexcept {
     switch (*in) {
     case TagInt8:
-        out = detail::WriteInteger(static_cast<std::int8_t>(in[1]), out);
-        return in + 2;
     case TagInt16:
-        out = detail::WriteInteger(static_cast<std::int16_t>(in[1] | in[2] << 8), out);
-        return in + 3;
-    case TagInt32:
-        out = detail::WriteInteger(static_cast<std::int32_t>(detail::LittleEndian32(in + 1)), out);
-        return in + 5;
+    case TagInt32: {
+        // One route for the three widths, so that widths that vary cost no mispredicted jumps.
+        const unsigned width = 1u << (*in - TagInt8);
+        const unsigned unused = 32 - 8 * width;
+        const auto value = static_cast<std::int32_t>(detail::LittleEndian32(in + 1) << unused);
+        out = detail::WriteInteger(value >> unused, out);
+        return in + 1 + width;
+    }
     case TagIdent:
         return PutName(in + 1, out);
     case TagFalse:
-        out = Put(out, "False");
-        return in + 1;
     case TagTrue:
-        out = Put(out, "True");
+    case TagNil: {
+        static constexpr char keywords[][8] = {"False", "True", "", "", "", "nil"};
+        static constexpr unsigned char lengths[] = {5, 4, 0, 0, 0, 3};
+        std::memcpy(out, keywords[*in - TagFalse], 8);
+        out += lengths[*in - TagFalse];
         return in + 1;
-    case TagNil:
-        out = Put(out, "nil");
-        return in + 1;
+    }
     case TagString: {
         const std::size_t length = in[1];
         if (length > StringLineLength)

@@ -41,6 +41,20 @@ inline char* WriteInteger(std::int32_t value, char* out) noexcept {
         value < 0 ? 0u - static_cast<std::uint32_t>(value) : static_cast<std::uint32_t>(value);
     *out = '-';
     out += value < 0;
+    if constexpr (std::endian::native == std::endian::little) {
+        if (magnitude < 10000) {
+            // Up to four digits as one word less its leading zeros, so that counts that vary
+            // cost no mispredicted branches.
+            std::uint16_t high, low;
+            std::memcpy(&high, DigitPairs + 2 * (magnitude / 100), 2);
+            std::memcpy(&low, DigitPairs + 2 * (magnitude % 100), 2);
+            const int count = 1 + (magnitude >= 10) + (magnitude >= 100) + (magnitude >= 1000);
+            const std::uint32_t word = (high | static_cast<std::uint32_t>(low) << 16) >>
+                                       (8 * (4 - count));
+            std::memcpy(out, &word, 4);
+            return out + count;
+        }
+    }
     const int count = DigitCount(magnitude);
     WriteDigits(magnitude, count, out);
     return out + count;
