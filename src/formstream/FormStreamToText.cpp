@@ -252,6 +252,7 @@ private:
     VORLITH_NOINLINE void EmitList();
     VORLITH_NOINLINE void EmitSet();
     VORLITH_NOINLINE void EmitBinary();
+    std::int32_t EmitBinaryLines(std::int32_t count);
     VORLITH_NOINLINE void EmitCollection();
     VORLITH_NOINLINE void EmitString();
     VORLITH_NOINLINE void EmitFloat();
@@ -507,8 +508,12 @@ void FormTextConversion::EmitBinary() {
     const bool multiLine = count >= static_cast<std::int32_t>(BinaryChunkSize);
     std::uint8_t chunk[BinaryChunkSize];
     while (count > 0) {
-        if (multiLine)
+        if (multiLine) {
+            count = EmitBinaryLines(count);
+            if (count == 0)
+                break;
             EmitNewLine();
+        }
         const std::size_t size =
             std::min<std::size_t>(static_cast<std::size_t>(count), BinaryChunkSize);
         const std::uint8_t* bytes = FReader.TakeInPlace(size);
@@ -521,6 +526,31 @@ void FormTextConversion::EmitBinary() {
     }
     --FLevel;
     FWriter.Write('}');
+}
+
+// Whole chunks of a multi-line binary value, as many as are read ahead, each on its line with
+// the reader's and the writer's places in locals; returns the count of bytes left.
+std::int32_t FormTextConversion::EmitBinaryLines(std::int32_t count) {
+    if (FLevel > ShallowLevels)
+        return count;
+    const std::size_t lineLength = 2 + 2 * static_cast<std::size_t>(FLevel) + 2 * BinaryChunkSize;
+    const std::size_t linesAtOnce = (FormTextWriter::MaxReserve - CopyBlockSize) / lineLength;
+    for (;;) {
+        std::size_t lines = std::min({static_cast<std::size_t>(count) / BinaryChunkSize,
+                                      FReader.Available() / BinaryChunkSize, linesAtOnce});
+        if (lines == 0)
+            return count;
+        count -= static_cast<std::int32_t>(lines * BinaryChunkSize);
+        const std::uint8_t* in = FReader.Next();
+        char* out = FWriter.Reserve(lines * lineLength + CopyBlockSize);
+        for (; lines > 0; --lines) {
+            out = PutIndent(Put(out, "\r\n"), FLevel);
+            out = PutHex(in, BinaryChunkSize, out);
+            in += BinaryChunkSize;
+        }
+        FReader.MoveTo(in);
+        FWriter.Commit(out);
+    }
 }
 
 void FormTextConversion::EmitCollection() {
