@@ -39,10 +39,14 @@ constexpr std::size_t HeldStringLength = FormReadAheadSize;
 // which only hostile streams reach, are indented piece by piece.
 constexpr std::int32_t ShallowLevels = 64;
 constexpr std::size_t MaxShallowIndent = 2 * ShallowLevels;
-constexpr char Spaces[] = "                                                                "
-                          "                                                                "
-                          "                ";
-static_assert(sizeof Spaces - 1 == MaxShallowIndent + CopyBlockSize);
+// A line end and the indentation of the next line, and room beyond them for copying in blocks.
+constexpr char LineEndAndSpaces[] =
+    "\r\n"
+    "                                                                "
+    "                                                                "
+    "                ";
+static_assert(sizeof LineEndAndSpaces - 1 == 2 + MaxShallowIndent + CopyBlockSize);
+constexpr const char* Spaces = LineEndAndSpaces + 2;
 
 // The longest set written on the fast path, in bytes of the stream after its tag.
 constexpr std::size_t ShortSetBytes = 128;
@@ -77,6 +81,13 @@ template <std::size_t N> char* Put(char* out, const char (&text)[N]) noexcept {
 char* PutIndent(char* out, std::int32_t level) noexcept {
     const std::size_t count = level > 0 ? 2 * static_cast<std::size_t>(level) : 0;
     detail::CopyInBlocks(out, Spaces, count);
+    return out + count;
+}
+
+// A line end and the indentation of the next line, as PutIndent writes it.
+char* PutNewLine(char* out, std::int32_t level) noexcept {
+    const std::size_t count = 2 + (level > 0 ? 2 * static_cast<std::size_t>(level) : 0);
+    detail::CopyInBlocks(out, LineEndAndSpaces, count);
     return out + count;
 }
 
@@ -265,8 +276,11 @@ private:
         FWriter.Commit(PutIndent(FWriter.Reserve(MaxShallowIndent + CopyBlockSize), FLevel));
     }
     void EmitNewLine() {
-        EmitLineEnd();
-        EmitIndent();
+        if (FLevel > ShallowLevels) {
+            EmitLineEnd();
+            return EmitDeepIndent();
+        }
+        FWriter.Commit(PutNewLine(FWriter.Reserve(2 + MaxShallowIndent + CopyBlockSize), FLevel));
     }
     void EmitLineEnd() { FWriter.WriteLiteral("\r\n"); }
     void EmitInteger(std::int32_t value) {
@@ -394,8 +408,8 @@ void FormTextConversion::EmitShortProperties() {
     char* out = FWriter.Reserve(PropertyOutput);
     char* const end = FWriter.RoomEnd();
     const std::int32_t level = FLevel;
-    do {
-        out = PutIndent(out, level);
+    out = PutIndent(out, level);
+    for (;;) {
         in = PutName(in, out);
         out = Put(out, " = ");
         const std::uint8_t* after = PutShortValue(in, out);
@@ -407,11 +421,14 @@ void FormTextConversion::EmitShortProperties() {
             return;
         }
         in = after;
-        out = Put(out, "\r\n");
-    } while (static_cast<std::size_t>(limit - in) >= PropertyInput &&
-             static_cast<std::size_t>(end - out) >= PropertyOutput && *in != TagEnd);
+        if (static_cast<std::size_t>(limit - in) < PropertyInput ||
+            static_cast<std::size_t>(end - out) < PropertyOutput || *in == TagEnd)
+            break;
+        // The next line's indentation goes with this line's end.
+        out = PutNewLine(out, level);
+    }
     FReader.MoveTo(in);
-    FWriter.Commit(out);
+    FWriter.Commit(Put(out, "\r\n"));
 }
 
 void FormTextConversion::EmitValue() {
@@ -544,7 +561,7 @@ std::int32_t FormTextConversion::EmitBinaryLines(std::int32_t count) {
         const std::uint8_t* in = FReader.Next();
         char* out = FWriter.Reserve(lines * lineLength + CopyBlockSize);
         for (; lines > 0; --lines) {
-            out = PutIndent(Put(out, "\r\n"), FLevel);
+            out = PutNewLine(out, FLevel);
             out = PutHex(in, BinaryChunkSize, out);
             in += BinaryChunkSize;
         }

@@ -49,8 +49,8 @@ inline char* WriteInteger(std::int32_t value, char* out) noexcept {
             std::memcpy(&high, DigitPairs + 2 * (magnitude / 100), 2);
             std::memcpy(&low, DigitPairs + 2 * (magnitude % 100), 2);
             const int count = 1 + (magnitude >= 10) + (magnitude >= 100) + (magnitude >= 1000);
-            const std::uint32_t word = (high | static_cast<std::uint32_t>(low) << 16) >>
-                                       (8 * (4 - count));
+            const std::uint32_t word =
+                (high | static_cast<std::uint32_t>(low) << 16) >> (8 * (4 - count));
             std::memcpy(out, &word, 4);
             return out + count;
         }
