@@ -46,6 +46,8 @@ constexpr char LineEndAndSpaces[] =
     "                                                                "
     "                ";
 static_assert(sizeof LineEndAndSpaces - 1 == 2 + MaxShallowIndent + CopyBlockSize);
+// A string's line with what goes before it: " +", a line end and the indentation.
+constexpr std::size_t StringLineRoom = 2 + 2 + MaxShallowIndent + MaxStringLineText;
 constexpr const char* Spaces = LineEndAndSpaces + 2;
 
 // The longest set written on the fast path, in bytes of the stream after its tag.
@@ -127,17 +129,29 @@ std::uint64_t CharacterCodeMask(const std::uint8_t* text, std::size_t count) noe
     return mask;
 }
 
+// The "#" forms of the characters below 40, each with its length in its last byte.
+constexpr std::array<std::array<char, 4>, 40> MakeCharacterCodes() {
+    std::array<std::array<char, 4>, 40> codes{};
+    for (int c = 0; c < 40; ++c) {
+        codes[c] = c < 10 ? std::array<char, 4>{'#', static_cast<char>('0' + c), 0, 2}
+                          : std::array<char, 4>{'#', static_cast<char>('0' + c / 10),
+                                                static_cast<char>('0' + c % 10), 3};
+    }
+    return codes;
+}
+constexpr std::array<std::array<char, 4>, 40> CharacterCodes = MakeCharacterCodes();
+
 // One line of a string (at most StringLineLength characters): quoted pieces for runs of
 // printable characters, "#" forms for control characters and apostrophes. Reads up to
 // StringLineSlack bytes beyond the characters and writes up to CopyBlockSize - 1 beyond the
 // text.
-char* PutStringLine(const std::uint8_t* text, std::size_t count, char* out) noexcept {
+inline char* PutStringLine(const std::uint8_t* text, std::size_t count, char* out) noexcept {
     const std::uint64_t codes = CharacterCodeMask(text, count);
     std::size_t i = 0;
     while (i < count) {
         if (codes >> i & 1) {
-            *out++ = '#';
-            out = detail::WriteInteger(text[i], out);
+            std::memcpy(out, CharacterCodes[text[i]].data(), 4);
+            out += CharacterCodes[text[i]][3];
             ++i;
             continue;
         }
@@ -620,9 +634,16 @@ void FormTextConversion::EmitString() {
         EmitNewLine();
     std::uint8_t lineBuffer[StringLineLength + StringLineSlack] = {};
     for (std::size_t done = 0; done < length; done += StringLineLength) {
+        char* out = FWriter.Reserve(StringLineRoom);
         if (done > 0) {
-            FWriter.WriteLiteral(" +");
-            EmitNewLine();
+            out = Put(out, " +");
+            if (FLevel > ShallowLevels) {
+                FWriter.Commit(out);
+                EmitNewLine();
+                out = FWriter.Reserve(StringLineRoom);
+            } else {
+                out = PutNewLine(out, FLevel);
+            }
         }
         const std::size_t count = std::min(length - done, StringLineLength);
         const std::uint8_t* line = held ? held + done : FReader.Next();
@@ -630,11 +651,13 @@ void FormTextConversion::EmitString() {
             if (FReader.Available() >= count + StringLineSlack) {
                 FReader.MoveTo(line + count);
             } else {
+                FWriter.Commit(out);
                 FReader.TakeBytes(lineBuffer, count);
                 line = lineBuffer;
+                out = FWriter.Reserve(StringLineRoom);
             }
         }
-        FWriter.Commit(PutStringLine(line, count, FWriter.Reserve(MaxStringLineText)));
+        FWriter.Commit(PutStringLine(line, count, out));
     }
     --FLevel;
 }
