@@ -90,7 +90,8 @@ void FormCursor::TakeBytesSlow(std::uint8_t* buffer, std::size_t count) {
         Fail(SReadError);
     for (;;) {
         const std::size_t n = std::min(count, Available());
-        std::memcpy(buffer, FNext, n);
+        if (n > 0) // where nothing is available, there may be no memory at all
+            std::memcpy(buffer, FNext, n);
         FNext += n;
         buffer += n;
         count -= n;
