@@ -84,6 +84,17 @@ TEST(MemoryStreamTest, APositionBeforeTheStartOrPastAnyNumberIsASeekError) {
 
 // A position that memory cannot reach is kept as it is, not cut to the width of an address,
 // and writing there runs out of memory without touching the bytes already held.
+TEST(MemoryStreamTest, SetSizeCutsShortOrLengthensWithZerosAndKeepsThePositionInside) {
+    TMemoryStream stream(Bytes("abcdef"));
+    stream.SetPosition(5);
+    stream.SetSize(2);
+    EXPECT_EQ(stream.Bytes(), Bytes("ab"));
+    EXPECT_EQ(stream.Position(), 2);
+    stream.SetSize(4);
+    EXPECT_EQ(stream.Bytes(), Bytes(std::string("ab\0\0", 4)));
+    EXPECT_EQ(stream.Position(), 2);
+}
+
 TEST(MemoryStreamTest, WritingWhereMemoryCannotReachRunsOutOfMemory) {
     std::vector<std::int64_t> positions = {std::numeric_limits<std::int64_t>::max()};
     if constexpr (sizeof(std::size_t) < sizeof(std::int64_t))

@@ -306,6 +306,31 @@ TEST(FormStreamToTextTest, TrailingBytesAreNeitherReadNorWritten) {
     EXPECT_EQ(input.Position(), static_cast<std::int64_t>(size));
 }
 
+// A memory stream at its end is written in place, one positioned inside its bytes through the
+// writer's buffer; either way the text goes where the position is.
+TEST(FormStreamToTextTest, TextGoesToTheOutputsPosition) {
+    OneObject form;
+    form.w.Property("Tag").Int(1);
+    const std::string text = TextOf(form.Close());
+    const struct {
+        std::string before;
+        std::int64_t position;
+        std::string after;
+    } cases[] = {
+        {"abc", 3, "abc" + text},
+        {"abcdef", 1, "a" + text},
+        {std::string(text.size() + 5, 'x'), 2, "xx" + text + "xxx"},
+    };
+    for (const auto& c : cases) {
+        TMemoryStream input(form.w.Bytes());
+        TMemoryStream output(std::vector<std::uint8_t>(c.before.begin(), c.before.end()));
+        output.SetPosition(c.position);
+        FormStreamToText(input, output);
+        EXPECT_EQ(std::string(output.Bytes().begin(), output.Bytes().end()), c.after) << c.before;
+        EXPECT_EQ(output.Position(), c.position + static_cast<std::int64_t>(text.size()));
+    }
+}
+
 TEST(FormStreamToTextTest, FailuresKeepTheTextUpToTheFailingStep) {
     const std::string head = "object Form: TForm\r\n";
     const struct {
