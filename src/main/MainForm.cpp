@@ -75,7 +75,7 @@ void TMainForm::ListForms() {
 
 bool EnumTypesProc(const ResourceModule&, const ResourceId& type, void* context) {
     auto* form = static_cast<TMainForm*>(context);
-    if (IsFormsType(ResourceIdToText(type))) {
+    if (IsFormsType(type)) {
         form->Label1->SetCaption("Forms");
         form->FFormsType = type;
     }

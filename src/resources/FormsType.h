@@ -15,6 +15,9 @@ inline constexpr std::int32_t FormsTypeNumber = 10; // RT_RCDATA
 
 // Whether a type's text reads as 10; text that is not an integer counts as 0.
 bool IsFormsType(std::string_view typeText) noexcept;
+// The same for a type as an enumeration gives it. A long name shared by many entries of the
+// directory is read once for all of them: the answer for the last long name is kept.
+bool IsFormsType(const ResourceId& type);
 
 // Goes through every type of module in enumeration order and returns the last forms type.
 std::optional<ResourceId> FindFormsType(const ResourceModule& module);

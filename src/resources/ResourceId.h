@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <utility>
 
@@ -17,21 +18,35 @@ public:
     }
     static ResourceId FromName(std::string name) {
         ResourceId id;
-        id.FIsName = true;
-        id.FName = std::move(name);
+        id.FName = std::make_shared<const std::string>(std::move(name));
         return id;
     }
 
-    bool IsNumber() const noexcept { return !FIsName; }
+    bool IsNumber() const noexcept { return !FName; }
     std::uint16_t Number() const noexcept { return FNumber; }
-    const std::string& Name() const noexcept { return FName; } // 8-bit (Windows-1252) text
+    // 8-bit (Windows-1252) text; empty for a number.
+    const std::string& Name() const noexcept { return FName ? *FName : NoName(); }
+    // Whether both are names held in one place: copies of one identifier are, and so are the
+    // identifiers an enumeration gives for entries that share one long stored name. A caller
+    // that works on each name can take its answer for the last one again.
+    bool SharesName(const ResourceId& other) const noexcept {
+        return FName && FName == other.FName;
+    }
 
-    friend bool operator==(const ResourceId&, const ResourceId&) = default;
+    friend bool operator==(const ResourceId& a, const ResourceId& b) noexcept {
+        if (a.IsNumber() || b.IsNumber())
+            return a.IsNumber() == b.IsNumber() && a.FNumber == b.FNumber;
+        return a.FName == b.FName || *a.FName == *b.FName;
+    }
 
 private:
-    bool FIsName = false;
+    static const std::string& NoName() noexcept {
+        static const std::string empty;
+        return empty;
+    }
+
     std::uint16_t FNumber = 0;
-    std::string FName;
+    std::shared_ptr<const std::string> FName; // a name's text, held once however often copied
 };
 
 // The text form of an identifier: a number as unsigned decimal, a name unchanged.

@@ -488,16 +488,12 @@ void ResourceModule::EnumEntries(const ResourceId& type, EnumEntriesProcType pro
         return;
     Directory& directory = *FImpl->Resources;
     ResourceEntry entry;
-    // Neighbours often share a name or a table of languages: what the previous entry gave is
-    // taken again without a read.
-    std::optional<std::uint32_t> lastName;
+    // Neighbours often share a table of languages: what the previous entry gave is taken again
+    // without a read.
     std::optional<std::uint32_t> lastTarget;
     std::optional<ResourceInfo> info;
     directory.ForEachEntry(*names, [&](const ResourceDirEntry& nameEntry, const ResourceId& name) {
-        if (lastName != nameEntry.Identifier.Value() || !nameEntry.IsNameString()) {
-            entry.Name = name;
-            lastName = nameEntry.Identifier.Value();
-        }
+        entry.Name = name;
         if (lastTarget != nameEntry.Offset.Value()) {
             lastTarget = nameEntry.Offset.Value();
             const std::optional<Table> languages = directory.LanguagesOf(nameEntry);

@@ -3,6 +3,7 @@
 #include "ModuleProbe.h"
 #include "writers/PeWriter.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
 
 namespace vorlith {
@@ -60,6 +61,44 @@ TEST(FindFormsType, AStringTypeIsKeptAsItsTextAndListsItsNames) {
     ASSERT_EQ(type, ResourceId::FromName("010"));
     EXPECT_EQ(test::NameTexts(*module, *type), (std::vector<std::string>{"TMAINFORM"}));
     EXPECT_EQ(test::DataText(*module, *type, "TMAINFORM"), "TPF0");
+}
+
+// Every type entry names one long string that reads as 10 (or, the second time, as 11): each
+// identifier holds that one string, and the last entry is the forms type or none is.
+TEST(FindFormsType, ManyTypesNamingOneLongStringShareIt) {
+    for (const char* digits : {"10", "11"}) {
+        const std::string text = std::string(300, ' ') + digits;
+        PeWriter w;
+        w.Add(std::u16string(text.begin(), text.end()), "TMAINFORM", 0, Bytes("TPF0"));
+        for (int i = 1; i <= 200; ++i)
+            w.Add(i, 1, 0, Bytes("x"));
+        test::PeImage image = w.Build();
+        const std::uint32_t string = image.Resources[0].TypeString - image.Root;
+        for (std::size_t i = 0; i < image.Resources.size(); ++i)
+            image.Patch32(image.Root + 16 + 8 * static_cast<std::uint32_t>(i),
+                          0x80000000u | string);
+        image.Patch16(image.Root + 12, 201);
+        image.Patch16(image.Root + 14, 0);
+        std::uint32_t code = 0;
+        auto module = ResourceModule::LoadFromMemory(image.Bytes, code);
+        ASSERT_TRUE(module);
+        std::vector<ResourceId> types;
+        module->EnumTypes(
+            [](const ResourceModule&, const ResourceId& type, void* context) {
+                static_cast<std::vector<ResourceId>*>(context)->push_back(type);
+                return true;
+            },
+            &types);
+        ASSERT_EQ(types.size(), 201u);
+        EXPECT_EQ(types.front(), ResourceId::FromName(text));
+        EXPECT_TRUE(std::all_of(types.begin(), types.end(), [&](const ResourceId& type) {
+            return type.SharesName(types.front());
+        }));
+        EXPECT_FALSE(ResourceId::FromName(text).SharesName(types.front()));
+        const bool ten = digits == std::string("10");
+        EXPECT_EQ(FindFormsType(*module), ten ? std::optional(types.back()) : std::nullopt);
+        EXPECT_EQ(IsFormsType(types[7]), ten);
+    }
 }
 
 } // namespace
