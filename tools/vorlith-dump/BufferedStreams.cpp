@@ -67,10 +67,16 @@ std::int64_t BufferedInput::Seek(std::int64_t offset, TSeekOrigin origin) {
     if (origin == TSeekOrigin::Beginning) {
         base = 0;
     } else if (origin == TSeekOrigin::End) {
-        // The size, asked without giving up the block: the descriptor goes back to the block's
+        // The size is asked once: the reader asks it before every long value, and a file does
+        // not shrink while it is read (one that grows only leads the reader to hold more in
+        // memory). Asked without giving up the block: the descriptor goes back to the block's
         // end, where the next read expects it.
-        base = FFile.Seek(0, TSeekOrigin::End);
-        FFile.Seek(FBlockStart + static_cast<std::int64_t>(FBlockLength), TSeekOrigin::Beginning);
+        if (FEnd < 0) {
+            FEnd = FFile.Seek(0, TSeekOrigin::End);
+            FFile.Seek(FBlockStart + static_cast<std::int64_t>(FBlockLength),
+                       TSeekOrigin::Beginning);
+        }
+        base = FEnd;
     }
     if (base + offset < 0)
         throw EStreamError("Stream seek error");

@@ -28,7 +28,7 @@ private:
 
 // Reads a file descriptor that the caller owns in blocks of IoBlockSize and hands the bytes out
 // in the pieces asked for. Seeks where the descriptor can; a seek within the block read last
-// costs no reading.
+// costs no reading, and the size is asked of the system once.
 class BufferedInput final : public TStream {
 public:
     explicit BufferedInput(int fd);
@@ -44,6 +44,7 @@ private:
     std::size_t FBlockLength = 0;
     std::int64_t FPosition = 0;  // where the next Read starts
     bool FPositionKnown = false; // false until the descriptor's position has been asked
+    std::int64_t FEnd = -1;      // the size, once asked
 };
 
 // Collects what is written in a buffer of IoBlockSize and hands it to a file descriptor that the
