@@ -1,13 +1,51 @@
-// The program on Windows: the same application object and main window, on the system's own
-// controls. The window's stored layout is the program's resource "TMAINFORM".
+// The program on Windows: the same command line, application object and main window, on the
+// system's own controls. The window's stored layout is the program's resource "TMAINFORM".
 #include "main/MainForm.h"
 #include "ui/Application.h"
 #include "ui/win32/Win32WidgetSet.h"
+#include "vorlith/CommandLine.h"
 
-int main() {
+#include <cstdio>
+#include <exception>
+#include <vector>
+#include <windows.h>
+
+namespace {
+
+// A program of the window subsystem starts without a console. Its answers go to the standard
+// handles it was given (a pipe or a file), or else to the console of the command prompt that
+// started it, so that scripts read them as they read the Linux program's.
+void ConnectStandardOutput() {
+    const bool output = GetStdHandle(STD_OUTPUT_HANDLE) != nullptr;
+    const bool error = GetStdHandle(STD_ERROR_HANDLE) != nullptr;
+    if ((output && error) || !AttachConsole(ATTACH_PARENT_PROCESS))
+        return;
+    if (!output)
+        std::freopen("CONOUT$", "w", stdout);
+    if (!error)
+        std::freopen("CONOUT$", "w", stderr);
+}
+
+} // namespace
+
+int main(int argc, char* argv[]) {
+    const std::vector<std::string_view> args(argv + 1, argv + argc);
+    const vorlith::CommandLine commandLine = vorlith::ParseCommandLine(args);
+    if (commandLine.What != vorlith::CommandLine::Action::RunWindow) {
+        ConnectStandardOutput();
+        return vorlith::AnswerWithoutWindow(commandLine);
+    }
+
     vorlith::TWin32WidgetSet widgetSet;
     vorlith::TApplication application(widgetSet);
-    application.CreateForm(vorlith::MainForm);
+    try {
+        application.CreateForm(vorlith::MainForm);
+    } catch (const std::exception& error) {
+        // No window to run: the error display tells why, and the program ends.
+        application.ShowException(error);
+        return 1;
+    }
+    vorlith::StartMainForm(*vorlith::MainForm, commandLine);
     application.Run();
     return 0;
 }

@@ -7,6 +7,7 @@
 #include "main/MainForm.h"
 #include "ui/Application.h"
 #include "ui/win32/Win32WidgetSet.h"
+#include "ui/win32/Win32Windows.h"
 #include "writers/PeWriter.h"
 
 #include <algorithm>
@@ -30,7 +31,7 @@ std::string Folder;
 TWin32WidgetSet* WidgetSet = nullptr;
 
 HWND WindowOf(const TPeer* peer) {
-    return TWin32WidgetSet::WindowOf(peer);
+    return win32::WindowOf(peer);
 }
 
 std::string TextOf(HWND window) {
@@ -53,7 +54,7 @@ std::atomic<bool> InputHandled = false;
 void Pump() {
     MSG message;
     while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
-        if (WidgetSet->HandleTabKey(message))
+        if (win32::HandleLoopKey(message))
             continue;
         TranslateMessage(&message);
         DispatchMessageA(&message);
@@ -108,8 +109,26 @@ void Settle() {
     Pump();
 }
 
+// The command of the menu entry that stands for item, found in the window's menu as a user
+// finds it there.
+UINT CommandOf(HMENU menu, const TMenuItem* item) {
+    for (int i = 0; i < GetMenuItemCount(menu); ++i) {
+        MENUITEMINFOA info = {};
+        info.cbSize = sizeof info;
+        info.fMask = MIIM_DATA | MIIM_ID | MIIM_SUBMENU;
+        GetMenuItemInfoA(menu, i, TRUE, &info);
+        if (info.dwItemData == reinterpret_cast<ULONG_PTR>(item))
+            return info.wID;
+        if (info.hSubMenu)
+            if (const UINT command = CommandOf(info.hSubMenu, item))
+                return command;
+    }
+    return 0;
+}
+
 void PostMenuCommand(TMenuItem* item) {
-    PostMessageA(WindowOf(MainForm->Peer()), WM_COMMAND, WidgetSet->CommandOf(*item), 0);
+    const HWND window = WindowOf(MainForm->Peer());
+    PostMessageA(window, WM_COMMAND, CommandOf(GetMenu(window), item), 0);
 }
 
 // The text of a message box, then OK.

@@ -1,7 +1,9 @@
 #include "ui/win32/Win32WidgetSet.h"
 
+#include "base/Exceptions.h"
 #include "ui/Application.h"
 #include "ui/Components.h"
+#include "ui/win32/Win32Windows.h"
 
 #include <algorithm>
 #include <cstring>
@@ -13,18 +15,38 @@
 #include <windows.h>
 #include <commdlg.h>
 #include <richedit.h>
+#include <shellapi.h>
 // clang-format on
 
 namespace vorlith {
 
 namespace {
 
-// Text heights and places of the stored layout are for its own screen resolution.
-int ScaleBy(int pixels, int to, int from) {
-    return MulDiv(pixels, to, from);
+// The window class of every form.
+constexpr const char* FormClassName = "VorlithForm";
+
+// A window or window class that the system refuses is out of the program's resources.
+template <class T> T Checked(T made, const char* message) {
+    if (!made)
+        throw EOutOfResources(message);
+    return made;
+}
+
+HWND CheckedWindow(HWND window) {
+    return Checked(window, "Error creating window");
 }
 
 } // namespace
+
+struct TWin32WidgetSet::TShared {
+    HINSTANCE Instance = GetModuleHandleA(nullptr);
+    HMODULE RichEditLibrary = nullptr;
+    // "EDIT" when the system has no rich edit control.
+    const char* RichEditClass = "EDIT";
+    ATOM FormClass = 0;
+    int ScreenPixelsPerInch = 96;
+    TCursor Cursor = crDefault;
+};
 
 // Every peer here owns one window, destroyed with the peer.
 class TWin32Handle {
@@ -39,15 +61,15 @@ protected:
     HWND FHandle = nullptr;
 };
 
-HWND__* TWin32WidgetSet::WindowOf(const TPeer* peer) noexcept {
+HWND__* win32::WindowOf(const TPeer* peer) noexcept {
     const auto* handle = dynamic_cast<const TWin32Handle*>(peer);
     return handle ? handle->Handle() : nullptr;
 }
 
-// The top-level window of a form.
+// The top-level window of a form, with the font and the scale that its controls take from it.
 class TWin32Form final : public TFormPeer, public TWin32Handle {
 public:
-    TWin32Form(TWin32WidgetSet& widgetSet, TForm& form) : FWidgetSet(widgetSet), FForm(form) {
+    TWin32Form(TWin32WidgetSet::TShared& shared, TForm& form) : FShared(shared), FForm(form) {
         DWORD style = WS_CLIPCHILDREN;
         switch (form.BorderStyle()) {
         case bsNone:
@@ -68,13 +90,26 @@ public:
             if ((form.BorderIcons() & biMaximize) && form.BorderStyle() == bsSizeable)
                 style |= WS_MAXIMIZEBOX;
         }
+        const TFont& font = form.Font();
+        FFont = CreateFontA(
+            Scale(font.Height), 0, 0, 0, (font.Style & fsBold) ? FW_BOLD : FW_NORMAL,
+            (font.Style & fsItalic) != 0, (font.Style & fsUnderline) != 0,
+            (font.Style & fsStrikeOut) != 0, static_cast<BYTE>(font.Charset), OUT_DEFAULT_PRECIS,
+            CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE, font.Name.c_str());
         FExStyle = form.BorderStyle() == bsDialog ? WS_EX_DLGMODALFRAME : 0;
-        FHandle = CreateWindowExA(FExStyle, TWin32WidgetSet::FormClassName, form.Caption().c_str(),
-                                  style, widgetSet.Scale(form.Left()), widgetSet.Scale(form.Top()),
-                                  CW_USEDEFAULT, CW_USEDEFAULT, nullptr, nullptr,
-                                  widgetSet.FInstance, this);
-        SendMessageA(FHandle, WM_SETFONT, reinterpret_cast<WPARAM>(widgetSet.FFont), FALSE);
+        FHandle =
+            CheckedWindow(CreateWindowExA(FExStyle, FormClassName, form.Caption().c_str(), style,
+                                          Scale(form.Left()), Scale(form.Top()), CW_USEDEFAULT,
+                                          CW_USEDEFAULT, nullptr, nullptr, shared.Instance, this));
+        SendMessageA(FHandle, WM_SETFONT, reinterpret_cast<WPARAM>(FFont), FALSE);
         FitClientSize();
+    }
+    ~TWin32Form() override {
+        if (FHandle)
+            DestroyWindow(FHandle);
+        FHandle = nullptr;
+        if (FFont)
+            DeleteObject(FFont);
     }
 
     // Here paths and every other text are in the one ANSI code page.
@@ -83,6 +118,8 @@ public:
     }
 
     void Show() override {
+        // Files are taken only while the form has something to do with them.
+        DragAcceptFiles(FHandle, FForm.OnFilesDropped ? TRUE : FALSE);
         ShowWindow(FHandle, SW_SHOWNORMAL);
         UpdateWindow(FHandle);
         if (!FTabStops.empty())
@@ -91,10 +128,16 @@ public:
 
     void Close() override { SendMessageA(FHandle, WM_CLOSE, 0, 0); }
 
+    // A length of the stored layout on this screen.
+    int Scale(int pixels) const noexcept {
+        return MulDiv(pixels, FShared.ScreenPixelsPerInch, FForm.PixelsPerInch());
+    }
+    HFONT Font() const noexcept { return FFont; }
+
     // The window's frame around the client area that the layout asks for, below the menu bar.
     void FitClientSize() {
-        const int width = FWidgetSet.Scale(FForm.ClientWidth());
-        const int height = FWidgetSet.Scale(FForm.ClientHeight());
+        const int width = Scale(FForm.ClientWidth());
+        const int height = Scale(FForm.ClientHeight());
         RECT frame = {0, 0, width, height};
         AdjustWindowRectEx(&frame, static_cast<DWORD>(GetWindowLongA(FHandle, GWL_STYLE)),
                            GetMenu(FHandle) != nullptr, FExStyle);
@@ -119,6 +162,15 @@ public:
                          [](const auto& a, const auto& b) { return a.first < b.first; });
     }
 
+    // A control's window made anew takes the old one's place in the tab order and the focus.
+    void ReplaceControlWindow(HWND old, HWND replacement) {
+        for (auto& stop : FTabStops)
+            if (stop.second == old)
+                stop.second = replacement;
+        if (FLastFocus == old)
+            FLastFocus = replacement;
+    }
+
     // Moves the focus to the next (or previous) tab stop; false when the focus is not here.
     bool MoveFocus(bool backwards) {
         const HWND focus = GetFocus();
@@ -141,32 +193,32 @@ public:
         auto* self = reinterpret_cast<TWin32Form*>(GetWindowLongPtrA(window, GWLP_USERDATA));
         if (self && self->FHandle == window) {
             LRESULT result = 0;
-            if (self->OnMessage(message, wParam, lParam, result))
+            if (self->OnMessage(window, message, wParam, lParam, result))
                 return result;
         }
         return DefWindowProcA(window, message, wParam, lParam);
     }
 
 private:
-    bool OnMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) {
+    bool OnMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) {
         switch (message) {
         case WM_COMMAND:
             if (lParam == 0 && HIWORD(wParam) == 0) {
-                const auto item = FWidgetSet.FCommands.find(LOWORD(wParam));
-                if (item != FWidgetSet.FCommands.end()) {
-                    TMenuItem* menuItem = item->second;
-                    Application->DispatchEvent(menuItem, [menuItem] { menuItem->Click(); });
-                }
+                if (TMenuItem* item = MenuItemOf(LOWORD(wParam)))
+                    Application->DispatchEvent(item, [item] { item->Click(); });
                 return true;
             }
             if (HIWORD(wParam) == LBN_DBLCLK) {
-                if (TListBox* list = FWidgetSet.ListBoxOf(reinterpret_cast<HWND>(lParam)))
+                if (TListBox* list = ListBoxOf(reinterpret_cast<HWND>(lParam)))
                     Application->DispatchEvent(list, [list] { list->DblClick(); });
                 return true;
             }
             return false;
+        case WM_DROPFILES:
+            FilesDropped(reinterpret_cast<HDROP>(wParam));
+            return true;
         case WM_SETCURSOR:
-            if (FWidgetSet.FCursor == crDefault)
+            if (FShared.Cursor == crDefault)
                 return false;
             SetCursor(LoadCursorA(nullptr, IDC_WAIT));
             result = TRUE;
@@ -175,7 +227,7 @@ private:
             // The focus comes back to the control that had it when the window is active again.
             if (LOWORD(wParam) == WA_INACTIVE) {
                 const HWND focus = GetFocus();
-                if (focus && IsChild(FHandle, focus))
+                if (focus && IsChild(window, focus))
                     FLastFocus = focus;
             } else if (FLastFocus && IsWindow(FLastFocus)) {
                 SetFocus(FLastFocus);
@@ -186,47 +238,92 @@ private:
         case WM_CLOSE:
             // The main form ends the program: the message loop stops and the window is hidden;
             // it is destroyed with the form.
-            ShowWindow(FHandle, SW_HIDE);
+            ShowWindow(window, SW_HIDE);
             if (&FForm == Application->MainForm())
                 PostQuitMessage(0);
             return true;
         case WM_NCDESTROY:
             FHandle = nullptr;
+            SetWindowLongPtrA(window, GWLP_USERDATA, 0);
             return false;
         default:
             return false;
         }
     }
 
-    TWin32WidgetSet& FWidgetSet;
+    // The menu peer keeps each command's item in the menu itself.
+    TMenuItem* MenuItemOf(UINT command) const {
+        MENUITEMINFOA info = {};
+        info.cbSize = sizeof info;
+        info.fMask = MIIM_DATA;
+        if (!GetMenuItemInfoA(GetMenu(FHandle), command, FALSE, &info))
+            return nullptr;
+        return reinterpret_cast<TMenuItem*>(info.dwItemData);
+    }
+
+    static TListBox* ListBoxOf(HWND window);
+
+    void FilesDropped(HDROP drop) {
+        std::vector<std::string> paths(DragQueryFileA(drop, 0xFFFFFFFF, nullptr, 0));
+        for (UINT i = 0; i < paths.size(); ++i) {
+            paths[i].resize(DragQueryFileA(drop, i, nullptr, 0));
+            DragQueryFileA(drop, i, paths[i].data(), static_cast<UINT>(paths[i].size() + 1));
+        }
+        DragFinish(drop);
+        if (FForm.OnFilesDropped && !paths.empty())
+            Application->DispatchEvent(&FForm, [this, &paths] { FForm.FilesDropped(paths); });
+    }
+
+    TWin32WidgetSet::TShared& FShared;
     TForm& FForm;
+    HFONT FFont = nullptr;
     DWORD FExStyle = 0;
     HWND FLastFocus = nullptr;
     std::vector<std::pair<int, HWND>> FTabStops;
 };
 
-// A child control of a form or panel.
+// A child control of a form or panel, in its form's font and scale.
 class TWin32Control : public TWin32Handle {
 protected:
-    void Create(TWin32WidgetSet& widgetSet, TControl& control, TControlPeer& parent,
-                const char* windowClass, DWORD style, DWORD exStyle, const std::string& text = {}) {
-        const HWND parentWindow = TWin32WidgetSet::WindowOf(&parent);
-        const int left = widgetSet.Scale(control.Left());
-        const int top = widgetSet.Scale(control.Top());
+    explicit TWin32Control(TControlPeer& parent) : FForm(FormOf(parent)) {}
+
+    // The place of control inside the parent's window, on this screen.
+    TBounds Place(TControl& control, HWND parentWindow) const {
+        const int left = FForm.Scale(control.Left());
+        const int top = FForm.Scale(control.Top());
         RECT client;
         GetClientRect(parentWindow, &client);
-        const TBounds place =
-            AlignedBounds(control.Align(),
-                          {left, top, widgetSet.Scale(control.Left() + control.Width()) - left,
-                           widgetSet.Scale(control.Top() + control.Height()) - top},
-                          client.right, client.bottom);
-        FHandle = CreateWindowExA(exStyle, windowClass, text.c_str(), WS_CHILD | WS_VISIBLE | style,
-                                  place.Left, place.Top, place.Width, place.Height, parentWindow,
-                                  nullptr, widgetSet.FInstance, nullptr);
-        SendMessageA(FHandle, WM_SETFONT, reinterpret_cast<WPARAM>(widgetSet.FFont), FALSE);
-        if ((style & WS_TABSTOP) && FHandle)
-            if (auto* form = dynamic_cast<TWin32Form*>(&parent))
-                form->AddTabStop(control.TabOrder(), FHandle);
+        return AlignedBounds(control.Align(),
+                             {left, top, FForm.Scale(control.Left() + control.Width()) - left,
+                              FForm.Scale(control.Top() + control.Height()) - top},
+                             client.right, client.bottom);
+    }
+
+    HWND Make(TWin32WidgetSet::TShared& shared, TControl& control, HWND parentWindow,
+              const char* windowClass, DWORD style, DWORD exStyle, const std::string& text) {
+        const TBounds place = Place(control, parentWindow);
+        const HWND window = CheckedWindow(CreateWindowExA(
+            exStyle, windowClass, text.c_str(), WS_CHILD | WS_VISIBLE | style, place.Left,
+            place.Top, place.Width, place.Height, parentWindow, nullptr, shared.Instance, nullptr));
+        SendMessageA(window, WM_SETFONT, reinterpret_cast<WPARAM>(FForm.Font()), FALSE);
+        return window;
+    }
+
+    void Create(TWin32WidgetSet::TShared& shared, TControl& control, TControlPeer& parent,
+                const char* windowClass, DWORD style, DWORD exStyle, const std::string& text = {}) {
+        FHandle =
+            Make(shared, control, win32::WindowOf(&parent), windowClass, style, exStyle, text);
+        if (style & WS_TABSTOP)
+            FForm.AddTabStop(control.TabOrder(), FHandle);
+    }
+
+    TWin32Form& FForm;
+
+private:
+    static TWin32Form& FormOf(TControlPeer& parent) {
+        if (auto* form = dynamic_cast<TWin32Form*>(&parent))
+            return *form;
+        return dynamic_cast<TWin32Control&>(parent).FForm;
     }
 };
 
@@ -234,12 +331,12 @@ protected:
 // unless told not to.
 class TWin32Static final : public TCaptionPeer, public TWin32Control {
 public:
-    TWin32Static(TWin32WidgetSet& widgetSet, TStaticControl& control, TControlPeer& parent,
+    TWin32Static(TWin32WidgetSet::TShared& shared, TStaticControl& control, TControlPeer& parent,
                  DWORD style, DWORD exStyle, bool autoSize)
-        : FAutoSize(autoSize) {
+        : TWin32Control(parent), FAutoSize(autoSize) {
         if (!control.ShowAccelChar())
             style |= SS_NOPREFIX;
-        Create(widgetSet, control, parent, "STATIC", style, exStyle, control.Caption());
+        Create(shared, control, parent, "STATIC", style, exStyle, control.Caption());
         FitText(control.Caption());
     }
 
@@ -251,11 +348,10 @@ public:
 private:
     // An auto-sized label is as wide as its one line of text.
     void FitText(const std::string& text) {
-        if (!FAutoSize || !FHandle)
+        if (!FAutoSize)
             return;
         const HDC dc = GetDC(FHandle);
-        const HGDIOBJ old =
-            SelectObject(dc, reinterpret_cast<HGDIOBJ>(SendMessageA(FHandle, WM_GETFONT, 0, 0)));
+        const HGDIOBJ old = SelectObject(dc, FForm.Font());
         TEXTMETRICA metrics;
         GetTextMetricsA(dc, &metrics);
         RECT extent = {0, 0, 0, 0};
@@ -275,18 +371,23 @@ private:
 
 class TWin32ListBox final : public TListBoxPeer, public TWin32Control {
 public:
-    TWin32ListBox(TWin32WidgetSet& widgetSet, TListBox& listBox, TControlPeer& parent)
-        : FWidgetSet(widgetSet) {
+    TWin32ListBox(TWin32WidgetSet::TShared& shared, TListBox& listBox, TControlPeer& parent)
+        : TWin32Control(parent), FListBox(listBox) {
         DWORD style = WS_TABSTOP | WS_VSCROLL | LBS_NOTIFY | LBS_NOINTEGRALHEIGHT;
         if (listBox.Sorted())
             style |= LBS_SORT;
         if (listBox.MultiSelect())
             style |= LBS_EXTENDEDSEL;
-        Create(widgetSet, listBox, parent, "LISTBOX", style, WS_EX_CLIENTEDGE);
-        SendMessageA(FHandle, LB_SETITEMHEIGHT, 0, widgetSet.Scale(listBox.ItemHeight()));
-        widgetSet.FListBoxes[FHandle] = &listBox;
+        Create(shared, listBox, parent, "LISTBOX", style, WS_EX_CLIENTEDGE);
+        SendMessageA(FHandle, LB_SETITEMHEIGHT, 0, FForm.Scale(listBox.ItemHeight()));
+        SetWindowLongPtrA(FHandle, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+        FListProc = reinterpret_cast<WNDPROC>(SetWindowLongPtrA(
+            FHandle, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&TWin32ListBox::WindowProc)));
     }
-    ~TWin32ListBox() override { FWidgetSet.FListBoxes.erase(FHandle); }
+
+    ~TWin32ListBox() override {
+        SetWindowLongPtrA(FHandle, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(FListProc));
+    }
 
     void Clear() override { SendMessageA(FHandle, LB_RESETCONTENT, 0, 0); }
     bool Add(const std::string& text) override {
@@ -312,31 +413,72 @@ public:
         return index == LB_ERR ? -1 : static_cast<int>(index);
     }
 
+    // The list of a window that this peer made, or null.
+    static TWin32ListBox* Of(HWND window) {
+        if (!window || GetWindowLongPtrA(window, GWLP_WNDPROC) !=
+                           reinterpret_cast<LONG_PTR>(&TWin32ListBox::WindowProc))
+            return nullptr;
+        return reinterpret_cast<TWin32ListBox*>(GetWindowLongPtrA(window, GWLP_USERDATA));
+    }
+    TListBox& ListBox() const noexcept { return FListBox; }
+
 private:
-    TWin32WidgetSet& FWidgetSet;
+    // Enter and the keypad's Enter, which the list control itself ignores.
+    static LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+        auto* self = reinterpret_cast<TWin32ListBox*>(GetWindowLongPtrA(window, GWLP_USERDATA));
+        if (message == WM_KEYDOWN && wParam == VK_RETURN) {
+            TListBox* list = &self->FListBox;
+            Application->DispatchEvent(list, [list] { list->EnterKey(); });
+            return 0;
+        }
+        return CallWindowProcA(self->FListProc, window, message, wParam, lParam);
+    }
+
+    TListBox& FListBox;
+    WNDPROC FListProc = nullptr;
 };
+
+TListBox* TWin32Form::ListBoxOf(HWND window) {
+    TWin32ListBox* peer = TWin32ListBox::Of(window);
+    return peer ? &peer->ListBox() : nullptr;
+}
 
 class TWin32RichEdit final : public TRichEditPeer, public TWin32Control {
 public:
-    TWin32RichEdit(TWin32WidgetSet& widgetSet, TRichEdit& richEdit, TControlPeer& parent) {
-        DWORD style = WS_TABSTOP | ES_MULTILINE | ES_AUTOVSCROLL | ES_WANTRETURN;
+    TWin32RichEdit(TWin32WidgetSet::TShared& shared, TRichEdit& richEdit, TControlPeer& parent)
+        : TWin32Control(parent), FShared(shared), FRichEdit(richEdit),
+          FParentWindow(win32::WindowOf(&parent)),
+          FRich(std::strcmp(shared.RichEditClass, "EDIT") != 0) {
+        // The control never takes what is dragged onto it: a dropped file is the form's.
+        FStyle = WS_TABSTOP | ES_MULTILINE | ES_AUTOVSCROLL | ES_WANTRETURN | ES_NOOLEDRAGDROP;
         if (richEdit.ScrollBars() == ssVertical || richEdit.ScrollBars() == ssBoth)
-            style |= WS_VSCROLL;
+            FStyle |= WS_VSCROLL;
         if (richEdit.ScrollBars() == ssHorizontal || richEdit.ScrollBars() == ssBoth)
-            style |= WS_HSCROLL;
+            FStyle |= WS_HSCROLL;
         if (!richEdit.WordWrap())
-            style |= ES_AUTOHSCROLL;
+            FStyle |= ES_AUTOHSCROLL;
+        else if (FRich)
+            // Some rich edit controls leave a long word that follows the indentation unbroken
+            // (Wine's does): a horizontal bar then shows, for that line alone, to reach it.
+            // Wrapping at the view's edge is set explicitly below, as the bar would end it.
+            FStyle |= WS_HSCROLL;
         if (richEdit.ReadOnly())
-            style |= ES_READONLY;
+            FStyle |= ES_READONLY;
         if (!richEdit.HideSelection())
-            style |= ES_NOHIDESEL;
-        Create(widgetSet, richEdit, parent, widgetSet.FRichEditClass, style, WS_EX_CLIENTEDGE);
-        // The control's own limit of 32,767 characters would cut long forms short.
-        SendMessageA(FHandle, EM_EXLIMITTEXT, 0,
-                     richEdit.MaxLength() > 0 ? richEdit.MaxLength() : 0x7FFFFFFE);
+            FStyle |= ES_NOHIDESEL;
+        Create(shared, richEdit, parent, shared.RichEditClass, FStyle, WS_EX_CLIENTEDGE);
+        Prepare(FHandle);
     }
 
     bool LoadText(std::string_view text, bool rich) override {
+        if (!FRich) {
+            // The plain edit control takes no stream.
+            const std::string terminated(text);
+            return !rich && SendMessageA(FHandle, WM_SETTEXT, 0,
+                                         reinterpret_cast<LPARAM>(terminated.c_str())) == TRUE;
+        }
+        if (GetWindowTextLengthA(FHandle) > 0)
+            ReplaceWindow();
         Source source{text, 0};
         EDITSTREAM stream = {};
         stream.dwCookie = reinterpret_cast<DWORD_PTR>(&source);
@@ -361,13 +503,47 @@ private:
         *read = static_cast<LONG>(count);
         return 0;
     }
+
+    void Prepare(HWND window) const {
+        const LPARAM limit = FRichEdit.MaxLength() > 0 ? FRichEdit.MaxLength() : 0x7FFFFFFE;
+        if (!FRich) {
+            SendMessageA(window, EM_SETLIMITTEXT, static_cast<WPARAM>(limit), 0);
+            return;
+        }
+        // The control's own limit of 32,767 characters would cut long forms short.
+        SendMessageA(window, EM_EXLIMITTEXT, 0, limit);
+        if (FRichEdit.WordWrap())
+            SendMessageA(window, EM_SETTARGETDEVICE, 0, 0);
+    }
+
+    // A fresh control for a new text. Deleting a large text from some rich edit controls takes
+    // time that grows faster than the text (Wine's, minutes for a few megabytes), while
+    // destroying the control frees it in time proportional to its size.
+    void ReplaceWindow() {
+        const HWND old = FHandle;
+        const bool focused = GetFocus() == old;
+        const HWND replacement = Make(FShared, FRichEdit, FParentWindow, FShared.RichEditClass,
+                                      FStyle, WS_EX_CLIENTEDGE, {});
+        Prepare(replacement);
+        SetWindowPos(replacement, old, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+        FForm.ReplaceControlWindow(old, replacement);
+        FHandle = replacement;
+        if (focused)
+            SetFocus(replacement);
+        DestroyWindow(old);
+    }
+
+    TWin32WidgetSet::TShared& FShared;
+    TRichEdit& FRichEdit;
+    HWND FParentWindow;
+    bool FRich;
+    DWORD FStyle = 0;
 };
 
 class TWin32Menu final : public TMenuPeer {
 public:
-    TWin32Menu(TWin32WidgetSet& widgetSet, TMainMenu& menu, TFormPeer& form)
-        : FWidgetSet(widgetSet), FForm(dynamic_cast<TWin32Form&>(form)) {
-        FBar = CreateMenu();
+    explicit TWin32Menu(TMainMenu& menu, TFormPeer& form) : FForm(dynamic_cast<TWin32Form&>(form)) {
+        FBar = Checked(CreateMenu(), "Error creating menu");
         AddItems(FBar, menu.Items());
         SetMenu(FForm.Handle(), FBar);
         FForm.FitClientSize();
@@ -376,104 +552,78 @@ public:
         if (IsWindow(FForm.Handle()))
             SetMenu(FForm.Handle(), nullptr);
         DestroyMenu(FBar);
-        for (UINT command : FOwnCommands)
-            FWidgetSet.FCommands.erase(command);
     }
 
 private:
+    // Each command's item is the menu entry's own data, for the form's WM_COMMAND.
     void AddItems(HMENU menu, const std::vector<TMenuItem*>& items) {
         for (TMenuItem* item : items) {
             if (item->IsLine()) {
                 AppendMenuA(menu, MF_SEPARATOR, 0, nullptr);
             } else if (!item->Items().empty()) {
-                HMENU popup = CreatePopupMenu();
-                AddItems(popup, item->Items());
+                HMENU popup = Checked(CreatePopupMenu(), "Error creating menu");
                 AppendMenuA(menu, MF_POPUP | MF_STRING, reinterpret_cast<UINT_PTR>(popup),
                             item->Caption().c_str());
+                AddItems(popup, item->Items());
             } else {
-                const UINT command = FWidgetSet.FNextCommand++;
-                FWidgetSet.FCommands[command] = item;
-                FOwnCommands.push_back(command);
+                const UINT command = FNextCommand++;
                 AppendMenuA(menu, MF_STRING, command, item->Caption().c_str());
+                MENUITEMINFOA info = {};
+                info.cbSize = sizeof info;
+                info.fMask = MIIM_DATA;
+                info.dwItemData = reinterpret_cast<ULONG_PTR>(item);
+                SetMenuItemInfoA(menu, command, FALSE, &info);
             }
         }
     }
 
-    TWin32WidgetSet& FWidgetSet;
     TWin32Form& FForm;
     HMENU FBar = nullptr;
-    std::vector<UINT> FOwnCommands;
+    UINT FNextCommand = 100;
 };
 
 // TWin32WidgetSet
 
-TWin32WidgetSet::TWin32WidgetSet() : FInstance(GetModuleHandleA(nullptr)) {
+TWin32WidgetSet::TWin32WidgetSet() : FShared(std::make_unique<TShared>()) {
     // The newest rich edit control that the system has.
-    if ((FRichEditLibrary = LoadLibraryA("msftedit.dll")))
-        FRichEditClass = "RICHEDIT50W";
-    else if ((FRichEditLibrary = LoadLibraryA("riched20.dll")))
-        FRichEditClass = RICHEDIT_CLASSA;
-    else
-        FRichEditClass = "EDIT";
-
-    WNDCLASSEXA windowClass = {};
-    windowClass.cbSize = sizeof windowClass;
-    windowClass.style = CS_DBLCLKS;
-    windowClass.lpfnWndProc = TWin32Form::WindowProc;
-    windowClass.hInstance = FInstance;
-    windowClass.hIcon = LoadIconA(FInstance, "MAINICON");
-    if (!windowClass.hIcon)
-        windowClass.hIcon = LoadIconA(nullptr, IDI_APPLICATION);
-    windowClass.hCursor = LoadCursorA(nullptr, IDC_ARROW);
-    windowClass.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
-    windowClass.lpszClassName = FormClassName;
-    RegisterClassExA(&windowClass);
+    if ((FShared->RichEditLibrary = LoadLibraryA("msftedit.dll")))
+        FShared->RichEditClass = "RICHEDIT50W";
+    else if ((FShared->RichEditLibrary = LoadLibraryA("riched20.dll")))
+        FShared->RichEditClass = RICHEDIT_CLASSA;
 
     const HDC screen = GetDC(nullptr);
-    FScreenPixelsPerInch = GetDeviceCaps(screen, LOGPIXELSY);
+    FShared->ScreenPixelsPerInch = GetDeviceCaps(screen, LOGPIXELSY);
     ReleaseDC(nullptr, screen);
 }
 
 TWin32WidgetSet::~TWin32WidgetSet() {
-    if (FFont)
-        DeleteObject(FFont);
-    UnregisterClassA(FormClassName, FInstance);
-    if (FRichEditLibrary)
-        FreeLibrary(FRichEditLibrary);
-}
-
-int TWin32WidgetSet::Scale(int pixels) const noexcept {
-    return ScaleBy(pixels, FScreenPixelsPerInch, FLayoutPixelsPerInch);
-}
-
-unsigned TWin32WidgetSet::CommandOf(const TMenuItem& item) const noexcept {
-    for (const auto& [command, menuItem] : FCommands)
-        if (menuItem == &item)
-            return command;
-    return 0;
-}
-
-TListBox* TWin32WidgetSet::ListBoxOf(HWND__* window) const {
-    const auto found = FListBoxes.find(window);
-    return found == FListBoxes.end() ? nullptr : found->second;
+    if (FShared->FormClass)
+        UnregisterClassA(FormClassName, FShared->Instance);
+    if (FShared->RichEditLibrary)
+        FreeLibrary(FShared->RichEditLibrary);
 }
 
 std::unique_ptr<TFormPeer> TWin32WidgetSet::CreateFormPeer(TForm& form) {
-    FLayoutPixelsPerInch = form.PixelsPerInch();
-    if (!FFont) {
-        const TFont& font = form.Font();
-        FFont = CreateFontA(
-            Scale(font.Height), 0, 0, 0, (font.Style & fsBold) ? FW_BOLD : FW_NORMAL,
-            (font.Style & fsItalic) != 0, (font.Style & fsUnderline) != 0,
-            (font.Style & fsStrikeOut) != 0, static_cast<BYTE>(font.Charset), OUT_DEFAULT_PRECIS,
-            CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE, font.Name.c_str());
+    if (!FShared->FormClass) {
+        WNDCLASSEXA windowClass = {};
+        windowClass.cbSize = sizeof windowClass;
+        windowClass.style = CS_DBLCLKS;
+        windowClass.lpfnWndProc = TWin32Form::WindowProc;
+        windowClass.hInstance = FShared->Instance;
+        windowClass.hIcon = LoadIconA(FShared->Instance, "MAINICON");
+        if (!windowClass.hIcon)
+            windowClass.hIcon = LoadIconA(nullptr, IDI_APPLICATION);
+        windowClass.hCursor = LoadCursorA(nullptr, IDC_ARROW);
+        windowClass.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
+        windowClass.lpszClassName = FormClassName;
+        FShared->FormClass = Checked(RegisterClassExA(&windowClass), "Error creating window class");
     }
-    return std::make_unique<TWin32Form>(*this, form);
+    return std::make_unique<TWin32Form>(*FShared, form);
 }
 
 std::unique_ptr<TCaptionPeer> TWin32WidgetSet::CreateLabelPeer(TLabel& label,
                                                                TControlPeer& parent) {
-    return std::make_unique<TWin32Static>(*this, label, parent, SS_LEFTNOWORDWRAP, 0,
+    return std::make_unique<TWin32Static>(*FShared, label, parent, SS_LEFTNOWORDWRAP, 0,
                                           label.AutoSize());
 }
 
@@ -485,21 +635,21 @@ std::unique_ptr<TCaptionPeer> TWin32WidgetSet::CreatePanelPeer(TPanel& panel,
                                                    : SS_CENTER;
     if (panel.BevelOuter() == bvLowered || panel.BevelInner() == bvLowered)
         style |= SS_SUNKEN;
-    return std::make_unique<TWin32Static>(*this, panel, parent, style, 0, false);
+    return std::make_unique<TWin32Static>(*FShared, panel, parent, style, 0, false);
 }
 
 std::unique_ptr<TListBoxPeer> TWin32WidgetSet::CreateListBoxPeer(TListBox& listBox,
                                                                  TControlPeer& parent) {
-    return std::make_unique<TWin32ListBox>(*this, listBox, parent);
+    return std::make_unique<TWin32ListBox>(*FShared, listBox, parent);
 }
 
 std::unique_ptr<TRichEditPeer> TWin32WidgetSet::CreateRichEditPeer(TRichEdit& richEdit,
                                                                    TControlPeer& parent) {
-    return std::make_unique<TWin32RichEdit>(*this, richEdit, parent);
+    return std::make_unique<TWin32RichEdit>(*FShared, richEdit, parent);
 }
 
 std::unique_ptr<TMenuPeer> TWin32WidgetSet::CreateMenuPeer(TMainMenu& menu, TFormPeer& form) {
-    return std::make_unique<TWin32Menu>(*this, menu, form);
+    return std::make_unique<TWin32Menu>(menu, form);
 }
 
 bool TWin32WidgetSet::ExecuteOpenDialog(TOpenDialog&, std::string& fileName) {
@@ -508,7 +658,7 @@ bool TWin32WidgetSet::ExecuteOpenDialog(TOpenDialog&, std::string& fileName) {
     OPENFILENAMEA dialog = {};
     dialog.lStructSize = sizeof dialog;
     dialog.hwndOwner = GetActiveWindow();
-    dialog.hInstance = FInstance;
+    dialog.hInstance = FShared->Instance;
     dialog.lpstrFile = buffer.data();
     dialog.nMaxFile = static_cast<DWORD>(buffer.size());
     dialog.Flags = OFN_EXPLORER | OFN_HIDEREADONLY;
@@ -532,7 +682,7 @@ void TWin32WidgetSet::ShowMessageDialog(const std::string& caption, const std::s
 }
 
 void TWin32WidgetSet::SetScreenCursor(TCursor cursor) {
-    FCursor = cursor;
+    FShared->Cursor = cursor;
     if (cursor != crDefault) {
         SetCursor(LoadCursorA(nullptr, IDC_WAIT));
         return;
@@ -557,7 +707,7 @@ std::string TWin32WidgetSet::ProgramFileName() const {
     return path;
 }
 
-bool TWin32WidgetSet::HandleTabKey(const MSG& message) {
+bool win32::HandleLoopKey(const MSG& message) {
     if (message.message != WM_KEYDOWN || message.wParam != VK_TAB || GetKeyState(VK_CONTROL) < 0)
         return false;
     const HWND root = GetAncestor(message.hwnd, GA_ROOT);
@@ -573,7 +723,7 @@ void TWin32WidgetSet::Run(TForm& mainForm) {
     mainForm.Show();
     MSG message;
     while (GetMessageA(&message, nullptr, 0, 0) > 0) {
-        if (HandleTabKey(message))
+        if (win32::HandleLoopKey(message))
             continue;
         TranslateMessage(&message);
         DispatchMessageA(&message);
@@ -581,13 +731,14 @@ void TWin32WidgetSet::Run(TForm& mainForm) {
 }
 
 std::span<const std::uint8_t> TWin32WidgetSet::FindStoredLayout(const std::string& resourceName) {
-    const HRSRC info = FindResourceA(FInstance, resourceName.c_str(), RT_RCDATA);
+    const HINSTANCE instance = FShared->Instance;
+    const HRSRC info = FindResourceA(instance, resourceName.c_str(), RT_RCDATA);
     if (!info)
         return {};
-    const void* bytes = LockResource(LoadResource(FInstance, info));
+    const void* bytes = LockResource(LoadResource(instance, info));
     if (!bytes)
         return {};
-    return {static_cast<const std::uint8_t*>(bytes), SizeofResource(FInstance, info)};
+    return {static_cast<const std::uint8_t*>(bytes), SizeofResource(instance, info)};
 }
 
 } // namespace vorlith

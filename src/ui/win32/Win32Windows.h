@@ -1,0 +1,22 @@
+// The windows behind the Win32 backend's peers, for code that drives them as a user would (the
+// window tests): a peer's window and the message loop's own handling of keys.
+#pragma once
+
+struct HWND__;
+struct tagMSG;
+
+namespace vorlith {
+
+class TPeer;
+
+namespace win32 {
+
+// The window of a form's or a control's peer; null for other peers.
+HWND__* WindowOf(const TPeer* peer) noexcept;
+
+// The keys that the message loop handles before it dispatches a message: Tab and Shift+Tab
+// move the focus between a form's controls, as in a dialog. True when the message is handled.
+bool HandleLoopKey(const tagMSG& message);
+
+} // namespace win32
+} // namespace vorlith
