@@ -1,8 +1,12 @@
 // vorlith.exe itself, run as its own process and driven from outside as a user drives it: its
 // window comes from its own stored layout, it lists and shows that layout when it opens itself,
-// its error box carries the program's title, and closing the window ends it.
+// its error box carries the program's title, closing the window ends it, a file on its command
+// line opens at start, and a large form gives way to a small one without the window freezing.
 //
 //   ProgramTest PROGRAM
+
+#include "TestForms.h"
+#include "writers/PeWriter.h"
 
 #include <chrono>
 #include <functional>
@@ -28,9 +32,12 @@ std::string EightBit(const wchar_t* text) {
     return out;
 }
 
+// Empty when the window does not answer within a few seconds.
 std::string TextOf(HWND window) {
     wchar_t text[8192] = {};
-    SendMessageW(window, WM_GETTEXT, 8192, reinterpret_cast<LPARAM>(text));
+    DWORD_PTR copied = 0;
+    SendMessageTimeoutW(window, WM_GETTEXT, 8192, reinterpret_cast<LPARAM>(text), SMTO_NORMAL, 5000,
+                        &copied);
     return EightBit(text);
 }
 
@@ -40,9 +47,10 @@ std::string ItemOf(HWND list, int index) {
     return EightBit(text);
 }
 
-// Waits until done, for at most half a minute; false when it never came.
-bool WaitUntil(const std::function<bool()>& done) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+// Waits until done, for at most the given time; false when it never came.
+bool WaitUntil(const std::function<bool()>& done,
+               std::chrono::seconds patience = std::chrono::seconds(30)) {
+    const auto deadline = std::chrono::steady_clock::now() + patience;
     while (std::chrono::steady_clock::now() < deadline) {
         if (done())
             return true;
@@ -66,12 +74,19 @@ HWND WaitForDialog(const char* caption) {
         [caption] { return vorlith::test::FindProcessWindow(ProgramProcess, "#32770", caption); });
 }
 
+std::string TempPath(const std::string& name) {
+    char temp[MAX_PATH] = {};
+    GetTempPathA(MAX_PATH, temp);
+    return std::string(temp) + name;
+}
+
 class ProgramTest : public ::testing::Test {
 protected:
-    void SetUp() override {
+    // Runs the program with the given arguments after its own name, until its window is up.
+    void Start(const std::string& arguments = {}) {
         STARTUPINFOA startup = {};
         startup.cb = sizeof startup;
-        std::string commandLine = "\"" + ProgramPath + "\"";
+        std::string commandLine = "\"" + ProgramPath + "\" " + arguments;
         ASSERT_TRUE(CreateProcessA(ProgramPath.c_str(), commandLine.data(), nullptr, nullptr, FALSE,
                                    0, nullptr, nullptr, &startup, &Process));
         ProgramProcess = Process.dwProcessId;
@@ -79,7 +94,13 @@ protected:
             return vorlith::test::FindProcessWindow(ProgramProcess, "VorlithForm", "Vorlith");
         });
         ASSERT_TRUE(Window);
-        // The controls in the order the stored layout makes them.
+        FindControls();
+    }
+
+    // The controls in the order the stored layout makes them. The text view may be a window
+    // made anew for each text it shows.
+    void FindControls() {
+        Children.clear();
         EnumChildWindows(Window, CollectChild, reinterpret_cast<LPARAM>(this));
         for (HWND child : Children) {
             char name[64] = {};
@@ -90,6 +111,37 @@ protected:
             else if (className.rfind("RICHEDIT", 0) == 0 || className.rfind("RichEdit", 0) == 0)
                 View = child;
         }
+    }
+
+    HWND CurrentView() {
+        FindControls();
+        return View;
+    }
+
+    // Whether one of the labels shows text.
+    bool ShowsLabel(const std::string& text) {
+        FindControls();
+        for (HWND child : Children) {
+            char name[64] = {};
+            GetClassNameA(child, name, sizeof name);
+            if (_stricmp(name, "Static") == 0 && TextOf(child) == text)
+                return true;
+        }
+        return false;
+    }
+
+    // The box that a failure at start shows, read and closed; then the window takes input.
+    std::string ConfirmErrorBox() {
+        const HWND box = WaitForDialog("vorlith");
+        if (!box)
+            return {};
+        const std::string text = TextOf(GetDlgItem(box, 0xFFFF));
+        PostMessageA(box, WM_COMMAND, IDOK, 0);
+        EXPECT_TRUE(WaitUntil([&] {
+            return !vorlith::test::FindProcessWindow(ProgramProcess, "#32770", "vorlith") &&
+                   IsWindowEnabled(Window);
+        }));
+        return text;
     }
 
     void TearDown() override {
@@ -124,6 +176,7 @@ protected:
 };
 
 TEST_F(ProgramTest, OpensItselfAndShowsItsOwnLayout) {
+    Start();
     RECT client;
     GetClientRect(Window, &client);
     EXPECT_EQ(client.right, 522);
@@ -150,9 +203,8 @@ TEST_F(ProgramTest, OpensItselfAndShowsItsOwnLayout) {
 }
 
 TEST_F(ProgramTest, TheErrorBoxCarriesTheProgramsTitle) {
-    char temp[MAX_PATH] = {};
-    GetTempPathA(MAX_PATH, temp);
-    const std::string path = std::string(temp) + "vorlith-program-test.txt";
+    Start();
+    const std::string path = TempPath("vorlith-program-test.txt");
     ASSERT_TRUE(vorlith::test::WriteTextFile(path));
 
     // The title comes from the program file's name, "vorlith.exe": its first character as it
@@ -167,6 +219,93 @@ TEST_F(ProgramTest, TheErrorBoxCarriesTheProgramsTitle) {
         return !vorlith::test::FindProcessWindow(ProgramProcess, "#32770", "vorlith") &&
                IsWindowEnabled(Window);
     }));
+}
+
+TEST_F(ProgramTest, AFileOnTheCommandLineOpensAtStartAndALargeFormGivesWayToASmallOne) {
+    const std::string library = TempPath("vorlith-program-test-large.dll");
+    vorlith::test::PeWriter()
+        .Add(10, "LARGE", 0, vorlith::test::PictureForm(1600 * 1024))
+        .Add(10, "SMALL", 0, vorlith::test::SmallForm())
+        .Build()
+        .SaveTo(library);
+    Start("\"" + library + "\"");
+    ASSERT_TRUE(WaitUntil([&] { return SendMessageA(List, LB_GETCOUNT, 0, 0) == 2; }));
+    EXPECT_TRUE(ShowsLabel("  " + library));
+    EXPECT_EQ(ItemOf(List, 0), "LARGE");
+
+    vorlith::test::PostDoubleClick(List, 0);
+    ASSERT_TRUE(WaitUntil([&] { return ShowsLabel("LARGE"); }, std::chrono::seconds(90)));
+    DWORD_PTR length = 0;
+    ASSERT_TRUE(
+        SendMessageTimeoutA(CurrentView(), WM_GETTEXTLENGTH, 0, 0, SMTO_NORMAL, 30000, &length));
+    EXPECT_GT(length, 1500u * 1024);
+
+    // The small form replaces the large one, and the window answers at once afterwards.
+    vorlith::test::PostDoubleClick(List, 1);
+    ASSERT_TRUE(WaitUntil([&] { return ShowsLabel("SMALL"); }, std::chrono::seconds(20)));
+    DWORD_PTR answer = 0;
+    EXPECT_TRUE(SendMessageTimeoutA(Window, WM_NULL, 0, 0, SMTO_ABORTIFHUNG, 2000, &answer));
+    EXPECT_EQ(TextOf(CurrentView()).rfind("object SmallForm: TSmallForm\r\n", 0), 0u);
+    DeleteFileA(library.c_str());
+}
+
+TEST_F(ProgramTest, AFileOnTheCommandLineThatCannotBeOpenedIsToldAndTheWindowStaysEmpty) {
+    const std::string path = TempPath("vorlith-program-test-start.txt");
+    ASSERT_TRUE(vorlith::test::WriteTextFile(path));
+    Start("\"" + path + "\"");
+    EXPECT_EQ(ConfirmErrorBox(), "This is not a PE file: " + path + "\r\nError 11.");
+    EXPECT_EQ(SendMessageA(List, LB_GETCOUNT, 0, 0), 0);
+    EXPECT_FALSE(ShowsLabel("  " + path));
+}
+
+// What the program writes to a pipe for its standard output, and its exit status.
+struct Answer {
+    std::string Output;
+    DWORD Status = 1;
+};
+
+Answer RunWithoutWindow(const std::string& arguments) {
+    SECURITY_ATTRIBUTES inherit = {sizeof inherit, nullptr, TRUE};
+    HANDLE readEnd = nullptr;
+    HANDLE writeEnd = nullptr;
+    Answer answer;
+    if (!CreatePipe(&readEnd, &writeEnd, &inherit, 0))
+        return answer;
+    SetHandleInformation(readEnd, HANDLE_FLAG_INHERIT, 0);
+    STARTUPINFOA startup = {};
+    startup.cb = sizeof startup;
+    startup.dwFlags = STARTF_USESTDHANDLES;
+    startup.hStdOutput = writeEnd;
+    startup.hStdError = writeEnd;
+    PROCESS_INFORMATION process = {};
+    std::string commandLine = "\"" + ProgramPath + "\" " + arguments;
+    const bool started = CreateProcessA(ProgramPath.c_str(), commandLine.data(), nullptr, nullptr,
+                                        TRUE, 0, nullptr, nullptr, &startup, &process);
+    CloseHandle(writeEnd);
+    if (started) {
+        char buffer[4096];
+        DWORD read = 0;
+        while (ReadFile(readEnd, buffer, sizeof buffer, &read, nullptr) && read > 0)
+            answer.Output.append(buffer, read);
+        WaitForSingleObject(process.hProcess, 30000);
+        GetExitCodeProcess(process.hProcess, &answer.Status);
+        CloseHandle(process.hThread);
+        CloseHandle(process.hProcess);
+    }
+    CloseHandle(readEnd);
+    return answer;
+}
+
+TEST(ProgramAnswers, HelpAndVersionArePrintedWithoutAWindow) {
+    const Answer help = RunWithoutWindow("--help");
+    EXPECT_EQ(help.Status, 0u);
+    EXPECT_EQ(help.Output.rfind("usage: vorlith [FILE]", 0), 0u) << help.Output;
+    const Answer version = RunWithoutWindow("--version");
+    EXPECT_EQ(version.Status, 0u);
+    EXPECT_EQ(version.Output.rfind("vorlith ", 0), 0u) << version.Output;
+    const Answer wrong = RunWithoutWindow("--no-such-option");
+    EXPECT_EQ(wrong.Status, 2u);
+    EXPECT_NE(wrong.Output.find("unknown option '--no-such-option'"), std::string::npos);
 }
 
 } // namespace
