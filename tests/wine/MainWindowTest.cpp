@@ -4,6 +4,7 @@
 //
 //   MainWindowTest PROGRAM   (PROGRAM: vorlith.exe, which carries its own stored layout)
 
+#include "TestForms.h"
 #include "main/MainForm.h"
 #include "ui/Application.h"
 #include "ui/win32/Win32WidgetSet.h"
@@ -20,6 +21,8 @@
 
 // clang-format off
 #include <windows.h>
+#include <richedit.h>
+#include <shlobj.h>
 #include "ProcessWindows.h"
 // clang-format on
 
@@ -58,7 +61,8 @@ void Pump() {
             continue;
         TranslateMessage(&message);
         DispatchMessageA(&message);
-        if (message.message == WM_COMMAND || message.message == WM_LBUTTONDBLCLK)
+        if (message.message == WM_COMMAND || message.message == WM_LBUTTONDBLCLK ||
+            message.message == WM_KEYDOWN || message.message == WM_DROPFILES)
             InputHandled = true;
     }
 }
@@ -320,6 +324,151 @@ TEST(MainWindow, ADoubleClickWithNothingSelectedShowsTheIndexError) {
         Application->Title(), ReadAndConfirm);
     EXPECT_EQ(error.Caption, "Mainwindowtest");
     EXPECT_EQ(error.Text, "List index out of bounds (-1)");
+}
+
+// Files as the shell hands them to the window that takes a drop: the header, then each path
+// ended by a zero byte, then one more.
+HGLOBAL DroppedFiles(const std::vector<std::string>& paths) {
+    std::string list;
+    for (const std::string& path : paths)
+        list += path + '\0';
+    list += '\0';
+    const HGLOBAL memory = GlobalAlloc(GHND, sizeof(DROPFILES) + list.size());
+    auto* drop = static_cast<DROPFILES*>(GlobalLock(memory));
+    drop->pFiles = sizeof(DROPFILES);
+    drop->pt = {300, 100};
+    std::memcpy(reinterpret_cast<char*>(drop) + sizeof(DROPFILES), list.data(), list.size());
+    GlobalUnlock(memory);
+    return memory;
+}
+
+void PostDrop(const std::vector<std::string>& paths) {
+    PostMessageA(WindowOf(MainForm->Peer()), WM_DROPFILES,
+                 reinterpret_cast<WPARAM>(DroppedFiles(paths)), 0);
+}
+
+std::string Panel1Text() {
+    return TextOf(WindowOf(MainForm->Panel1->ControlPeer()));
+}
+
+TEST(MainWindow, AFileDroppedOnTheWindowOpensAsFileOpenOpensIt) {
+    // The system hands a drop to the nearest window that takes files: the form, also for a
+    // drop on the list or the view, which never takes what is dragged onto it.
+    const HWND view = WindowOf(MainForm->RichEdit->ControlPeer());
+    EXPECT_TRUE(GetWindowLongA(WindowOf(MainForm->Peer()), GWL_EXSTYLE) & WS_EX_ACCEPTFILES);
+    EXPECT_FALSE(GetWindowLongA(view, GWL_EXSTYLE) & WS_EX_ACCEPTFILES);
+    EXPECT_FALSE(GetWindowLongA(WindowOf(MainForm->NamesListBox->ControlPeer()), GWL_EXSTYLE) &
+                 WS_EX_ACCEPTFILES);
+    EXPECT_TRUE(GetWindowLongA(view, GWL_STYLE) & ES_NOOLEDRAGDROP);
+
+    const std::string before = ViewText();
+    PostDrop({ProgramPath, Folder + "\\forms.dll"});
+    Settle();
+    EXPECT_EQ(Panel1Text(), "  " + ProgramPath);
+    EXPECT_EQ(ListedNames(), std::vector<std::string>{"TMAINFORM"});
+    EXPECT_EQ(ViewText(), before);
+
+    const std::string text = Folder + "\\dropped.txt";
+    ASSERT_TRUE(test::WriteTextFile(text));
+    const Answered error =
+        RunWithDialog([&] { PostDrop({text}); }, Application->Title(), ReadAndConfirm);
+    EXPECT_EQ(error.Text, "This is not a PE file: " + text + "\r\nError 11.");
+    EXPECT_EQ(Panel1Text(), "  " + ProgramPath);
+
+    PostDrop({Folder + "\\forms.dll"});
+    Settle();
+    EXPECT_EQ(Panel1Text(), "  " + Folder + "\\forms.dll");
+}
+
+std::string Label2Text() {
+    return TextOf(WindowOf(MainForm->Label2->ControlPeer()));
+}
+
+void PostKey(HWND window, WPARAM key, LPARAM flags = 1) {
+    PostMessageA(window, WM_KEYDOWN, key, flags);
+    PostMessageA(window, WM_KEYUP, key, flags | 0xC0000000);
+}
+
+TEST(MainWindow, EnterInTheListShowsTheSelectedForm) {
+    const HWND list = WindowOf(MainForm->NamesListBox->ControlPeer());
+    ASSERT_EQ(ListedNames(), (std::vector<std::string>{"A&B", "PACKAGEINFO", "TMAINFORM"}));
+    SetFocus(list);
+    SendMessageA(list, LB_SETCURSEL, IndexOf("TMAINFORM"), 0);
+    PostKey(list, VK_RETURN);
+    Settle();
+    EXPECT_EQ(Label2Text(), "TMAINFORM");
+
+    // The keypad's Enter: the same key code, marked as an extended key.
+    SendMessageA(list, LB_SETCURSEL, IndexOf("A&B"), 0);
+    PostKey(list, VK_RETURN, 1 | KF_EXTENDED << 16);
+    Settle();
+    EXPECT_EQ(Label2Text(), "A&B");
+
+    // With nothing selected, Enter does nothing: no error box as a double click gives.
+    SendMessageA(list, LB_SETCURSEL, static_cast<WPARAM>(-1), 0);
+    const Answered none =
+        RunWithDialog([&] { PostKey(list, VK_RETURN); }, Application->Title(), ReadAndConfirm);
+    EXPECT_EQ(none.Caption, "");
+    EXPECT_EQ(Label2Text(), "A&B");
+    EXPECT_EQ(FirstLine(ViewText()), "object MainForm: TMainForm");
+}
+
+// Where the view draws the character at a text position; the control counts a line break as
+// one character.
+POINTL PlaceOf(HWND view, const std::string& text, std::size_t position) {
+    std::size_t breaks = 0;
+    for (std::size_t at = text.find("\r\n"); at < position; at = text.find("\r\n", at + 2))
+        ++breaks;
+    POINTL place = {};
+    SendMessageA(view, EM_POSFROMCHAR, reinterpret_cast<WPARAM>(&place),
+                 static_cast<LPARAM>(position - breaks));
+    return place;
+}
+
+TEST(MainWindow, LongLinesWrapAndNoCharacterIsOutOfReach) {
+    const std::string path = Folder + "\\lines.dll";
+    test::PeWriter()
+        .Add(10, "PICTURE", 0, test::PictureForm(20000))
+        .Add(10, "SMALL", 0, test::SmallForm())
+        .Build()
+        .SaveTo(path);
+    PostDrop({path});
+    Settle();
+
+    // A sentence longer than the view wraps at its right edge.
+    PostDoubleClick(IndexOf("SMALL"));
+    Settle();
+    HWND view = WindowOf(MainForm->RichEdit->ControlPeer());
+    EXPECT_FALSE(GetWindowLongA(view, GWL_STYLE) & ES_READONLY);
+    RECT client;
+    GetClientRect(view, &client);
+    std::string text = ViewText();
+    const std::size_t sentenceEnd = text.find("end'");
+    ASSERT_NE(sentenceEnd, std::string::npos);
+    POINTL place = PlaceOf(view, text, sentenceEnd + 2);
+    EXPECT_LT(place.x, client.right);
+    EXPECT_GT(place.y, PlaceOf(view, text, text.find("Caption")).y);
+
+    // Each line of the picture's data is one word of 64 digits after the indentation. Its last
+    // digit is inside the view, or the view scrolls to it.
+    PostDoubleClick(IndexOf("PICTURE"));
+    Settle();
+    view = WindowOf(MainForm->RichEdit->ControlPeer());
+    GetClientRect(view, &client);
+    text = ViewText();
+    const std::size_t data = text.find("{\r\n") + 3;
+    const std::size_t lastDigit = text.find("\r\n", data) - 1;
+    ASSERT_EQ(lastDigit - data, 6u + 64 - 1);
+    place = PlaceOf(view, text, lastDigit);
+    if (place.x >= client.right) {
+        EXPECT_TRUE(GetWindowLongA(view, GWL_STYLE) & WS_HSCROLL) << "no way to scroll to it";
+        // The bar's right end, as a user clicks it.
+        PostMessageA(view, WM_HSCROLL, SB_RIGHT, 0);
+        Settle();
+        place = PlaceOf(view, text, lastDigit);
+    }
+    EXPECT_GE(place.x, client.left);
+    EXPECT_LT(place.x, client.right);
 }
 
 TEST(MainWindow, ExitEndsTheProgram) {
