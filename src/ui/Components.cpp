@@ -1,14 +1,13 @@
 #include "ui/Components.h"
 
+#include "base/ByteWords.h"
 #include "base/Exceptions.h"
 #include "formstream/FormReader.h"
 #include "ui/Application.h"
 #include "ui/Layout.h"
 
 #include <algorithm>
-#include <bit>
 #include <cstdint>
-#include <cstring>
 
 namespace vorlith {
 
@@ -69,23 +68,6 @@ std::string_view RestOf(TStream& stream, std::string& text) {
     return text;
 }
 
-// How many of the eight bytes at p come before the first CR or LF among them: 8 for none.
-int BytesBeforeLineBreak(const char* p) noexcept {
-    constexpr std::uint64_t ones = 0x0101010101010101u;
-    constexpr std::uint64_t highBits = 0x8080808080808080u;
-    std::uint64_t word;
-    std::memcpy(&word, p, sizeof word);
-    const std::uint64_t crs = word ^ (ones * '\r');
-    const std::uint64_t lfs = word ^ (ones * '\n');
-    // The lowest byte marked is the first CR or LF; marks above it may be wrong.
-    const std::uint64_t marked = (((crs - ones) & ~crs) | ((lfs - ones) & ~lfs)) & highBits;
-    if (marked == 0)
-        return 8;
-    if constexpr (std::endian::native == std::endian::little)
-        return std::countr_zero(marked) / 8;
-    return 0;
-}
-
 // Whether every CR is followed by an LF and every LF follows a CR. The bytes between line
 // breaks are passed over eight at a time.
 bool HasOnlyCrLfLineBreaks(std::string_view text) {
@@ -93,7 +75,8 @@ bool HasOnlyCrLfLineBreaks(std::string_view text) {
     const char* const end = p + text.size();
     while (p < end) {
         if (end - p >= 8) {
-            const int before = BytesBeforeLineBreak(p);
+            const std::uint64_t word = LoadEightBytes(p);
+            const int before = BytesBeforeMark(BytesEqualTo(word, '\r') | BytesEqualTo(word, '\n'));
             p += before;
             if (before == 8)
                 continue;

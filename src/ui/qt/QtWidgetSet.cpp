@@ -1,5 +1,6 @@
 #include "ui/qt/QtWidgetSet.h"
 
+#include "base/ByteWords.h"
 #include "resources/Windows1252.h"
 #include "ui/Application.h"
 #include "ui/Components.h"
@@ -20,9 +21,7 @@
 #include <QTextCursor>
 #include <QTextDocument>
 #include <algorithm>
-#include <bit>
 #include <cstdint>
-#include <cstring>
 #include <functional>
 #include <new>
 
@@ -33,18 +32,8 @@ namespace {
 // How many of the eight bytes at p, from the first, stand for themselves: bytes below 0x80
 // other than CR.
 int PlainBytesOfEight(const unsigned char* p) noexcept {
-    constexpr std::uint64_t ones = 0x0101010101010101u;
-    constexpr std::uint64_t highBits = 0x8080808080808080u;
-    std::uint64_t word;
-    std::memcpy(&word, p, sizeof word);
-    const std::uint64_t crsZeroed = word ^ (ones * '\r');
-    // The lowest byte marked is the first CR or byte above ASCII; marks above it may be wrong.
-    const std::uint64_t marked = (word | ((crsZeroed - ones) & ~crsZeroed)) & highBits;
-    if (marked == 0)
-        return 8;
-    if constexpr (std::endian::native == std::endian::little)
-        return std::countr_zero(marked) / 8;
-    return 0;
+    const std::uint64_t word = LoadEightBytes(p);
+    return BytesBeforeMark(BytesAboveAscii(word) | BytesEqualTo(word, '\r'));
 }
 
 } // namespace

@@ -1,0 +1,36 @@
+// Scanning eight bytes at a time finds the first byte of a kind as a byte-by-byte scan does,
+// whatever the bytes around it.
+#include "base/ByteWords.h"
+
+#include <array>
+#include <gtest/gtest.h>
+#include <random>
+
+namespace vorlith {
+namespace {
+
+int FirstByteByByte(const std::array<unsigned char, 8>& bytes, unsigned char wanted, bool high) {
+    for (int i = 0; i < 8; ++i)
+        if (bytes[i] == wanted || (high && bytes[i] >= 0x80))
+            return i;
+    return 8;
+}
+
+TEST(ByteWords, FindTheFirstMatchAsAByteByByteScanDoes) {
+    // Bytes next to the one looked for, where a borrow between bytes could mark the wrong one.
+    const unsigned char near[] = {0x00, 0x01, '\n' - 1, '\n', '\n' + 1, '\r', 0x7F, 0x80, 0xFF};
+    std::mt19937 random(1234);
+    for (int round = 0; round < 20000; ++round) {
+        std::array<unsigned char, 8> bytes;
+        for (unsigned char& byte : bytes)
+            byte = near[random() % std::size(near)];
+        const std::uint64_t word = LoadEightBytes(bytes.data());
+        ASSERT_EQ(BytesBeforeMark(BytesEqualTo(word, '\n')), FirstByteByByte(bytes, '\n', false));
+        ASSERT_EQ(BytesBeforeMark(BytesEqualTo(word, 0x00)), FirstByteByByte(bytes, 0x00, false));
+        ASSERT_EQ(BytesBeforeMark(BytesEqualTo(word, '\r') | BytesAboveAscii(word)),
+                  FirstByteByByte(bytes, '\r', true));
+    }
+}
+
+} // namespace
+} // namespace vorlith
