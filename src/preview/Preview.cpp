@@ -1,5 +1,6 @@
 #include "preview/Preview.h"
 
+#include "preview/Pictures.h"
 #include "preview/PreviewColors.h"
 #include "preview/PreviewKinds.h"
 #include "preview/PreviewWidgets.h"
@@ -56,13 +57,16 @@ bool SameFace(const TFont& a, const TFont& b) {
 // A frame around the form, as wide as its border style makes it, with its caption bar.
 class QtFormFrame final : public QWidget {
 public:
-    QtFormFrame(const TPreviewObject& form, QWidget* parent) : QWidget(parent) {
+    QtFormFrame(const TPreviewObject& form, const QImage& icon, QWidget* parent) : QWidget(parent) {
         const int style = IdentIndexOf(
             form, "BorderStyle",
             {"bsNone", "bsSingle", "bsSizeable", "bsDialog", "bsToolWindow", "bsSizeToolWin"}, 2);
         FBorder = style == 0 ? 0 : style == 2 || style == 5 ? 4 : 3;
         FCaptionHeight = style == 0 ? 0 : style >= 4 ? 16 : 19;
         FCaption = TextOf(form, "Caption");
+        // The icon stands in the caption bar of a window with a system menu, but not a dialog's.
+        if (style == 1 || style == 2)
+            FIcon = icon;
         FIcons = 0;
         if (const TPreviewValue* icons = form.Find("BorderIcons");
             icons && icons->Kind == TPreviewValue::Set) {
@@ -120,7 +124,13 @@ protected:
         title.setBold(true);
         p.setFont(title);
         p.setPen(palette().color(QPalette::HighlightedText));
-        p.drawText(bar.adjusted(4, 0, -(bar.right() - button.right()) - 4, 0),
+        int left = 4;
+        if (!FIcon.isNull() && (FIcons & biSystemMenu)) {
+            const int side = bar.height() - 2;
+            p.drawImage(QRect(bar.left() + 2, bar.top() + 1, side, side), FIcon);
+            left += side + 2;
+        }
+        p.drawText(bar.adjusted(left, 0, -(bar.right() - button.right()) - 4, 0),
                    Qt::AlignVCenter | Qt::AlignLeft | Qt::TextSingleLine, FCaption);
     }
 
@@ -128,6 +138,7 @@ private:
     int FBorder = 0;
     int FCaptionHeight = 0;
     QString FCaption;
+    QImage FIcon;
     TBorderIcons FIcons = 0;
 };
 
@@ -164,6 +175,10 @@ template <class Menu> void AddMenuItems(Menu& menu, const TPreviewObject& parent
     }
 }
 
+QString Counted(int count, const char* one, const char* many) {
+    return QString::number(count) + u' ' + QString::fromLatin1(count == 1 ? one : many);
+}
+
 const TPreviewObject* FindObject(const TPreviewObject& parent, std::string_view name) {
     for (const TPreviewObject& child : parent.Children)
         if (child.Name == name)
@@ -180,6 +195,7 @@ struct TPreviewWindow::TBuilder final : TChildBuilder {
     int Drawn = 0;
     int Hidden = 0;
     int TooDeep = 0;
+    int InnerWidgets = 0;
     int Depth = 0;
 
     explicit TBuilder(TPreviewWindow& window) : Window(window) {}
@@ -194,6 +210,19 @@ struct TPreviewWindow::TBuilder final : TChildBuilder {
                 BuildControl(child, area, *placer, style);
         --Depth;
         placer->Place();
+    }
+
+    int TakeWidgetRoom(int count) override {
+        const int room = std::clamp(MaxPreviewInnerWidgets - InnerWidgets, 0, count);
+        InnerWidgets += room;
+        return room;
+    }
+
+    static int ObjectsIn(const TPreviewObject& object) {
+        int count = 1;
+        for (const TPreviewObject& child : object.Children)
+            count += ObjectsIn(child);
+        return count;
     }
 
     void BuildControl(const TPreviewObject& object, QWidget& area, QtPlacer& placer,
@@ -213,7 +242,7 @@ struct TPreviewWindow::TBuilder final : TChildBuilder {
             return;
         }
         if (Depth > MaxDrawnDepth) {
-            ++TooDeep;
+            TooDeep += ObjectsIn(object);
             return;
         }
         ++Drawn;
@@ -299,7 +328,14 @@ TPreviewWindow::TPreviewWindow(const TPreviewTree& tree, QWidget* parent)
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     layout->setSizeConstraint(QLayout::SetFixedSize);
-    auto* frame = new QtFormFrame(form, this);
+    // The form's own icon, where its layout holds one.
+    QImage icon;
+    if (const TPreviewValue* data = form.Find("Icon.Data");
+        data && data->Kind == TPreviewValue::Binary)
+        icon = ReadPicture(data->Bytes);
+    if (!icon.isNull())
+        setWindowIcon(QIcon(QPixmap::fromImage(icon)));
+    auto* frame = new QtFormFrame(form, icon, this);
     layout->addWidget(frame);
 
     // The form: a main window inside the frame, with the menu bar and the client area.
@@ -353,25 +389,25 @@ TPreviewWindow::TPreviewWindow(const TPreviewTree& tree, QWidget* parent)
 
     QStringList parts;
     if (form.Inherited)
-        parts << tr("This form inherits from a form that is not part of it: only what its own "
-                    "layout holds is drawn.");
+        parts << QStringLiteral("This form inherits from a form that is not part of it: only "
+                                "what its own layout holds is drawn.");
     QStringList names;
     for (const TPreviewObject* object : builder.NotDrawn)
         if (names.size() < MaxNamedInStatus)
             names << QStringFrom1252(object->Name + ": " + object->ClassName);
     if (!builder.NotDrawn.empty()) {
-        QString line = tr("Not drawn: %1").arg(names.join(QStringLiteral(", ")));
+        QString line = "Not drawn: " + names.join(QStringLiteral(", "));
         const auto more =
             static_cast<int>(builder.NotDrawn.size()) - static_cast<int>(names.size());
         if (more > 0)
-            line += tr(" and %n more", nullptr, more);
+            line += " and " + QString::number(more) + " more";
         parts << line + u'.';
     }
     if (builder.Hidden > 0)
-        parts << tr("%n hidden.", nullptr, builder.Hidden);
-    if (tree.ObjectsLeftOut + builder.TooDeep > 0)
-        parts << tr("%n more components left out.", nullptr, tree.ObjectsLeftOut + builder.TooDeep);
-    parts.prepend(tr("%n components drawn.", nullptr, builder.Drawn));
+        parts << Counted(builder.Hidden, "hidden component", "hidden components") + u'.';
+    if (const int leftOut = tree.ObjectsLeftOut + builder.TooDeep; leftOut > 0)
+        parts << Counted(leftOut, "more component", "more components") + " left out.";
+    parts.prepend(Counted(builder.Drawn, "component", "components") + " drawn.");
     FStatus->setText(parts.join(u' '));
 }
 

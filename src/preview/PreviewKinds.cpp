@@ -301,7 +301,8 @@ QWidget* MakeGroupBox(TMakeRequest& r) {
 QWidget* MakeRadioGroup(TMakeRequest& r) {
     auto* group = new QGroupBox(CaptionOf(r), &r.Parent);
     const std::vector<std::string> items = StringsOf(r.Object, "Items.Strings");
-    const int count = static_cast<int>(std::min<std::size_t>(items.size(), 256));
+    const int count =
+        r.Builder.TakeWidgetRoom(static_cast<int>(std::min<std::size_t>(items.size(), 256)));
     const int columns = Clamped(IntegerOf(r.Object, "Columns", 1), 1, 16);
     const int rows = (count + columns - 1) / columns;
     const int index = IntegerOf(r.Object, "ItemIndex", -1);
@@ -552,10 +553,10 @@ QWidget* MakeGrid(TMakeRequest& r) {
     const int rowHeight = Clamped(IntegerOf(o, "DefaultRowHeight", 24), 1, MaxPreviewExtent);
     const int lineWidth = Clamped(IntegerOf(o, "GridLineWidth", 1), 0, 16);
     // No more cells than the grid's place can show.
-    const int columns =
-        Clamped(IntegerOf(o, "ColCount", 5), 0, r.Bounds.Width / (columnWidth + lineWidth) + 1);
-    const int rows =
-        Clamped(IntegerOf(o, "RowCount", 5), 0, r.Bounds.Height / (rowHeight + lineWidth) + 1);
+    const int columns = Clamped(IntegerOf(o, "ColCount", 5), 0,
+                                std::min(256, r.Bounds.Width / (columnWidth + lineWidth) + 1));
+    const int rows = Clamped(IntegerOf(o, "RowCount", 5), 0,
+                             std::min(256, r.Bounds.Height / (rowHeight + lineWidth) + 1));
     const int fixedColumns = Clamped(IntegerOf(o, "FixedCols", 1), 0, columns);
     const int fixedRows = Clamped(IntegerOf(o, "FixedRows", 1), 0, rows);
     auto* grid = new QtDrawing(&r.Parent, [=](QPainter& p, const QWidget& w) {

@@ -17,6 +17,8 @@ namespace vorlith {
 
 class QtCaptionWidget;
 
+// The widgets that the controls of a preview make beyond one each.
+inline constexpr int MaxPreviewInnerWidgets = 3000;
 // Places and sizes are kept within this many pixels of the parent's origin, so that no layout
 // can make a preview too large to draw.
 inline constexpr int MaxPreviewExtent = 4096;
@@ -39,6 +41,9 @@ public:
     virtual void BuildChildren(const TPreviewObject& object, QWidget& area, QMargins margins,
                                const TPreviewStyle& style,
                                bool (*include)(const TPreviewObject& child) = nullptr) = 0;
+    // Room for count widgets of a control's own beyond its widget (a radio group's buttons):
+    // how many of them it may make, up to count.
+    virtual int TakeWidgetRoom(int count) = 0;
 };
 
 // One component to be made into a widget.

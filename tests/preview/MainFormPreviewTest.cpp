@@ -2,6 +2,7 @@
 // opens previews from its names list; the program draws them headless into PNG files.
 #include "PreviewSupport.h"
 #include "main/MainForm.h"
+#include "support/TempFolder.h"
 #include "ui/Application.h"
 #include "ui/qt/QtWidgetSet.h"
 #include "vorlith/PreviewCommand.h"
@@ -20,8 +21,7 @@ namespace vorlith {
 namespace {
 
 // The number of pixels in which two pictures of the same size differ; -1 for different sizes.
-// Each is kept in the test's folder when they differ, to be looked at.
-int DifferingPixels(const QImage& a, const QImage& b, const std::string& name) {
+int DifferingPixels(const QImage& a, const QImage& b) {
     if (a.size() != b.size())
         return -1;
     const QImage x = a.convertToFormat(QImage::Format_RGB32);
@@ -30,10 +30,6 @@ int DifferingPixels(const QImage& a, const QImage& b, const std::string& name) {
     for (int row = 0; row < x.height(); ++row)
         for (int column = 0; column < x.width(); ++column)
             differing += x.pixel(column, row) != y.pixel(column, row);
-    if (differing > 0) {
-        x.save(QString::fromStdString(::testing::TempDir() + name + "-expected.png"));
-        y.save(QString::fromStdString(::testing::TempDir() + name + "-actual.png"));
-    }
     return differing;
 }
 
@@ -47,7 +43,6 @@ void ShowAndWait(QWidget& window) {
 class MainFormPreview : public ::testing::Test {
 protected:
     void SetUp() override {
-        test::OffscreenApplication();
         Widgets = std::make_unique<TQtWidgetSet>();
         App = std::make_unique<TApplication>(*Widgets);
         App->CreateForm(MainForm);
@@ -79,7 +74,7 @@ TEST_F(MainFormPreview, IsTheLiveMainWindowPixelForPixel) {
 
     const auto preview = MakePreview(MainFormLayout(), "TMAINFORM");
     ShowAndWait(*preview);
-    EXPECT_EQ(DifferingPixels(live, preview->Form().grab().toImage(), "mainform"), 0);
+    EXPECT_EQ(DifferingPixels(live, preview->Form().grab().toImage()), 0);
     EXPECT_EQ(preview->StatusText().toStdString(),
               "5 components drawn. Not drawn: OpenDlg: TOpenDialog.");
 }
@@ -132,21 +127,22 @@ TEST_F(MainFormPreview, NamesListOffersShowTextAndPreviewAlsoByF3) {
 }
 
 TEST(ProgramPreview, DrawsThePngThatTheWindowShows) {
-    const std::string png = ::testing::TempDir() + "preview-of-mainform.png";
+    const test::TempFolder folder;
+    const std::string png = (folder.Path() / "preview-of-mainform.png").string();
     const std::string command = std::string("\"") + VORLITH_PROGRAM + "\" --preview \"" +
                                 VORLITH_MAINFORM_DLL + "\" TMAINFORM --output \"" + png + "\"";
     ASSERT_EQ(std::system(command.c_str()), 0);
     const QImage written(QString::fromStdString(png));
     ASSERT_FALSE(written.isNull());
 
-    test::OffscreenApplication();
     const auto preview = MakePreview(MainFormLayout(), "TMAINFORM");
     ShowAndWait(*preview);
-    EXPECT_EQ(DifferingPixels(preview->grab().toImage(), written, "program"), 0);
+    EXPECT_EQ(DifferingPixels(preview->grab().toImage(), written), 0);
 }
 
 TEST(ProgramPreview, TellsWhatFailsOnStandardErrorWithStatusOne) {
-    const std::string err = ::testing::TempDir() + "preview-failure.txt";
+    const test::TempFolder folder;
+    const std::string err = (folder.Path() / "preview-failure.txt").string();
     const auto run = [&](const std::string& file, const std::string& name) {
         const std::string command = std::string("\"") + VORLITH_PROGRAM + "\" --preview \"" + file +
                                     "\" " + name + " --output /dev/null 2>\"" + err + "\"";

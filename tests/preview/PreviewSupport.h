@@ -1,5 +1,5 @@
-// What the preview's tests share: Qt's offscreen platform, forms written for them, and what a
-// widget of a preview shows.
+// What the preview's tests share: forms written for them and previewed, on the offscreen platform
+// that the test program sets up (OffscreenTestMain.cpp).
 #pragma once
 
 #include "preview/Preview.h"
@@ -11,18 +11,6 @@
 #include <vector>
 
 namespace vorlith::test {
-
-// The application object of the test process, on the offscreen platform.
-inline QApplication& OffscreenApplication() {
-    static int argc = 1;
-    static char name[] = "preview-test";
-    static char* argv[] = {name, nullptr};
-    static QApplication* application = [] {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-        return new QApplication(argc, argv);
-    }();
-    return *application;
-}
 
 // A form of 400 x 300 pixels whose properties and children the caller writes; its own
 // properties' list is still open when properties is called, and closed before children.
@@ -43,7 +31,6 @@ FormWith(const std::function<void(FormStreamWriter&)>& children,
 }
 
 inline std::unique_ptr<TPreviewWindow> PreviewOf(const std::vector<std::uint8_t>& stream) {
-    OffscreenApplication();
     return MakePreview(stream, QStringLiteral("Test"));
 }
 

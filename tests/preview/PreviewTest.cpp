@@ -106,10 +106,7 @@ QString ShownText(QWidget* w) {
     return buttons.join(u'|');
 }
 
-class Preview : public ::testing::Test {
-protected:
-    static void SetUpTestSuite() { test::OffscreenApplication(); }
-};
+using Preview = ::testing::Test;
 
 struct KindCase {
     const char* ClassName;
@@ -269,7 +266,7 @@ TEST_F(Preview, EachKindBecomesItsWidgetAtItsPlaceShowingWhatItHolds) {
             << c.ClassName << " became " << widget->metaObject()->className();
         EXPECT_EQ(widget->geometry(), c.Geometry) << c.ClassName;
         EXPECT_EQ(ShownText(widget).toStdString(), c.Shows.toStdString()) << c.ClassName;
-        EXPECT_TRUE(window->StatusText().startsWith("1 components drawn.") || c.Children)
+        EXPECT_TRUE(window->StatusText().startsWith("1 component drawn.") || c.Children)
             << c.ClassName << ": " << window->StatusText().toStdString();
     }
 }
@@ -353,9 +350,9 @@ TEST_F(Preview, StatusLineNamesWhatIsNotDrawn) {
     w.EndList();
     const auto window = PreviewOf(w.Bytes());
     EXPECT_EQ(window->StatusText().toStdString(),
-              "1 components drawn. This form inherits from a form that is not part of it: only "
+              "1 component drawn. This form inherits from a form that is not part of it: only "
               "what its own layout holds is drawn. Not drawn: Timer1: TTimer, Popup: TPopupMenu. "
-              "1 hidden.");
+              "1 hidden component.");
     EXPECT_FALSE(window->Form().findChild<QWidget*>("Hidden"));
     EXPECT_FALSE(window->Form().findChild<QWidget*>("Off")->isEnabled());
 }
@@ -425,6 +422,26 @@ TEST_F(Preview, ControlsBeyondTheReadLimitAreCountedNotDrawn) {
         << window->StatusText().toStdString();
 }
 
+TEST_F(Preview, ManyButtonsOfRadioGroupsAndDeepNestingStayBounded) {
+    const auto window = PreviewOf(FormWith([](FormStreamWriter& w) {
+        for (int group = 0; group < 20; ++group) {
+            w.Object("TRadioGroup", "G").Property("Items.Strings").BeginList();
+            for (int i = 0; i < 256; ++i)
+                w.Str("x");
+            w.EndList().EndList().EndList();
+        }
+        for (int i = 0; i < 150; ++i) // panels inside each other
+            w.Object("TPanel", "P").EndList();
+        for (int i = 0; i < 150; ++i)
+            w.EndList();
+    }));
+    EXPECT_EQ(window->Form().findChildren<QRadioButton*>().size(), MaxPreviewInnerWidgets);
+    // The form's children are at depth 1; those below depth 100 are not drawn.
+    EXPECT_TRUE(
+        window->StatusText().startsWith("120 components drawn. 50 more components left out."))
+        << window->StatusText().toStdString();
+}
+
 // A 2 x 2 bitmap of 24 bits a pixel, bottom row first: red, green; blue, white.
 std::vector<std::uint8_t> SmallBitmap() {
     FormStreamWriter w;
@@ -435,14 +452,20 @@ std::vector<std::uint8_t> SmallBitmap() {
     return w.Bytes();
 }
 
-std::vector<std::uint8_t> SmallPng() {
-    QImage image(3, 1, QImage::Format_RGB32);
+std::vector<std::uint8_t> Saved(QSize size, const char* format) {
+    QImage image(size, QImage::Format_RGB32);
     image.fill(Qt::magenta);
     QByteArray bytes;
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
+    image.save(&buffer, format);
     return {bytes.begin(), bytes.end()};
+}
+std::vector<std::uint8_t> SmallPng() {
+    return Saved({3, 1}, "PNG");
+}
+std::vector<std::uint8_t> SmallIcon() {
+    return Saved({16, 16}, "ICO");
 }
 
 TEST_F(Preview, PicturesAreFoundByTheirSignatureAndCheckedBeforeDecoding) {
@@ -471,9 +494,13 @@ TEST_F(Preview, PicturesAreFoundByTheirSignatureAndCheckedBeforeDecoding) {
     EXPECT_EQ(ReadPicture(behindClass("TBitmap", withSize(bitmap))).size(), QSize(2, 2));
     EXPECT_EQ(ReadPicture(behindClass("TPngImage", SmallPng())).size(), QSize(3, 1));
     EXPECT_EQ(ReadPicture(SmallPng()).size(), QSize(3, 1));
+    EXPECT_EQ(ReadPicture(SmallIcon()).size(), QSize(16, 16));
     EXPECT_TRUE(ReadPicture(withSize(lyingHeight)).isNull());
     EXPECT_TRUE(ReadPicture(withSize(cutShort)).isNull());
     EXPECT_TRUE(ReadPicture({}).isNull());
+    std::vector<std::uint8_t> iconPastItsEnd = SmallIcon();
+    iconPastItsEnd[6 + 8] = 0xFF; // the first image's size
+    EXPECT_TRUE(ReadPicture(iconPastItsEnd).isNull());
     const std::uint8_t nameAlone[] = {7, 'T', 'B', 'i', 't', 'm', 'a', 'p'};
     EXPECT_TRUE(ReadPicture(nameAlone).isNull());
 
@@ -494,8 +521,14 @@ TEST_F(Preview, PicturesAreFoundByTheirSignatureAndCheckedBeforeDecoding) {
     EXPECT_EQ(drawn.pixelColor(17, 17), QColor(Qt::green));
 }
 
+TEST_F(Preview, FormsIconIsTheWindowsIcon) {
+    const auto window = PreviewOf(FormWith(
+        {}, [](FormStreamWriter& w) { w.Property("Icon.Data").BinaryValue(SmallIcon()); }));
+    EXPECT_FALSE(window->windowIcon().isNull());
+    EXPECT_TRUE(PreviewOf(FormWith({}))->windowIcon().isNull());
+}
+
 TEST_F(Preview, WhatIsNoFormRaisesAsTheReaderDoes) {
-    test::OffscreenApplication();
     EXPECT_THROW(MakePreview({}, "x"), EReadError);
     const std::uint8_t package[] = {0, 0, 0, 0, 1, 0};
     EXPECT_THROW(MakePreview(package, "x"), EReadError);
