@@ -260,7 +260,7 @@ struct TPreviewWindow::TBuilder final : TChildBuilder {
                              nullptr, {},   nullptr, false};
         QWidget* widget = kind->Make(request);
         widget->setObjectName(QStringFrom1252(object.Name));
-        ApplyStyle(*widget, style, parent, kind->Color);
+        ApplyStyle(*widget, style, parent, kind->Color, request.Transparent);
         if (!BooleanOf(object, "Enabled", true))
             widget->setEnabled(false);
         if (request.SizedToText) {
@@ -293,7 +293,7 @@ struct TPreviewWindow::TBuilder final : TChildBuilder {
     }
 
     static void ApplyStyle(QWidget& widget, const TPreviewStyle& own, const TPreviewStyle& parent,
-                           TKindColor kindColor) {
+                           TKindColor kindColor, bool transparent = false) {
         if (!SameFace(own.Font, parent.Font))
             widget.setFont(QtFontOf(own.Font));
         QPalette palette = widget.palette();
@@ -311,7 +311,7 @@ struct TPreviewWindow::TBuilder final : TChildBuilder {
         } else if (kindColor != kcWindow && own.Color != parent.WindowRole) {
             palette.setColor(QPalette::Window, QtColorOf(own.Color, palette));
             palette.setColor(QPalette::Button, QtColorOf(own.Color, palette));
-            widget.setAutoFillBackground(true);
+            widget.setAutoFillBackground(!transparent);
             changed = true;
         }
         if (changed)

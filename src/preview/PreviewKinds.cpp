@@ -128,8 +128,7 @@ QWidget* MakeLabel(TMakeRequest& r) {
     label->SetText(CaptionOf(r));
     if (BooleanOf(r.Object, "AutoSize", true))
         r.SizedToText = label;
-    if (!BooleanOf(r.Object, "Transparent", false) && r.Style.WindowRole != clBtnFace)
-        label->setAutoFillBackground(true);
+    r.Transparent = BooleanOf(r.Object, "Transparent", false);
     return label;
 }
 

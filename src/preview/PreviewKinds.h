@@ -57,6 +57,7 @@ struct TMakeRequest {
     QMargins ClientMargins;                 // less these margins
     QtCaptionWidget* SizedToText = nullptr; // a caption that the control is sized to
     bool BuildsOwnChildren = false;         // a kind that has made its children itself
+    bool Transparent = false;               // drawn without its background
 };
 
 struct TPreviewKind {

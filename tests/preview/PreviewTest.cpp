@@ -314,6 +314,9 @@ TEST_F(Preview, FontAndColourComeFromTheParentUnlessTheControlHasItsOwn) {
             w.EndList().EndList();
             w.EndList();
             w.Object("TEdit", "Edit").Property("Color").Int(0x00FF00).EndList().EndList();
+            w.Object("TLabel", "Filled").Property("Color").Identifier("clLime").EndList().EndList();
+            w.Object("TLabel", "SeeThrough").Property("Color").Identifier("clLime");
+            w.Property("Transparent").Bool(true).EndList().EndList();
         },
         [](FormStreamWriter& w) {
             w.Property("Font.Height").Int(-14).Property("Color").Identifier("clYellow");
@@ -332,6 +335,9 @@ TEST_F(Preview, FontAndColourComeFromTheParentUnlessTheControlHasItsOwn) {
     EXPECT_EQ(button->font().pixelSize(), 20);
     EXPECT_EQ(button->palette().color(QPalette::ButtonText), QColor(0, 0, 255));
     EXPECT_EQ(form.findChild<QWidget*>("Edit")->palette().color(QPalette::Base), QColor(0, 255, 0));
+    EXPECT_TRUE(form.findChild<QWidget*>("Filled")->autoFillBackground());
+    EXPECT_FALSE(form.findChild<QWidget*>("SeeThrough")->autoFillBackground());
+    EXPECT_FALSE(label->autoFillBackground()); // on its parent's colour, drawn by the parent
 }
 
 TEST_F(Preview, StatusLineNamesWhatIsNotDrawn) {
