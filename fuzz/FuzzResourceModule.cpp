@@ -22,6 +22,7 @@ struct Listing {
     std::vector<ResourceId> Types;
     std::vector<ResourceId> Names; // the first MaxLookups of them
     std::size_t NameCount = 0;
+    std::size_t NameText = 0;
 };
 
 constexpr std::size_t MaxTypes = 8;
@@ -29,6 +30,16 @@ constexpr std::size_t MaxTypes = 8;
 // search, which a crafted file makes as large as it likes in its own listing: a few hundred show
 // every path of a lookup.
 constexpr std::size_t MaxLookups = 256;
+// A listing costs the total length of its names, which a few kilobytes of crafted directory
+// make megabytes: each listing of a type stops after this much name text, the same entry for
+// the names and the entries.
+constexpr std::size_t MaxNameText = 1 << 20;
+
+// Counts the name against the listing's budget; false once the budget is spent.
+bool WithinBudget(std::size_t& spent, const ResourceId& name) {
+    spent += name.Name().size();
+    return spent <= MaxNameText;
+}
 
 void Check(bool condition) {
     if (!condition)
@@ -83,20 +94,22 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (const ResourceId& type : listing.Types) {
         listing.Names.clear();
         listing.NameCount = 0;
+        listing.NameText = 0;
         module->EnumNames(
             type,
             [](const ResourceModule&, const ResourceId&, const ResourceId& name, void* context) {
                 auto& l = *static_cast<Listing*>(context);
                 if (++l.NameCount <= MaxLookups)
                     l.Names.push_back(name);
-                return true;
+                return WithinBudget(l.NameText, name);
             },
             &listing);
         const bool forms = formsType && type == *formsType;
         struct Entries {
             std::size_t Count = 0;
+            std::size_t NameText = 0;
             bool Converts = false;
-        } entries{0, forms};
+        } entries{0, 0, forms};
         module->EnumEntries(
             type,
             [](const ResourceModule& m, const ResourceId&, const ResourceEntry& entry,
@@ -104,6 +117,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                 auto& e = *static_cast<Entries*>(context);
                 ++e.Count;
                 Check(entry.HasData || entry.Language == 0);
+                if (!WithinBudget(e.NameText, entry.Name))
+                    return false;
                 if (!entry.HasData)
                     return true;
                 const std::vector<std::uint8_t> bytes = m.ReadResource(entry.Info);

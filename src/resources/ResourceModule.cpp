@@ -14,6 +14,7 @@
 #include "resources/PeFormat.h"
 #include "resources/Windows1252.h"
 
+#include <bit>
 #include <map>
 #include <optional>
 #include <string>
@@ -155,7 +156,6 @@ private:
     PagedReader& FFile;
     std::uint64_t FRoot;
     std::unordered_map<std::uint64_t, std::optional<FirstData>> FChoices; // by table and choice
-    std::vector<std::uint8_t> FNameBytes;                                 // scratch space
     std::u16string FNameUnits;                                            // scratch space
 };
 
@@ -186,13 +186,13 @@ std::optional<std::uint16_t> Directory::NameLength(const ResourceDirEntry& entry
 // The first count code units of the name, which lie in the file.
 bool Directory::ReadNameUnits(const ResourceDirEntry& entry, std::size_t count,
                               std::u16string& units) {
-    FNameBytes.resize(2 * count);
-    if (!FFile.Read(FRoot + entry.NameOffset() + sizeof(ResourceDirString), FNameBytes.data(),
-                    FNameBytes.size()))
-        return false;
     units.resize(count);
-    for (std::size_t i = 0; i < count; ++i)
-        units[i] = static_cast<char16_t>(FNameBytes[2 * i] | (FNameBytes[2 * i + 1] << 8));
+    if (!FFile.Read(FRoot + entry.NameOffset() + sizeof(ResourceDirString), units.data(),
+                    2 * count))
+        return false;
+    if constexpr (std::endian::native == std::endian::big)
+        for (char16_t& unit : units)
+            unit = static_cast<char16_t>(unit << 8 | unit >> 8);
     return true;
 }
 

@@ -18,6 +18,9 @@ constexpr std::array<char16_t, 32> High = {
 unsigned char Windows1252Byte(char16_t c) noexcept {
     if (c < 0x80 || (c >= 0xA0 && c <= 0xFF))
         return static_cast<unsigned char>(c);
+    // The rest of the code page lies between U+0080 and U+2122; most characters do not.
+    if (c > 0x2122)
+        return 0;
     for (std::size_t i = 0; i < High.size(); ++i)
         if (High[i] == c)
             return static_cast<unsigned char>(0x80 + i);
