@@ -102,8 +102,10 @@ constexpr std::uint16_t LanguageEnglish = 0x409;
 // Names at least this long are read once per listing however many entries name them; shorter
 // ones cost no more to read again than to look up.
 constexpr std::uint16_t LongName = 256;
-// The most choices of a language copy that are remembered at once.
-constexpr std::size_t MaxRememberedChoices = 1 << 20;
+// The most choices of a language copy that are remembered at once (a few megabytes). A type
+// holds at most 131,070 names, so a table of languages that they share is walked at most
+// three times in a listing of them, however many other tables come between.
+constexpr std::size_t MaxRememberedChoices = 1 << 16;
 
 // The resource directory of an image that has one.
 class Directory {
