@@ -366,6 +366,23 @@ private slots:
         QVERIFY(TextView()->document()->isUndoRedoEnabled());
     }
 
+    void aLongTextIsShownWholeInParagraphsOf64Lines() {
+        // A line break across the end of the view's first piece of text, and many pieces.
+        std::string text(32767, 'x');
+        text += "\r\n";
+        QString shown = QString(32767, 'x') + "\n";
+        for (int line = 1; line < 1000; ++line) {
+            const std::string row = "  Line" + std::to_string(line) + " = 'caf\xE9" +
+                                    std::string(std::size_t(line % 200), '-') + "'";
+            text += row + "\r\n";
+            shown += QString::fromLatin1(row.data(), qsizetype(row.size())) + "\n";
+        }
+        QVERIFY(Form->RichEdit->Peer()->LoadText(text, false));
+        QCOMPARE(ViewText(), shown);
+        // 1000 lines, then the empty one after the last line break.
+        QCOMPARE(TextView()->document()->blockCount(), 1000 / TextViewLinesPerBlock + 1);
+    }
+
     void windows1252TextBecomesItsCharactersInBlocksOfLines_data() {
         QTest::addColumn<QByteArray>("bytes");
         QTest::addColumn<int>("linesPerBlock");

@@ -341,7 +341,9 @@ private:
             document->setModified(false);
             edit->moveCursor(QTextCursor::Start);
         });
-        constexpr std::size_t PieceSize = 1 << 20;
+        // Small enough for its characters to come from the heap's own memory and stay in the
+        // cache, rather than from fresh pages the system must first clear.
+        constexpr std::size_t PieceSize = 1 << 15;
         QString characters(static_cast<qsizetype>(std::min(PieceSize + 1, text.size())),
                            Qt::Uninitialized);
         Windows1252Decoder decoder(TextViewLinesPerBlock);
