@@ -2,7 +2,9 @@
 // a name to its form text painted in the text view, for a form of 1.6 MB of text (mostly lines
 // of picture data), and then for a small form that replaces it. Each beside a bare rich edit
 // control of the same class, size and font taking the same text the same way, in the same run.
-// Whole-action timing (Google Benchmark is not built for this target); the median of a few runs.
+// The baseline of the small form is a fresh bare control: what taking the text costs when nothing
+// has to go first. Whole-action timing (Google Benchmark is not built for this target); the
+// median of a few runs.
 //
 //   wine BenchWineWindow.exe [RUNS]    (on a display: xvfb-run)
 #include "TestForms.h"
@@ -97,22 +99,25 @@ struct Window {
     }
 };
 
-// A rich edit control alone, as the window's text view is made, in a window of its own.
+// A rich edit control alone, in a window of its own: as the window's text view is made, or
+// without the horizontal bar that the view shows for a line it cannot break.
 struct BareView {
     HWND Top = nullptr;
     HWND View = nullptr;
     HFONT Font =
         CreateFontA(-11, 0, 0, 0, FW_NORMAL, 0, 0, 0, DEFAULT_CHARSET, 0, 0, 0, 0, "MS Sans Serif");
 
-    BareView() {
+    explicit BareView(bool scrollsAcross) {
         Top = CreateWindowExA(0, "STATIC", "", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 35, 68, 540, 300,
                               nullptr, nullptr, GetModuleHandleA(nullptr), nullptr);
-        View = CreateWindowExA(WS_EX_CLIENTEDGE, "RICHEDIT50W", "",
-                               WS_CHILD | WS_VISIBLE | WS_VSCROLL | ES_MULTILINE | ES_AUTOVSCROLL |
-                                   ES_WANTRETURN,
-                               224, 24, 289, 177, Top, nullptr, GetModuleHandleA(nullptr), nullptr);
+        View =
+            CreateWindowExA(WS_EX_CLIENTEDGE, "RICHEDIT50W", "",
+                            WS_CHILD | WS_VISIBLE | WS_VSCROLL | ES_MULTILINE | ES_AUTOVSCROLL |
+                                ES_WANTRETURN | ES_NOOLEDRAGDROP | (scrollsAcross ? WS_HSCROLL : 0),
+                            224, 24, 289, 177, Top, nullptr, GetModuleHandleA(nullptr), nullptr);
         SendMessageA(View, WM_SETFONT, reinterpret_cast<WPARAM>(Font), FALSE);
         SendMessageA(View, EM_EXLIMITTEXT, 0, 0x7FFFFFFE);
+        SendMessageA(View, EM_SETTARGETDEVICE, 0, 0);
         Pump();
     }
     ~BareView() {
@@ -146,10 +151,9 @@ struct BareView {
     }
 };
 
-void Report(const char* name, double milliseconds, double baseline) {
-    std::printf("%-28s %9.0f ms   %5.2f x its baseline\n", name, milliseconds,
-                milliseconds / baseline);
-    std::printf("%-28s %9.0f ms\n", (std::string(name) + "Baseline").c_str(), baseline);
+void Report(const char* name, double milliseconds, const char* baselineName, double baseline) {
+    std::printf("%-34s %7.0f ms   %5.2f x %s\n", name, milliseconds, milliseconds / baseline,
+                baselineName);
 }
 
 } // namespace
@@ -173,7 +177,7 @@ int main(int argc, char** argv) {
                 static_cast<std::size_t>(std::count(largeText.begin(), largeText.end(), '\n')),
                 smallText.size());
 
-    std::vector<double> showLarge, showSmall, bareLarge, bareSmall;
+    std::vector<double> showLarge, showSmall, bareLarge, bareSmall, bareLargeNoBar;
     for (int run = 0; run < runs; ++run) {
         {
             Window window(library);
@@ -189,18 +193,28 @@ int main(int argc, char** argv) {
             }
         }
         {
-            BareView view;
+            BareView view(true);
             bareLarge.push_back(Milliseconds([&] { view.Load(largeText); }));
         }
         {
-            BareView view;
+            BareView view(true);
             bareSmall.push_back(Milliseconds([&] { view.Load(smallText); }));
+        }
+        {
+            BareView view(false);
+            bareLargeNoBar.push_back(Milliseconds([&] { view.Load(largeText); }));
         }
     }
     DeleteFileA(library.c_str());
 
     std::printf("median of %d runs\n", runs);
-    Report("ShowLargeForm", Median(showLarge), Median(bareLarge));
-    Report("ShowSmallFormAfterLarge", Median(showSmall), Median(bareSmall));
+    const char* largeBaseline = "ShowLargeFormBaseline";
+    const char* smallBaseline = "ShowSmallFormAfterLargeBaseline";
+    Report("ShowLargeForm", Median(showLarge), largeBaseline, Median(bareLarge));
+    Report(largeBaseline, Median(bareLarge), largeBaseline, Median(bareLarge));
+    Report("ShowLargeFormWithoutHorizontalBar", Median(bareLargeNoBar), largeBaseline,
+           Median(bareLarge));
+    Report("ShowSmallFormAfterLarge", Median(showSmall), smallBaseline, Median(bareSmall));
+    Report(smallBaseline, Median(bareSmall), smallBaseline, Median(bareSmall));
     return 0;
 }
