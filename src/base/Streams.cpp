@@ -17,13 +17,18 @@
 namespace vorlith {
 
 std::size_t TMemoryStream::Read(void* buffer, std::size_t count) {
-    if (FPosition >= FData.size())
+    if (FPosition >= FSize)
         return 0;
     const auto start = static_cast<std::size_t>(FPosition);
-    const std::size_t n = std::min(count, FData.size() - start);
+    const std::size_t n = std::min(count, FSize - start);
     std::memcpy(buffer, FData.data() + start, n);
     FPosition += n;
     return n;
+}
+
+void TMemoryStream::Hold(std::size_t size) {
+    if (size > FData.size())
+        FData.resize(size);
 }
 
 void TMemoryStream::Write(const void* buffer, std::size_t count) {
@@ -35,10 +40,12 @@ void TMemoryStream::Write(const void* buffer, std::size_t count) {
         throw std::bad_alloc();
     const auto start = static_cast<std::size_t>(FPosition);
     const std::size_t end = start + count;
-    if (end > FData.size())
-        FData.resize(end);
+    Hold(end);
+    if (start > FSize) // memory held past the end may hold bytes cut off before
+        std::memset(FData.data() + FSize, 0, start - FSize);
     std::memcpy(FData.data() + start, buffer, count);
     FPosition = end;
+    FSize = std::max(FSize, end);
 }
 
 std::int64_t TMemoryStream::Seek(std::int64_t offset, TSeekOrigin origin) {
@@ -46,7 +53,7 @@ std::int64_t TMemoryStream::Seek(std::int64_t offset, TSeekOrigin origin) {
     if (origin == TSeekOrigin::Current)
         base = static_cast<std::int64_t>(FPosition);
     else if (origin == TSeekOrigin::End)
-        base = static_cast<std::int64_t>(FData.size());
+        base = static_cast<std::int64_t>(FSize);
     std::int64_t target = 0;
     if (__builtin_add_overflow(base, offset, &target) || target < 0)
         throw EStreamError("Stream seek error");
@@ -55,14 +62,25 @@ std::int64_t TMemoryStream::Seek(std::int64_t offset, TSeekOrigin origin) {
 }
 
 void TMemoryStream::SetSize(std::size_t size) {
-    FData.resize(size);
+    Hold(size);
+    if (size > FSize)
+        std::memset(FData.data() + FSize, 0, size - FSize);
+    FSize = size;
     FPosition = std::min<std::uint64_t>(FPosition, size);
 }
 
 void TMemoryStream::Clear() noexcept {
     FData.clear();
     FData.shrink_to_fit();
+    FSize = 0;
     FPosition = 0;
+}
+
+std::uint8_t* TMemoryStream::AppendRoom(std::size_t count) {
+    if (count > FData.max_size() - FSize)
+        throw std::bad_alloc();
+    Hold(FSize + count);
+    return FData.data() + FSize;
 }
 
 std::size_t THandleStream::Read(void* buffer, std::size_t count) {

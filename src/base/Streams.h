@@ -3,6 +3,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <vector>
 
 namespace vorlith {
@@ -32,24 +33,36 @@ public:
 class TMemoryStream final : public TStream {
 public:
     TMemoryStream() = default;
-    explicit TMemoryStream(std::vector<std::uint8_t> bytes) : FData(std::move(bytes)) {}
+    explicit TMemoryStream(std::vector<std::uint8_t> bytes)
+        : FData(std::move(bytes)), FSize(FData.size()) {}
 
     std::size_t Read(void* buffer, std::size_t count) override;
     void Write(const void* buffer, std::size_t count) override;
     std::int64_t Seek(std::int64_t offset, TSeekOrigin origin) override;
 
     const std::uint8_t* Memory() const noexcept { return FData.data(); }
-    // For writing in place, up to Size() bytes; valid until the size changes.
-    std::uint8_t* Memory() noexcept { return FData.data(); }
-    std::size_t Size() const noexcept { return FData.size(); }
-    const std::vector<std::uint8_t>& Bytes() const noexcept { return FData; }
+    std::size_t Size() const noexcept { return FSize; }
+    std::span<const std::uint8_t> Bytes() const noexcept { return {FData.data(), FSize}; }
     // Cuts the stream short, keeping the memory it holds for what is written next, or
     // lengthens it with zeros. A position past the new end moves to the end.
     void SetSize(std::size_t size);
     void Clear() noexcept;
 
+    // Writing at the end in place: room for at least count bytes after the last byte, which
+    // stays where it is until a member other than Append changes the stream. Append(n) makes
+    // the next n bytes of the room the stream's new end and moves the position there.
+    std::uint8_t* AppendRoom(std::size_t count);
+    void Append(std::size_t count) noexcept {
+        FSize += count;
+        FPosition = FSize;
+    }
+
 private:
-    std::vector<std::uint8_t> FData;
+    // Makes the memory held at least size bytes.
+    void Hold(std::size_t size);
+
+    std::vector<std::uint8_t> FData; // the memory held; the stream is its first FSize bytes
+    std::size_t FSize = 0;
     std::uint64_t FPosition = 0; // may lie past the end, even past what memory can hold
 };
 

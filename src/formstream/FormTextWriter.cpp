@@ -6,9 +6,8 @@ namespace vorlith::detail {
 
 namespace {
 
-// The room made at once in a memory stream written in place: its zeros are written over while
-// they are still in the cache.
-constexpr std::size_t InPlaceRoom = 16 * 1024;
+// The room made at once in a memory stream written in place.
+constexpr std::size_t InPlaceRoom = 64 * 1024;
 
 } // namespace
 
@@ -32,11 +31,8 @@ FormTextWriter::~FormTextWriter() {
 
 void FormTextWriter::Flush() {
     if (FInPlace) {
-        // The room made but not written is cut off again.
-        const std::size_t end = FInPlace->Size() - static_cast<std::size_t>(FEnd - FNext);
-        FInPlace->SetSize(end);
-        FInPlace->SetPosition(static_cast<std::int64_t>(end));
-        FStart = FEnd = FNext;
+        FInPlace->Append(static_cast<std::size_t>(FNext - FStart));
+        FStart = FNext;
         return;
     }
     while (FNext > FStart) {
@@ -52,10 +48,8 @@ void FormTextWriter::Flush() {
 void FormTextWriter::MakeRoom(std::size_t count) {
     if (FInPlace) {
         Flush();
-        const std::size_t start = FInPlace->Size();
         const std::size_t room = std::max(count, InPlaceRoom);
-        FInPlace->SetSize(start + room);
-        FStart = FNext = reinterpret_cast<char*>(FInPlace->Memory()) + start;
+        FStart = FNext = reinterpret_cast<char*>(FInPlace->AppendRoom(room));
         FEnd = FStart + room;
         return;
     }

@@ -27,6 +27,10 @@ std::vector<std::uint8_t> Bytes(std::string_view text) {
     return {text.begin(), text.end()};
 }
 
+std::vector<std::uint8_t> Bytes(const TMemoryStream& stream) {
+    return {stream.Bytes().begin(), stream.Bytes().end()};
+}
+
 std::string ReadAll(TStream& stream) {
     std::string text;
     char buffer[4];
@@ -49,7 +53,7 @@ TEST(MemoryStreamTest, ReadsBackWhatWasWrittenAndStopsAtTheEnd) {
     // Writing inside the data overwrites it and grows it only past the end.
     stream.SetPosition(4);
     stream.Write("XYZ", 3);
-    EXPECT_EQ(stream.Bytes(), Bytes("abcdXYZ"));
+    EXPECT_EQ(Bytes(stream), Bytes("abcdXYZ"));
     stream.Clear();
     EXPECT_EQ(stream.Size(), 0u);
     EXPECT_EQ(stream.Position(), 0);
@@ -63,7 +67,7 @@ TEST(MemoryStreamTest, SeekingPastTheEndThenWritingFillsTheGapWithZeros) {
     EXPECT_EQ(stream.Read(&byte, 1), 0u);
     EXPECT_EQ(stream.Size(), 2u); // seeking alone changes nothing
     stream.Write("z", 1);
-    EXPECT_EQ(stream.Bytes(), Bytes(std::string("ab\0\0\0z", 6)));
+    EXPECT_EQ(Bytes(stream), Bytes(std::string("ab\0\0\0z", 6)));
     EXPECT_EQ(stream.Position(), 6);
     EXPECT_EQ(stream.Seek(-2, TSeekOrigin::Current), 4);
     EXPECT_EQ(stream.Seek(3, TSeekOrigin::End), 9);
@@ -88,10 +92,10 @@ TEST(MemoryStreamTest, SetSizeCutsShortOrLengthensWithZerosAndKeepsThePositionIn
     TMemoryStream stream(Bytes("abcdef"));
     stream.SetPosition(5);
     stream.SetSize(2);
-    EXPECT_EQ(stream.Bytes(), Bytes("ab"));
+    EXPECT_EQ(Bytes(stream), Bytes("ab"));
     EXPECT_EQ(stream.Position(), 2);
     stream.SetSize(4);
-    EXPECT_EQ(stream.Bytes(), Bytes(std::string("ab\0\0", 4)));
+    EXPECT_EQ(Bytes(stream), Bytes(std::string("ab\0\0", 4)));
     EXPECT_EQ(stream.Position(), 2);
 }
 
@@ -105,7 +109,7 @@ TEST(MemoryStreamTest, WritingWhereMemoryCannotReachRunsOutOfMemory) {
         stream.SetPosition(position);
         EXPECT_EQ(stream.Position(), position);
         EXPECT_THROW(stream.Write("z", 1), std::bad_alloc);
-        EXPECT_EQ(stream.Bytes(), Bytes("abc"));
+        EXPECT_EQ(Bytes(stream), Bytes("abc"));
         char byte = 0;
         EXPECT_EQ(stream.Read(&byte, 1), 0u);
     }
