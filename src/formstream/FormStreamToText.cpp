@@ -26,12 +26,12 @@ using detail::NameBufferSize;
 // A string's characters per line of form text, and a binary value's bytes per line.
 constexpr std::size_t StringLineLength = 64;
 constexpr std::size_t BinaryChunkSize = 32;
-// What a string's line may read beyond its characters: a whole line's worth of them is looked
-// at at once, and quoted pieces are copied in blocks.
-constexpr std::size_t StringLineSlack = StringLineLength + CopyBlockSize;
-// A string's line written at its widest (every character a "#" form of three), with room for
-// copying in blocks.
-constexpr std::size_t MaxStringLineText = 3 * StringLineLength + CopyBlockSize;
+// What a string's line reads from its first character on: a whole line's worth of characters
+// is looked at at once, and each quoted piece is copied as a whole line's worth.
+constexpr std::size_t StringLineReach = 2 * StringLineLength;
+// What a string's line writes at most: every character a "#" form of three, and the copy of
+// a whole line's worth for a piece.
+constexpr std::size_t MaxStringLineText = 3 * StringLineLength + 1 + StringLineLength;
 // Strings up to this length are read whole before any of their text is written.
 constexpr std::size_t HeldStringLength = FormReadAheadSize;
 
@@ -63,7 +63,8 @@ constexpr std::size_t PropertyOutput =
     MaxShallowIndent + MaxNameLength + 3 + MaxShortValue + 2 + CopyBlockSize;
 static_assert(PropertyInput <= FormCursor::MaxContiguous);
 static_assert(PropertyOutput <= FormTextWriter::MaxReserve);
-static_assert(1 + MaxNameLength + 2 + StringLineSlack <= PropertyInput);
+static_assert(1 + MaxNameLength + 2 + StringLineReach <= PropertyInput);
+static_assert(MaxStringLineText <= MaxShortValue + 2 + CopyBlockSize);
 static_assert(1 + MaxNameLength + 1 + ShortSetBytes + CopyBlockSize <= PropertyInput);
 
 // An object record's prefix, child position and two names, and its line.
@@ -141,29 +142,29 @@ constexpr std::array<std::array<char, 4>, 40> MakeCharacterCodes() {
 }
 constexpr std::array<std::array<char, 4>, 40> CharacterCodes = MakeCharacterCodes();
 
-// One line of a string (at most StringLineLength characters): quoted pieces for runs of
-// printable characters, "#" forms for control characters and apostrophes. Reads up to
-// StringLineSlack bytes beyond the characters and writes up to CopyBlockSize - 1 beyond the
-// text.
+// One line of a string (1 to StringLineLength characters): quoted pieces for runs of printable
+// characters, "#" forms for control characters and apostrophes. Reads StringLineReach bytes
+// and writes up to MaxStringLineText. The pieces are found from the mask of the characters
+// that need codes, with no branch per character.
 inline char* PutStringLine(const std::uint8_t* text, std::size_t count, char* out) noexcept {
-    const std::uint64_t codes = CharacterCodeMask(text, count);
-    std::size_t i = 0;
-    while (i < count) {
-        if (codes >> i & 1) {
-            std::memcpy(out, CharacterCodes[text[i]].data(), 4);
-            out += CharacterCodes[text[i]][3];
-            ++i;
-            continue;
-        }
-        const std::uint64_t following = codes >> i;
-        const std::size_t end =
-            following ? i + static_cast<std::size_t>(std::countr_zero(following)) : count;
-        *out++ = '\'';
-        detail::CopyInBlocks(out, text + i, end - i);
-        out += end - i;
-        *out++ = '\'';
-        i = end;
+    // A quoted piece of the characters from first to end, or nothing where there are none.
+    const auto putPiece = [text, &out](std::size_t first, std::size_t end) {
+        const std::size_t length = end - first;
+        out[0] = '\'';
+        std::memcpy(out + 1, text + first, StringLineLength);
+        out[1 + length] = '\'';
+        out += length > 0 ? length + 2 : 0;
+    };
+    std::size_t first = 0;
+    for (std::uint64_t codes = CharacterCodeMask(text, count); codes != 0; codes &= codes - 1) {
+        const auto at = static_cast<std::size_t>(std::countr_zero(codes));
+        putPiece(first, at);
+        const auto& code = CharacterCodes[text[at]];
+        std::memcpy(out, code.data(), 4);
+        out += code[3];
+        first = at + 1;
     }
+    putPiece(first, count);
     return out;
 }
 
@@ -280,6 +281,7 @@ private:
     std::int32_t EmitBinaryLines(std::int32_t count);
     VORLITH_NOINLINE void EmitCollection();
     VORLITH_NOINLINE void EmitString();
+    void EmitStringLines(const std::uint8_t* text, std::size_t length);
     VORLITH_NOINLINE void EmitFloat();
     VORLITH_NOINLINE void EmitIdent();
     VORLITH_NOINLINE void EmitPropertyName();
@@ -626,13 +628,23 @@ void FormTextConversion::EmitString() {
     if (!streamed) {
         FHeldString.clear();
         FReader.AppendBytes(FHeldString, length);
-        FHeldString.append(StringLineSlack, '\0');
+        FHeldString.append(StringLineReach, '\0');
         held = reinterpret_cast<const std::uint8_t*>(FHeldString.data());
     }
     ++FLevel;
     if (length > StringLineLength)
         EmitNewLine();
-    std::uint8_t lineBuffer[StringLineLength + StringLineSlack] = {};
+    if (FLevel <= ShallowLevels && (held || FReader.Available() >= length + StringLineReach)) {
+        if (held) {
+            EmitStringLines(held, length);
+        } else {
+            EmitStringLines(FReader.Next(), length);
+            FReader.MoveTo(FReader.Next() + length);
+        }
+        --FLevel;
+        return;
+    }
+    std::uint8_t lineBuffer[StringLineReach] = {};
     for (std::size_t done = 0; done < length; done += StringLineLength) {
         char* out = FWriter.Reserve(StringLineRoom);
         if (done > 0) {
@@ -648,7 +660,7 @@ void FormTextConversion::EmitString() {
         const std::size_t count = std::min(length - done, StringLineLength);
         const std::uint8_t* line = held ? held + done : FReader.Next();
         if (held == nullptr) {
-            if (FReader.Available() >= count + StringLineSlack) {
+            if (FReader.Available() >= StringLineReach) {
                 FReader.MoveTo(line + count);
             } else {
                 FWriter.Commit(out);
@@ -660,6 +672,23 @@ void FormTextConversion::EmitString() {
         FWriter.Commit(PutStringLine(line, count, out));
     }
     --FLevel;
+}
+
+// The lines of a string whose text lies in memory with StringLineReach bytes readable after
+// it, with the writer's place in a local.
+void FormTextConversion::EmitStringLines(const std::uint8_t* text, std::size_t length) {
+    char* out = FWriter.Reserve(StringLineRoom);
+    const std::int32_t level = FLevel;
+    for (std::size_t done = 0; done < length; done += StringLineLength) {
+        if (static_cast<std::size_t>(FWriter.RoomEnd() - out) < StringLineRoom) {
+            FWriter.Commit(out);
+            out = FWriter.Reserve(StringLineRoom);
+        }
+        if (done > 0)
+            out = PutNewLine(Put(out, " +"), level);
+        out = PutStringLine(text + done, std::min(length - done, StringLineLength), out);
+    }
+    FWriter.Commit(out);
 }
 
 } // namespace
