@@ -133,21 +133,16 @@ void FormCursor::CheckSignature() {
         Fail(SInvalidImage);
 }
 
-TObjectPrefix FormCursor::TakeObjectPrefix() {
+TObjectPrefix FormCursor::TakePrefixByte() {
     TObjectPrefix prefix;
-    const std::uint8_t first = PeekTag();
-    if ((first & 0xF0) != 0xF0)
-        return prefix;
-    ++FNext;
-    prefix.Flags = first & 0x0F;
+    prefix.Flags = TakeTag() & 0x0F;
     if (prefix.Flags & PrefixChildPos)
         prefix.ChildPosition = TakeInteger();
     return prefix;
 }
 
-void FormCursor::ExpectTag(std::uint8_t tag) {
-    if (TakeTag() != tag)
-        Fail(SInvalidPropertyValue);
+void FormCursor::FailWithInvalidValue() {
+    Fail(SInvalidPropertyValue);
 }
 
 std::int32_t FormCursor::TakeIntegerAfterTag(std::uint8_t tag) {
@@ -162,7 +157,7 @@ std::int32_t FormCursor::TakeIntegerAfterTag(std::uint8_t tag) {
         TakeBytes(bytes, 4);
         return static_cast<std::int32_t>(LittleEndian32(bytes));
     default:
-        Fail(SInvalidPropertyValue);
+        FailWithInvalidValue();
     }
 }
 
@@ -194,7 +189,7 @@ std::size_t FormCursor::TakeIdent(char* buffer) {
     case TagNil:
         return keyword("nil");
     default:
-        Fail(SInvalidPropertyValue);
+        FailWithInvalidValue();
     }
 }
 
@@ -211,7 +206,7 @@ std::uint32_t FormCursor::TakeStringLength() {
         return length;
     }
     default:
-        Fail(SInvalidPropertyValue);
+        FailWithInvalidValue();
     }
 }
 

@@ -37,7 +37,11 @@ public:
     FormCursor& operator=(const FormCursor&) = delete;
 
     void CheckSignature();
-    TObjectPrefix TakeObjectPrefix();
+    TObjectPrefix TakeObjectPrefix() {
+        if ((PeekTag() & 0xF0) != 0xF0)
+            return {};
+        return TakePrefixByte();
+    }
     std::uint8_t PeekTag() {
         Need(1);
         return *FNext;
@@ -47,7 +51,10 @@ public:
         return *FNext++;
     }
     bool AtListEnd() { return PeekTag() == TagEnd; }
-    void ExpectTag(std::uint8_t tag);
+    void ExpectTag(std::uint8_t tag) {
+        if (TakeTag() != tag)
+            FailWithInvalidValue();
+    }
     std::int32_t TakeInteger();
     Extended TakeFloat();
     void TakeBytes(void* buffer, std::size_t count) {
@@ -109,6 +116,8 @@ public:
     }
 
 private:
+    TObjectPrefix TakePrefixByte();
+    [[noreturn]] static void FailWithInvalidValue();
     void NeedSlow(std::size_t count);
     bool PrefetchSlow(std::size_t count);
     // Moves what is available to the front of the read-ahead buffer.

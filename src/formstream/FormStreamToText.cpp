@@ -343,8 +343,13 @@ void FormTextConversion::EmitObject() {
         EmitObject();
     FReader.ExpectTag(TagEnd);
     --FLevel;
-    EmitIndent();
-    FWriter.WriteLiteral("end\r\n");
+    if (FLevel <= ShallowLevels) {
+        char* out = PutIndent(FWriter.Reserve(MaxShallowIndent + CopyBlockSize), FLevel);
+        FWriter.Commit(Put(out, "end\r\n"));
+    } else {
+        EmitDeepIndent();
+        FWriter.WriteLiteral("end\r\n");
+    }
     LeaveNesting();
 }
 
