@@ -12,11 +12,13 @@ namespace vorlith::detail {
 
 inline constexpr std::size_t CopyBlockSize = 16;
 
-// Copies count bytes; reads and writes up to CopyBlockSize - 1 bytes beyond them.
+// Copies count bytes as whole blocks, at least one: reads and writes up to CopyBlockSize - 1
+// bytes beyond them, or a whole block where count is 0.
 inline void CopyInBlocks(void* to, const void* from, std::size_t count) noexcept {
     auto* target = static_cast<char*>(to);
     const auto* source = static_cast<const char*>(from);
-    for (std::size_t i = 0; i < count; i += CopyBlockSize) {
+    std::memcpy(target, source, CopyBlockSize); // most names and indentations: no loop at all
+    for (std::size_t i = CopyBlockSize; i < count; i += CopyBlockSize) {
         std::memcpy(target + i, source + i, CopyBlockSize);
         // Keeps the compiler from turning the loop back into one exact copy of the rounded-up
         // size, which is what this avoids.

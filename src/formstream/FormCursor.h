@@ -70,7 +70,7 @@ public:
     std::size_t TakeName(char* buffer) {
         Need(1);
         const std::size_t length = *FNext;
-        if (length + CopyBlockSize <= Available()) {
+        if (length + CopyBlockSize < Available()) {
             CopyInBlocks(buffer, FNext + 1, length);
             FNext += length + 1;
             return length;

@@ -79,7 +79,7 @@ template <std::size_t N> char* Put(char* out, const char (&text)[N]) noexcept {
     return out + N - 1;
 }
 
-// The indentation of a level from 0 to ShallowLevels; writes up to CopyBlockSize - 1 bytes
+// The indentation of a level from 0 to ShallowLevels; writes up to CopyBlockSize bytes
 // beyond it.
 char* PutIndent(char* out, std::int32_t level) noexcept {
     const std::size_t count = level > 0 ? 2 * static_cast<std::size_t>(level) : 0;
@@ -94,7 +94,7 @@ char* PutNewLine(char* out, std::int32_t level) noexcept {
     return out + count;
 }
 
-// A short string's bytes, from its length byte on; reads and writes up to CopyBlockSize - 1
+// A short string's bytes, from its length byte on; reads and writes up to CopyBlockSize
 // bytes beyond them. Returns what follows it in the input.
 const std::uint8_t* PutName(const std::uint8_t* in, char*& out) noexcept {
     const std::size_t length = *in;
