@@ -140,6 +140,13 @@ TEST(ProgramPreview, DrawsThePngThatTheWindowShows) {
     EXPECT_EQ(DifferingPixels(preview->grab().toImage(), written), 0);
 }
 
+TEST(ProgramPreview, WithoutOutputShowsThePreviewUntilItIsClosed) {
+    const std::string command = std::string("timeout 3 \"") + VORLITH_PROGRAM + "\" --preview \"" +
+                                VORLITH_MAINFORM_DLL + "\" TMAINFORM 2>/dev/null";
+    const int status = std::system(command.c_str());
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 124) << status; // still running
+}
+
 TEST(ProgramPreview, TellsWhatFailsOnStandardErrorWithStatusOne) {
     const test::TempFolder folder;
     const std::string err = (folder.Path() / "preview-failure.txt").string();

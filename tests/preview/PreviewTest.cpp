@@ -1,6 +1,7 @@
 // The preview's widgets: what each kind of component becomes, where it goes, what it inherits,
 // and what a hostile layout cannot make it do.
 #include "PreviewSupport.h"
+#include "SampleForms.h"
 #include "base/Exceptions.h"
 #include "preview/Pictures.h"
 #include "preview/PreviewKinds.h"
@@ -28,7 +29,9 @@
 #include <QTabWidget>
 #include <QToolButton>
 #include <QTreeWidget>
+#include <algorithm>
 #include <gtest/gtest.h>
+#include <string_view>
 
 namespace vorlith {
 namespace {
@@ -532,6 +535,48 @@ TEST_F(Preview, FormsIconIsTheWindowsIcon) {
         {}, [](FormStreamWriter& w) { w.Property("Icon.Data").BinaryValue(SmallIcon()); }));
     EXPECT_FALSE(window->windowIcon().isNull());
     EXPECT_TRUE(PreviewOf(FormWith({}))->windowIcon().isNull());
+}
+
+// The objects of a tree, its root and every child at every depth.
+void Collect(const TPreviewObject& object, std::vector<const TPreviewObject*>& into) {
+    into.push_back(&object);
+    for (const TPreviewObject& child : object.Children)
+        Collect(child, into);
+}
+
+TEST_F(Preview, SampleSettingsWindowUsesEveryKindAndDrawsThemAll) {
+    FormStreamWriter w;
+    sample::WriteKinds(w);
+    std::vector<const TPreviewObject*> objects;
+    const TPreviewTree tree = ReadPreviewTree(w.Bytes());
+    Collect(tree.Root, objects);
+    const auto window = PreviewOf(w.Bytes());
+    for (const char* kind :
+         {"TLabel",        "TStaticText", "TButton",      "TBitBtn",      "TSpeedButton",
+          "TEdit",         "TMaskEdit",   "TMemo",        "TRichEdit",    "TListBox",
+          "TCheckListBox", "TComboBox",   "TCheckBox",    "TRadioButton", "TGroupBox",
+          "TRadioGroup",   "TPanel",      "TBevel",       "TShape",       "TImage",
+          "TPaintBox",     "TScrollBox",  "TPageControl", "TTabSheet",    "TTabControl",
+          "TListView",     "TTreeView",   "TStringGrid",  "TDrawGrid",    "TProgressBar",
+          "TTrackBar",     "TUpDown",     "TStatusBar",   "TToolBar",     "TToolButton",
+          "TSplitter",     "TMainMenu",   "TMenuItem"}) {
+        const auto found = std::find_if(objects.begin(), objects.end(),
+                                        [&](const auto* o) { return o->ClassName == kind; });
+        EXPECT_NE(found, objects.end()) << kind;
+        if (found == objects.end() || std::string_view(kind).starts_with("TM") ||
+            std::string_view(kind) == "TTabSheet")
+            continue;
+        EXPECT_TRUE(window->Form().findChild<QWidget*>(QString::fromStdString((*found)->Name)))
+            << kind;
+    }
+    // The bitmaps are there and readable: the image's picture and the buttons' glyph.
+    const auto* picture = *std::find_if(objects.begin(), objects.end(),
+                                        [](const auto* o) { return o->ClassName == "TImage"; });
+    EXPECT_FALSE(ReadPicture(picture->Find("Picture.Data")->Bytes).isNull());
+    EXPECT_FALSE(window->Form().findChild<QPushButton*>("OKButton")->icon().isNull());
+    EXPECT_TRUE(window->StatusText().endsWith(
+        "components drawn. Not drawn: OpenDialog1: TOpenDialog, ClockTimer: TTimer."))
+        << window->StatusText().toStdString();
 }
 
 TEST_F(Preview, WhatIsNoFormRaisesAsTheReaderDoes) {
