@@ -30,7 +30,12 @@ void ConnectStandardOutput() {
 
 int main(int argc, char* argv[]) {
     const std::vector<std::string_view> args(argv + 1, argv + argc);
-    const vorlith::CommandLine commandLine = vorlith::ParseCommandLine(args);
+    vorlith::CommandLine commandLine = vorlith::ParseCommandLine(args);
+    if (commandLine.What == vorlith::CommandLine::Action::Preview) {
+        // The preview is drawn by the Qt program alone.
+        commandLine.What = vorlith::CommandLine::Action::UsageError;
+        commandLine.Problem = "--preview is not part of the Windows program";
+    }
     if (commandLine.What != vorlith::CommandLine::Action::RunWindow) {
         ConnectStandardOutput();
         return vorlith::AnswerWithoutWindow(commandLine);

@@ -296,7 +296,7 @@ Answer RunWithoutWindow(const std::string& arguments) {
     return answer;
 }
 
-TEST(ProgramAnswers, HelpAndVersionArePrintedWithoutAWindow) {
+TEST(ProgramAnswers, HelpVersionAndWrongCommandLinesAreAnsweredWithoutAWindow) {
     const Answer help = RunWithoutWindow("--help");
     EXPECT_EQ(help.Status, 0u);
     EXPECT_EQ(help.Output.rfind("usage: vorlith [FILE]", 0), 0u) << help.Output;
@@ -306,6 +306,10 @@ TEST(ProgramAnswers, HelpAndVersionArePrintedWithoutAWindow) {
     const Answer wrong = RunWithoutWindow("--no-such-option");
     EXPECT_EQ(wrong.Status, 2u);
     EXPECT_NE(wrong.Output.find("unknown option '--no-such-option'"), std::string::npos);
+    const Answer preview = RunWithoutWindow("--preview forms.dll TMAINFORM");
+    EXPECT_EQ(preview.Status, 2u);
+    EXPECT_NE(preview.Output.find("--preview is not part of the Windows program"),
+              std::string::npos);
 }
 
 } // namespace
