@@ -74,10 +74,10 @@ HWND WaitForDialog(const char* caption) {
         [caption] { return vorlith::test::FindProcessWindow(ProgramProcess, "#32770", caption); });
 }
 
+// A file in this test process's own folder, which main makes.
+std::string Folder;
 std::string TempPath(const std::string& name) {
-    char temp[MAX_PATH] = {};
-    GetTempPathA(MAX_PATH, temp);
-    return std::string(temp) + name;
+    return Folder + "\\" + name;
 }
 
 class ProgramTest : public ::testing::Test {
@@ -204,7 +204,7 @@ TEST_F(ProgramTest, OpensItselfAndShowsItsOwnLayout) {
 
 TEST_F(ProgramTest, TheErrorBoxCarriesTheProgramsTitle) {
     Start();
-    const std::string path = TempPath("vorlith-program-test.txt");
+    const std::string path = TempPath("notes.txt");
     ASSERT_TRUE(vorlith::test::WriteTextFile(path));
 
     // The title comes from the program file's name, "vorlith.exe": its first character as it
@@ -222,7 +222,7 @@ TEST_F(ProgramTest, TheErrorBoxCarriesTheProgramsTitle) {
 }
 
 TEST_F(ProgramTest, AFileOnTheCommandLineOpensAtStartAndALargeFormGivesWayToASmallOne) {
-    const std::string library = TempPath("vorlith-program-test-large.dll");
+    const std::string library = TempPath("large.dll");
     vorlith::test::PeWriter()
         .Add(10, "LARGE", 0, vorlith::test::PictureForm(1600 * 1024))
         .Add(10, "SMALL", 0, vorlith::test::SmallForm())
@@ -250,7 +250,7 @@ TEST_F(ProgramTest, AFileOnTheCommandLineOpensAtStartAndALargeFormGivesWayToASma
 }
 
 TEST_F(ProgramTest, AFileOnTheCommandLineThatCannotBeOpenedIsToldAndTheWindowStaysEmpty) {
-    const std::string path = TempPath("vorlith-program-test-start.txt");
+    const std::string path = TempPath("start.txt");
     ASSERT_TRUE(vorlith::test::WriteTextFile(path));
     Start("\"" + path + "\"");
     EXPECT_EQ(ConfirmErrorBox(), "This is not a PE file: " + path + "\r\nError 11.");
@@ -319,5 +319,9 @@ int main(int argc, char** argv) {
     ProgramPath = vorlith::test::ProgramArgument(argc, argv, "ProgramTest");
     if (ProgramPath.empty())
         return 2;
+    char temp[MAX_PATH] = {};
+    GetTempPathA(MAX_PATH, temp);
+    Folder = std::string(temp) + "vorlith-program-test-" + std::to_string(GetCurrentProcessId());
+    CreateDirectoryA(Folder.c_str(), nullptr);
     return RUN_ALL_TESTS();
 }
