@@ -158,7 +158,10 @@ private:
     PagedReader& FFile;
     std::uint64_t FRoot;
     std::unordered_map<std::uint64_t, std::optional<FirstData>> FChoices; // by table and choice
-    std::u16string FNameUnits;                                            // scratch space
+    // The type NamesOf last looked up, and its table of names.
+    std::optional<ResourceId> FLastType;
+    std::optional<Table> FLastNames;
+    std::u16string FNameUnits; // scratch space
 };
 
 // Entries that the counts claim beyond the end of the file are dropped, named ones last.
@@ -255,10 +258,16 @@ std::optional<Table> Directory::SubTable(const Table& table, const LookupKey& ke
     return at ? ReadTable(*at) : std::nullopt;
 }
 
+// The last type's table is kept: lookups one after another under one type, however long its
+// name, search the types once.
 std::optional<Table> Directory::NamesOf(const ResourceId& type) {
+    if (FLastType && (FLastType->SharesName(type) || *FLastType == type))
+        return FLastNames;
     const std::optional<LookupKey> typeKey = KeyFromId(type);
     const std::optional<Table> types = typeKey ? Types() : std::nullopt;
-    return types ? SubTable(*types, *typeKey) : std::nullopt;
+    FLastNames = types ? SubTable(*types, *typeKey) : std::nullopt;
+    FLastType = type;
+    return FLastNames;
 }
 
 std::optional<std::uint64_t> Directory::FindLanguage(const Table& languages,
