@@ -1,8 +1,11 @@
 // What the user waits for when a form is previewed, on Qt's offscreen platform: from the form's
 // bytes to its preview window painted, for a form of 1,000 components of eight kinds; beside
 // what Qt alone takes to make, show and paint the same widgets with the same places and texts
-// in a window of the same size, measured in the same run.
+// in a window of the same size, measured in the same run. And the reading alone, beside the
+// conversion of the same stream to text.
 #include "OffscreenBenchmarks.h"
+#include "base/Streams.h"
+#include "formstream/FormStreamToText.h"
 #include "preview/Pictures.h"
 #include "preview/Preview.h"
 #include "ui/qt/QtWidgets.h"
@@ -99,7 +102,8 @@ void PreviewForm(benchmark::State& state) {
 }
 
 // The same widgets made by hand: each kind's Qt widget at its place with its text, the list
-// boxes' items and the speed buttons' glyphs decoded, in a client area of the same size.
+// boxes' items and the speed buttons' glyphs decoded, in a client area of the same size and
+// the same font.
 void PreviewFormBaseline(benchmark::State& state) {
     const int count = static_cast<int>(state.range(0));
     std::vector<std::uint8_t> glyphData = Glyph();
@@ -109,9 +113,11 @@ void PreviewFormBaseline(benchmark::State& state) {
         window.reset();
         state.ResumeTiming();
         window = std::make_unique<QWidget>();
+        window->setFont(QtFontOf(TFont{})); // the form's font, as the preview gives it
         auto* client = new QWidget(window.get());
         client->setFixedSize(8 + Columns * 30, 8 + (count / Columns + 1) * 32);
         window->resize(client->size());
+        std::vector<QWidget*> widgets;
         for (int i = 0; i < count; ++i) {
             const QString caption = QStringLiteral("C%1").arg(i);
             const QString text = QStringLiteral("T%1").arg(i);
@@ -166,15 +172,40 @@ void PreviewFormBaseline(benchmark::State& state) {
                 break;
             }
             }
-            widget->setGeometry(PlaceOf(i));
+            widgets.push_back(widget);
         }
+        // Placed once all are made, as the preview places a parent's controls.
+        for (int i = 0; i < count; ++i)
+            widgets[static_cast<std::size_t>(i)]->setGeometry(PlaceOf(i));
         Paint(*window);
     }
     state.counters["components"] = count;
 }
 
+// The reading alone, into the tree that the preview draws, beside the conversion of the same
+// stream to its form text: both walk every byte of it with the same reader.
+void ReadTree(benchmark::State& state) {
+    const std::vector<std::uint8_t> form = FormOfComponents(static_cast<int>(state.range(0)));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(ReadPreviewTree(form));
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * form.size()));
+}
+
+void ReadTreeBaseline(benchmark::State& state) {
+    const std::vector<std::uint8_t> form = FormOfComponents(static_cast<int>(state.range(0)));
+    for (auto _ : state) {
+        TMemoryStream input(form);
+        TMemoryStream output;
+        FormStreamToText(input, output);
+        benchmark::DoNotOptimize(output.Size());
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * form.size()));
+}
+
 BENCHMARK(PreviewForm)->Arg(1000)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(PreviewFormBaseline)->Arg(1000)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(ReadTree)->Arg(1000)->Unit(benchmark::kMillisecond);
+BENCHMARK(ReadTreeBaseline)->Arg(1000)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
