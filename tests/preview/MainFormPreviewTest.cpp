@@ -87,7 +87,11 @@ TEST_F(MainFormPreview, NamesListOffersShowTextAndPreviewAlsoByF3) {
     ASSERT_EQ(List().model()->rowCount(), 2); // PACKAGEINFO, TMAINFORM
     Select(1);
 
+    // A right click picks the name it is on, as a left click does.
+    Select(0);
     const QPoint at = List().visualRect(List().model()->index(1, 0)).center();
+    QTest::mouseClick(List().viewport(), Qt::RightButton, {}, at);
+    EXPECT_EQ(MainForm->NamesListBox->ItemIndex(), 1);
     QContextMenuEvent click(QContextMenuEvent::Mouse, at, List().viewport()->mapToGlobal(at));
     QApplication::sendEvent(List().viewport(), &click);
     auto* menu = List().findChild<QMenu*>("NamesPopupMenu");
@@ -165,6 +169,12 @@ TEST(ProgramPreview, TellsWhatFailsOnStandardErrorWithStatusOne) {
               std::make_pair(1, std::string("vorlith: PACKAGEINFO: Incorrect format\n")));
     EXPECT_EQ(run(VORLITH_MAINFORM_DLL, "NOSUCHFORM"),
               std::make_pair(1, std::string("vorlith: NOSUCHFORM: Incorrect format\n")));
+    const std::string unwritable = (folder.Path() / "no-such-folder" / "f.png").string();
+    const std::string command = std::string("\"") + VORLITH_PROGRAM + "\" --preview \"" +
+                                VORLITH_MAINFORM_DLL + "\" TMAINFORM --output \"" + unwritable +
+                                "\" 2>\"" + err + "\"";
+    const int status = std::system(command.c_str());
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << status;
     const auto missing = run("/nonexistent/file.dll", "TMAINFORM");
     EXPECT_EQ(missing.first, 1);
     EXPECT_EQ(missing.second.rfind("vorlith: ", 0), 0u) << missing.second;
