@@ -2,7 +2,9 @@
 # Creates a fresh Wine prefix without asking anything, for running the Windows tests:
 #   scripts/wine-prefix.sh DIR
 # No Mono or Gecko installer is offered, and Wine's crash dialog is switched off so that a
-# crashing test fails at once instead of waiting for someone to close a window.
+# crashing test fails at once instead of waiting for someone to close a window. Windows are not
+# handed to a window manager: on a bare virtual display there is none, and Wine would wait two
+# seconds for one each time a window is hidden.
 set -euo pipefail
 prefix=${1:?usage: wine-prefix.sh DIR}
 mkdir -p "$prefix"
@@ -12,5 +14,6 @@ export WINEDLLOVERRIDES="mscoree,mshtml="
 export WINEDEBUG=-all
 wineboot -i >/dev/null 2>&1
 wine reg add 'HKCU\Software\Wine\WineDbg' /v ShowCrashDialog /t REG_DWORD /d 0 /f >/dev/null 2>&1
+wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /t REG_SZ /d N /f >/dev/null 2>&1
 wineserver -w
 echo "$WINEPREFIX"

@@ -1,11 +1,13 @@
 // The real main window on the system's own controls, driven as a user drives it: menu commands,
 // the open dialog filled in and confirmed, double clicks on the list, message boxes read and
-// closed. The tests run in order on one window, as one session of the program.
+// closed. Every test has a window of its own, made from the stored layout as the program makes
+// it, so that the tests pass in any order.
 //
 //   MainWindowTest PROGRAM   (PROGRAM: vorlith.exe, which carries its own stored layout)
 
 #include "TestForms.h"
 #include "main/MainForm.h"
+#include "support/TempFolder.h"
 #include "ui/Application.h"
 #include "ui/win32/Win32WidgetSet.h"
 #include "ui/win32/Win32Windows.h"
@@ -14,10 +16,13 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cstring>
 #include <functional>
 #include <gtest/gtest.h>
+#include <memory>
 #include <string>
 #include <thread>
+#include <vector>
 
 // clang-format off
 #include <windows.h>
@@ -30,7 +35,6 @@ namespace vorlith {
 namespace {
 
 std::string ProgramPath;
-std::string Folder;
 TWin32WidgetSet* WidgetSet = nullptr;
 
 HWND WindowOf(const TPeer* peer) {
@@ -49,68 +53,105 @@ struct Answered {
     std::string Text;
 };
 
-// Set once the outer loop has dispatched the posted input, a command or a double click: the
-// dispatch returns only when the handler has run to its end, nested dialogs included.
-std::atomic<bool> InputHandled = false;
+// A dialog that posted input is expected to open, and how to answer it.
+struct Expected {
+    std::string Caption;
+    std::function<void(HWND, Answered&)> Answer;
+};
+
+// Set when the message loop would end.
+bool QuitPosted = false;
 
 // Handles what is queued, as the program's message loop does.
 void Pump() {
     MSG message;
     while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
+        if (message.message == WM_QUIT) {
+            QuitPosted = true;
+            continue;
+        }
         if (win32::HandleLoopKey(message))
             continue;
         TranslateMessage(&message);
         DispatchMessageA(&message);
-        if (message.message == WM_COMMAND || message.message == WM_LBUTTONDBLCLK ||
-            message.message == WM_KEYDOWN || message.message == WM_DROPFILES)
-            InputHandled = true;
     }
 }
 
-// A dialog of this process with the given caption, once it is up; null when the input was
-// handled without one.
-HWND WaitForDialog(const std::string& caption) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    while (!InputHandled && std::chrono::steady_clock::now() < deadline) {
-        const HWND dialog =
-            test::FindProcessWindow(GetCurrentProcessId(), "#32770", caption.c_str());
-        if (dialog && IsWindowVisible(dialog))
-            return dialog;
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    return nullptr;
-}
-
-// Runs a menu command or another posted input while a second thread answers the dialog it
-// opens; the user-interface thread keeps handling messages meanwhile, as the nested loop of a
-// modal dialog needs.
-Answered RunWithDialog(const std::function<void()>& post, const std::string& caption,
-                       const std::function<void(HWND, Answered&)>& answer) {
-    Answered answered;
-    InputHandled = false;
-    std::thread helper([&] {
-        if (const HWND dialog = WaitForDialog(caption))
-            answer(dialog, answered);
-    });
-    post();
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-    while (!InputHandled && std::chrono::steady_clock::now() < deadline) {
+// Handles messages until done says so, for at most ten seconds; false when it never did.
+bool PumpUntil(const std::function<bool()>& done) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    for (;;) {
         Pump();
+        if (done())
+            return true;
+        if (std::chrono::steady_clock::now() >= deadline)
+            return false;
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
-    helper.join();
-    Pump();
-    return answered;
 }
 
-// Handles posted input that opens no dialog.
-void Settle() {
-    InputHandled = false;
-    for (int i = 0; i < 40 && !InputHandled; ++i) {
-        Pump();
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
+// The visible dialogs of this process.
+BOOL CALLBACK CollectProcessDialog(HWND window, LPARAM context) {
+    DWORD owner = 0;
+    GetWindowThreadProcessId(window, &owner);
+    char name[16] = {};
+    GetClassNameA(window, name, sizeof name);
+    if (owner == GetCurrentProcessId() && IsWindowVisible(window) &&
+        std::strcmp(name, "#32770") == 0)
+        reinterpret_cast<std::vector<HWND>*>(context)->push_back(window);
+    return TRUE;
+}
+
+std::vector<HWND> ProcessDialogs() {
+    std::vector<HWND> found;
+    EnumWindows(CollectProcessDialog, reinterpret_cast<LPARAM>(&found));
+    return found;
+}
+
+// Posts input and handles it, while a second thread answers the dialogs it opens in the order
+// expected: input posted to the window is handled once the queue is empty, as a dispatch
+// returns only when its handler has run to its end, nested dialogs included. A dialog that is not
+// the next one expected fails the test and is closed at once, so that nothing waits for an answer
+// that never comes; so does an expected dialog that never came.
+std::vector<Answered> DriveInput(const std::function<void()>& post,
+                                 const std::vector<Expected>& expected = {}) {
+    std::vector<Answered> answered;
+    std::vector<std::string> unexpected;
+    std::atomic<bool> done = false;
+    std::thread watcher([&] {
+        std::vector<HWND> seen;
+        while (!done) {
+            for (const HWND dialog : ProcessDialogs()) {
+                // A dialog still being made has no caption yet.
+                const std::string caption = TextOf(dialog);
+                if (caption.empty() || std::find(seen.begin(), seen.end(), dialog) != seen.end())
+                    continue;
+                seen.push_back(dialog);
+                if (answered.size() < expected.size() &&
+                    caption == expected[answered.size()].Caption) {
+                    Answered answer;
+                    expected[answered.size()].Answer(dialog, answer);
+                    answered.push_back(answer);
+                    continue;
+                }
+                char text[4096] = {};
+                GetDlgItemTextA(dialog, 0xFFFF, text, sizeof text);
+                unexpected.push_back(caption + ": " + text);
+                PostMessageA(dialog, WM_COMMAND, IDCANCEL, 0);
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+    });
+    post();
     Pump();
+    done = true;
+    watcher.join();
+    for (const std::string& dialog : unexpected)
+        ADD_FAILURE() << "a dialog that nobody expected: " << dialog;
+    for (std::size_t i = answered.size(); i < expected.size(); ++i)
+        ADD_FAILURE() << "the dialog \"" << expected[i].Caption << "\" never came";
+    answered.resize(expected.size());
+    return answered;
 }
 
 // The command of the menu entry that stands for item, found in the window's menu as a user
@@ -144,16 +185,22 @@ void ReadAndConfirm(HWND box, Answered& answered) {
     PostMessageA(box, WM_COMMAND, IDOK, 0);
 }
 
-// Opens path through File > Open; the message box that follows, if any, is read and closed.
-Answered OpenThroughDialog(const std::string& path) {
-    Answered error;
-    RunWithDialog([] { PostMenuCommand(MainForm->OpenMenuItem); }, "Open",
-                  [&](HWND dialog, Answered&) {
-                      test::ConfirmOpenDialog(dialog, path);
-                      if (const HWND box = WaitForDialog(Application->Title()))
-                          ReadAndConfirm(box, error);
-                  });
-    return error;
+Expected ConfirmOpen(const std::string& path) {
+    return {"Open", [path](HWND dialog, Answered&) { test::ConfirmOpenDialog(dialog, path); }};
+}
+
+void PostOpen() {
+    PostMenuCommand(MainForm->OpenMenuItem);
+}
+
+// Opens path through File > Open.
+void OpenThroughDialog(const std::string& path) {
+    DriveInput(PostOpen, {ConfirmOpen(path)});
+}
+
+// Opens path through File > Open, which fails: the error box is read and closed.
+Answered FailToOpenThroughDialog(const std::string& path) {
+    return DriveInput(PostOpen, {ConfirmOpen(path), {Application->Title(), ReadAndConfirm}}).back();
 }
 
 std::vector<std::string> ListedNames() {
@@ -191,7 +238,7 @@ std::string FirstLine(const std::string& text) {
 // A library as a class-library program stores its forms, with a blob that is no form.
 std::string WriteFormsLibrary() {
     const std::span<const std::uint8_t> layout = MainFormLayout();
-    const std::string path = Folder + "\\forms.dll";
+    const std::string path = test::TempFolder::OfProcess().File("forms.dll");
     test::PeWriter()
         .Add(10, "TMAINFORM", 0, std::vector<std::uint8_t>(layout.begin(), layout.end()))
         .Add(10, "PACKAGEINFO", 0, {0, 0, 0, 0, 1, 2, 3})
@@ -201,7 +248,35 @@ std::string WriteFormsLibrary() {
     return path;
 }
 
-TEST(MainWindow, TheStoredLayoutIsTheProgramsOwnResource) {
+// A window of its own for every test, made and shown as the program makes and shows it, and
+// destroyed with everything it opened.
+class MainWindow : public ::testing::Test {
+protected:
+    void SetUp() override {
+        FWidgetSet = std::make_unique<TWin32WidgetSet>();
+        WidgetSet = FWidgetSet.get();
+        FApplication = std::make_unique<TApplication>(*FWidgetSet);
+        FApplication->CreateForm(MainForm);
+        MainForm->Show();
+        QuitPosted = false;
+        Pump();
+    }
+    void TearDown() override {
+        FApplication.reset();
+        FWidgetSet.reset();
+        WidgetSet = nullptr;
+        MainForm = nullptr;
+        MSG message;
+        while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE))
+            DispatchMessageA(&message);
+    }
+
+private:
+    std::unique_ptr<TWin32WidgetSet> FWidgetSet;
+    std::unique_ptr<TApplication> FApplication;
+};
+
+TEST_F(MainWindow, TheStoredLayoutIsTheProgramsOwnResource) {
     const std::span<const std::uint8_t> resource = WidgetSet->FindStoredLayout("TMAINFORM");
     const std::span<const std::uint8_t> builtIn = MainFormLayout();
     EXPECT_TRUE(std::equal(resource.begin(), resource.end(), builtIn.begin(), builtIn.end()));
@@ -209,7 +284,7 @@ TEST(MainWindow, TheStoredLayoutIsTheProgramsOwnResource) {
     EXPECT_TRUE(LoadIconA(GetModuleHandleA(nullptr), "MAINICON"));
 }
 
-TEST(MainWindow, StartsEmptyWithTheSettingsOfItsLayout) {
+TEST_F(MainWindow, StartsEmptyWithTheSettingsOfItsLayout) {
     const HWND window = WindowOf(MainForm->Peer());
     EXPECT_EQ(TextOf(window), "Vorlith");
     RECT client;
@@ -249,51 +324,55 @@ TEST(MainWindow, StartsEmptyWithTheSettingsOfItsLayout) {
     EXPECT_EQ(panel.bottom, 235);
 }
 
-TEST(MainWindow, ATextFileIsNotAPeFile) {
-    const std::string path = Folder + "\\notes.txt";
+TEST_F(MainWindow, ATextFileIsNotAPeFile) {
+    const std::string path = test::TempFolder::OfProcess().File("notes.txt");
     ASSERT_TRUE(test::WriteTextFile(path));
-    const Answered error = OpenThroughDialog(path);
+    const Answered error = FailToOpenThroughDialog(path);
     EXPECT_EQ(error.Caption, "Mainwindowtest");
     EXPECT_EQ(error.Text, "This is not a PE file: " + path + "\r\nError 11.");
     EXPECT_TRUE(ListedNames().empty());
 }
 
-TEST(MainWindow, TheProgramListsItsOwnLayoutAndShowsIt) {
-    EXPECT_EQ(OpenThroughDialog(ProgramPath).Text, "");
+TEST_F(MainWindow, TheProgramListsItsOwnLayoutAndShowsIt) {
+    OpenThroughDialog(ProgramPath);
     EXPECT_EQ(TextOf(WindowOf(MainForm->Label1->ControlPeer())), "Forms");
     EXPECT_EQ(TextOf(WindowOf(MainForm->Panel1->ControlPeer())), "  " + ProgramPath);
     ASSERT_EQ(ListedNames(), std::vector<std::string>{"TMAINFORM"});
 
-    PostDoubleClick(0);
-    Settle();
+    DriveInput([] { PostDoubleClick(0); });
     EXPECT_EQ(FirstLine(ViewText()), "object MainForm: TMainForm");
     EXPECT_EQ(TextOf(WindowOf(MainForm->Label2->ControlPeer())), "TMAINFORM");
 }
 
-TEST(MainWindow, CancellingTheDialogChangesNothing) {
-    RunWithDialog([] { PostMenuCommand(MainForm->OpenMenuItem); }, "Open",
-                  [](HWND dialog, Answered&) { PostMessageA(dialog, WM_COMMAND, IDCANCEL, 0); });
+TEST_F(MainWindow, CancellingTheDialogChangesNothing) {
+    OpenThroughDialog(ProgramPath);
+    DriveInput(PostOpen, {{"Open", [](HWND dialog, Answered&) {
+                               PostMessageA(dialog, WM_COMMAND, IDCANCEL, 0);
+                           }}});
     EXPECT_EQ(TextOf(WindowOf(MainForm->Panel1->ControlPeer())), "  " + ProgramPath);
     EXPECT_EQ(MainForm->OpenDlg->FileName(), ProgramPath);
+    EXPECT_EQ(ListedNames(), std::vector<std::string>{"TMAINFORM"});
 }
 
-TEST(MainWindow, AnotherFileKeepsTheViewAndABlobIsNoForm) {
+TEST_F(MainWindow, AnotherFileKeepsTheViewAndABlobIsNoForm) {
+    OpenThroughDialog(ProgramPath);
+    DriveInput([] { PostDoubleClick(0); });
     const std::string library = WriteFormsLibrary();
-    EXPECT_EQ(OpenThroughDialog(library).Text, "");
+    OpenThroughDialog(library);
     EXPECT_EQ(ListedNames(), (std::vector<std::string>{"A&B", "PACKAGEINFO", "TMAINFORM"}));
     EXPECT_EQ(FirstLine(ViewText()), "object MainForm: TMainForm"); // still the first file's
 
     const std::string before = ViewText();
-    const Answered info = RunWithDialog([] { PostDoubleClick(IndexOf("PACKAGEINFO")); },
-                                        "Information", ReadAndConfirm);
+    const Answered info = DriveInput([] { PostDoubleClick(IndexOf("PACKAGEINFO")); },
+                                     {{"Information", ReadAndConfirm}})
+                              .back();
     EXPECT_EQ(info.Caption, "Information");
     EXPECT_EQ(info.Text, "Incorrect format");
     EXPECT_EQ(ViewText(), before);
     EXPECT_EQ(TextOf(WindowOf(MainForm->Label2->ControlPeer())), "TMAINFORM");
 
     // Names are listed as they are; the label above the view draws "&" as an access key.
-    PostDoubleClick(IndexOf("A&B"));
-    Settle();
+    DriveInput([] { PostDoubleClick(IndexOf("A&B")); });
     EXPECT_EQ(FirstLine(ViewText()), "object MainForm: TMainForm");
     const HWND label2 = WindowOf(MainForm->Label2->ControlPeer());
     EXPECT_EQ(TextOf(label2), "A&B");
@@ -303,25 +382,24 @@ TEST(MainWindow, AnotherFileKeepsTheViewAndABlobIsNoForm) {
     EXPECT_TRUE(GetWindowLongA(panel, GWL_STYLE) & SS_SUNKEN);
 }
 
-TEST(MainWindow, TabMovesBetweenTheListAndTheView) {
+TEST_F(MainWindow, TabMovesBetweenTheListAndTheView) {
     const HWND list = WindowOf(MainForm->NamesListBox->ControlPeer());
     const HWND view = WindowOf(MainForm->RichEdit->ControlPeer());
     SetFocus(list);
-    PostMessageA(list, WM_KEYDOWN, VK_TAB, 0);
-    Settle();
+    DriveInput([list] { PostMessageA(list, WM_KEYDOWN, VK_TAB, 0); });
     EXPECT_EQ(GetFocus(), view);
-    PostMessageA(view, WM_KEYDOWN, VK_TAB, 0);
-    Settle();
+    DriveInput([view] { PostMessageA(view, WM_KEYDOWN, VK_TAB, 0); });
     EXPECT_EQ(GetFocus(), list);
     EXPECT_EQ(ViewText().find('\t'), std::string::npos);
 }
 
-TEST(MainWindow, ADoubleClickWithNothingSelectedShowsTheIndexError) {
+TEST_F(MainWindow, ADoubleClickWithNothingSelectedShowsTheIndexError) {
     const HWND list = WindowOf(MainForm->NamesListBox->ControlPeer());
     SendMessageA(list, LB_SETCURSEL, static_cast<WPARAM>(-1), 0);
-    const Answered error = RunWithDialog(
-        [list] { PostMessageA(list, WM_LBUTTONDBLCLK, MK_LBUTTON, MAKELPARAM(4, 170)); },
-        Application->Title(), ReadAndConfirm);
+    const Answered error =
+        DriveInput([list] { PostMessageA(list, WM_LBUTTONDBLCLK, MK_LBUTTON, MAKELPARAM(4, 170)); },
+                   {{Application->Title(), ReadAndConfirm}})
+            .back();
     EXPECT_EQ(error.Caption, "Mainwindowtest");
     EXPECT_EQ(error.Text, "List index out of bounds (-1)");
 }
@@ -351,7 +429,7 @@ std::string Panel1Text() {
     return TextOf(WindowOf(MainForm->Panel1->ControlPeer()));
 }
 
-TEST(MainWindow, AFileDroppedOnTheWindowOpensAsFileOpenOpensIt) {
+TEST_F(MainWindow, AFileDroppedOnTheWindowOpensAsFileOpenOpensIt) {
     // The system hands a drop to the nearest window that takes files: the form, also for a
     // drop on the list or the view, which never takes what is dragged onto it.
     const HWND view = WindowOf(MainForm->RichEdit->ControlPeer());
@@ -361,23 +439,22 @@ TEST(MainWindow, AFileDroppedOnTheWindowOpensAsFileOpenOpensIt) {
                  WS_EX_ACCEPTFILES);
     EXPECT_TRUE(GetWindowLongA(view, GWL_STYLE) & ES_NOOLEDRAGDROP);
 
+    const std::string library = WriteFormsLibrary();
     const std::string before = ViewText();
-    PostDrop({ProgramPath, Folder + "\\forms.dll"});
-    Settle();
+    DriveInput([&] { PostDrop({ProgramPath, library}); });
     EXPECT_EQ(Panel1Text(), "  " + ProgramPath);
     EXPECT_EQ(ListedNames(), std::vector<std::string>{"TMAINFORM"});
     EXPECT_EQ(ViewText(), before);
 
-    const std::string text = Folder + "\\dropped.txt";
+    const std::string text = test::TempFolder::OfProcess().File("dropped.txt");
     ASSERT_TRUE(test::WriteTextFile(text));
     const Answered error =
-        RunWithDialog([&] { PostDrop({text}); }, Application->Title(), ReadAndConfirm);
+        DriveInput([&] { PostDrop({text}); }, {{Application->Title(), ReadAndConfirm}}).back();
     EXPECT_EQ(error.Text, "This is not a PE file: " + text + "\r\nError 11.");
     EXPECT_EQ(Panel1Text(), "  " + ProgramPath);
 
-    PostDrop({Folder + "\\forms.dll"});
-    Settle();
-    EXPECT_EQ(Panel1Text(), "  " + Folder + "\\forms.dll");
+    DriveInput([&] { PostDrop({library}); });
+    EXPECT_EQ(Panel1Text(), "  " + library);
 }
 
 std::string Label2Text() {
@@ -389,26 +466,23 @@ void PostKey(HWND window, WPARAM key, LPARAM flags = 1) {
     PostMessageA(window, WM_KEYUP, key, flags | 0xC0000000);
 }
 
-TEST(MainWindow, EnterInTheListShowsTheSelectedForm) {
+TEST_F(MainWindow, EnterInTheListShowsTheSelectedForm) {
+    OpenThroughDialog(WriteFormsLibrary());
     const HWND list = WindowOf(MainForm->NamesListBox->ControlPeer());
     ASSERT_EQ(ListedNames(), (std::vector<std::string>{"A&B", "PACKAGEINFO", "TMAINFORM"}));
     SetFocus(list);
     SendMessageA(list, LB_SETCURSEL, IndexOf("TMAINFORM"), 0);
-    PostKey(list, VK_RETURN);
-    Settle();
+    DriveInput([list] { PostKey(list, VK_RETURN); });
     EXPECT_EQ(Label2Text(), "TMAINFORM");
 
     // The keypad's Enter: the same key code, marked as an extended key.
     SendMessageA(list, LB_SETCURSEL, IndexOf("A&B"), 0);
-    PostKey(list, VK_RETURN, 1 | KF_EXTENDED << 16);
-    Settle();
+    DriveInput([list] { PostKey(list, VK_RETURN, 1 | KF_EXTENDED << 16); });
     EXPECT_EQ(Label2Text(), "A&B");
 
     // With nothing selected, Enter does nothing: no error box as a double click gives.
     SendMessageA(list, LB_SETCURSEL, static_cast<WPARAM>(-1), 0);
-    const Answered none =
-        RunWithDialog([&] { PostKey(list, VK_RETURN); }, Application->Title(), ReadAndConfirm);
-    EXPECT_EQ(none.Caption, "");
+    DriveInput([list] { PostKey(list, VK_RETURN); });
     EXPECT_EQ(Label2Text(), "A&B");
     EXPECT_EQ(FirstLine(ViewText()), "object MainForm: TMainForm");
 }
@@ -425,19 +499,17 @@ POINTL PlaceOf(HWND view, const std::string& text, std::size_t position) {
     return place;
 }
 
-TEST(MainWindow, LongLinesWrapAndNoCharacterIsOutOfReach) {
-    const std::string path = Folder + "\\lines.dll";
+TEST_F(MainWindow, LongLinesWrapAndNoCharacterIsOutOfReach) {
+    const std::string path = test::TempFolder::OfProcess().File("lines.dll");
     test::PeWriter()
         .Add(10, "PICTURE", 0, test::PictureForm(20000))
         .Add(10, "SMALL", 0, test::SmallForm())
         .Build()
         .SaveTo(path);
-    PostDrop({path});
-    Settle();
+    DriveInput([&] { PostDrop({path}); });
 
     // A sentence longer than the view wraps at its right edge.
-    PostDoubleClick(IndexOf("SMALL"));
-    Settle();
+    DriveInput([] { PostDoubleClick(IndexOf("SMALL")); });
     HWND view = WindowOf(MainForm->RichEdit->ControlPeer());
     EXPECT_FALSE(GetWindowLongA(view, GWL_STYLE) & ES_READONLY);
     RECT client;
@@ -451,8 +523,7 @@ TEST(MainWindow, LongLinesWrapAndNoCharacterIsOutOfReach) {
 
     // Each line of the picture's data is one word of 64 digits after the indentation. Its last
     // digit is inside the view, or the view scrolls to it.
-    PostDoubleClick(IndexOf("PICTURE"));
-    Settle();
+    DriveInput([] { PostDoubleClick(IndexOf("PICTURE")); });
     view = WindowOf(MainForm->RichEdit->ControlPeer());
     GetClientRect(view, &client);
     text = ViewText();
@@ -463,27 +534,16 @@ TEST(MainWindow, LongLinesWrapAndNoCharacterIsOutOfReach) {
     if (place.x >= client.right) {
         EXPECT_TRUE(GetWindowLongA(view, GWL_STYLE) & WS_HSCROLL) << "no way to scroll to it";
         // The bar's right end, as a user clicks it.
-        PostMessageA(view, WM_HSCROLL, SB_RIGHT, 0);
-        Settle();
+        DriveInput([view] { PostMessageA(view, WM_HSCROLL, SB_RIGHT, 0); });
         place = PlaceOf(view, text, lastDigit);
     }
     EXPECT_GE(place.x, client.left);
     EXPECT_LT(place.x, client.right);
 }
 
-TEST(MainWindow, ExitEndsTheProgram) {
-    PostMenuCommand(MainForm->ExitMenuItem);
-    MSG message;
-    bool quit = false;
-    for (int i = 0; i < 200 && !quit; ++i) {
-        while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE))
-            if (message.message == WM_QUIT)
-                quit = true;
-            else
-                DispatchMessageA(&message);
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    EXPECT_TRUE(quit);
+TEST_F(MainWindow, ExitEndsTheProgram) {
+    DriveInput([] { PostMenuCommand(MainForm->ExitMenuItem); });
+    EXPECT_TRUE(PumpUntil([] { return QuitPosted; }));
     EXPECT_FALSE(IsWindowVisible(WindowOf(MainForm->Peer())));
 }
 
@@ -495,15 +555,5 @@ int main(int argc, char** argv) {
     vorlith::ProgramPath = vorlith::test::ProgramArgument(argc, argv, "MainWindowTest");
     if (vorlith::ProgramPath.empty())
         return 2;
-    char temp[MAX_PATH] = {};
-    GetTempPathA(MAX_PATH, temp);
-    vorlith::Folder = std::string(temp) + "vorlith-window-test";
-    CreateDirectoryA(vorlith::Folder.c_str(), nullptr);
-
-    vorlith::TWin32WidgetSet widgetSet;
-    vorlith::WidgetSet = &widgetSet;
-    vorlith::TApplication application(widgetSet);
-    application.CreateForm(vorlith::MainForm);
-    vorlith::MainForm->Show();
     return RUN_ALL_TESTS();
 }

@@ -6,9 +6,11 @@
 //   ProgramTest PROGRAM
 
 #include "TestForms.h"
+#include "support/TempFolder.h"
 #include "writers/PeWriter.h"
 
 #include <chrono>
+#include <cstring>
 #include <functional>
 #include <gtest/gtest.h>
 #include <string>
@@ -47,37 +49,72 @@ std::string ItemOf(HWND list, int index) {
     return EightBit(text);
 }
 
-// Waits until done, for at most the given time; false when it never came.
-bool WaitUntil(const std::function<bool()>& done,
+struct DialogSearch {
+    const char* Expected;
+    std::string Found;
+};
+
+BOOL CALLBACK MatchOtherDialog(HWND window, LPARAM context) {
+    auto* search = reinterpret_cast<DialogSearch*>(context);
+    DWORD owner = 0;
+    GetWindowThreadProcessId(window, &owner);
+    char name[16] = {};
+    GetClassNameA(window, name, sizeof name);
+    if (owner != ProgramProcess || !IsWindowVisible(window) || std::strcmp(name, "#32770") != 0)
+        return TRUE;
+    // A dialog still being made has no caption yet.
+    const std::string caption = TextOf(window);
+    if (caption.empty() || (search->Expected && caption == search->Expected))
+        return TRUE;
+    search->Found = caption + ": " + TextOf(GetDlgItem(window, 0xFFFF));
+    return FALSE;
+}
+
+// A visible dialog of the program other than one captioned expected, as "caption: text"; empty
+// when there is none.
+std::string OtherDialog(const char* expected) {
+    DialogSearch search{expected, {}};
+    EnumWindows(MatchOtherDialog, reinterpret_cast<LPARAM>(&search));
+    return search.Found;
+}
+
+// Waits until done, for at most the given time; false when it never came, or at once when the
+// program shows a dialog other than the one captioned expected (which fails the test).
+bool WaitUntil(const std::function<bool()>& done, const char* expected = nullptr,
                std::chrono::seconds patience = std::chrono::seconds(30)) {
     const auto deadline = std::chrono::steady_clock::now() + patience;
     while (std::chrono::steady_clock::now() < deadline) {
         if (done())
             return true;
+        if (const std::string other = OtherDialog(expected); !other.empty()) {
+            ADD_FAILURE() << "a dialog that nobody expected: " << other;
+            return false;
+        }
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
     return false;
 }
 
-// The window that found gives, once it is there and visible.
-HWND WaitFor(const std::function<HWND()>& found) {
+// The visible top-level window of the program with the given class and caption, once it is
+// there; null when it never came.
+HWND WaitForWindow(const char* className, const char* caption, const char* expectedDialog) {
     HWND window = nullptr;
-    WaitUntil([&] {
-        window = found();
-        return window && IsWindowVisible(window);
-    });
-    return window && IsWindowVisible(window) ? window : nullptr;
+    WaitUntil(
+        [&] {
+            window = vorlith::test::FindProcessWindow(ProgramProcess, className, caption);
+            return window != nullptr;
+        },
+        expectedDialog);
+    return window;
 }
 
 HWND WaitForDialog(const char* caption) {
-    return WaitFor(
-        [caption] { return vorlith::test::FindProcessWindow(ProgramProcess, "#32770", caption); });
+    return WaitForWindow("#32770", caption, caption);
 }
 
-// A file in this test process's own folder, which main makes.
-std::string Folder;
+// A file in this test process's own folder, removed when the process ends.
 std::string TempPath(const std::string& name) {
-    return Folder + "\\" + name;
+    return vorlith::test::TempFolder::OfProcess().File(name);
 }
 
 class ProgramTest : public ::testing::Test {
@@ -90,9 +127,7 @@ protected:
         ASSERT_TRUE(CreateProcessA(ProgramPath.c_str(), commandLine.data(), nullptr, nullptr, FALSE,
                                    0, nullptr, nullptr, &startup, &Process));
         ProgramProcess = Process.dwProcessId;
-        Window = WaitFor([] {
-            return vorlith::test::FindProcessWindow(ProgramProcess, "VorlithForm", "Vorlith");
-        });
+        Window = WaitForWindow("VorlithForm", "Vorlith", nullptr);
         ASSERT_TRUE(Window);
         FindControls();
     }
@@ -137,10 +172,12 @@ protected:
             return {};
         const std::string text = TextOf(GetDlgItem(box, 0xFFFF));
         PostMessageA(box, WM_COMMAND, IDOK, 0);
-        EXPECT_TRUE(WaitUntil([&] {
-            return !vorlith::test::FindProcessWindow(ProgramProcess, "#32770", "vorlith") &&
-                   IsWindowEnabled(Window);
-        }));
+        EXPECT_TRUE(WaitUntil(
+            [&] {
+                return !vorlith::test::FindProcessWindow(ProgramProcess, "#32770", "vorlith") &&
+                       IsWindowEnabled(Window);
+            },
+            "vorlith"));
         return text;
     }
 
@@ -156,11 +193,14 @@ protected:
     // into the dialog and confirmed.
     void Open(const std::string& path) {
         PostMessageA(Window, WM_SYSCOMMAND, SC_KEYMENU, 'f');
-        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        ASSERT_TRUE(WaitForWindow("#32768", "", nullptr)) << "the File menu did not open";
         PostMessageA(Window, WM_CHAR, 'o', 1);
         const HWND dialog = WaitForDialog("Open");
         ASSERT_TRUE(dialog);
         vorlith::test::ConfirmOpenDialog(dialog, path);
+        ASSERT_TRUE(WaitUntil(
+            [] { return !vorlith::test::FindProcessWindow(ProgramProcess, "#32770", "Open"); },
+            "Open"));
     }
 
     static BOOL CALLBACK CollectChild(HWND child, LPARAM context) {
@@ -215,10 +255,12 @@ TEST_F(ProgramTest, TheErrorBoxCarriesTheProgramsTitle) {
     EXPECT_EQ(TextOf(GetDlgItem(box, 0xFFFF)), "This is not a PE file: " + path + "\r\nError 11.");
     PostMessageA(box, WM_COMMAND, IDOK, 0);
     // The box is gone and the window takes input again.
-    EXPECT_TRUE(WaitUntil([&] {
-        return !vorlith::test::FindProcessWindow(ProgramProcess, "#32770", "vorlith") &&
-               IsWindowEnabled(Window);
-    }));
+    EXPECT_TRUE(WaitUntil(
+        [&] {
+            return !vorlith::test::FindProcessWindow(ProgramProcess, "#32770", "vorlith") &&
+                   IsWindowEnabled(Window);
+        },
+        "vorlith"));
 }
 
 TEST_F(ProgramTest, AFileOnTheCommandLineOpensAtStartAndALargeFormGivesWayToASmallOne) {
@@ -234,7 +276,7 @@ TEST_F(ProgramTest, AFileOnTheCommandLineOpensAtStartAndALargeFormGivesWayToASma
     EXPECT_EQ(ItemOf(List, 0), "LARGE");
 
     vorlith::test::PostDoubleClick(List, 0);
-    ASSERT_TRUE(WaitUntil([&] { return ShowsLabel("LARGE"); }, std::chrono::seconds(90)));
+    ASSERT_TRUE(WaitUntil([&] { return ShowsLabel("LARGE"); }, nullptr, std::chrono::seconds(90)));
     DWORD_PTR length = 0;
     ASSERT_TRUE(
         SendMessageTimeoutA(CurrentView(), WM_GETTEXTLENGTH, 0, 0, SMTO_NORMAL, 30000, &length));
@@ -242,7 +284,7 @@ TEST_F(ProgramTest, AFileOnTheCommandLineOpensAtStartAndALargeFormGivesWayToASma
 
     // The small form replaces the large one, and the window answers at once afterwards.
     vorlith::test::PostDoubleClick(List, 1);
-    ASSERT_TRUE(WaitUntil([&] { return ShowsLabel("SMALL"); }, std::chrono::seconds(20)));
+    ASSERT_TRUE(WaitUntil([&] { return ShowsLabel("SMALL"); }, nullptr, std::chrono::seconds(20)));
     DWORD_PTR answer = 0;
     EXPECT_TRUE(SendMessageTimeoutA(Window, WM_NULL, 0, 0, SMTO_ABORTIFHUNG, 2000, &answer));
     EXPECT_EQ(TextOf(CurrentView()).rfind("object SmallForm: TSmallForm\r\n", 0), 0u);
@@ -319,9 +361,5 @@ int main(int argc, char** argv) {
     ProgramPath = vorlith::test::ProgramArgument(argc, argv, "ProgramTest");
     if (ProgramPath.empty())
         return 2;
-    char temp[MAX_PATH] = {};
-    GetTempPathA(MAX_PATH, temp);
-    Folder = std::string(temp) + "vorlith-program-test-" + std::to_string(GetCurrentProcessId());
-    CreateDirectoryA(Folder.c_str(), nullptr);
     return RUN_ALL_TESTS();
 }
