@@ -66,6 +66,12 @@ void QtPlacer::Place() {
         if (entry.Align == alNone)
             entry.Control->setGeometry(entry.Own.Left, entry.Own.Top, entry.Own.Width,
                                        entry.Own.Height);
+    // A widget that is not shown yet hears of its new size only when it is shown; the controls
+    // inside it are placed in its new size now.
+    for (const TEntry& entry : FEntries)
+        for (QObject* child : entry.Control->children())
+            if (auto* inner = dynamic_cast<QtPlacer*>(child))
+                inner->Place();
 }
 
 bool QtPlacer::eventFilter(QObject* watched, QEvent* event) {

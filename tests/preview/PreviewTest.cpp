@@ -302,6 +302,20 @@ TEST_F(Preview, AlignedControlsTakeTheEdgesInTheirParentsOrder) {
     EXPECT_EQ(at("Free"), QRect(7, 9, 11, 13));
 }
 
+TEST_F(Preview, ControlsAlignedInsideAControlFillItsClientArea) {
+    const auto window = PreviewOf(FormWith([](FormStreamWriter& w) {
+        w.Object("TGroupBox", "Group").Property("Caption").Str("Group");
+        w.Property("Width").Int(200).Property("Height").Int(100).EndList();
+        w.Object("TMemo", "Inside").Property("Align").Identifier("alClient").EndList().EndList();
+        w.EndList();
+    }));
+    // Placed in the group box's own size, before it is ever shown.
+    QWidget* group = window->Form().findChild<QWidget*>("Group");
+    EXPECT_EQ(group->size(), QSize(200, 100));
+    EXPECT_EQ(window->Form().findChild<QWidget*>("Inside")->geometry(), group->contentsRect());
+    EXPECT_GT(group->contentsRect().top(), group->fontMetrics().height() / 2);
+}
+
 TEST_F(Preview, FontAndColourComeFromTheParentUnlessTheControlHasItsOwn) {
     const auto window = PreviewOf(FormWith(
         [](FormStreamWriter& w) {
