@@ -39,6 +39,10 @@ public:
     }
     ~TempFolder() {
         std::error_code ignored;
+        // Windows keeps a process's current folder, which an open dialog may have moved here.
+        const std::filesystem::path current = std::filesystem::current_path(ignored);
+        if (!ignored && current.native().rfind(FPath.native(), 0) == 0)
+            std::filesystem::current_path(FPath.parent_path(), ignored);
         std::filesystem::permissions(FPath, std::filesystem::perms::owner_all, ignored);
         std::filesystem::remove_all(FPath, ignored);
     }

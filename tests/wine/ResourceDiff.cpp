@@ -2,13 +2,16 @@
 // portable reader, and reports every place where the two disagree: types, names and their order,
 // lookups by the listed name, by its lower-case form and by "#n", and the bytes found.
 //
-//   ResourceDiff [--crafted DIR] PATH...   (a PATH that is a folder stands for every file in it)
+//   ResourceDiff [--crafted] PATH...   (a PATH that is a folder stands for every file in it;
+//                                      --crafted adds files written in a folder of its own)
 //
 // Exit status 0 when nothing differs. Open failures that both sides agree on are counted by their
 // pair of codes, because the platform's code for a file that is no PE image is its own.
 
 #include "resources/ResourceModule.h"
+#include "support/TempFolder.h"
 #include "writers/PeWriter.h"
+#include "writers/SaveBytes.h"
 
 #include <windows.h>
 #undef FindResource // the reader's method, not the platform's macro
@@ -18,6 +21,7 @@
 #include <cstring>
 #include <map>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -233,8 +237,10 @@ std::vector<std::string> FilesOf(const std::string& path) {
 }
 
 // Well-formed images whose directories hold what the real files rarely do: the platform's own
-// answer for them is the one the reader must give.
-std::vector<std::string> WriteCraftedFiles(const std::string& folder) {
+// answer for them is the one the reader must give. They are written in the process's own
+// folder, removed when it ends; a file that cannot be written ends the run.
+std::vector<std::string> WriteCraftedFiles() {
+    const vorlith::test::TempFolder& folder = vorlith::test::TempFolder::OfProcess();
     using vorlith::test::PeWriter;
     const std::vector<std::uint8_t> form = {'T', 'P', 'F', '0', 0};
     std::vector<std::pair<std::string, PeWriter>> images;
@@ -278,10 +284,9 @@ std::vector<std::string> WriteCraftedFiles(const std::string& folder) {
         PeWriter().Pe32Plus().Add(10, "TMAINFORM", 0, form).Add(3, 1, 0x409, {7, 7}));
     images.emplace_back("empty-type.dll", PeWriter().Add(10, "A", 0, {}).Add(14, 1, 0, {1}));
     images.emplace_back("no-resources.dll", PeWriter().NoResources());
-    CreateDirectoryA(folder.c_str(), nullptr);
     std::vector<std::string> paths;
     for (const auto& [name, writer] : images) {
-        paths.push_back(folder + "\\" + name);
+        paths.push_back(folder.File(name));
         writer.Build().SaveTo(paths.back());
     }
     // Files that are no PE image at all: the platform's code for them is its own.
@@ -291,11 +296,10 @@ std::vector<std::string> WriteCraftedFiles(const std::string& folder) {
         {"mz-only.bin", std::string("MZ") + std::string(62, '\0')},
     };
     for (const auto& [name, content] : notImages) {
-        paths.push_back(folder + "\\" + name);
-        if (std::FILE* file = std::fopen(paths.back().c_str(), "wb")) {
-            std::fwrite(content.data(), 1, content.size(), file);
-            std::fclose(file);
-        }
+        paths.push_back(folder.File(name));
+        if (!vorlith::test::SaveBytes(paths.back(),
+                                      std::vector<std::uint8_t>(content.begin(), content.end())))
+            throw std::runtime_error("cannot write " + paths.back());
     }
     return paths;
 }
@@ -305,8 +309,8 @@ std::vector<std::string> WriteCraftedFiles(const std::string& folder) {
 int main(int argc, char** argv) {
     std::vector<std::string> paths;
     for (int i = 1; i < argc; ++i) {
-        if (std::strcmp(argv[i], "--crafted") == 0 && i + 1 < argc) {
-            for (std::string& p : WriteCraftedFiles(argv[++i]))
+        if (std::strcmp(argv[i], "--crafted") == 0) {
+            for (std::string& p : WriteCraftedFiles())
                 paths.push_back(std::move(p));
             continue;
         }
