@@ -201,15 +201,14 @@ char* PutHex(const std::uint8_t* bytes, std::size_t count, char* out) noexcept {
 const std::uint8_t* PutShortValue(const std::uint8_t* in, char*& out) noexcept {
     switch (*in) {
     case TagInt8:
+        out = detail::WriteInteger(static_cast<std::int8_t>(in[1]), out);
+        return in + 2;
     case TagInt16:
-    case TagInt32: {
-        // One route for the three widths, so that widths that vary cost no mispredicted jumps.
-        const unsigned width = 1u << (*in - TagInt8);
-        const unsigned unused = 32 - 8 * width;
-        const auto value = static_cast<std::int32_t>(detail::LittleEndian32(in + 1) << unused);
-        out = detail::WriteInteger(value >> unused, out);
-        return in + 1 + width;
-    }
+        out = detail::WriteInteger(static_cast<std::int16_t>(in[1] | in[2] << 8), out);
+        return in + 3;
+    case TagInt32:
+        out = detail::WriteInteger(static_cast<std::int32_t>(detail::LittleEndian32(in + 1)), out);
+        return in + 5;
     case TagIdent:
         return PutName(in + 1, out);
     case TagFalse:
