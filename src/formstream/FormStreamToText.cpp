@@ -431,7 +431,8 @@ void FormTextConversion::EmitShortProperties() {
     out = PutIndent(out, level);
     for (;;) {
         in = PutName(in, out);
-        out = Put(out, " = ");
+        std::memcpy(out, " = ", 4); // one store; its fourth byte is written over
+        out += 3;
         const std::uint8_t* after = PutShortValue(in, out);
         if (after == nullptr) {
             FReader.MoveTo(in);
