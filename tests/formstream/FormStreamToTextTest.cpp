@@ -306,6 +306,37 @@ TEST(FormStreamToTextTest, TrailingBytesAreNeitherReadNorWritten) {
     EXPECT_EQ(input.Position(), static_cast<std::int64_t>(size));
 }
 
+// Values of every kind as elements of lists nested depth deep: lines that stand deeper than a
+// whole line's indentation at once are indented piece by piece, and must read the same.
+TEST(FormStreamToTextTest, ValuesReadTheSameAtAnyDepth) {
+    const auto indent = [](int level) {
+        return std::string(2 * static_cast<std::size_t>(level), ' ');
+    };
+    for (int depth : {3, 63, 64, 65, 70}) {
+        OneObject form;
+        form.w.Property("L");
+        for (int i = 0; i < depth; ++i)
+            form.w.BeginList();
+        form.w.Int(5).Identifier("clRed").SetValue({"a", "b"}).Str("It's");
+        form.w.LongStr(std::string(70, 'A')).BinaryValue(std::vector<std::uint8_t>(33, 0x11));
+        for (int i = 0; i < depth; ++i)
+            form.w.EndList();
+        std::string expected = "object Form: TForm\r\n  L = (";
+        for (int level = 2; level <= depth; ++level)
+            expected += "\r\n" + indent(level) + "(";
+        const int e = depth + 1; // the elements' level
+        for (const std::string& element :
+             {std::string("5"), std::string("clRed"), std::string("[a, b]"),
+              std::string("'It'#39's'"),
+              "\r\n" + indent(e + 1) + "'" + std::string(64, 'A') + "' +\r\n" + indent(e + 1) +
+                  "'AAAAAA'",
+              "{\r\n" + indent(e + 1) + std::string(64, '1') + "\r\n" + indent(e + 1) + "11}"})
+            expected += "\r\n" + indent(e) + element;
+        expected += std::string(static_cast<std::size_t>(depth), ')') + "\r\nend\r\n";
+        EXPECT_EQ(TextOf(form.Close()), expected) << depth;
+    }
+}
+
 // A memory stream at its end is written in place, one positioned inside its bytes through the
 // writer's buffer; either way the text goes where the position is.
 TEST(FormStreamToTextTest, TextGoesToTheOutputsPosition) {
