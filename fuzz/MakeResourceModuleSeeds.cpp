@@ -48,9 +48,10 @@ PeWriter ManyForms() {
     return w;
 }
 
-// Directories whose names share one table of languages, or one long name.
+// Directories whose names share one table of languages or one long name, or whose types all
+// name one long string.
 std::vector<SharedTablesShape> SharedShapes() {
-    std::vector<SharedTablesShape> shapes(3);
+    std::vector<SharedTablesShape> shapes(4);
     shapes[0].Names = shapes[0].Languages = 4096;
     shapes[0].Name = u"TFORM";
     shapes[1].Names = shapes[1].Languages = 4096;
@@ -58,6 +59,12 @@ std::vector<SharedTablesShape> SharedShapes() {
     shapes[2].Names = 2048;
     shapes[2].Languages = 16;
     shapes[2].Name.assign(2000, u'N');
+    // Many types naming one long string that reads as 10.
+    shapes[3].Names = 64;
+    shapes[3].Languages = 4;
+    shapes[3].Data = MainForm();
+    shapes[3].Types = 4096;
+    shapes[3].TypeName = std::u16string(2000, u' ') + u"10";
     return shapes;
 }
 

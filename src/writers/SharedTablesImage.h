@@ -1,6 +1,7 @@
 // Builds a PE32 image whose forms directory shares its parts as a crafted file may: every name
 // under type 10 leads to one shared table of languages, every language entry in it is itself
-// a directory (leading back to that table), and named entries all name one shared string.
+// a directory (leading back to that table), and named entries all name one shared string;
+// and, if asked, many types name one shared string and lead to that one table of names.
 // A reader that walks the shared table again for each name does the product of the two
 // tables' sizes in work.
 //
@@ -23,17 +24,25 @@ struct SharedTablesShape {
     std::uint32_t Gap = 0;           // bytes between the table of names and the shared table
     // When not empty, the last language entry leads to these bytes instead of a directory.
     std::vector<std::uint8_t> Data;
+    // When not empty, the root holds Types entries that all name this one string and all lead
+    // to the table of names; otherwise it holds the one type 10.
+    std::u16string TypeName;
+    std::uint16_t Types = 1;
 };
 
 inline std::vector<std::uint8_t> SharedTablesImage(const SharedTablesShape& shape) {
     constexpr std::uint32_t Headers = 0x200;
     constexpr std::uint32_t SectionRva = 0x1000;
     constexpr std::uint32_t SubDir = 0x80000000u;
-    const std::uint32_t namesTable = 0x18; // after the root and its one entry
+    const bool namedTypes = !shape.TypeName.empty();
+    const std::uint32_t types = namedTypes ? shape.Types : 1;
+    const std::uint32_t namesTable = 16 + 8 * types; // after the root and its entries
     const std::uint32_t languagesTable = namesTable + 16 + 8u * shape.Names + shape.Gap;
     const std::uint32_t dataEntry = languagesTable + 16 + 8u * shape.Languages;
     const std::uint32_t string = dataEntry + 16;
-    const std::uint32_t data = string + 2 + 2 * static_cast<std::uint32_t>(shape.Name.size());
+    const std::uint32_t typeString = string + 2 + 2 * static_cast<std::uint32_t>(shape.Name.size());
+    const std::uint32_t data =
+        typeString + 2 + 2 * static_cast<std::uint32_t>(shape.TypeName.size());
     const std::uint32_t size = data + static_cast<std::uint32_t>(shape.Data.size());
 
     std::vector<std::uint8_t> b(Headers + size, 0);
@@ -77,8 +86,9 @@ inline std::vector<std::uint8_t> SharedTablesImage(const SharedTablesShape& shap
     put(sh + 16, size, 4);
     put(sh + 20, Headers, 4);
 
-    table(0, 0, 1);
-    entry(16, 10, SubDir | namesTable);
+    table(0, namedTypes ? types : 0, namedTypes ? 0 : 1);
+    for (std::uint32_t i = 0; i < types; ++i)
+        entry(16 + 8 * i, namedTypes ? SubDir | typeString : 10, SubDir | namesTable);
     const bool named = !shape.Name.empty();
     table(namesTable, named ? shape.Names : 0, named ? 0 : shape.Names);
     for (std::uint32_t i = 0; i < shape.Names; ++i)
@@ -91,9 +101,13 @@ inline std::vector<std::uint8_t> SharedTablesImage(const SharedTablesShape& shap
     }
     put(Headers + dataEntry, SectionRva + data, 4);
     put(Headers + dataEntry + 4, static_cast<std::uint32_t>(shape.Data.size()), 4);
-    put(Headers + string, static_cast<std::uint32_t>(shape.Name.size()), 2);
-    for (std::size_t i = 0; i < shape.Name.size(); ++i)
-        put(Headers + string + 2 + 2 * static_cast<std::uint32_t>(i), shape.Name[i], 2);
+    auto putString = [&](std::uint32_t at, const std::u16string& text) {
+        put(Headers + at, static_cast<std::uint32_t>(text.size()), 2);
+        for (std::size_t i = 0; i < text.size(); ++i)
+            put(Headers + at + 2 + 2 * static_cast<std::uint32_t>(i), text[i], 2);
+    };
+    putString(string, shape.Name);
+    putString(typeString, shape.TypeName);
     for (std::size_t i = 0; i < shape.Data.size(); ++i)
         b[Headers + data + i] = shape.Data[i];
     return b;
