@@ -5,7 +5,7 @@
 #include "base/Exceptions.h"
 #include "base/Streams.h"
 #include "formstream/FormStreamToText.h"
-#include "support/TrickleStream.h"
+#include "writers/TrickleStream.h"
 
 #include <algorithm>
 #include <cstddef>

@@ -7,7 +7,6 @@
 // median of a few runs.
 //
 //   wine BenchWineWindow.exe [RUNS]    (on a display: xvfb-run)
-#include "TestForms.h"
 #include "base/Streams.h"
 #include "formstream/FormStreamToText.h"
 #include "main/MainForm.h"
@@ -15,6 +14,7 @@
 #include "ui/win32/Win32WidgetSet.h"
 #include "ui/win32/Win32Windows.h"
 #include "writers/PeWriter.h"
+#include "writers/TestForms.h"
 
 #include <algorithm>
 #include <chrono>

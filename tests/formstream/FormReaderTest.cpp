@@ -1,8 +1,8 @@
 #include "formstream/FormReader.h"
 
 #include "base/Exceptions.h"
-#include "support/TrickleStream.h"
 #include "writers/FormStreamWriter.h"
+#include "writers/TrickleStream.h"
 
 #include <algorithm>
 #include <cstdlib>

@@ -3,8 +3,8 @@
 #include "base/Exceptions.h"
 #include "formstream/FormReader.h"
 #include "formstream/NumberText.h"
-#include "support/TrickleStream.h"
 #include "writers/FormStreamWriter.h"
+#include "writers/TrickleStream.h"
 
 #include <algorithm>
 #include <functional>

@@ -3,10 +3,10 @@
 #include "RecordingWidgetSet.h"
 #include "base/Exceptions.h"
 #include "formstream/FormReader.h"
-#include "support/TrickleStream.h"
 #include "ui/Application.h"
 #include "ui/Layout.h"
 #include "writers/FormStreamWriter.h"
+#include "writers/TrickleStream.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

@@ -5,13 +5,13 @@
 //
 //   MainWindowTest PROGRAM   (PROGRAM: vorlith.exe, which carries its own stored layout)
 
-#include "TestForms.h"
 #include "main/MainForm.h"
 #include "support/TempFolder.h"
 #include "ui/Application.h"
 #include "ui/win32/Win32WidgetSet.h"
 #include "ui/win32/Win32Windows.h"
 #include "writers/PeWriter.h"
+#include "writers/TestForms.h"
 
 #include <algorithm>
 #include <atomic>

@@ -5,9 +5,9 @@
 //
 //   ProgramTest PROGRAM
 
-#include "TestForms.h"
 #include "support/TempFolder.h"
 #include "writers/PeWriter.h"
+#include "writers/TestForms.h"
 
 #include <chrono>
 #include <cstring>

@@ -1,4 +1,4 @@
-// Form streams that the window tests and the window benchmark show: one whose form text is
+// Form streams that the window tests and the window benchmarks show: one whose form text is
 // mostly the lines of a picture's binary data, as the largest real forms are, and small ones.
 #pragma once
 
