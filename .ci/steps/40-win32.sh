@@ -3,7 +3,7 @@
 # (window tests on a virtual X display) in a fresh Wine prefix.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
-scripts/install-deps.sh core fixtures win32
+scripts/install-deps.sh core win32
 rm -rf build/win32/wine
 scripts/wine-prefix.sh build/win32/wine >/dev/null
 cmake --preset win32 >/dev/null
