@@ -353,7 +353,7 @@ void FormTextConversion::EmitObject() {
 }
 
 // The object line: the names come as short strings, each from its length byte on.
-char* PutObjectLine(char* out, std::int32_t level, const TObjectPrefix& prefix,
+inline char* PutObjectLine(char* out, std::int32_t level, const TObjectPrefix& prefix,
                     const std::uint8_t* className, const std::uint8_t* objectName) noexcept {
     out = PutIndent(out, level);
     out = prefix.Flags & PrefixInherited ? Put(out, "inherited ") : Put(out, "object ");
