@@ -1,6 +1,6 @@
-// An input stream for tests and fuzz targets that hands out its bytes one at a time and cannot seek, so that
-// every item a reader takes crosses the end of what it has read ahead, and nothing can be
-// known to be there before it is read (as from a pipe).
+// An input stream for tests and fuzz targets that hands out its bytes one at a time and cannot
+// seek, so that every item a reader takes crosses the end of what it has read ahead, and nothing
+// can be known to be there before it is read (as from a pipe).
 #pragma once
 
 #include "base/Exceptions.h"
