@@ -569,9 +569,10 @@ void FormTextConversion::EmitBinary() {
 // Whole chunks of a multi-line binary value, as many as are read ahead, each on its line with
 // the reader's and the writer's places in locals; returns the count of bytes left.
 std::int32_t FormTextConversion::EmitBinaryLines(std::int32_t count) {
-    if (FLevel > ShallowLevels)
+    const std::int32_t level = FLevel; // a local, which stores of the text cannot change
+    if (level > ShallowLevels)
         return count;
-    const std::size_t lineLength = 2 + 2 * static_cast<std::size_t>(FLevel) + 2 * BinaryChunkSize;
+    const std::size_t lineLength = 2 + 2 * static_cast<std::size_t>(level) + 2 * BinaryChunkSize;
     const std::size_t linesAtOnce = (FormTextWriter::MaxReserve - CopyBlockSize) / lineLength;
     for (;;) {
         std::size_t lines = std::min({static_cast<std::size_t>(count) / BinaryChunkSize,
@@ -582,7 +583,7 @@ std::int32_t FormTextConversion::EmitBinaryLines(std::int32_t count) {
         const std::uint8_t* in = FReader.Next();
         char* out = FWriter.Reserve(lines * lineLength + CopyBlockSize);
         for (; lines > 0; --lines) {
-            out = PutNewLine(out, FLevel);
+            out = PutNewLine(out, level);
             out = PutHex(in, BinaryChunkSize, out);
             in += BinaryChunkSize;
         }
