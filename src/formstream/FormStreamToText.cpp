@@ -280,7 +280,7 @@ private:
     std::int32_t EmitBinaryLines(std::int32_t count);
     VORLITH_NOINLINE void EmitCollection();
     VORLITH_NOINLINE void EmitString();
-    void EmitStringLines(const std::uint8_t* text, std::size_t length);
+    void EmitStringLines(const std::uint8_t* text, std::size_t done, std::size_t count);
     VORLITH_NOINLINE void EmitFloat();
     VORLITH_NOINLINE void EmitIdent();
     VORLITH_NOINLINE void EmitPropertyName();
@@ -354,7 +354,7 @@ void FormTextConversion::EmitObject() {
 
 // The object line: the names come as short strings, each from its length byte on.
 inline char* PutObjectLine(char* out, std::int32_t level, const TObjectPrefix& prefix,
-                    const std::uint8_t* className, const std::uint8_t* objectName) noexcept {
+                           const std::uint8_t* className, const std::uint8_t* objectName) noexcept {
     out = PutIndent(out, level);
     out = prefix.Flags & PrefixInherited ? Put(out, "inherited ") : Put(out, "object ");
     if (*objectName > 0) {
@@ -640,59 +640,53 @@ void FormTextConversion::EmitString() {
     ++FLevel;
     if (length > StringLineLength)
         EmitNewLine();
-    if (FLevel <= ShallowLevels && (held || FReader.Available() >= length + StringLineReach)) {
-        if (held) {
-            EmitStringLines(held, length);
-        } else {
-            EmitStringLines(FReader.Next(), length);
-            FReader.MoveTo(FReader.Next() + length);
-        }
-        --FLevel;
-        return;
-    }
     std::uint8_t lineBuffer[StringLineReach] = {};
-    for (std::size_t done = 0; done < length; done += StringLineLength) {
-        char* out = FWriter.Reserve(StringLineRoom);
+    for (std::size_t done = 0; done < length;) {
+        const std::size_t available = held ? 0 : FReader.Available();
+        if (FLevel <= ShallowLevels && (held || available >= StringLineReach)) {
+            // As many lines as are read ahead, where they are.
+            const std::uint8_t* text = held ? held + done : FReader.Next();
+            const std::size_t count =
+                held ? length - done
+                     : std::min(length - done, (available - StringLineReach) / StringLineLength *
+                                                       StringLineLength +
+                                                   StringLineLength);
+            EmitStringLines(text, done, count);
+            if (!held)
+                FReader.MoveTo(text + count);
+            done += count;
+            continue;
+        }
+        // A line at a time: at deep levels, and for a line across the end of the read-ahead.
         if (done > 0) {
-            out = Put(out, " +");
-            if (FLevel > ShallowLevels) {
-                FWriter.Commit(out);
-                EmitNewLine();
-                out = FWriter.Reserve(StringLineRoom);
-            } else {
-                out = PutNewLine(out, FLevel);
-            }
+            FWriter.WriteLiteral(" +");
+            EmitNewLine();
         }
         const std::size_t count = std::min(length - done, StringLineLength);
-        const std::uint8_t* line = held ? held + done : FReader.Next();
-        if (held == nullptr) {
-            if (FReader.Available() >= StringLineReach) {
-                FReader.MoveTo(line + count);
-            } else {
-                FWriter.Commit(out);
-                FReader.TakeBytes(lineBuffer, count);
-                line = lineBuffer;
-                out = FWriter.Reserve(StringLineRoom);
-            }
-        }
-        FWriter.Commit(PutStringLine(line, count, out));
+        const std::uint8_t* line = held ? held + done : lineBuffer;
+        if (!held)
+            FReader.TakeBytes(lineBuffer, count);
+        FWriter.Commit(PutStringLine(line, count, FWriter.Reserve(MaxStringLineText)));
+        done += count;
     }
     --FLevel;
 }
 
-// The lines of a string whose text lies in memory with StringLineReach bytes readable after
-// it, with the writer's place in a local.
-void FormTextConversion::EmitStringLines(const std::uint8_t* text, std::size_t length) {
+// The characters of a string from its character done on (a line's first), count of them,
+// whose text lies in memory with StringLineReach bytes readable after each line's start; with
+// the writer's place in a local.
+void FormTextConversion::EmitStringLines(const std::uint8_t* text, std::size_t done,
+                                         std::size_t count) {
     char* out = FWriter.Reserve(StringLineRoom);
     const std::int32_t level = FLevel;
-    for (std::size_t done = 0; done < length; done += StringLineLength) {
+    for (std::size_t i = 0; i < count; i += StringLineLength) {
         if (static_cast<std::size_t>(FWriter.RoomEnd() - out) < StringLineRoom) {
             FWriter.Commit(out);
             out = FWriter.Reserve(StringLineRoom);
         }
-        if (done > 0)
+        if (done + i > 0)
             out = PutNewLine(Put(out, " +"), level);
-        out = PutStringLine(text + done, std::min(length - done, StringLineLength), out);
+        out = PutStringLine(text + i, std::min(count - i, StringLineLength), out);
     }
     FWriter.Commit(out);
 }
