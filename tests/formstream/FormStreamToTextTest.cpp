@@ -3,6 +3,7 @@
 #include "base/Exceptions.h"
 #include "formstream/FormReader.h"
 #include "formstream/NumberText.h"
+#include "writers/ByteStream.h"
 #include "writers/FormStreamWriter.h"
 #include "writers/TrickleStream.h"
 
@@ -36,10 +37,15 @@ template <class Input> Outcome ConvertFrom(Input& input) {
     return outcome;
 }
 
-// Converts from memory and again from a stream that trickles; both must give the same.
+// Converts from memory, which is read in place, again from a file-like stream through the
+// read-ahead, and from a stream that trickles; all must give the same.
 Outcome Convert(const FormStreamWriter& w) {
     TMemoryStream memory(w.Bytes());
     const Outcome fromMemory = ConvertFrom(memory);
+    test::ByteStream file(w.Bytes());
+    const Outcome fromFile = ConvertFrom(file);
+    EXPECT_EQ(fromMemory.text, fromFile.text);
+    EXPECT_EQ(fromMemory.failure, fromFile.failure);
     TrickleStream trickle(w.Bytes());
     const Outcome fromTrickle = ConvertFrom(trickle);
     EXPECT_EQ(fromMemory.text, fromTrickle.text);
