@@ -10,6 +10,6 @@ tee "$log"
 repeated=$(sed -e 's/\x1b\[[0-9;]*m//g' "$log" | sed -n 's/^\[ *[0-9]*%\] //p' | sort | uniq -d)
 if [[ -n $repeated ]]; then
   echo "check-build-log: these steps ran more than once:" >&2
-  printf '  %s\n' "$repeated" >&2
+  sed 's/^/  /' <<<"$repeated" >&2
   exit 1
 fi
