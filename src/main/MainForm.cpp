@@ -7,6 +7,8 @@
 #include "ui/Application.h"
 
 #include <exception>
+#include <new>
+#include <vector>
 
 namespace vorlith {
 
@@ -88,9 +90,13 @@ bool EnumNamesProc(const ResourceModule&, const ResourceId&, const ResourceId& n
     return true;
 }
 
+bool TMainForm::FindForm(const std::string& name, ResourceInfo& info) const {
+    return FModule && FModule->FindResource(FFormsType, name, 0, info);
+}
+
 std::span<const std::uint8_t> TMainForm::FormResource(const std::string& name) const {
     ResourceInfo info;
-    if (FModule && FModule->FindResource(FFormsType, name, 0, info))
+    if (FindForm(name, info))
         return FModule->LoadResource(info);
     return {};
 }
@@ -104,16 +110,37 @@ namespace {
     Abort();
 }
 
+// Memory set aside for the text of a form stream of the given size, so that a large text is
+// written once into memory of its own rather than copied on every doubling. Most form texts
+// are one to two and a half times as long as their stream; a longer one grows from here. Only
+// address space is taken until the text is written. None is set aside where even that much
+// cannot be had.
+std::vector<std::uint8_t> RoomForTextOf(std::size_t streamSize) {
+    constexpr std::size_t Slack = 64 * 1024;
+    std::vector<std::uint8_t> room;
+    if (streamSize <= (room.max_size() - Slack) / 5 * 2) {
+        try {
+            room.reserve(streamSize / 2 * 5 + Slack);
+        } catch (const std::bad_alloc&) {
+        }
+    }
+    return room;
+}
+
 } // namespace
 
 void TMainForm::NamesListBoxDblClick(TObject*) {
     const std::string name = NamesListBox->Items()[NamesListBox->ItemIndex()];
-    const std::span<const std::uint8_t> data = FormResource(name);
+    // The bytes are read from the file straight into the memory that the input stream takes
+    // over, and the module keeps none of them: the command's copy is the only one.
+    ResourceInfo info;
+    std::vector<std::uint8_t> data;
+    if (FindForm(name, info))
+        data = FModule->ReadResource(info);
 
-    TMemoryStream output;
+    TMemoryStream output(RoomForTextOf(data.size()));
     {
-        TMemoryStream input;
-        input.Write(data.data(), data.size());
+        TMemoryStream input(std::move(data));
         input.SetPosition(0);
         try {
             FormStreamToText(input, output);

@@ -51,6 +51,8 @@ private:
     std::string FFileName;
     TFormPreviewEvent FPreviewForm;
 
+    // Where the form resource name lies in the open module; false when there is none.
+    bool FindForm(const std::string& name, ResourceInfo& info) const;
     // The bytes of the form resource name in the open module; empty when there is none.
     std::span<const std::uint8_t> FormResource(const std::string& name) const;
 
