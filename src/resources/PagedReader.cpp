@@ -8,7 +8,7 @@ namespace vorlith::detail {
 PagedReader::PagedReader(std::unique_ptr<ByteSource> source)
     : FSource(std::move(source)), FSize(FSource->Size()) {}
 
-bool PagedReader::Read(std::uint64_t offset, void* out, std::size_t count) {
+bool PagedReader::ReadThroughCache(std::uint64_t offset, void* out, std::size_t count) {
     if (!Contains(offset, count))
         return false;
     if (count >= BlockSize)
@@ -62,6 +62,7 @@ const PagedReader::Block* PagedReader::Fetch(std::uint64_t index) {
     for (Block* way = set; way != set + Ways; ++way) {
         if (way->Index == index) {
             way->Used = ++FClock;
+            FLast = way;
             return way;
         }
         if (way->Used < oldest->Used)
@@ -76,6 +77,7 @@ const PagedReader::Block* PagedReader::Fetch(std::uint64_t index) {
         static_cast<std::size_t>(std::min<std::uint64_t>(BlockSize, FSize - start));
     block.Index = index;
     block.Length = FSource->ReadAt(start, block.Bytes.get(), wanted);
+    FLast = &block;
     return &block;
 }
 

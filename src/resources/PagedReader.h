@@ -14,6 +14,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <optional>
 
@@ -30,7 +31,18 @@ public:
     }
     // Copies count bytes at offset into out; false when any of them is outside the file or
     // cannot be read (the file shrank), and then out's content is unspecified.
-    bool Read(std::uint64_t offset, void* out, std::size_t count);
+    bool Read(std::uint64_t offset, void* out, std::size_t count) {
+        // A walk reads one entry, name and table after another out of the same block: the block
+        // fetched last serves them at once. It is the most recently used of its set already.
+        if (FLast && count != 0) {
+            const std::uint64_t within = offset - FLast->Index * BlockSize;
+            if (within < FLast->Length && count <= FLast->Length - within) {
+                std::memcpy(out, FLast->Bytes.get() + within, count);
+                return true;
+            }
+        }
+        return ReadThroughCache(offset, out, count);
+    }
 
     // The same, straight from the file.
     bool ReadUncached(std::uint64_t offset, void* out, std::size_t count) {
@@ -66,6 +78,7 @@ private:
         std::uint64_t Used = 0; // when it was last fetched
         std::unique_ptr<std::uint8_t[]> Bytes;
     };
+    bool ReadThroughCache(std::uint64_t offset, void* out, std::size_t count);
     const Block* Fetch(std::uint64_t index);
 
     std::unique_ptr<ByteSource> FSource;
@@ -74,6 +87,7 @@ private:
     static constexpr std::size_t SetCount = BlockCount / Ways;
     std::array<Block, BlockCount> FBlocks; // set s is FBlocks[Ways * s] and the Ways - 1 after
     std::uint64_t FClock = 0;              // counts fetches, for Block::Used
+    const Block* FLast = nullptr;          // the block fetched last, or none
 
     std::unique_ptr<std::uint8_t[]> FWindow; // MaxReadAhead bytes, made when first needed
     std::uint64_t FWindowStart = 0;

@@ -326,8 +326,9 @@ Directory::IdOf(const ResourceDirEntry& entry,
                 std::unordered_map<std::uint32_t, ResourceId>& longNames) {
     if (!entry.IsNameString())
         return ResourceId::FromNumber(entry.Id());
-    if (const auto known = longNames.find(entry.NameOffset()); known != longNames.end())
-        return known->second;
+    if (!longNames.empty())
+        if (const auto known = longNames.find(entry.NameOffset()); known != longNames.end())
+            return known->second;
     const std::optional<std::uint16_t> length = NameLength(entry);
     if (!length || !ReadNameUnits(entry, *length, FNameUnits))
         return std::nullopt;

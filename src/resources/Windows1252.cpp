@@ -41,20 +41,28 @@ char16_t Utf16FromWindows1252(unsigned char c) noexcept {
 }
 
 std::string Windows1252FromUtf16(std::u16string_view text) {
-    std::string out;
-    out.reserve(text.size());
+    // One byte at most for each code unit, written in place; the text is cut to what was
+    // written at the end.
+    std::string out(text.size(), '\0');
+    char* const begin = out.data();
+    char* to = begin;
     for (std::size_t i = 0; i < text.size(); ++i) {
         const char16_t c = text[i];
+        if (c - 1u < 0x7Fu) { // ASCII other than NUL, the usual case
+            *to++ = static_cast<char>(c);
+            continue;
+        }
         if (c == 0)
             break;
         if (const unsigned char b = Windows1252Byte(c)) {
-            out.push_back(static_cast<char>(b));
+            *to++ = static_cast<char>(b);
             continue;
         }
         if (IsHighSurrogate(c) && i + 1 < text.size() && IsLowSurrogate(text[i + 1]))
             ++i;
-        out.push_back('?');
+        *to++ = '?';
     }
+    out.resize(static_cast<std::size_t>(to - begin));
     return out;
 }
 
