@@ -86,7 +86,11 @@ bool EnumTypesProc(const ResourceModule&, const ResourceId& type, void* context)
 
 bool EnumNamesProc(const ResourceModule&, const ResourceId&, const ResourceId& name,
                    void* context) {
-    static_cast<TListBox*>(context)->Items().Add(ResourceIdToText(name));
+    TListBoxStrings& items = static_cast<TListBox*>(context)->Items();
+    if (name.IsNumber())
+        items.Add(ResourceIdToText(name));
+    else
+        items.Add(name.Name()); // the text form of a name is the name itself
     return true;
 }
 

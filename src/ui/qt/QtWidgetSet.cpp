@@ -264,7 +264,7 @@ public:
         }
     }
     int Count() const override { return FModel->Count(); }
-    std::string Item(int index) const override { return FModel->Item(index); }
+    std::string Item(int index) const override { return std::string(FModel->Item(index)); }
     int ItemIndex() const override {
         const QModelIndexList rows = Typed()->selectionModel()->selectedRows();
         return rows.isEmpty() ? -1 : rows.first().row();

@@ -62,17 +62,19 @@ QVariant QtListModel::data(const QModelIndex& index, int role) const {
 
 void QtListModel::Clear() {
     beginResetModel();
-    FItems.clear();
+    FText.clear();
+    FEnds.clear();
     FAnnounced = 0;
     endResetModel();
 }
 
-void QtListModel::Add(const std::string& text) {
-    // Everything that may fail comes before the view hears of the new row.
-    std::string item = text;
-    if (FItems.size() == FItems.capacity())
-        FItems.reserve(std::max<std::size_t>(64, 2 * FItems.capacity()));
-    FItems.push_back(std::move(item));
+void QtListModel::Add(std::string_view text) {
+    // Everything that may fail comes before the view hears of the new row, and leaves the
+    // items as they were.
+    if (FEnds.size() == FEnds.capacity())
+        FEnds.reserve(std::max<std::size_t>(64, 2 * FEnds.capacity()));
+    FText.append(text);
+    FEnds.push_back(FText.size());
     if (!HoldingAddedItems) {
         Announce();
     } else if (!FAnnouncementPosted) {
@@ -96,10 +98,10 @@ bool QtListModel::event(QEvent* event) {
 }
 
 void QtListModel::Announce() {
-    if (FAnnounced >= FItems.size())
+    if (FAnnounced >= FEnds.size())
         return;
-    beginInsertRows({}, static_cast<int>(FAnnounced), static_cast<int>(FItems.size() - 1));
-    FAnnounced = FItems.size();
+    beginInsertRows({}, static_cast<int>(FAnnounced), static_cast<int>(FEnds.size() - 1));
+    FAnnounced = FEnds.size();
     endInsertRows();
 }
 

@@ -13,6 +13,7 @@
 #include <QString>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace vorlith {
@@ -51,10 +52,14 @@ public:
     QVariant data(const QModelIndex& index, int role) const override;
 
     void Clear();
-    void Add(const std::string& text);
+    void Add(std::string_view text);
     // Every item, announced or not.
-    int Count() const noexcept { return static_cast<int>(FItems.size()); }
-    const std::string& Item(int index) const { return FItems[static_cast<std::size_t>(index)]; }
+    int Count() const noexcept { return static_cast<int>(FEnds.size()); }
+    std::string_view Item(int index) const {
+        const auto i = static_cast<std::size_t>(index);
+        const std::size_t start = i == 0 ? 0 : FEnds[i - 1];
+        return std::string_view(FText).substr(start, FEnds[i] - start);
+    }
     // Holds added items back in every list, or ends the hold and announces them.
     static void HoldAddedItems(bool hold);
 
@@ -65,7 +70,10 @@ private:
     void Announce();
 
     int FItemHeight;
-    std::vector<std::string> FItems;
+    // The items' texts one after another, each ending where FEnds says: a long list is two
+    // blocks of memory rather than one per item.
+    std::string FText;
+    std::vector<std::size_t> FEnds;
     std::size_t FAnnounced = 0;
     bool FAnnouncementPosted = false;
 };
