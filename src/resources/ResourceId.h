@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <utility>
 
 namespace vorlith {
@@ -18,8 +19,17 @@ public:
     }
     static ResourceId FromName(std::string name) {
         ResourceId id;
-        id.FName = std::make_shared<const std::string>(std::move(name));
+        id.FName = std::make_shared<std::string>(std::move(name));
         return id;
+    }
+    // Makes this identifier the name text. The memory of its present name is used again when
+    // no copy of the identifier holds it, as when an enumeration gives one name after another
+    // that its callback only looks at.
+    void SetName(std::string_view text) {
+        if (FName && FName.use_count() == 1)
+            FName->assign(text);
+        else
+            FName = std::make_shared<std::string>(text);
     }
 
     bool IsNumber() const noexcept { return !FName; }
@@ -46,7 +56,8 @@ private:
     }
 
     std::uint16_t FNumber = 0;
-    std::shared_ptr<const std::string> FName; // a name's text, held once however often copied
+    // A name's text, held once however often copied, and changed only while held by one.
+    std::shared_ptr<std::string> FName;
 };
 
 // The text form of an identifier: a number as unsigned decimal, a name unchanged.

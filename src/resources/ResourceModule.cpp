@@ -152,8 +152,9 @@ private:
     std::optional<int> CompareName(const std::u16string& name, const ResourceDirEntry& entry);
     std::optional<std::uint16_t> NameLength(const ResourceDirEntry& entry);
     bool ReadNameUnits(const ResourceDirEntry& entry, std::size_t count, std::u16string& units);
-    std::optional<ResourceId> IdOf(const ResourceDirEntry& entry,
-                                   std::unordered_map<std::uint32_t, ResourceId>& longNames);
+    const ResourceId* NameOf(const ResourceDirEntry& entry,
+                             std::unordered_map<std::uint32_t, ResourceId>& longNames,
+                             ResourceId& shortName);
 
     PagedReader& FFile;
     std::uint64_t FRoot;
@@ -162,6 +163,7 @@ private:
     std::optional<ResourceId> FLastType;
     std::optional<Table> FLastNames;
     std::u16string FNameUnits; // scratch space
+    std::string FNameText;     // scratch space
 };
 
 // Entries that the counts claim beyond the end of the file are dropped, named ones last.
@@ -319,34 +321,40 @@ std::optional<FirstData> Directory::Remembered(const Table& languages, std::uint
     return chosen;
 }
 
-// The identifier the 8-bit API reports for an entry; none when its name lies outside the file.
-// A long name is read once and kept in longNames by where it lies.
-std::optional<ResourceId>
-Directory::IdOf(const ResourceDirEntry& entry,
-                std::unordered_map<std::uint32_t, ResourceId>& longNames) {
-    if (!entry.IsNameString())
-        return ResourceId::FromNumber(entry.Id());
+// The identifier the 8-bit API reports for a named entry; none when its name lies outside the
+// file. A long name is read once and kept in longNames by where it lies; a short one is made
+// shortName, whose memory serves one name after another.
+const ResourceId* Directory::NameOf(const ResourceDirEntry& entry,
+                                    std::unordered_map<std::uint32_t, ResourceId>& longNames,
+                                    ResourceId& shortName) {
     if (!longNames.empty())
         if (const auto known = longNames.find(entry.NameOffset()); known != longNames.end())
-            return known->second;
+            return &known->second;
     const std::optional<std::uint16_t> length = NameLength(entry);
     if (!length || !ReadNameUnits(entry, *length, FNameUnits))
-        return std::nullopt;
-    ResourceId id = ResourceId::FromName(Windows1252FromUtf16(FNameUnits));
+        return nullptr;
+    Windows1252FromUtf16(FNameUnits, FNameText);
     if (*length >= LongName)
-        longNames.emplace(entry.NameOffset(), id);
-    return id;
+        return &longNames.emplace(entry.NameOffset(), ResourceId::FromName(FNameText))
+                    .first->second;
+    shortName.SetName(FNameText);
+    return &shortName;
 }
 
 template <typename Visit> void Directory::ForEachEntry(const Table& table, Visit visit) {
     std::unordered_map<std::uint32_t, ResourceId> longNames;
+    ResourceId shortName;
     for (std::uint32_t i = 0; i < table.Total; ++i) {
         const std::optional<ResourceDirEntry> entry = EntryAt(table, i);
         if (!entry)
             return;
-        const std::optional<ResourceId> id = IdOf(*entry, longNames);
-        if (id && !visit(*entry, *id))
-            return;
+        if (!entry->IsNameString()) {
+            if (!visit(*entry, ResourceId::FromNumber(entry->Id())))
+                return;
+        } else if (const ResourceId* name = NameOf(*entry, longNames, shortName)) {
+            if (!visit(*entry, *name))
+                return;
+        }
     }
 }
 

@@ -41,9 +41,15 @@ char16_t Utf16FromWindows1252(unsigned char c) noexcept {
 }
 
 std::string Windows1252FromUtf16(std::u16string_view text) {
+    std::string out;
+    Windows1252FromUtf16(text, out);
+    return out;
+}
+
+void Windows1252FromUtf16(std::u16string_view text, std::string& out) {
     // One byte at most for each code unit, written in place; the text is cut to what was
     // written at the end.
-    std::string out(text.size(), '\0');
+    out.resize(text.size());
     char* const begin = out.data();
     char* to = begin;
     for (std::size_t i = 0; i < text.size(); ++i) {
@@ -63,7 +69,6 @@ std::string Windows1252FromUtf16(std::u16string_view text) {
         *to++ = '?';
     }
     out.resize(static_cast<std::size_t>(to - begin));
-    return out;
 }
 
 std::u16string Utf16FromWindows1252(std::string_view text) {

@@ -13,6 +13,8 @@ char16_t Utf16FromWindows1252(unsigned char c) noexcept;
 // pair counts as one character) and the text ends at an embedded NUL, as the C string that the
 // 8-bit API hands out would.
 std::string Windows1252FromUtf16(std::u16string_view text);
+// The same into out, whose memory is used again.
+void Windows1252FromUtf16(std::u16string_view text, std::string& out);
 
 // The UTF-16 form of 8-bit text, up to its first NUL.
 std::u16string Utf16FromWindows1252(std::string_view text);

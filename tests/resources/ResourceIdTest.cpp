@@ -25,6 +25,21 @@ TEST(ResourceIdToText, TheDefaultIdentifierIsTheNumberZero) {
     EXPECT_EQ(ResourceIdToText(ResourceId()), "0");
 }
 
+TEST(ResourceId, ANewNameLeavesCopiesOfTheOldOneAlone) {
+    ResourceId id = ResourceId::FromNumber(7);
+    id.SetName("FIRST");
+    const ResourceId copy = id;
+    id.SetName("SECOND");
+    EXPECT_EQ(copy.Name(), "FIRST");
+    EXPECT_EQ(id.Name(), "SECOND");
+    EXPECT_FALSE(id.IsNumber());
+    EXPECT_FALSE(id.SharesName(copy));
+    const ResourceId second = id;
+    id.SetName("THIRD, LONGER THAN THE OTHERS");
+    EXPECT_EQ(second.Name(), "SECOND");
+    EXPECT_EQ(id, ResourceId::FromName("THIRD, LONGER THAN THE OTHERS"));
+}
+
 TEST(Windows1252, EveryByteSurvivesTheRoundTrip) {
     for (int b = 1; b < 256; ++b) {
         const std::string text(1, static_cast<char>(b));

@@ -71,6 +71,27 @@ TEST_P(ModuleTest, NamesComeInStoredOrderAsEightBitText) {
     EXPECT_EQ(NameTexts(*Module, ResourceId::FromNumber(5)), (std::vector<std::string>{}));
 }
 
+TEST_P(ModuleTest, IdentifiersThatTheCallbackKeepsKeepTheirNames) {
+    // Every other one kept, so that names follow both kept and dropped ones.
+    struct Kept {
+        int Calls = 0;
+        std::vector<ResourceId> Ids;
+    } kept;
+    Module->EnumNames(
+        Forms,
+        [](const ResourceModule&, const ResourceId&, const ResourceId& name, void* context) {
+            auto& kept = *static_cast<Kept*>(context);
+            if (kept.Calls++ % 2 == 0)
+                kept.Ids.push_back(name);
+            return true;
+        },
+        &kept);
+    std::vector<std::string> texts;
+    for (const ResourceId& id : kept.Ids)
+        texts.push_back(ResourceIdToText(id));
+    EXPECT_EQ(texts, (std::vector<std::string>{"PACKAGEINFO", "lower", "?X", "200", "65535"}));
+}
+
 TEST_P(ModuleTest, EnumerationStopsWhenTheCallbackSaysSo) {
     int calls = 0;
     Module->EnumTypes([](const ResourceModule&, const ResourceId&,
