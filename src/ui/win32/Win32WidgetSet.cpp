@@ -479,13 +479,27 @@ public:
         }
         if (GetWindowTextLengthA(FHandle) > 0)
             ReplaceWindow();
-        Source source{text, 0};
-        EDITSTREAM stream = {};
-        stream.dwCookie = reinterpret_cast<DWORD_PTR>(&source);
-        stream.pfnCallback = ReadSource;
-        SendMessageA(FHandle, EM_STREAMIN, rich ? SF_RTF : SF_TEXT,
-                     reinterpret_cast<LPARAM>(&stream));
-        return stream.dwError == 0;
+        const WPARAM format = rich ? SF_RTF : SF_TEXT;
+        // A scroll bar that appears makes the view narrower or shorter, and some rich edit
+        // controls (Wine's) then lay out the whole text again, each time as long as the first.
+        // So the lines that bring out the bars go first, and the rest is added at the end.
+        // Rich text is taken whole: a piece of it may be read as rich text of its own.
+        std::size_t head = HeadLength(text);
+        if (rich && (IsRtf(text) || IsRtf(text.substr(head))))
+            head = text.size();
+        if (!Stream(text.substr(0, head), format))
+            return false;
+        if (head == text.size())
+            return true;
+        CHARRANGE range = {-1, -1};
+        SendMessageA(FHandle, EM_EXSETSEL, 0, reinterpret_cast<LPARAM>(&range));
+        const bool loaded = Stream(text.substr(head), format | SFF_SELECTION);
+        // As after one load: nothing to undo, the caret at the start, the view at the top.
+        SendMessageA(FHandle, EM_EMPTYUNDOBUFFER, 0, 0);
+        range = {0, 0};
+        SendMessageA(FHandle, EM_EXSETSEL, 0, reinterpret_cast<LPARAM>(&range));
+        SendMessageA(FHandle, EM_SCROLLCARET, 0, 0);
+        return loaded;
     }
 
 private:
@@ -502,6 +516,70 @@ private:
         from->Position += count;
         *read = static_cast<LONG>(count);
         return 0;
+    }
+
+    bool Stream(std::string_view text, WPARAM format) const {
+        Source source{text, 0};
+        EDITSTREAM stream = {};
+        stream.dwCookie = reinterpret_cast<DWORD_PTR>(&source);
+        stream.pfnCallback = ReadSource;
+        SendMessageA(FHandle, EM_STREAMIN, format, reinterpret_cast<LPARAM>(&stream));
+        return stream.dwError == 0;
+    }
+
+    static bool IsRtf(std::string_view text) {
+        return text.starts_with("{\\rtf") || text.starts_with("{\\urtf");
+    }
+
+    // The text up to the end of the lines that make it taller than the view and that hold the
+    // first word wider than the view (the whole line, unwrapped, when the view does not wrap),
+    // whichever ends later; cut only after a line feed, so that no line break is split.
+    std::size_t HeadLength(std::string_view text) const {
+        RECT view;
+        SendMessageA(FHandle, EM_GETRECT, 0, reinterpret_cast<LPARAM>(&view));
+        const HDC dc = GetDC(FHandle);
+        const HGDIOBJ old = SelectObject(dc, FForm.Font());
+        TEXTMETRICA metrics;
+        GetTextMetricsA(dc, &metrics);
+        std::size_t rows = 0;
+        if ((FStyle & WS_VSCROLL) && metrics.tmHeight > 0)
+            rows = static_cast<std::size_t>(std::max<LONG>(view.bottom - view.top, 0) /
+                                            metrics.tmHeight) +
+                   1;
+        const bool across = (FStyle & WS_HSCROLL) != 0;
+        const LONG width = view.right - view.left;
+        // No piece of fewer characters than this can be wider than the view.
+        const std::size_t fewest = static_cast<std::size_t>(
+            std::max<LONG>(width, 0) / std::max<LONG>(metrics.tmMaxCharWidth, 1));
+        // The start of a long piece is enough to measure it.
+        const auto wider = [&](std::string_view piece) {
+            SIZE extent = {0, 0};
+            return piece.size() > fewest &&
+                   GetTextExtentPoint32A(
+                       dc, piece.data(),
+                       static_cast<int>(std::min<std::size_t>(piece.size(), fewest + 4096)),
+                       &extent) &&
+                   extent.cx > width;
+        };
+        // The end of the line that holds the first piece wider than the view: a word between
+        // blanks and line breaks, or the whole line when the view does not wrap.
+        std::size_t wideEnd = 0;
+        if (across) {
+            const char* breaks = FRichEdit.WordWrap() ? " \t\r\n" : "\r\n";
+            for (std::size_t start = 0; start < text.size() && !wideEnd;) {
+                const std::size_t end = std::min(text.find_first_of(breaks, start), text.size());
+                if (wider(text.substr(start, end - start)))
+                    wideEnd = std::min(text.find('\n', end), text.size() - 1) + 1;
+                start = end + 1;
+            }
+        }
+        std::size_t head = 0;
+        for (std::size_t lines = 0; head < text.size() && lines < rows; ++lines)
+            head = std::min(text.find('\n', head), text.size() - 1) + 1;
+        head = std::max(head, wideEnd);
+        SelectObject(dc, old);
+        ReleaseDC(FHandle, dc);
+        return head;
     }
 
     void Prepare(HWND window) const {
