@@ -1,10 +1,13 @@
 // What the user waits for in the Windows program's window under Wine: from the double click on
 // a name to its form text painted in the text view, for a form of 1.6 MB of text (mostly lines
 // of picture data), and then for a small form that replaces it. Each beside a bare rich edit
-// control of the same class, size and font taking the same text the same way, in the same run.
-// The baseline of the small form is a fresh bare control: what taking the text costs when nothing
-// has to go first. Whole-action timing (Google Benchmark is not built for this target); the
-// median of a few runs.
+// control of the same class, size, font and scroll bars taking the same text in one load, in the
+// same run, and the large form also beside one without scroll bars, which lays the text out only
+// once: what the control cannot do faster. The baseline of the small form is a fresh bare control:
+// what taking the text costs when nothing has to go first. The window destroys the large form's
+// control once the small one is painted, when the message loop has nothing else to do: the small
+// form is timed until painted, and until the window is idle again. Whole-action timing (Google
+// Benchmark is not built for this target); the median of a few runs.
 //
 //   wine BenchWineWindow.exe [RUNS]    (on a display: xvfb-run)
 #include "base/Streams.h"
@@ -100,20 +103,21 @@ struct Window {
 };
 
 // A rich edit control alone, in a window of its own: as the window's text view is made, or
-// without the horizontal bar that the view shows for a line it cannot break.
+// without scroll bars: a bar that appears as the text comes in makes the control lay it out
+// again, and the control without bars lays it out once.
 struct BareView {
     HWND Top = nullptr;
     HWND View = nullptr;
     HFONT Font =
         CreateFontA(-11, 0, 0, 0, FW_NORMAL, 0, 0, 0, DEFAULT_CHARSET, 0, 0, 0, 0, "MS Sans Serif");
 
-    explicit BareView(bool scrollsAcross) {
+    explicit BareView(bool scrollBars) {
         Top = CreateWindowExA(0, "STATIC", "", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 35, 68, 540, 300,
                               nullptr, nullptr, GetModuleHandleA(nullptr), nullptr);
         View =
             CreateWindowExA(WS_EX_CLIENTEDGE, "RICHEDIT50W", "",
-                            WS_CHILD | WS_VISIBLE | WS_VSCROLL | ES_MULTILINE | ES_AUTOVSCROLL |
-                                ES_WANTRETURN | ES_NOOLEDRAGDROP | (scrollsAcross ? WS_HSCROLL : 0),
+                            WS_CHILD | WS_VISIBLE | ES_MULTILINE | ES_AUTOVSCROLL | ES_WANTRETURN |
+                                ES_NOOLEDRAGDROP | (scrollBars ? WS_HSCROLL | WS_VSCROLL : 0),
                             224, 24, 289, 177, Top, nullptr, GetModuleHandleA(nullptr), nullptr);
         SendMessageA(View, WM_SETFONT, reinterpret_cast<WPARAM>(Font), FALSE);
         SendMessageA(View, EM_EXLIMITTEXT, 0, 0x7FFFFFFE);
@@ -177,7 +181,7 @@ int main(int argc, char** argv) {
                 static_cast<std::size_t>(std::count(largeText.begin(), largeText.end(), '\n')),
                 smallText.size());
 
-    std::vector<double> showLarge, showSmall, bareLarge, bareSmall, bareLargeNoBar;
+    std::vector<double> showLarge, showSmall, showSmallIdle, bareLarge, bareSmall, bareLargeNoBars;
     for (int run = 0; run < runs; ++run) {
         {
             Window window(library);
@@ -186,7 +190,9 @@ int main(int argc, char** argv) {
                 std::fprintf(stderr, "the text view does not hold the large form\n");
                 return 1;
             }
-            showSmall.push_back(Milliseconds([&] { window.Show(1); }));
+            const double painted = Milliseconds([&] { window.Show(1); });
+            showSmall.push_back(painted);
+            showSmallIdle.push_back(painted + Milliseconds([] { win32::DoIdleWork(); }));
             if (window.ViewLength() > smallText.size() + 100) {
                 std::fprintf(stderr, "the text view does not hold the small form\n");
                 return 1;
@@ -202,7 +208,7 @@ int main(int argc, char** argv) {
         }
         {
             BareView view(false);
-            bareLargeNoBar.push_back(Milliseconds([&] { view.Load(largeText); }));
+            bareLargeNoBars.push_back(Milliseconds([&] { view.Load(largeText); }));
         }
     }
     DeleteFileA(library.c_str());
@@ -212,9 +218,11 @@ int main(int argc, char** argv) {
     const char* smallBaseline = "ShowSmallFormAfterLargeBaseline";
     Report("ShowLargeForm", Median(showLarge), largeBaseline, Median(bareLarge));
     Report(largeBaseline, Median(bareLarge), largeBaseline, Median(bareLarge));
-    Report("ShowLargeFormWithoutHorizontalBar", Median(bareLargeNoBar), largeBaseline,
+    Report("ShowLargeFormWithoutScrollBars", Median(bareLargeNoBars), largeBaseline,
            Median(bareLarge));
     Report("ShowSmallFormAfterLarge", Median(showSmall), smallBaseline, Median(bareSmall));
+    Report("ShowSmallFormAfterLargeUntilIdle", Median(showSmallIdle), smallBaseline,
+           Median(bareSmall));
     Report(smallBaseline, Median(bareSmall), smallBaseline, Median(bareSmall));
     return 0;
 }

@@ -5,6 +5,8 @@
 //
 //   MainWindowTest PROGRAM   (PROGRAM: vorlith.exe, which carries its own stored layout)
 
+#include "base/Streams.h"
+#include "formstream/FormStreamToText.h"
 #include "main/MainForm.h"
 #include "support/TempFolder.h"
 #include "ui/Application.h"
@@ -42,8 +44,9 @@ HWND WindowOf(const TPeer* peer) {
 }
 
 std::string TextOf(HWND window) {
-    char text[8192] = {};
-    GetWindowTextA(window, text, sizeof text);
+    std::string text(static_cast<std::size_t>(GetWindowTextLengthA(window)) + 1, '\0');
+    text.resize(static_cast<std::size_t>(
+        GetWindowTextA(window, text.data(), static_cast<int>(text.size()))));
     return text;
 }
 
@@ -539,6 +542,87 @@ TEST_F(MainWindow, LongLinesWrapAndNoCharacterIsOutOfReach) {
     }
     EXPECT_GE(place.x, client.left);
     EXPECT_LT(place.x, client.right);
+}
+
+// The rich edit windows of the main window, and how many of them are visible.
+BOOL CALLBACK CountRichEdit(HWND window, LPARAM context) {
+    char name[32] = {};
+    GetClassNameA(window, name, sizeof name);
+    auto* counts = reinterpret_cast<std::pair<int, int>*>(context);
+    if (_strnicmp(name, "RICHEDIT", 8) == 0) {
+        ++counts->first;
+        counts->second += IsWindowVisible(window) ? 1 : 0;
+    }
+    return TRUE;
+}
+
+std::pair<int, int> TextViewWindows() {
+    std::pair<int, int> counts;
+    EnumChildWindows(WindowOf(MainForm->Peer()), CountRichEdit, reinterpret_cast<LPARAM>(&counts));
+    return counts;
+}
+
+void LoadView(const std::string& text) {
+    TMemoryStream stream;
+    stream.Write(text.data(), text.size());
+    stream.SetPosition(0);
+    MainForm->RichEdit->Lines().LoadFromStream(stream);
+    Pump();
+}
+
+TEST_F(MainWindow, ATextTallerAndWiderThanTheViewIsTakenWholeAsFromOneLoad) {
+    TMemoryStream form, formText;
+    const std::vector<std::uint8_t> picture = test::PictureForm(100000);
+    form.Write(picture.data(), picture.size());
+    form.SetPosition(0);
+    FormStreamToText(form, formText);
+    std::string lines, wideLast;
+    for (int i = 0; i < 3000; ++i)
+        lines += "  Line" + std::to_string(i) + " = " + std::to_string(i * 7) + "\r\n";
+    wideLast = lines + "      " + std::string(300, 'F') + "\r\nend";
+    // Every line break (CR LF, a lone CR or a lone LF) made the one given.
+    const auto breaks = [](const std::string& text, const char* lineBreak) {
+        std::string made;
+        for (std::size_t i = 0; i < text.size(); ++i) {
+            if (text[i] != '\r' && text[i] != '\n') {
+                made += text[i];
+                continue;
+            }
+            if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n')
+                ++i;
+            made += lineBreak;
+        }
+        return made;
+    };
+    const struct {
+        const char* Name;
+        std::string Text;
+    } cases[] = {
+        {"form text",
+         std::string(reinterpret_cast<const char*>(formText.Memory()), formText.Size())},
+        {"a wide word after many lines", wideLast},
+        {"line feeds", breaks(wideLast, "\n")},
+        {"carriage returns", breaks(wideLast, "\r")},
+        {"short lines", lines},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        LoadView(c.Text);
+        const HWND view = WindowOf(MainForm->RichEdit->ControlPeer());
+        EXPECT_EQ(ViewText(), breaks(c.Text, "\r\n"));
+        EXPECT_EQ(SendMessageA(view, EM_CANUNDO, 0, 0), 0);
+        CHARRANGE selection = {-1, -1};
+        SendMessageA(view, EM_EXGETSEL, 0, reinterpret_cast<LPARAM>(&selection));
+        EXPECT_EQ(selection.cpMin, 0);
+        EXPECT_EQ(selection.cpMax, 0);
+        EXPECT_EQ(SendMessageA(view, EM_GETFIRSTVISIBLELINE, 0, 0), 0);
+        // The window of the text before is hidden at once, and destroyed when the program has
+        // nothing else to do; never more than one waits.
+        EXPECT_LE(TextViewWindows().first, 2);
+        EXPECT_EQ(TextViewWindows().second, 1);
+    }
+    win32::DoIdleWork();
+    EXPECT_EQ(TextViewWindows(), std::make_pair(1, 1));
 }
 
 TEST_F(MainWindow, ExitEndsTheProgram) {

@@ -105,6 +105,7 @@ public:
         FitClientSize();
     }
     ~TWin32Form() override {
+        DestroyRetired();
         if (FHandle)
             DestroyWindow(FHandle);
         FHandle = nullptr;
@@ -169,6 +170,19 @@ public:
                 stop.second = replacement;
         if (FLastFocus == old)
             FLastFocus = replacement;
+    }
+
+    // A control's window that has given way to a new one is hidden at once and destroyed once
+    // the program has nothing else to do, so that the new one is shown first; one at a time.
+    void Retire(HWND window) {
+        DestroyRetired();
+        ShowWindow(window, SW_HIDE);
+        FRetired = window;
+    }
+    void DestroyRetired() {
+        const HWND window = std::exchange(FRetired, nullptr);
+        if (window && IsWindow(window))
+            DestroyWindow(window);
     }
 
     // Moves the focus to the next (or previous) tab stop; false when the focus is not here.
@@ -279,6 +293,7 @@ private:
     HFONT FFont = nullptr;
     DWORD FExStyle = 0;
     HWND FLastFocus = nullptr;
+    HWND FRetired = nullptr;
     std::vector<std::pair<int, HWND>> FTabStops;
 };
 
@@ -510,8 +525,12 @@ private:
 
     static DWORD CALLBACK ReadSource(DWORD_PTR cookie, LPBYTE buffer, LONG size, LONG* read) {
         auto* from = reinterpret_cast<Source*>(cookie);
-        const std::size_t count =
-            std::min(static_cast<std::size_t>(size), from->Text.size() - from->Position);
+        const std::size_t left = from->Text.size() - from->Position;
+        std::size_t count = std::min(static_cast<std::size_t>(size), left);
+        // A CR LF is handed over whole: some rich edit controls (Wine's) take a CR at the end of
+        // one piece and an LF at the start of the next for two line breaks.
+        if (count > 1 && count < left && from->Text[from->Position + count - 1] == '\r')
+            --count;
         std::memcpy(buffer, from->Text.data() + from->Position, count);
         from->Position += count;
         *read = static_cast<LONG>(count);
@@ -596,7 +615,8 @@ private:
 
     // A fresh control for a new text. Deleting a large text from some rich edit controls takes
     // time that grows faster than the text (Wine's, minutes for a few megabytes), while
-    // destroying the control frees it in time proportional to its size.
+    // destroying the control frees it in time proportional to its size (Wine's, a quarter of a
+    // second for 1.6 MB), which the form spends once the new text is shown.
     void ReplaceWindow() {
         const HWND old = FHandle;
         const bool focused = GetFocus() == old;
@@ -608,7 +628,7 @@ private:
         FHandle = replacement;
         if (focused)
             SetFocus(replacement);
-        DestroyWindow(old);
+        FForm.Retire(old);
     }
 
     TWin32WidgetSet::TShared& FShared;
@@ -785,22 +805,44 @@ std::string TWin32WidgetSet::ProgramFileName() const {
     return path;
 }
 
+namespace {
+
+// The form of a top-level window that this backend made, or null.
+TWin32Form* FormOfWindow(HWND window) {
+    char className[32] = {};
+    if (!window || !GetClassNameA(window, className, sizeof className) ||
+        std::strcmp(className, FormClassName) != 0)
+        return nullptr;
+    return reinterpret_cast<TWin32Form*>(GetWindowLongPtrA(window, GWLP_USERDATA));
+}
+
+BOOL CALLBACK DoFormIdleWork(HWND window, LPARAM) {
+    if (TWin32Form* form = FormOfWindow(window))
+        form->DestroyRetired();
+    return TRUE;
+}
+
+} // namespace
+
 bool win32::HandleLoopKey(const MSG& message) {
     if (message.message != WM_KEYDOWN || message.wParam != VK_TAB || GetKeyState(VK_CONTROL) < 0)
         return false;
-    const HWND root = GetAncestor(message.hwnd, GA_ROOT);
-    char className[32] = {};
-    GetClassNameA(root, className, sizeof className);
-    if (!root || std::strcmp(className, FormClassName) != 0)
-        return false;
-    auto* form = reinterpret_cast<TWin32Form*>(GetWindowLongPtrA(root, GWLP_USERDATA));
+    TWin32Form* form = FormOfWindow(GetAncestor(message.hwnd, GA_ROOT));
     return form && form->MoveFocus(GetKeyState(VK_SHIFT) < 0);
+}
+
+void win32::DoIdleWork() {
+    EnumThreadWindows(GetCurrentThreadId(), DoFormIdleWork, 0);
 }
 
 void TWin32WidgetSet::Run(TForm& mainForm) {
     mainForm.Show();
     MSG message;
-    while (GetMessageA(&message, nullptr, 0, 0) > 0) {
+    for (;;) {
+        if (!PeekMessageA(&message, nullptr, 0, 0, PM_NOREMOVE))
+            win32::DoIdleWork();
+        if (GetMessageA(&message, nullptr, 0, 0) <= 0)
+            break;
         if (win32::HandleLoopKey(message))
             continue;
         TranslateMessage(&message);

@@ -18,5 +18,9 @@ HWND__* WindowOf(const TPeer* peer) noexcept;
 // move the focus between a form's controls, as in a dialog. True when the message is handled.
 bool HandleLoopKey(const tagMSG& message);
 
+// What the message loop does when no message waits: it destroys the windows of controls that
+// have given way to new ones.
+void DoIdleWork();
+
 } // namespace win32
 } // namespace vorlith
