@@ -506,7 +506,11 @@ public:
             return false;
         if (head == text.size())
             return true;
-        CHARRANGE range = {-1, -1};
+        // The rest goes at the end, counted as the control counts characters.
+        GETTEXTLENGTHEX count = {GTL_NUMCHARS | GTL_PRECISE, CP_ACP};
+        const LONG end = static_cast<LONG>(
+            SendMessageA(FHandle, EM_GETTEXTLENGTHEX, reinterpret_cast<WPARAM>(&count), 0));
+        CHARRANGE range = {end, end};
         SendMessageA(FHandle, EM_EXSETSEL, 0, reinterpret_cast<LPARAM>(&range));
         const bool loaded = Stream(text.substr(head), format | SFF_SELECTION);
         // As after one load: nothing to undo, the caret at the start, the view at the top.
