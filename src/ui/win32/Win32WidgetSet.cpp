@@ -562,7 +562,7 @@ private:
         SendMessageA(FHandle, EM_GETRECT, 0, reinterpret_cast<LPARAM>(&view));
         const HDC dc = GetDC(FHandle);
         const HGDIOBJ old = SelectObject(dc, FForm.Font());
-        TEXTMETRICA metrics;
+        TEXTMETRICA metrics = {};
         GetTextMetricsA(dc, &metrics);
         std::size_t rows = 0;
         if ((FStyle & WS_VSCROLL) && metrics.tmHeight > 0)
