@@ -339,6 +339,10 @@ private:
             cursor.endEditBlock();
             document->setUndoRedoEnabled(undo);
             document->setModified(false);
+            // What the view has posted itself about the new text (the scroll bar it needs) is
+            // done first, so that the first lines are laid out once, at the width they are
+            // shown with, rather than again once the scroll bar comes.
+            QCoreApplication::sendPostedEvents(edit, 0);
             edit->moveCursor(QTextCursor::Start);
         });
         // Small enough for its characters to come from the heap's own memory and stay in the
