@@ -24,6 +24,14 @@ constexpr std::uint64_t BytesEqualTo(std::uint64_t word, unsigned char byte) noe
     return (zeroed - ByteOnes) & ~zeroed & ByteHighBits;
 }
 
+// The bytes of word equal to byte, each marked by its high bit; every mark is exact, at a few
+// more steps than BytesEqualTo.
+constexpr std::uint64_t EveryByteEqualTo(std::uint64_t word, unsigned char byte) noexcept {
+    constexpr std::uint64_t Low7 = ~ByteHighBits;
+    const std::uint64_t zeroed = word ^ (ByteOnes * byte);
+    return ~(((zeroed & Low7) + Low7) | zeroed | Low7);
+}
+
 // The bytes of 0x80 and above, each marked by its high bit.
 constexpr std::uint64_t BytesAboveAscii(std::uint64_t word) noexcept {
     return word & ByteHighBits;

@@ -68,26 +68,38 @@ std::string_view RestOf(TStream& stream, std::string& text) {
     return text;
 }
 
-// Whether every CR is followed by an LF and every LF follows a CR. The bytes between line
-// breaks are passed over eight at a time.
+// Whether every CR is followed by an LF and every LF follows a CR. Eight bytes at a time, without
+// a branch on what they hold: in each word the LFs must lie exactly one byte above the CRs, the
+// CR that ends one word finding its LF at the start of the next.
 bool HasOnlyCrLfLineBreaks(std::string_view text) {
     const char* p = text.data();
     const char* const end = p + text.size();
-    while (p < end) {
-        if (end - p >= 8) {
+    bool pendingCr = false;
+    if constexpr (std::endian::native == std::endian::little) {
+        std::uint64_t carry = 0;
+        std::uint64_t wrong = 0;
+        for (; end - p >= 8; p += 8) {
             const std::uint64_t word = LoadEightBytes(p);
-            const int before = BytesBeforeMark(BytesEqualTo(word, '\r') | BytesEqualTo(word, '\n'));
-            p += before;
-            if (before == 8)
-                continue;
+            const std::uint64_t crs = EveryByteEqualTo(word, '\r');
+            wrong |= EveryByteEqualTo(word, '\n') ^ (crs << 8 | carry);
+            carry = crs >> 56;
         }
-        const char c = *p++;
-        if (c == '\n')
+        if (wrong != 0)
             return false;
-        if (c == '\r' && (p == end || *p++ != '\n'))
-            return false;
+        pendingCr = carry != 0;
     }
-    return true;
+    for (; p < end; ++p) {
+        if (*p == '\n') {
+            if (!pendingCr)
+                return false;
+            pendingCr = false;
+        } else {
+            if (pendingCr)
+                return false;
+            pendingCr = *p == '\r';
+        }
+    }
+    return !pendingCr;
 }
 
 // The text with every line break, CR LF, a lone CR or a lone LF, made CR LF.

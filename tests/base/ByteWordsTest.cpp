@@ -1,5 +1,5 @@
-// Scanning eight bytes at a time finds the first byte of a kind as a byte-by-byte scan does,
-// whatever the bytes around it.
+// Scanning eight bytes at a time finds the first byte of a kind, or every one, as a byte-by-byte
+// scan does, whatever the bytes around it.
 #include "base/ByteWords.h"
 
 #include <array>
@@ -16,7 +16,16 @@ int FirstByteByByte(const std::array<unsigned char, 8>& bytes, unsigned char wan
     return 8;
 }
 
-TEST(ByteWords, FindTheFirstMatchAsAByteByByteScanDoes) {
+// The high bits of the bytes equal to wanted, as EveryByteEqualTo gives them.
+std::uint64_t MarksByteByByte(const std::array<unsigned char, 8>& bytes, unsigned char wanted) {
+    std::uint64_t marks = 0;
+    for (int i = 0; i < 8; ++i)
+        if (bytes[i] == wanted)
+            marks |= std::uint64_t{0x80} << (8 * i);
+    return marks;
+}
+
+TEST(ByteWords, FindTheMatchesAsAByteByByteScanDoes) {
     // Bytes next to the one looked for, where a borrow between bytes could mark the wrong one.
     const unsigned char near[] = {0x00, 0x01, '\n' - 1, '\n', '\n' + 1, '\r', 0x7F, 0x80, 0xFF};
     std::mt19937 random(1234);
@@ -29,6 +38,10 @@ TEST(ByteWords, FindTheFirstMatchAsAByteByByteScanDoes) {
         ASSERT_EQ(BytesBeforeMark(BytesEqualTo(word, 0x00)), FirstByteByByte(bytes, 0x00, false));
         ASSERT_EQ(BytesBeforeMark(BytesEqualTo(word, '\r') | BytesAboveAscii(word)),
                   FirstByteByByte(bytes, '\r', true));
+        if constexpr (std::endian::native == std::endian::little) {
+            for (const unsigned char wanted : {'\n', '\r', '\0'})
+                ASSERT_EQ(EveryByteEqualTo(word, wanted), MarksByteByByte(bytes, wanted)) << round;
+        }
     }
 }
 

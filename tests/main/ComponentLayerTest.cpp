@@ -135,6 +135,26 @@ TEST_F(TextViewLoading, KeepsCrLfAndMendsALoneCrOrLfWhereverItIs) {
     }
 }
 
+TEST_F(TextViewLoading, FindsALoneCrOrLfAtAnyPlaceInALongText) {
+    // Every place in and between the words of eight bytes that a text is checked in.
+    const std::string letters = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMN";
+    const struct {
+        const char* Break;
+        const char* Loaded;
+    } cases[] = {
+        {"\r\n", "\r\n"},       {"\r", "\r\n"},         {"\n", "\r\n"},
+        {"\r\r\n", "\r\n\r\n"}, {"\n\r\n", "\r\n\r\n"},
+    };
+    for (std::size_t at = 0; at <= letters.size(); ++at) {
+        for (const auto& c : cases) {
+            std::string text = letters, loaded = letters;
+            Load(true, text.insert(at, c.Break));
+            EXPECT_EQ(Content, loaded.insert(at, c.Loaded))
+                << at << " " << ::testing::PrintToString(c.Break);
+        }
+    }
+}
+
 TEST_F(TextViewLoading, ReadsAStreamThatCannotSeekAsItComes) {
     std::string text(100000, 'x');
     text += "\r\ny\n";
