@@ -396,6 +396,12 @@ private slots:
         QTest::newRow("lines in blocks of two")
             << QByteArray("line one\r\nline two\r\nline three\r\n") << 2
             << QString::fromUtf16(u"line one\u2028line two\nline three\u2028");
+        QTest::newRow("breaks and high bytes at the ends of sixteen bytes")
+            << QByteArray("0123456789abcde\r\n0123456789abcdef\r\n0123456789abcdef\xE9\r\n"
+                          "0123456789abcd\x80\r\n")
+            << 2
+            << QString::fromUtf16(u"0123456789abcde\u20280123456789abcdef\n"
+                                  u"0123456789abcdef\u00E9\u20280123456789abcd\u20AC\n");
         QTest::newRow("a lone CR or LF stays") << QByteArray("abcdefghij\rklmnopqrst\nuvw\r") << 1
                                                << QString("abcdefghij\rklmnopqrst\nuvw\r");
     }

@@ -21,12 +21,18 @@
 #include <QTextCursor>
 #include <QTextDocument>
 #include <algorithm>
+#include <bit>
 #include <cstdint>
 #include <functional>
 #include <new>
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 namespace vorlith {
 
+#ifndef __SSE2__
 namespace {
 
 // How many of the eight bytes at p, from the first, stand for themselves: bytes below 0x80
@@ -37,27 +43,47 @@ int PlainBytesOfEight(const unsigned char* p) noexcept {
 }
 
 } // namespace
+#endif
 
 QChar* Windows1252Decoder::Decode(std::string_view bytes, QChar* out) {
-    // Runs of ASCII without a CR are widened eight bytes at a time; only the bytes around a
+    // Runs of ASCII without a CR are widened many bytes at a time; only the bytes around a
     // line break or above ASCII are looked at one by one.
     const auto* in = reinterpret_cast<const unsigned char*>(bytes.data());
     const auto* const end = in + bytes.size();
     while (in < end) {
-        if (end - in >= 8) {
-            const int plain = PlainBytesOfEight(in);
-            if (plain == 8) {
-                for (int k = 0; k < 8; ++k)
-                    out[k] = QChar(in[k]);
-                in += 8;
-                out += 8;
+#ifdef __SSE2__
+        // Sixteen bytes are widened at once, whatever they hold: out has room for as many
+        // characters as there are bytes left, and what follows a byte that needs more than
+        // widening is written again from there.
+        if (end - in >= 16) {
+            const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in));
+            const __m128i zero = _mm_setzero_si128();
+            auto* const to = reinterpret_cast<__m128i*>(out);
+            _mm_storeu_si128(to, _mm_unpacklo_epi8(block, zero));
+            _mm_storeu_si128(to + 1, _mm_unpackhi_epi8(block, zero));
+            const auto marks = static_cast<unsigned>(
+                _mm_movemask_epi8(block) |
+                _mm_movemask_epi8(_mm_cmpeq_epi8(block, _mm_set1_epi8('\r'))));
+            if (marks == 0) {
+                in += 16;
+                out += 16;
                 continue;
             }
+            const int plain = std::countr_zero(marks);
+            in += plain;
+            out += plain;
+        }
+#else
+        if (end - in >= 8) {
+            const int plain = PlainBytesOfEight(in);
             for (int k = 0; k < plain; ++k)
                 out[k] = QChar(in[k]);
             in += plain;
             out += plain;
+            if (plain == 8)
+                continue;
         }
+#endif
         const unsigned char c = *in++;
         if (FLinesPerBlock > 0 && c == '\r' && in < end && *in == '\n') {
             ++in;
