@@ -9,6 +9,10 @@
 #include <algorithm>
 #include <cstdint>
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 namespace vorlith {
 
 namespace {
@@ -75,8 +79,27 @@ bool HasOnlyCrLfLineBreaks(std::string_view text) {
     const char* p = text.data();
     const char* const end = p + text.size();
     bool pendingCr = false;
+#ifdef __SSE2__
+    // The same sixteen bytes at a time, each byte a bit of a mask.
+    {
+        unsigned carry = 0;
+        unsigned wrong = 0;
+        for (; end - p >= 16; p += 16) {
+            const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+            const auto crs = static_cast<unsigned>(
+                _mm_movemask_epi8(_mm_cmpeq_epi8(block, _mm_set1_epi8('\r'))));
+            const auto lfs = static_cast<unsigned>(
+                _mm_movemask_epi8(_mm_cmpeq_epi8(block, _mm_set1_epi8('\n'))));
+            wrong |= lfs ^ ((crs << 1 | carry) & 0xFFFF);
+            carry = crs >> 15;
+        }
+        if (wrong != 0)
+            return false;
+        pendingCr = carry != 0;
+    }
+#endif
     if constexpr (std::endian::native == std::endian::little) {
-        std::uint64_t carry = 0;
+        std::uint64_t carry = pendingCr ? 0x80 : 0;
         std::uint64_t wrong = 0;
         for (; end - p >= 8; p += 8) {
             const std::uint64_t word = LoadEightBytes(p);
