@@ -62,14 +62,27 @@ const std::string& FileOf(int count) {
     return path;
 }
 
+// The time per form, as the file of state.range(0) forms gives it; bytes is what the work read.
+void ReportPerForm(benchmark::State& state, std::uint64_t bytes) {
+    benchmark::DoNotOptimize(bytes);
+    state.counters["per_form"] = benchmark::Counter(static_cast<double>(state.range(0)),
+                                                    benchmark::Counter::kIsIterationInvariantRate |
+                                                        benchmark::Counter::kInvert);
+}
+
+std::unique_ptr<ResourceModule> Open(const std::string& path) {
+    std::uint32_t code = 0;
+    auto module = ResourceModule::Load(path, code);
+    if (!module)
+        throw std::runtime_error("cannot open " + path);
+    return module;
+}
+
 void EveryEntryWithItsData(benchmark::State& state) {
     const std::string& path = FileOf(static_cast<int>(state.range(0)));
     std::uint64_t bytes = 0;
     for (auto _ : state) {
-        std::uint32_t code = 0;
-        auto module = ResourceModule::Load(path, code);
-        if (!module)
-            throw std::runtime_error("cannot open " + path);
+        const auto module = Open(path);
         module->EnumEntries(
             Forms,
             [](const ResourceModule& m, const ResourceId&, const ResourceEntry& entry,
@@ -79,10 +92,7 @@ void EveryEntryWithItsData(benchmark::State& state) {
             },
             &bytes);
     }
-    benchmark::DoNotOptimize(bytes);
-    state.counters["per_form"] = benchmark::Counter(static_cast<double>(state.range(0)),
-                                                    benchmark::Counter::kIsIterationInvariantRate |
-                                                        benchmark::Counter::kInvert);
+    ReportPerForm(state, bytes);
 }
 
 // The same forms found as the window finds one: every name listed, then looked up again by
@@ -91,10 +101,7 @@ void EveryNameLookedUpAgain(benchmark::State& state) {
     const std::string& path = FileOf(static_cast<int>(state.range(0)));
     std::uint64_t bytes = 0;
     for (auto _ : state) {
-        std::uint32_t code = 0;
-        auto module = ResourceModule::Load(path, code);
-        if (!module)
-            throw std::runtime_error("cannot open " + path);
+        const auto module = Open(path);
         std::vector<std::string> names;
         module->EnumNames(
             Forms,
@@ -111,10 +118,7 @@ void EveryNameLookedUpAgain(benchmark::State& state) {
                 bytes += module->ReadResource(info).size();
         }
     }
-    benchmark::DoNotOptimize(bytes);
-    state.counters["per_form"] = benchmark::Counter(static_cast<double>(state.range(0)),
-                                                    benchmark::Counter::kIsIterationInvariantRate |
-                                                        benchmark::Counter::kInvert);
+    ReportPerForm(state, bytes);
 }
 
 void WholeFileInLargeReads(benchmark::State& state) {
@@ -130,10 +134,7 @@ void WholeFileInLargeReads(benchmark::State& state) {
             bytes += got;
         std::fclose(file);
     }
-    benchmark::DoNotOptimize(bytes);
-    state.counters["per_form"] = benchmark::Counter(static_cast<double>(state.range(0)),
-                                                    benchmark::Counter::kIsIterationInvariantRate |
-                                                        benchmark::Counter::kInvert);
+    ReportPerForm(state, bytes);
 }
 
 BENCHMARK(EveryEntryWithItsData)->Arg(10000)->Arg(131070)->Unit(benchmark::kMillisecond);
