@@ -325,11 +325,29 @@ Answer RunWithoutWindow(const std::string& arguments) {
                                         TRUE, 0, nullptr, nullptr, &startup, &process);
     CloseHandle(writeEnd);
     if (started) {
-        char buffer[4096];
-        DWORD read = 0;
-        while (ReadFile(readEnd, buffer, sizeof buffer, &read, nullptr) && read > 0)
-            answer.Output.append(buffer, read);
-        WaitForSingleObject(process.hProcess, 30000);
+        // What is in the pipe is read as it comes, never waiting on the pipe itself: a process
+        // that the program's start brings up (Wine's desktop) may inherit its end and keep it
+        // open. The program ends within half a minute or fails the test.
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        auto drain = [&] {
+            DWORD available = 0;
+            char buffer[4096];
+            DWORD read = 0;
+            while (PeekNamedPipe(readEnd, nullptr, 0, nullptr, &available, nullptr) &&
+                   available > 0 && ReadFile(readEnd, buffer, sizeof buffer, &read, nullptr) &&
+                   read > 0)
+                answer.Output.append(buffer, read);
+        };
+        while (WaitForSingleObject(process.hProcess, 10) == WAIT_TIMEOUT) {
+            drain();
+            if (std::chrono::steady_clock::now() >= deadline) {
+                ADD_FAILURE() << "the program did not end: " << arguments;
+                TerminateProcess(process.hProcess, 1);
+                WaitForSingleObject(process.hProcess, 5000);
+                break;
+            }
+        }
+        drain();
         GetExitCodeProcess(process.hProcess, &answer.Status);
         CloseHandle(process.hThread);
         CloseHandle(process.hProcess);
