@@ -165,7 +165,8 @@ protected:
         return false;
     }
 
-    // The box that a failure at start shows, read and closed; then the window takes input.
+    // The error box, found by its caption "vorlith", read and closed; then the window takes
+    // input again. Empty when no such box comes.
     std::string ConfirmErrorBox() {
         const HWND box = WaitForDialog("vorlith");
         if (!box)
@@ -250,17 +251,7 @@ TEST_F(ProgramTest, TheErrorBoxCarriesTheProgramsTitle) {
     // The title comes from the program file's name, "vorlith.exe": its first character as it
     // is, the rest in lower case.
     Open(path);
-    const HWND box = WaitForDialog("vorlith");
-    ASSERT_TRUE(box);
-    EXPECT_EQ(TextOf(GetDlgItem(box, 0xFFFF)), "This is not a PE file: " + path + "\r\nError 11.");
-    PostMessageA(box, WM_COMMAND, IDOK, 0);
-    // The box is gone and the window takes input again.
-    EXPECT_TRUE(WaitUntil(
-        [&] {
-            return !vorlith::test::FindProcessWindow(ProgramProcess, "#32770", "vorlith") &&
-                   IsWindowEnabled(Window);
-        },
-        "vorlith"));
+    EXPECT_EQ(ConfirmErrorBox(), "This is not a PE file: " + path + "\r\nError 11.");
 }
 
 TEST_F(ProgramTest, AFileOnTheCommandLineOpensAtStartAndALargeFormGivesWayToASmallOne) {
