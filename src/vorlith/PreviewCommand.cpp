@@ -20,12 +20,7 @@ namespace vorlith {
 namespace {
 
 int Fail(const std::string& message) {
-    // A message of several lines (a failed open's) is told on as many lines.
-    std::string lines;
-    for (std::size_t i = 0; i < message.size(); ++i)
-        if (message[i] != '\r' || i + 1 == message.size() || message[i + 1] != '\n')
-            lines += message[i];
-    std::fprintf(stderr, "vorlith: %s\n", lines.c_str());
+    std::fprintf(stderr, "vorlith: %s\n", message.c_str());
     return 1;
 }
 
@@ -59,7 +54,8 @@ int RunPreviewCommand(const CommandLine& commandLine, char* programName) {
     const std::unique_ptr<ResourceModule> module =
         ResourceModule::Load(commandLine.FileName, errorCode);
     if (!module)
-        return Fail(OpenFailureReason(errorCode) + commandLine.FileName + "\r\nError " +
+        // The window's message, its second line ended by a line feed alone as on a terminal.
+        return Fail(OpenFailureReason(errorCode) + commandLine.FileName + "\nError " +
                     std::to_string(errorCode));
     std::span<const std::uint8_t> stream;
     ResourceInfo info;
