@@ -3,7 +3,7 @@
 // many, where the buffers on both sides leave room for the excess.
 #pragma once
 
-#include "formstream/Compiler.h"
+#include "base/Compiler.h"
 
 #include <cstddef>
 #include <cstring>

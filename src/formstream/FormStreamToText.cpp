@@ -1,7 +1,7 @@
 #include "formstream/FormStreamToText.h"
 
+#include "base/Compiler.h"
 #include "base/Exceptions.h"
-#include "formstream/Compiler.h"
 #include "formstream/FormCursor.h"
 #include "formstream/FormTextWriter.h"
 #include "formstream/IntegerText.h"

@@ -1,6 +1,7 @@
 #include "ui/Components.h"
 
 #include "base/ByteWords.h"
+#include "base/Compiler.h"
 #include "base/Exceptions.h"
 #include "formstream/FormReader.h"
 #include "ui/Application.h"
@@ -8,10 +9,6 @@
 
 #include <algorithm>
 #include <cstdint>
-
-#ifdef __SSE2__
-#include <emmintrin.h>
-#endif
 
 namespace vorlith {
 
@@ -79,7 +76,7 @@ bool HasOnlyCrLfLineBreaks(std::string_view text) {
     const char* p = text.data();
     const char* const end = p + text.size();
     bool pendingCr = false;
-#ifdef __SSE2__
+#if VORLITH_SSE2
     // The same sixteen bytes at a time, each byte a bit of a mask.
     {
         unsigned carry = 0;

@@ -1,6 +1,7 @@
 #include "ui/qt/QtWidgetSet.h"
 
 #include "base/ByteWords.h"
+#include "base/Compiler.h"
 #include "resources/Windows1252.h"
 #include "ui/Application.h"
 #include "ui/Components.h"
@@ -26,13 +27,9 @@
 #include <functional>
 #include <new>
 
-#ifdef __SSE2__
-#include <emmintrin.h>
-#endif
-
 namespace vorlith {
 
-#ifndef __SSE2__
+#if !VORLITH_SSE2
 namespace {
 
 // How many of the eight bytes at p, from the first, stand for themselves: bytes below 0x80
@@ -51,7 +48,7 @@ QChar* Windows1252Decoder::Decode(std::string_view bytes, QChar* out) {
     const auto* in = reinterpret_cast<const unsigned char*>(bytes.data());
     const auto* const end = in + bytes.size();
     while (in < end) {
-#ifdef __SSE2__
+#if VORLITH_SSE2
         // Sixteen bytes are widened at once, whatever they hold: out has room for as many
         // characters as there are bytes left, and what follows a byte that needs more than
         // widening is written again from there.

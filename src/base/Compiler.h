@@ -1,6 +1,6 @@
-// What the fast paths of the conversion ask of the compiler beyond the language, each with a
-// portable fallback: the wide registers where the target has them, and a barrier that keeps
-// the optimiser from rewriting a loop.
+// What the fast paths ask of the compiler beyond the language, each with a portable fallback:
+// the wide registers where the target has them, and a barrier that keeps the optimiser from
+// rewriting a loop.
 #pragma once
 
 // SSE2: every x86-64 target, and 32-bit x86 where the compiler is told it may use it.
