@@ -9,6 +9,7 @@
 // read once however many entries lead to them, only the first few are converted (the
 // conversion of any bytes is the form stream target's concern), and lookups stop after a few
 // dozen names.
+#include "ResourceMutator.h"
 #include "base/Exceptions.h"
 #include "base/Streams.h"
 #include "formstream/FormStreamToText.h"
@@ -170,4 +171,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (const ResourceId& type : others)
         WorkType(*module, type, done, false);
     return 0;
+}
+
+// Mutations that know the resource directory's structure (ResourceMutator.h).
+extern "C" std::size_t LLVMFuzzerCustomMutator(std::uint8_t* data, std::size_t size,
+                                               std::size_t maxSize, unsigned seed) {
+    return vorlith::fuzz::MutateImage(data, size, maxSize, seed);
+}
+
+extern "C" std::size_t LLVMFuzzerCustomCrossOver(const std::uint8_t* data1, std::size_t size1,
+                                                 const std::uint8_t* data2, std::size_t size2,
+                                                 std::uint8_t* out, std::size_t maxOutSize,
+                                                 unsigned seed) {
+    return vorlith::fuzz::CrossImages(data1, size1, data2, size2, out, maxOutSize, seed);
 }
