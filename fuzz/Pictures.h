@@ -35,6 +35,7 @@ inline Bytes DeviceIndependentBitmap(std::uint32_t width, std::uint32_t height, 
     Bytes b;
     const std::uint32_t stride = (width * bitCount + 31) / 32 * 4;
     const std::uint32_t colours = bitCount <= 8 ? 1u << bitCount : 0;
+    b.reserve(40 + 4 * colours + (rle ? (width / 255 + 2) * 2 * height + 2 : stride * height));
     PutLe(b, 40, 4);
     PutLe(b, width, 4);
     PutLe(b, storedHeight, 4);
@@ -113,6 +114,7 @@ inline Bytes Png(std::uint32_t width, std::uint32_t height, int colourType,
     static constexpr int Channels[7] = {1, 0, 3, 1, 2, 0, 4};
     const std::size_t rowBytes = 1 + std::size_t{width} * Channels[colourType];
     Bytes raw;
+    raw.reserve(rowBytes * std::min(height, storedRows));
     for (std::uint32_t y = 0; y < std::min(height, storedRows); ++y) {
         raw.push_back(static_cast<std::uint8_t>(y % 5)); // every filter
         for (std::size_t x = 1; x < rowBytes; ++x)
