@@ -34,7 +34,7 @@ constexpr std::size_t MaxOtherTypes = 4;
 constexpr std::size_t MaxLookups = 64;
 // Converting costs what the bytes hold, which the form stream target explores; a few
 // conversions a file show how the two meet.
-constexpr std::size_t MaxConversions = 16;
+constexpr std::size_t MaxConversions = 4;
 // A listing costs the total length of the names it reads, which a few kilobytes of crafted
 // directory make megabytes: each listing stops after this much text of names that it reads
 // (a long name that entries share is read once).

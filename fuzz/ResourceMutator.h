@@ -26,7 +26,7 @@ struct Resource {
 };
 
 // Enough resources to show every path of a directory; the rest of a large one is dropped.
-inline constexpr std::size_t MaxResources = 512;
+inline constexpr std::size_t MaxResources = 128;
 
 inline test::PeResourceId PeIdOf(const ResourceId& id) {
     if (id.IsNumber())
@@ -35,7 +35,8 @@ inline test::PeResourceId PeIdOf(const ResourceId& id) {
 }
 
 // The resources of the image, each under its first language, as the companion tool lists them.
-inline std::vector<Resource> ReadResources(const std::uint8_t* data, std::size_t size) {
+inline std::vector<Resource> ReadResources(const std::uint8_t* data, std::size_t size,
+                                           std::size_t most = MaxResources) {
     std::uint32_t code = 0;
     const auto module = ResourceModule::LoadFromMemory(Bytes(data, data + size), code);
     std::vector<Resource> resources;
@@ -52,9 +53,10 @@ inline std::vector<Resource> ReadResources(const std::uint8_t* data, std::size_t
     struct Context {
         std::vector<Resource>* Resources;
         test::PeResourceId Type;
+        std::size_t Most;
     };
     for (const ResourceId& type : types) {
-        Context context{&resources, PeIdOf(type)};
+        Context context{&resources, PeIdOf(type), most};
         module->EnumEntries(
             type,
             [](const ResourceModule& m, const ResourceId&, const ResourceEntry& entry, void* c) {
@@ -62,7 +64,7 @@ inline std::vector<Resource> ReadResources(const std::uint8_t* data, std::size_t
                 if (entry.HasData)
                     context.Resources->push_back({context.Type, PeIdOf(entry.Name), entry.Language,
                                                   m.ReadResource(entry.Info)});
-                return context.Resources->size() < MaxResources;
+                return context.Resources->size() < context.Most;
             },
             &context);
     }
@@ -188,7 +190,7 @@ public:
     std::optional<Bytes> Cross(const std::uint8_t* data1, std::size_t size1,
                                const std::uint8_t* data2, std::size_t size2) {
         std::vector<Resource> resources = ReadResources(data1, size1);
-        const std::vector<Resource> other = ReadResources(data2, size2);
+        const std::vector<Resource> other = ReadResources(data2, size2, 16);
         if (other.empty())
             return std::nullopt;
         for (std::size_t i = 1 + Pick(4); i > 0; --i)
@@ -376,6 +378,10 @@ inline std::size_t CrossImages(const std::uint8_t* data1, std::size_t size1,
                                const std::uint8_t* data2, std::size_t size2, std::uint8_t* out,
                                std::size_t maxOutSize, unsigned seed) {
     Random random(seed);
+    // Reading two images costs more than a mutation of one: a turn in four (libFuzzer takes
+    // another mutation when none is made).
+    if (random() % 4 != 0)
+        return 0;
     return Store(ImageMutator(random).Cross(data1, size1, data2, size2), out, maxOutSize);
 }
 
