@@ -29,6 +29,10 @@ struct Forms {
     std::optional<ResourceId> Type;
 };
 
+// Why a file could not be opened, in one line: the system's own words ("No such file or
+// directory"), or "not a PE image: " and what makes it none.
+std::string OpenFailureText(std::uint32_t code, const std::string& why);
+
 // Opens path; tells why on standard error when it cannot be opened.
 std::optional<Forms> OpenForms(std::string_view path);
 
@@ -59,6 +63,17 @@ bool BeginsWithSignature(std::span<const std::uint8_t> data);
 // The first count bytes of the entry's data, fewer where it holds fewer or is not there.
 std::vector<std::uint8_t> ReadHead(const Forms& forms, const ResourceEntry& entry,
                                    std::size_t count);
+
+// Writes "vorlith-dump: FILE: No forms found in this file" on standard error.
+void ReportNoForms(std::string_view path);
+// Writes "vorlith-dump: FILE: NAME: skipped, not a form stream" on standard error.
+void ReportSkipped(std::string_view path, std::string_view shownName);
+
+// A name with "\" and the control bytes escaped ("\t", "\n", "\r", "\\", "\xHH"): one line
+// of plain text whatever the name holds.
+std::string EscapedName(std::string_view name);
+// A name as a terminal shows it: escaped when it holds a control byte, as it is otherwise.
+std::string TerminalName(const std::string& name);
 
 // Writes "vorlith-dump: FILE: NAME: Incorrect format (REASON)" on standard error and returns
 // ExitFailure.
