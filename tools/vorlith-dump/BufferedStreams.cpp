@@ -173,7 +173,8 @@ void BufferedOutput::WriteLineFeeds(const char* text, std::size_t count) {
             WriteText("\r", 1);
     }
     while (text < end) {
-        const auto* cr = static_cast<const char*>(std::memchr(text, '\r', static_cast<std::size_t>(end - text)));
+        const auto* cr =
+            static_cast<const char*>(std::memchr(text, '\r', static_cast<std::size_t>(end - text)));
         if (!cr) {
             WriteText(text, static_cast<std::size_t>(end - text));
             return;

@@ -28,8 +28,8 @@ public:
     // The name for a folder named after a file, fileName being its own name on this system: kept
     // as it is where this system takes it safely, with "%" and two hexadecimal digits only for
     // what must not stand in it (a control byte; on Windows also < > : " / \ | ? * and a
-    // trailing blank or "."), "_" before "." and ".." (and on Windows a device name), cut at MaxFolderLength
-    // bytes, and "~2", "~3", ... where it was given out already.
+    // trailing blank or "."), "_" before "." and ".." (and on Windows a device name), cut at
+    // MaxFolderLength bytes, and "~2", "~3", ... where it was given out already.
     std::string TakeFolder(std::string_view fileName);
 
 private:
