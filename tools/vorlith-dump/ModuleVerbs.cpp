@@ -103,14 +103,16 @@ int All(std::string_view path, const Options& options, bool escape, FileHeaders&
     int status = ExitSuccess;
     ForEachEntry(*forms, [&](const ResourceEntry& entry) {
         const std::string shownName = ShownName(entry.Name, out.Utf8());
-        if (!BeginsWithSignature(ReadHead(*forms, entry, 4))) {
+        std::optional<std::vector<std::uint8_t>> stream = ReadFormStream(*forms, entry);
+        if (!stream) {
             ReportSkipped(path, shownName);
         } else {
             out.WriteBytes("==> ");
             out.WriteBytes(escape ? TerminalName(shownName) : shownName);
             out.WriteBytes(" <==");
             out.WriteBytes(options.LineEnd());
-            if (const std::optional<std::string> reason = ConvertEntry(*forms, entry, out))
+            if (const std::optional<std::string> reason =
+                    ConvertFormStream(std::move(*stream), out))
                 status = ReportIncorrectFormat(path, shownName, *reason);
         }
         progress.FormDone();
@@ -208,10 +210,21 @@ std::vector<std::uint8_t> ReadHead(const Forms& forms, const ResourceEntry& entr
     return forms.Module->ReadResource(head);
 }
 
-std::optional<std::string> ConvertEntry(const Forms& forms, const ResourceEntry& entry,
-                                        TStream& output) {
-    TMemoryStream input(entry.HasData ? forms.Module->ReadResource(entry.Info)
-                                      : std::vector<std::uint8_t>());
+std::optional<std::vector<std::uint8_t>> ReadFormStream(const Forms& forms,
+                                                        const ResourceEntry& entry) {
+    // Most resources are small: one read tells and gives the bytes.
+    constexpr std::uint32_t SmallResource = std::uint32_t{1} << 20;
+    if (!entry.HasData ||
+        (entry.Info.Size > SmallResource && !BeginsWithSignature(ReadHead(forms, entry, 4))))
+        return std::nullopt;
+    std::vector<std::uint8_t> bytes = forms.Module->ReadResource(entry.Info);
+    if (!BeginsWithSignature(bytes))
+        return std::nullopt;
+    return bytes;
+}
+
+std::optional<std::string> ConvertFormStream(std::vector<std::uint8_t> stream, TStream& output) {
+    TMemoryStream input(std::move(stream));
     try {
         FormStreamToText(input, output);
     } catch (const Exception& e) {
