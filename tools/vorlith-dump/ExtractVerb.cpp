@@ -37,8 +37,8 @@ public:
 private:
     void ExtractForm(const Forms& forms, const ResourceEntry& entry) {
         const std::string shownName = ShownName(entry.Name, FUtf8);
-        std::optional<std::vector<std::uint8_t>> stream = ReadFormStream(forms, entry);
-        if (!stream) {
+        std::vector<std::uint8_t> stream = ReadFormStream(forms, entry);
+        if (stream.empty()) {
             ReportSkipped(FPath, shownName);
             return;
         }
@@ -52,7 +52,7 @@ private:
                 BufferedOutput out(file.Get(), filePath, FileBufferSize);
                 out.SetUtf8(FUtf8);
                 out.SetLineFeeds(FLineFeeds);
-                reason = ConvertFormStream(std::move(*stream), out);
+                reason = ConvertFormStream(std::move(stream), out);
                 out.Flush();
             }
             file.Close(filePath);

@@ -103,16 +103,18 @@ int All(std::string_view path, const Options& options, bool escape, FileHeaders&
     int status = ExitSuccess;
     ForEachEntry(*forms, [&](const ResourceEntry& entry) {
         const std::string shownName = ShownName(entry.Name, out.Utf8());
-        std::optional<std::vector<std::uint8_t>> stream = ReadFormStream(*forms, entry);
-        if (!stream) {
+        std::vector<std::uint8_t> stream = ReadFormStream(*forms, entry);
+        if (stream.empty()) {
             ReportSkipped(path, shownName);
         } else {
             out.WriteBytes("==> ");
-            out.WriteBytes(escape ? TerminalName(shownName) : shownName);
+            if (escape)
+                out.WriteBytes(TerminalName(shownName));
+            else
+                out.WriteBytes(shownName);
             out.WriteBytes(" <==");
             out.WriteBytes(options.LineEnd());
-            if (const std::optional<std::string> reason =
-                    ConvertFormStream(std::move(*stream), out))
+            if (const std::optional<std::string> reason = ConvertFormStream(std::move(stream), out))
                 status = ReportIncorrectFormat(path, shownName, *reason);
         }
         progress.FormDone();
@@ -210,20 +212,19 @@ std::vector<std::uint8_t> ReadHead(const Forms& forms, const ResourceEntry& entr
     return forms.Module->ReadResource(head);
 }
 
-std::optional<std::vector<std::uint8_t>> ReadFormStream(const Forms& forms,
-                                                        const ResourceEntry& entry) {
+std::vector<std::uint8_t> ReadFormStream(const Forms& forms, const ResourceEntry& entry) {
     // Most resources are small: one read tells and gives the bytes.
     constexpr std::uint32_t SmallResource = std::uint32_t{1} << 20;
-    if (!entry.HasData ||
-        (entry.Info.Size > SmallResource && !BeginsWithSignature(ReadHead(forms, entry, 4))))
-        return std::nullopt;
-    std::vector<std::uint8_t> bytes = forms.Module->ReadResource(entry.Info);
+    std::vector<std::uint8_t> bytes;
+    if (entry.HasData &&
+        (entry.Info.Size <= SmallResource || BeginsWithSignature(ReadHead(forms, entry, 4))))
+        bytes = forms.Module->ReadResource(entry.Info);
     if (!BeginsWithSignature(bytes))
-        return std::nullopt;
+        bytes.clear();
     return bytes;
 }
 
-std::optional<std::string> ConvertFormStream(std::vector<std::uint8_t> stream, TStream& output) {
+std::optional<std::string> ConvertFormStream(std::vector<std::uint8_t>&& stream, TStream& output) {
     TMemoryStream input(std::move(stream));
     try {
         FormStreamToText(input, output);
