@@ -208,9 +208,18 @@ extract)
     fail "written outside the folder: $(ls -A)"
   /usr/bin/python3 "$(dirname "$0")/check-extract.py" forms/hostile64.dll listing aboutbox.txt NOTAFORM ||
     fail "the extracted folder is wrong"
+  # Each control byte of a name has one spelling in names.tsv.
+  for row in $'TAB%09NAME.txt\tTAB\\tNAME' $'LINE%0ABREAK.txt\tLINE\\nBREAK' $'CR%0DX.txt\tCR\\rX' \
+             $'CTRL%01%0B%1F%7F.txt\tCTRL\\x01\\x0b\\x1f\\x7f' $'A%5CB.txt\tA\\\\B'; do
+    grep -qxF "$row" forms/hostile64.dll/names.tsv ||
+      fail "names.tsv has no line '$row': $(cat -A forms/hostile64.dll/names.tsv)"
+  done
   run 0 --utf8 --extract utf8 "$dlls/mixedcase32.dll"
   grep -qx $'TF%D6RM.txt\tTFÖRM' utf8/mixedcase32.dll/names.tsv || fail "--utf8 names.tsv: $(cat utf8/mixedcase32.dll/names.tsv)"
-  iconv -f WINDOWS-1252 -t UTF-8 aboutbox.txt | cmp -s utf8/mixedcase32.dll/TF%D6RM.txt - || fail "--utf8 text" ;;
+  iconv -f WINDOWS-1252 -t UTF-8 aboutbox.txt | cmp -s utf8/mixedcase32.dll/TF%D6RM.txt - || fail "--utf8 text"
+  # A text that is not ASCII is re-encoded too.
+  iconv -f WINDOWS-1252 -t UTF-8 mainform.txt | cmp -s utf8/mixedcase32.dll/tlowerform.txt - ||
+    fail "--utf8 text of tlowerform" ;;
 extract-existing)
   # A second run writes what is missing and keeps what is there, each kept file named once, and
   # writes names.tsv afresh; a link planted in the folder never redirects a write.
@@ -266,6 +275,29 @@ extract-several)
   # One file has the same shape as several.
   run 0 --extract one "$dlls/forms64.dll" 2>/dev/null
   diff -r one/forms64.dll forms/forms64.dll || fail "one file is extracted otherwise than several" ;;
+extract-statuses)
+  # One FILE or several, one row per run: the exit status, the folders made in DIR, and the FILEs.
+  # A file with no forms succeeds and gets no folder; one that cannot be opened fails. A folder
+  # is named after the last part of the FILE, after its last "/" or "\", trailing ones left out.
+  cp "$dlls/forms64.dll" 'odd\'
+  cp "$dlls/forms64.dll" 'a\x.dll'
+  set -f
+  while IFS='|' read -r status folders files; do
+    rm -rf dir
+    run "$status" --extract dir $files
+    [[ "$(ls dir | LC_ALL=C sort | tr '\n' ' ')" == "$folders" ]] ||
+      fail "folders for $files: '$(ls dir | tr '\n' ' ')', expected '$folders'"
+  done <<ROWS
+0|forms64.dll |$dlls/forms64.dll
+0|forms32.dll forms64.dll |$dlls/forms64.dll $dlls/forms32.dll
+0||$dlls/noforms64.dll $dlls/noforms32.dll
+0|forms64.dll |$dlls/noforms64.dll $dlls/forms64.dll
+1|forms64.dll |$dlls/forms64.dll missing.dll
+1|forms64.dll |/ $dlls/forms64.dll
+1||$dlls/forms64.dll/ $dlls/noforms64.dll
+0|forms64.dll odd x.dll |odd\ a\x.dll $dlls/forms64.dll
+ROWS
+  set +f ;;
 json)
   printf 'just text\n' >text.txt
   run 1 --json "$dlls/forms64.dll" "$dlls/hostile64.dll" missing.dll text.txt
@@ -297,7 +329,7 @@ def on_terminal(*args):
     os.waitpid(pid, 0)
     return out
 names = on_terminal(sys.argv[2]).split(b"\n")
-for name in [rb"LINE\nBREAK", rb"TAB\tNAME", rb"CR\rX", rb"CTRL\x01\x1f\x7f", b"A\\B", b"-rf"]:
+for name in [rb"LINE\nBREAK", rb"TAB\tNAME", rb"CR\rX", rb"CTRL\x01\x0b\x1f\x7f", b"A\\B", b"-rf"]:
     assert name in names, (name, names)
 assert len(names) == 29 and names[-1] == b"", names
 headers = [l for l in on_terminal("--all", sys.argv[2]).split(b"\r\n") if l.startswith(b"==> ")]
