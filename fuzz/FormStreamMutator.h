@@ -516,7 +516,10 @@ private:
         case TagInt8:
         case TagInt16:
         case TagInt32:
-            v.Int = Pick(2) ? Integer() : v.Int + static_cast<std::int32_t>(Pick(5)) - 2;
+            // A step of up to two either way, modulo 2^32.
+            v.Int = Pick(2) ? Integer()
+                            : static_cast<std::int32_t>(static_cast<std::uint32_t>(v.Int) +
+                                                        static_cast<std::uint32_t>(Pick(5)) - 2u);
             if (Pick(4) == 0)
                 v.Tag = static_cast<std::uint8_t>(TagInt8 + Pick(3));
             break;
