@@ -113,12 +113,13 @@ inline Bytes Png(std::uint32_t width, std::uint32_t height, int colourType,
     }
     static constexpr int Channels[7] = {1, 0, 3, 1, 2, 0, 4};
     const std::size_t rowBytes = 1 + std::size_t{width} * Channels[colourType];
-    Bytes raw;
-    raw.reserve(rowBytes * std::min(height, storedRows));
-    for (std::uint32_t y = 0; y < std::min(height, storedRows); ++y) {
-        raw.push_back(static_cast<std::uint8_t>(y % 5)); // every filter
+    const std::uint32_t rows = std::min(height, storedRows);
+    Bytes raw(rowBytes * rows);
+    for (std::uint32_t y = 0; y < rows; ++y) {
+        std::uint8_t* row = raw.data() + rowBytes * y;
+        row[0] = static_cast<std::uint8_t>(y % 5); // every filter
         for (std::size_t x = 1; x < rowBytes; ++x)
-            raw.push_back(static_cast<std::uint8_t>(colourType == 3 ? (x + y) % 16 : x * 3 + y));
+            row[x] = static_cast<std::uint8_t>(colourType == 3 ? (x + y) % 16 : x * 3 + y);
     }
     uLongf packedSize = compressBound(static_cast<uLong>(raw.size()));
     Bytes packed(packedSize);
@@ -281,11 +282,26 @@ inline Bytes RandomPicture(Random& random, PictureKind kind) {
 }
 
 // A picture as a form's binary value holds it, in the framing that its property gives.
-inline Bytes RandomPictureValue(Random& random) {
+inline Bytes NewPictureValue(Random& random) {
     const auto kind = static_cast<PictureKind>(random() % PictureKinds);
     const Bytes picture = RandomPicture(random, kind);
     const auto framing = static_cast<Framing>(random() % 4);
     return Framed(picture, framing, ClassNameOf(kind));
+}
+
+// The same, most of the time one made before: making a picture costs more than the run it
+// goes into.
+inline Bytes RandomPictureValue(Random& random) {
+    constexpr std::size_t Kept = 64;
+    static std::vector<Bytes> made;
+    if (made.size() == Kept && random() % 8 != 0)
+        return made[random() % Kept];
+    Bytes fresh = NewPictureValue(random);
+    if (made.size() < Kept)
+        made.push_back(fresh);
+    else
+        made[random() % Kept] = fresh;
+    return fresh;
 }
 
 } // namespace vorlith::fuzz
