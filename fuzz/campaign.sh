@@ -15,8 +15,10 @@
 #       join the corpus but are never set aside as seeds
 #   -n  no fuzzing: only the merging, the coverage and the summary of an earlier campaign
 #
-# Works from a clean clone: the fuzz preset is built first. Findings (crashes, leaks,
-# timeouts, out-of-memory inputs) do not stop a target; they are kept in findings/TARGET/.
+# Works from a clean clone: the fuzz preset is built first. Each target runs as several
+# libFuzzer processes on one corpus. Findings (crashes, leaks, timeouts, out-of-memory inputs)
+# do not stop a target: the process that found one starts again; they are kept in
+# findings/TARGET/, with the report in logs/TARGET.N.log.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source_dir=$PWD
@@ -54,6 +56,18 @@ options() {
   echo -timeout=10 -rss_limit_mb=2048 -max_len="$max_len" "$(fuzz/target-options.sh "$1")"
 }
 
+# One worker of a target: libFuzzer on the target's corpus, which the other workers share
+# (each takes up what the others add), started again after each finding until the deadline.
+work() {
+  local target=$1 worker=$2 left
+  while left=$(( deadline - $(date +%s) )); (( left > 5 )); do
+    # shellcheck disable=SC2046
+    "$out/bin/$target" -max_total_time="$left" $(options "$target") -print_final_stats=1 \
+      -artifact_prefix="$out/findings/$target/" "$out/corpus/$target" \
+      >>"$out/logs/$target.$worker.log" 2>&1 || true
+  done
+}
+
 if (( fuzz )); then
   cmake --preset fuzz >/dev/null
   cmake --build --preset fuzz -j"$build_jobs" | scripts/check-build-log.sh
@@ -72,14 +86,13 @@ if (( fuzz )); then
     fi
   done
   echo "Fuzzing ${targets[*]} for ${seconds}s on $cores cores, inputs up to $max_len bytes"
+  deadline=$(( $(date +%s) + seconds ))
   pids=()
   for target in "${targets[@]}"; do
-    # shellcheck disable=SC2046
-    "$out/bin/$target" -fork="${workers[$target]}" -ignore_crashes=1 -ignore_timeouts=1 \
-      -ignore_ooms=1 -max_total_time="$seconds" $(options "$target") \
-      -artifact_prefix="$out/findings/$target/" "$out/corpus/$target" \
-      >"$out/logs/$target.log" 2>&1 &
-    pids+=($!)
+    for (( worker = 1; worker <= workers[$target]; ++worker )); do
+      work "$target" "$worker" &
+      pids+=($!)
+    done
   done
   for pid in "${pids[@]}"; do wait "$pid" || true; done
 fi
@@ -160,17 +173,24 @@ awk '
            all ? 100 * (all - allMissed) / all : 0
   }' "$coverage/files.txt" >"$coverage/folders.txt"
 
-# Runs, coverage and findings per target.
+# Runs, coverage and findings per target: the runs of every start of every worker, and the
+# coverage that the last start of the first worker saw.
 count() { find "$1" -type f 2>/dev/null | wc -l; }
+runs() {
+  cat "$out/logs/$1".[0-9]*.log 2>/dev/null | awk '
+    /^#[0-9]+\t/ { n = substr($1, 2) + 0 }
+    /^stat::number_of_executed_units:/ { n = $2 }
+    /^INFO: Seed:/ { total += n; n = 0 }
+    END { print total + n }'
+}
 {
   printf "%-22s %12s %8s %8s %8s %9s %9s\n" target runs cov ft corpus minimised findings
   for target in "${targets[@]}"; do
-    log=$out/logs/$target.log
-    last=$(grep -E '^#[0-9]+: cov: ' "$log" 2>/dev/null | tail -n 1 || true)
-    runs=$(sed -E 's/^#([0-9]+):.*/\1/' <<<"$last")
+    last=$(grep -E $'^#[0-9]+\t.* cov: ' "$out/logs/$target.1.log" 2>/dev/null | tail -n 1 ||
+      true)
     cov=$(sed -E 's/.* cov: ([0-9]+).*/\1/' <<<"$last")
     ft=$(sed -E 's/.* ft: ([0-9]+).*/\1/' <<<"$last")
-    printf "%-22s %12s %8s %8s %8s %9s %9s\n" "$target" "${runs:--}" "${cov:--}" "${ft:--}" \
+    printf "%-22s %12s %8s %8s %8s %9s %9s\n" "$target" "$(runs "$target")" "${cov:--}" "${ft:--}" \
       "$(count "$out/corpus/$target")" "$(count "$out/minimised/$target")" \
       "$(count "$out/findings/$target")"
   done
