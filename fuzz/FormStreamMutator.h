@@ -184,7 +184,8 @@ inline std::optional<Stream> ReadStream(const std::uint8_t* data, std::size_t si
     try {
         Stream stream;
         {
-            FormReader reader(input, 4096);
+            // The whole input in one read: the reader's fast paths throughout.
+            FormReader reader(input, std::max<std::size_t>(size, 4096));
             reader.CheckSignature();
             stream.Root = TreeReader(reader, size).ReadObject(0);
         }
