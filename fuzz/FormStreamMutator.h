@@ -326,51 +326,27 @@ public:
 
     // One change somewhere in the tree.
     void Mutate(Stream& stream) {
+        using ObjectChange = void (StreamMutator::*)(Object&);
+        using ValueChange = void (StreamMutator::*)(Value&);
+        static constexpr ObjectChange ObjectChanges[] = {
+            &StreamMutator::Rename,           &StreamMutator::AddPicture,
+            &StreamMutator::AddProperty,      &StreamMutator::ChangeChildren,
+            &StreamMutator::ChangeProperties, &StreamMutator::ChangePrefix,
+            &StreamMutator::RenameProperty};
+        static constexpr ValueChange ValueChanges[] = {&StreamMutator::Replace,
+                                                       &StreamMutator::Tweak, &StreamMutator::Nest,
+                                                       &StreamMutator::ChangeLength};
         Collect(stream.Root);
-        switch (Pick(12)) {
-        case 0:
+        const std::size_t choice = Pick(std::size(ObjectChanges) + std::size(ValueChanges) + 1);
+        if (choice < std::size(ObjectChanges)) {
+            (this->*ObjectChanges[choice])(AnyObject());
+        } else if (choice - std::size(ObjectChanges) < std::size(ValueChanges)) {
             if (Value* v = AnyValue())
-                *v = NewValue(2);
-            break;
-        case 1:
-            if (Value* v = AnyValue())
-                Tweak(*v);
-            break;
-        case 2:
-            if (Property* p = AnyProperty())
-                p->Name = PropertyNames[Pick(PropertyNames.size())];
-            break;
-        case 3:
-            AnyObject().ClassName = ClassNames[Pick(ClassNames.size())];
-            break;
-        case 4:
+                (this->*ValueChanges[choice - std::size(ObjectChanges)])(*v);
+        } else if (Value* v = AnyBinary()) {
+            ChangeBinary(*v);
+        } else {
             AddPicture(AnyObject());
-            break;
-        case 5:
-            AddProperty(AnyObject());
-            break;
-        case 6:
-            ChangeChildren(AnyObject());
-            break;
-        case 7:
-            ChangeProperties(AnyObject());
-            break;
-        case 8:
-            if (Value* v = AnyValue())
-                Nest(*v);
-            break;
-        case 9:
-            ChangePrefix(AnyObject());
-            break;
-        case 10:
-            if (Value* v = AnyValue())
-                ChangeLength(*v);
-            break;
-        default:
-            if (Value* v = AnyBinary())
-                ChangeBinary(*v);
-            else
-                AddPicture(AnyObject());
         }
     }
 
@@ -473,9 +449,6 @@ private:
             CollectProperties(item.Properties);
     }
     Object& AnyObject() { return *FObjects[Pick(FObjects.size())]; }
-    Property* AnyProperty() {
-        return FProperties.empty() ? nullptr : FProperties[Pick(FProperties.size())];
-    }
     Value* AnyValue() { return FValues.empty() ? nullptr : FValues[Pick(FValues.size())]; }
     Value* AnyBinary() {
         std::vector<Value*> binaries;
@@ -512,6 +485,14 @@ private:
         return s;
     }
 
+    void Replace(Value& v) { v = NewValue(2); }
+    void Rename(Object& object) { object.ClassName = ClassNames[Pick(ClassNames.size())]; }
+    // One of the object's properties given a name that means something.
+    void RenameProperty(Object& object) {
+        if (!object.Properties.empty())
+            object.Properties[Pick(object.Properties.size())].Name =
+                PropertyNames[Pick(PropertyNames.size())];
+    }
     void Tweak(Value& v) {
         switch (v.Tag) {
         case TagInt8:

@@ -2,7 +2,7 @@
 // system's exceptions; it never crashes, hangs or runs out of memory or stack. Memory streams
 // are read and written in place and other streams through buffers, and a stream that gives a
 // byte at a time takes the reader's slow steps: all three must give the same text and failure.
-#include "FormStreamMutator.h"
+#include "FormStreamMutatorEntries.h"
 #include "base/Exceptions.h"
 #include "base/Streams.h"
 #include "formstream/FormStreamToText.h"
@@ -54,17 +54,4 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (streamFailure != memoryFailure || streamOutput.Text != memoryText)
         __builtin_trap();
     return 0;
-}
-
-// Mutations that know the stream's structure (FormStreamMutator.h).
-extern "C" std::size_t LLVMFuzzerCustomMutator(std::uint8_t* data, std::size_t size,
-                                               std::size_t maxSize, unsigned seed) {
-    return vorlith::fuzz::MutateFormStream(data, size, maxSize, seed);
-}
-
-extern "C" std::size_t LLVMFuzzerCustomCrossOver(const std::uint8_t* data1, std::size_t size1,
-                                                 const std::uint8_t* data2, std::size_t size2,
-                                                 std::uint8_t* out, std::size_t maxOutSize,
-                                                 unsigned seed) {
-    return vorlith::fuzz::CrossFormStreams(data1, size1, data2, size2, out, maxOutSize, seed);
 }

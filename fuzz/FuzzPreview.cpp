@@ -1,7 +1,7 @@
 // Any bytes as a form to preview, on Qt's offscreen platform: the preview is made and drawn, or
 // the reading fails with one of the system's exceptions; it never crashes, hangs or runs out of
 // memory or stack, whatever sizes, places, nesting or pictures the layout holds.
-#include "FormStreamMutator.h"
+#include "FormStreamMutatorEntries.h"
 #include "base/Exceptions.h"
 #include "preview/Preview.h"
 
@@ -34,17 +34,4 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 // Qt's font and platform set-up keeps what it made for the life of the process.
 extern "C" const char* __lsan_default_suppressions() {
     return "leak:libfontconfig\nleak:libQt6Gui\nleak:libQt6Core\n";
-}
-
-// Mutations that know the stream's structure and the pictures in it (FormStreamMutator.h).
-extern "C" std::size_t LLVMFuzzerCustomMutator(std::uint8_t* data, std::size_t size,
-                                               std::size_t maxSize, unsigned seed) {
-    return vorlith::fuzz::MutateFormStream(data, size, maxSize, seed);
-}
-
-extern "C" std::size_t LLVMFuzzerCustomCrossOver(const std::uint8_t* data1, std::size_t size1,
-                                                 const std::uint8_t* data2, std::size_t size2,
-                                                 std::uint8_t* out, std::size_t maxOutSize,
-                                                 unsigned seed) {
-    return vorlith::fuzz::CrossFormStreams(data1, size1, data2, size2, out, maxOutSize, seed);
 }
