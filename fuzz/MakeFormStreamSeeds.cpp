@@ -85,6 +85,14 @@ std::vector<FormStreamWriter> Seeds() {
             w.EndList();
         seeds.push_back(w);
     }
+    // Lists nested just beyond what the conversion reads.
+    seeds.push_back(Form([](FormStreamWriter& w) {
+        w.Property("Deep");
+        for (int i = 0; i < 1025; ++i)
+            w.BeginList();
+        for (int i = 0; i < 1025; ++i)
+            w.EndList();
+    }));
     // Pictures of every kind in the properties that hold them, each framed as its property
     // frames it, and an image list's bitmap.
     {
