@@ -106,6 +106,8 @@ std::vector<FormStreamWriter> Seeds() {
         const std::pair<const char*, f::Bytes> images[] = {
             {"TBitmap", f::BitmapFile(12, 10, 8)},
             {"TBitmap", f::BitmapFile(40, 30, 8, true)},
+            {"TBitmap", f::TopDown(f::BitmapFile(10, 12, 32))},
+            {"TBitmap", f::CoreBitmapFile(14, 6, 4)},
             {"TPngImage", f::Png(20, 16, 6, 16)},
             {"TPngImage", f::Png(9, 7, 3, 7)},
             {"TJPEGImage", f::Jpeg(8, 8)},

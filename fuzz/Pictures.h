@@ -82,6 +82,37 @@ inline Bytes BitmapFile(std::uint32_t width, std::uint32_t height, int bitCount,
     return b;
 }
 
+// A bitmap file whose rows run from the top down (a negative height).
+inline Bytes TopDown(Bytes file) {
+    const std::uint32_t height = file[22] | file[23] << 8 | file[24] << 16 | file[25] << 24;
+    const std::uint32_t negative = 0u - height;
+    for (int i = 0; i < 4; ++i)
+        file[22 + i] = static_cast<std::uint8_t>(negative >> (8 * i));
+    return file;
+}
+
+// A bitmap file with the old 12-byte core header and a palette of 3-byte entries.
+inline Bytes CoreBitmapFile(std::uint16_t width, std::uint16_t height, int bitCount,
+                            std::uint32_t seed = 0) {
+    const std::uint32_t stride = (std::uint32_t{width} * bitCount + 31) / 32 * 4;
+    const std::uint32_t colours = bitCount <= 8 ? 1u << bitCount : 0;
+    const std::uint32_t offBits = 14 + 12 + 3 * colours;
+    Bytes b{'B', 'M'};
+    PutLe(b, offBits + stride * height, 4);
+    PutLe(b, 0, 4);
+    PutLe(b, offBits, 4);
+    PutLe(b, 12, 4);
+    PutLe(b, width, 2);
+    PutLe(b, height, 2);
+    PutLe(b, 1, 2);
+    PutLe(b, static_cast<std::uint32_t>(bitCount), 2);
+    for (std::uint32_t i = 0; i < colours; ++i)
+        PutLe(b, (seed * 2654435761u + i * 0x10305u) & 0xFFFFFF, 3);
+    for (std::uint32_t i = 0; i < stride * height; ++i)
+        b.push_back(static_cast<std::uint8_t>(i * 7 + seed));
+    return b;
+}
+
 inline void PngChunk(Bytes& b, const char* type, const Bytes& data) {
     PutBe(b, static_cast<std::uint32_t>(data.size()));
     const std::size_t start = b.size();
@@ -260,10 +291,21 @@ inline Bytes RandomPicture(Random& random, PictureKind kind) {
     static constexpr int ColourTypes[5] = {0, 2, 3, 4, 6};
     const bool large = std::uint64_t{width} * height > 64 * 64;
     switch (kind) {
-    case PictureKind::Bitmap:
+    case PictureKind::Bitmap: {
         // A large bitmap's rows must all be there; keep it to a size that is cheap to write.
-        return large ? BitmapFile(std::min(width, 64u), std::min(height, 64u), 1, false, seed)
-                     : BitmapFile(width, height, BitCounts[random() % 5], false, seed);
+        const std::uint32_t w = large ? std::min(width, 64u) : width;
+        const std::uint32_t h = large ? std::min(height, 64u) : height;
+        const int bitCount = large ? 1 : BitCounts[random() % 5];
+        switch (random() % 4) {
+        case 0:
+            return CoreBitmapFile(static_cast<std::uint16_t>(w), static_cast<std::uint16_t>(h),
+                                  bitCount, seed);
+        case 1:
+            return TopDown(BitmapFile(w, h, bitCount, false, seed));
+        default:
+            return BitmapFile(w, h, bitCount, false, seed);
+        }
+    }
     case PictureKind::RleBitmap:
         return BitmapFile(width, std::min(height, 256u), 8, true, seed);
     case PictureKind::Png:
