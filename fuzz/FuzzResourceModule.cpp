@@ -1,7 +1,7 @@
 // Any bytes as a file opened as a resource module, worked as the window and the companion tool
 // work it: open, find the forms type, list its names, go through every entry with its data and
-// convert it, and look names up again as the window does; a few other types are listed and
-// gone through too. Nothing may crash, hang, read outside the input or allocate by a length the
+// convert it, and look names up again as the window and the command line do; a few other types
+// are gone through too. Nothing may crash, hang, read outside the input or allocate by a length the
 // input merely claims; and the work may not grow with the product of two tables, which a timeout
 // shows.
 //
@@ -97,11 +97,16 @@ struct Entries {
     ResourceId Last;
 };
 
-void Lookup(const ResourceModule& module, const ResourceId& type, const std::string& name,
-            Reads& done, bool forms) {
+// The window looks a name up by its text; the command-line programs look a listed number up
+// as the number too.
+void Lookup(const ResourceModule& module, const ResourceId& type, const ResourceId& name,
+            Reads& done) {
+    const std::string text = ResourceIdToText(name);
     ResourceInfo info;
-    if (module.FindResource(type, name, 0, info))
-        done.Read(info, forms);
+    if (module.FindResource(type, text, 0, info))
+        done.Read(info, true);
+    if (name.IsNumber() && FindFormNamed(module, type, text, info))
+        done.Read(info, true);
 }
 
 // The forms type is listed, gone through and looked up in; another type only gone through.
@@ -137,12 +142,8 @@ void WorkType(const ResourceModule& module, const ResourceId& type, Reads& done,
         return;
     // Both listings stop at the same entry.
     Check(entries.Count == listing.Count);
-    for (const ResourceId& name : listing.Names) {
-        // The window looks a name up by its text; a numeric one is reachable as "#n".
-        Lookup(module, type, ResourceIdToText(name), done, forms);
-        if (name.IsNumber())
-            Lookup(module, type, "#" + ResourceIdToText(name), done, forms);
-    }
+    for (const ResourceId& name : listing.Names)
+        Lookup(module, type, name, done);
 }
 
 } // namespace
