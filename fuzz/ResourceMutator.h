@@ -50,23 +50,29 @@ inline std::vector<Resource> ReadResources(const std::uint8_t* data, std::size_t
             return t.size() < 16;
         },
         &types);
+    // Entries may share their bytes: no more bytes are copied than the image holds.
     struct Context {
         std::vector<Resource>* Resources;
         test::PeResourceId Type;
         std::size_t Most;
+        std::size_t Left;
     };
+    std::size_t left = size;
     for (const ResourceId& type : types) {
-        Context context{&resources, PeIdOf(type), most};
+        Context context{&resources, PeIdOf(type), most, left};
         module->EnumEntries(
             type,
             [](const ResourceModule& m, const ResourceId&, const ResourceEntry& entry, void* c) {
                 auto& context = *static_cast<Context*>(c);
-                if (entry.HasData)
+                if (entry.HasData && entry.Info.Size <= context.Left) {
+                    context.Left -= entry.Info.Size;
                     context.Resources->push_back({context.Type, PeIdOf(entry.Name), entry.Language,
                                                   m.ReadResource(entry.Info)});
+                }
                 return context.Resources->size() < context.Most;
             },
             &context);
+        left = context.Left;
     }
     return resources;
 }
@@ -167,7 +173,9 @@ private:
 
 class ImageMutator {
 public:
-    explicit ImageMutator(Random& random) : FRandom(random) {}
+    // Images are made no larger than maxSize: the resources' bytes together are kept within it
+    // before they are laid out.
+    ImageMutator(Random& random, std::size_t maxSize) : FRandom(random), FMaxSize(maxSize) {}
 
     // A new image, or nothing when this turn made none.
     std::optional<Bytes> Mutate(const std::uint8_t* data, std::size_t size) {
@@ -334,13 +342,18 @@ private:
         default: {
             // Many names for the same bytes.
             const Resource copy = *r;
-            for (std::size_t n = 1 + Pick(64); n > 0; --n)
+            for (std::size_t n = std::min(1 + Pick(64), FMaxSize / (copy.Data.size() + 1)); n > 0;
+                 --n)
                 resources.push_back({copy.Type, NewName(), copy.Language, copy.Data});
         }
         }
     }
 
     std::optional<Bytes> Build(const std::vector<Resource>& resources) {
+        std::size_t total = 0;
+        for (const Resource& r : resources)
+            if ((total += r.Data.size()) > FMaxSize)
+                return std::nullopt;
         test::PeWriter w;
         for (const Resource& r : resources)
             w.Add(r.Type, r.Name, r.Language, r.Data);
@@ -355,6 +368,7 @@ private:
     }
 
     Random& FRandom;
+    std::size_t FMaxSize;
 };
 
 inline std::size_t Store(const std::optional<Bytes>& image, std::uint8_t* out,
@@ -369,7 +383,8 @@ inline std::size_t MutateImage(std::uint8_t* data, std::size_t size, std::size_t
                                unsigned seed) {
     Random random(seed);
     if (random() % 4 != 0)
-        if (const std::size_t n = Store(ImageMutator(random).Mutate(data, size), data, maxSize))
+        if (const std::size_t n =
+                Store(ImageMutator(random, maxSize).Mutate(data, size), data, maxSize))
             return n;
     return LLVMFuzzerMutate(data, size, maxSize);
 }
@@ -382,7 +397,8 @@ inline std::size_t CrossImages(const std::uint8_t* data1, std::size_t size1,
     // another mutation when none is made).
     if (random() % 4 != 0)
         return 0;
-    return Store(ImageMutator(random).Cross(data1, size1, data2, size2), out, maxOutSize);
+    return Store(ImageMutator(random, maxOutSize).Cross(data1, size1, data2, size2), out,
+                 maxOutSize);
 }
 
 } // namespace vorlith::fuzz
