@@ -276,8 +276,9 @@ private:
     }
 
     test::PeResourceId NewName() {
-        static constexpr const char* Names[] = {"TMAINFORM",   "TABOUTBOX", "tlower", "#12",
-                                                "PACKAGEINFO", "T",         "",       "10"};
+        static constexpr const char* Names[] = {"TMAINFORM", "TABOUTBOX", "tlower", "#12",
+                                                "# +7",      "#-1",       "#70000", "PACKAGEINFO",
+                                                "T",         "",          "10"};
         switch (Pick(4)) {
         case 0:
             return test::PeResourceId(static_cast<int>(Pick(2) ? Pick(300) : FRandom() & 0xFFFF));
