@@ -109,7 +109,21 @@ TPictureFile PictureAt(std::span<const std::uint8_t> b) {
     return {};
 }
 
-QImage Decode(const TPictureFile& file) {
+// Decoders tell of damaged pictures on the log; the preview only leaves them out.
+class TQuietDecoders {
+public:
+    TQuietDecoders() : FPrevious(qInstallMessageHandler(Ignore)) {}
+    ~TQuietDecoders() { qInstallMessageHandler(FPrevious); }
+    TQuietDecoders(const TQuietDecoders&) = delete;
+    TQuietDecoders& operator=(const TQuietDecoders&) = delete;
+
+private:
+    static void Ignore(QtMsgType, const QMessageLogContext&, const QString&) {}
+    QtMessageHandler FPrevious;
+};
+
+QImage Decode(const TPictureFile& file, TPreviewBudget* budget) {
+    const TQuietDecoders quiet;
     QByteArray bytes = QByteArray::fromRawData(reinterpret_cast<const char*>(file.Bytes.data()),
                                                static_cast<qsizetype>(file.Bytes.size()));
     QBuffer buffer(&bytes);
@@ -118,6 +132,11 @@ QImage Decode(const TPictureFile& file) {
     reader.setAutoTransform(false);
     const QSize size = reader.size();
     if (size.isValid() && (!SideFits(size.width()) || !SideFits(size.height())))
+        return {};
+    // Pixels are counted before they are decoded: a picture whose size its header does not
+    // tell is not decoded within a budget.
+    if (budget &&
+        (!size.isValid() || !budget->TakePicture(std::int64_t{size.width()} * size.height())))
         return {};
     QImage image;
     if (!reader.read(&image))
@@ -129,7 +148,7 @@ QImage Decode(const TPictureFile& file) {
 
 } // namespace
 
-QImage ReadPicture(std::span<const std::uint8_t> data) {
+QImage ReadPicture(std::span<const std::uint8_t> data, TPreviewBudget* budget) {
     // Where the picture file may begin: at once (an icon), behind a 4-byte size (a glyph), or
     // behind the graphic's class name, with or without a size after it.
     std::size_t starts[4] = {0, 4, 0, 0};
@@ -143,9 +162,64 @@ QImage ReadPicture(std::span<const std::uint8_t> data) {
         if (starts[i] >= data.size())
             continue;
         if (TPictureFile file = PictureAt(data.subspan(starts[i])); file.Format)
-            return Decode(file);
+            return Decode(file, budget);
     }
     return {};
+}
+
+std::vector<QImage> ReadImageList(std::span<const std::uint8_t> data, QSize imageSize,
+                                  TPreviewBudget& budget) {
+    // An image list stream's header: "IL", version, count, capacity, growth, image width and
+    // height, background colour, flags, overlays; 28 bytes before the bitmap.
+    constexpr std::size_t HeaderSize = 28;
+    constexpr std::uint16_t MaskFlag = 1;
+    QImage picture, mask;
+    int columns = 0, count = 0;
+    for (std::size_t at : {std::size_t{0}, std::size_t{4}}) {
+        if (data.size() < at + HeaderSize || data[at] != 'I' || data[at + 1] != 'L')
+            continue;
+        const std::uint8_t* h = &data[at];
+        count = Le16(h + 4);
+        imageSize = {Le16(h + 10), Le16(h + 12)};
+        const TPictureFile images = BitmapAt(data.subspan(at + HeaderSize));
+        if (!images.Format || !SideFits(imageSize.width()) || !SideFits(imageSize.height()))
+            return {};
+        picture = Decode(images, &budget);
+        if (Le16(h + 18) & MaskFlag)
+            if (const TPictureFile masks =
+                    BitmapAt(data.subspan(at + HeaderSize + images.Bytes.size()));
+                masks.Format)
+                mask = Decode(masks, &budget);
+        columns = 4;
+        break;
+    }
+    if (!columns) {
+        picture = ReadPicture(data, &budget);
+        columns = std::max(1, picture.width() / std::max(1, imageSize.width()));
+        count = columns * (picture.height() / std::max(1, imageSize.height()));
+    }
+    if (picture.isNull())
+        return {};
+    picture = picture.convertToFormat(QImage::Format_ARGB32);
+    if (mask.size() == picture.size()) {
+        // Where the mask is set, the image is transparent.
+        const QImage bits = mask.convertToFormat(QImage::Format_RGB32);
+        for (int y = 0; y < picture.height(); ++y) {
+            auto* line = reinterpret_cast<QRgb*>(picture.scanLine(y));
+            for (int x = 0; x < picture.width(); ++x)
+                if (qGray(bits.pixel(x, y)) > 127)
+                    line[x] = qRgba(0, 0, 0, 0);
+        }
+    }
+    std::vector<QImage> images;
+    for (int i = 0; i < count; ++i) {
+        const QRect cell(i % columns * imageSize.width(), i / columns * imageSize.height(),
+                         imageSize.width(), imageSize.height());
+        if (!picture.rect().contains(cell))
+            break;
+        images.push_back(picture.copy(cell));
+    }
+    return images;
 }
 
 QImage TransparentGlyph(const QImage& glyph) {

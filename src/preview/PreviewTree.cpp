@@ -17,11 +17,11 @@ const TPreviewValue* FindProperty(const TPreviewProperties& properties, std::str
     return nullptr;
 }
 
-namespace {
-
-bool KeepsBytes(std::string_view propertyName) {
-    return propertyName.ends_with(".Data");
+bool KeepsPictureBytes(std::string_view propertyName) {
+    return propertyName.ends_with(".Data") || propertyName == "Bitmap";
 }
+
+namespace {
 
 class TPreviewReader {
 public:
@@ -129,7 +129,7 @@ private:
         case TagBinary:
             FReader.TakeTag();
             v.Kind = TPreviewValue::Binary;
-            ReadBinary(value && KeepsBytes(propertyName) ? &v.Bytes : nullptr);
+            ReadBinary(value && KeepsPictureBytes(propertyName) ? &v.Bytes : nullptr);
             if (v.Bytes.empty())
                 v.Kind = TPreviewValue::Other;
             return true;

@@ -2,6 +2,7 @@
 // function, and the placing of controls in their parent's client area.
 #pragma once
 
+#include "preview/PreviewLayout.h"
 #include "ui/Components.h"
 
 #include <QObject>
@@ -24,29 +25,26 @@ private:
     TPaint FPaint;
 };
 
-// Places the controls inside a widget as their parent places them, again whenever the widget's
-// size changes: the aligned ones along the edges of the client area in the order top, bottom,
-// left, right, client (each edge in the order of their places), the others at their own places.
+// Places the controls inside a widget as their parent places them (PlaceControls), again
+// whenever the widget's size changes.
 class QtPlacer final : public QObject {
 public:
-    // Client area: the widget's contents rectangle, less margins.
-    QtPlacer(QWidget& area, QMargins margins = {});
+    // Client area: the widget's contents rectangle, less margins; the controls' own places are
+    // counted from origin.
+    QtPlacer(QWidget& area, QMargins margins = {}, QPoint origin = {});
 
-    void Add(QWidget& control, TBounds own, TAlign align);
+    void Add(QWidget& control, TBounds own, TAlign align, TEdges margins = {});
     void Place();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    struct TEntry {
-        QWidget* Control;
-        TBounds Own;
-        TAlign Align;
-    };
     QWidget& FArea;
     QMargins FMargins;
-    std::vector<TEntry> FEntries;
+    QPoint FOrigin;
+    std::vector<QWidget*> FControls;
+    std::vector<TPlacement> FPlacements;
 };
 
 } // namespace vorlith
