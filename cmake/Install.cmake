@@ -64,4 +64,11 @@ line.")
 # dpkg-shlibdeps names the packages of the libraries that the programs link, with their
 # versions: Debian's Qt 6 packages, the C and C++ run-time libraries.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+
+# The window draws the classic Windows faces of a form with faces of the same metrics: Wine's
+# own (MS Sans Serif, Tahoma) and Liberation's (Arial, Times New Roman, Courier New). Debian
+# adds these to the libraries' packages above.
+set(VORLITH_FONT_PACKAGES "fonts-wine, fonts-liberation2")
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "${VORLITH_FONT_PACKAGES}")
+
 include(CPack)

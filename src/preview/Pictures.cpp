@@ -3,6 +3,7 @@
 #include <QBuffer>
 #include <QImageReader>
 #include <cstring>
+#include <png.h>
 #include <string_view>
 
 namespace vorlith {
@@ -122,7 +123,33 @@ private:
     QtMessageHandler FPrevious;
 };
 
+// A PNG picture decoded with the library's own error handling, which keeps the reason for a
+// damaged picture to itself (where the toolkit's decoder lets the library print it).
+QImage DecodePng(std::span<const std::uint8_t> bytes, TPreviewBudget* budget) {
+    struct TPngImage : png_image {
+        TPngImage() : png_image{} { version = PNG_IMAGE_VERSION; }
+        ~TPngImage() { png_image_free(this); }
+        TPngImage(const TPngImage&) = delete;
+        TPngImage& operator=(const TPngImage&) = delete;
+    } png;
+    if (!png_image_begin_read_from_memory(&png, bytes.data(), bytes.size()) ||
+        !SideFits(png.width) || !SideFits(png.height) ||
+        (budget && !budget->TakePicture(std::int64_t{png.width} * png.height)))
+        return {};
+    // The bytes of each pixel in the order that the image's 32-bit words hold them.
+    png.format = Q_BYTE_ORDER == Q_LITTLE_ENDIAN ? PNG_FORMAT_BGRA : PNG_FORMAT_ARGB;
+    QImage image(static_cast<int>(png.width), static_cast<int>(png.height),
+                 QImage::Format_ARGB32);
+    if (image.isNull() ||
+        !png_image_finish_read(&png, nullptr, image.bits(),
+                               static_cast<png_int_32>(image.bytesPerLine()), nullptr))
+        return {};
+    return image;
+}
+
 QImage Decode(const TPictureFile& file, TPreviewBudget* budget) {
+    if (std::strcmp(file.Format, "PNG") == 0)
+        return DecodePng(file.Bytes, budget);
     const TQuietDecoders quiet;
     QByteArray bytes = QByteArray::fromRawData(reinterpret_cast<const char*>(file.Bytes.data()),
                                                static_cast<qsizetype>(file.Bytes.size()));

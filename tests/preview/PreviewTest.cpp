@@ -33,8 +33,10 @@
 #include <QToolButton>
 #include <QTreeWidget>
 #include <algorithm>
+#include <cstdio>
 #include <gtest/gtest.h>
 #include <string_view>
+#include <unistd.h>
 
 namespace vorlith {
 namespace {
@@ -723,17 +725,31 @@ TEST_F(Preview, ADamagedPictureLeavesItsPlaceEmptyAndTellsNothing) {
         png[i] ^= 0x5A;
     std::vector<std::uint8_t> jpeg = Saved({64, 64}, "JPEG");
     jpeg.resize(jpeg.size() / 2);
+    // What is told through the log, and what a library prints on standard error itself.
     static QStringList told;
     told.clear();
     const QtMessageHandler previous = qInstallMessageHandler(
         [](QtMsgType, const QMessageLogContext&, const QString& text) { told << text; });
+    std::FILE* printed = std::tmpfile();
+    ASSERT_TRUE(printed);
+    std::fflush(stderr);
+    const int standardError = dup(2);
+    dup2(fileno(printed), 2);
     const auto window = PreviewOf(FormWith([&](FormStreamWriter& w) {
         w.Object("TImage", "Png").Property("Width").Int(20).Property("Height").Int(20);
         w.Property("Picture.Data").BinaryValue(png).EndList().EndList();
         w.Object("TImage", "Jpeg").Property("Width").Int(20).Property("Height").Int(20);
         w.Property("Picture.Data").BinaryValue(jpeg).EndList().EndList();
     }));
+    std::fflush(stderr);
+    dup2(standardError, 2);
+    close(standardError);
     qInstallMessageHandler(previous);
+    std::rewind(printed);
+    char line[256] = {};
+    while (std::fgets(line, sizeof line, printed))
+        told << QString::fromLocal8Bit(line);
+    std::fclose(printed);
     EXPECT_EQ(told.join(u'\n').toStdString(), "");
     const QImage drawn = window->Form().findChild<QWidget*>("Png")->grab().toImage();
     EXPECT_EQ(drawn.pixelColor(10, 10), window->Form().palette().color(QPalette::Window));
