@@ -2,16 +2,19 @@
 // bytes to its preview window painted, for a form of 1,000 components of eight kinds; beside
 // what Qt alone takes to make, show and paint the same widgets with the same places and texts
 // in a window of the same size, measured in the same run. And the reading alone, beside the
-// conversion of the same stream to text.
+// conversion of the same stream to text. And the two layouts that the preview's budgets are
+// for: 80 pictures of 4,096 x 4,096 pixels, and 3,000 buttons of that size.
 #include "OffscreenBenchmarks.h"
 #include "base/Streams.h"
 #include "formstream/FormStreamToText.h"
 #include "preview/Pictures.h"
 #include "preview/Preview.h"
 #include "ui/qt/QtWidgets.h"
+#include "writers/FormShapes.h"
 #include "writers/FormStreamWriter.h"
 
 #include <QApplication>
+#include <QBuffer>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
@@ -182,6 +185,31 @@ void PreviewFormBaseline(benchmark::State& state) {
     state.counters["components"] = count;
 }
 
+// A hostile layout from its bytes to its preview painted: range 0 the pictures, 1 the buttons.
+void PreviewHostileForm(benchmark::State& state) {
+    std::vector<std::uint8_t> form;
+    if (state.range(0) == 0) {
+        QImage picture(MaxPictureSide, MaxPictureSide, QImage::Format_Mono);
+        picture.fill(1);
+        QByteArray bytes;
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        picture.save(&buffer, "PNG");
+        form = vorlith::test::ManyPicturesForm(80, {bytes.begin(), bytes.end()});
+    } else {
+        form = vorlith::test::ManyButtonsForm(3000);
+    }
+    std::unique_ptr<TPreviewWindow> window;
+    for (auto _ : state) {
+        state.PauseTiming();
+        window.reset();
+        state.ResumeTiming();
+        window = MakePreview(form, QStringLiteral("HOSTILE"));
+        Paint(*window);
+    }
+    state.counters["stream_kB"] = static_cast<double>(form.size()) / 1024;
+}
+
 // The reading alone, into the tree that the preview draws, beside the conversion of the same
 // stream to its form text: both walk every byte of it with the same reader.
 void ReadTree(benchmark::State& state) {
@@ -204,6 +232,7 @@ void ReadTreeBaseline(benchmark::State& state) {
 
 BENCHMARK(PreviewForm)->Arg(1000)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(PreviewFormBaseline)->Arg(1000)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(PreviewHostileForm)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(ReadTree)->Arg(1000)->Unit(benchmark::kMillisecond);
 BENCHMARK(ReadTreeBaseline)->Arg(1000)->Unit(benchmark::kMillisecond);
 

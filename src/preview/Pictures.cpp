@@ -136,14 +136,33 @@ QImage DecodePng(std::span<const std::uint8_t> bytes, TPreviewBudget* budget) {
         !SideFits(png.width) || !SideFits(png.height) ||
         (budget && !budget->TakePicture(std::int64_t{png.width} * png.height)))
         return {};
-    // The bytes of each pixel in the order that the image's 32-bit words hold them.
-    png.format = Q_BYTE_ORDER == Q_LITTLE_ENDIAN ? PNG_FORMAT_BGRA : PNG_FORMAT_ARGB;
-    QImage image(static_cast<int>(png.width), static_cast<int>(png.height),
-                 QImage::Format_ARGB32);
+    // A byte a pixel where the picture has a palette or only greys; otherwise four, in the
+    // order that the image's 32-bit words hold them.
+    const png_uint_32 colours = Q_BYTE_ORDER == Q_LITTLE_ENDIAN ? PNG_FORMAT_BGRA : PNG_FORMAT_ARGB;
+    QImage::Format format = QImage::Format_ARGB32;
+    if (png.format & PNG_FORMAT_FLAG_COLORMAP) {
+        png.format = PNG_FORMAT_RGBA | PNG_FORMAT_FLAG_COLORMAP;
+        format = QImage::Format_Indexed8;
+    } else if (!(png.format & (PNG_FORMAT_FLAG_COLOR | PNG_FORMAT_FLAG_ALPHA))) {
+        png.format = PNG_FORMAT_GRAY;
+        format = QImage::Format_Grayscale8;
+    } else {
+        png.format = colours;
+    }
+    QImage image(static_cast<int>(png.width), static_cast<int>(png.height), format);
+    std::uint8_t colourMap[256 * 4] = {};
     if (image.isNull() ||
         !png_image_finish_read(&png, nullptr, image.bits(),
-                               static_cast<png_int_32>(image.bytesPerLine()), nullptr))
+                               static_cast<png_int_32>(image.bytesPerLine()), colourMap))
         return {};
+    if (format == QImage::Format_Indexed8) {
+        QList<QRgb> table;
+        for (png_uint_32 i = 0; i < png.colormap_entries && i < 256; ++i)
+            table << qRgba(colourMap[4 * i], colourMap[4 * i + 1], colourMap[4 * i + 2],
+                           colourMap[4 * i + 3]);
+        table.resize(256);
+        image.setColorTable(table);
+    }
     return image;
 }
 

@@ -275,7 +275,7 @@ struct TPreviewWindow::TBuilder final : TChildBuilder {
     int Drawn = 0;
     int DrawnByName = 0;
     int Hidden = 0;
-    int TooDeep = 0;
+    int LeftOut = 0;
     int InnerWidgets = 0;
     int Depth = 0;
 
@@ -285,6 +285,8 @@ struct TPreviewWindow::TBuilder final : TChildBuilder {
                        const TPreviewStyle& style,
                        bool (*include)(const TPreviewObject& child) = nullptr,
                        QPoint origin = {}) override {
+        if (object.Children.empty())
+            return;
         auto* placer = new QtPlacer(area, margins, origin);
         // A page-like container shows its active page, filling it, and none of the others.
         const TPages pages = IsPageLike(object) ? PagesOf(object) : TPages{};
@@ -348,11 +350,31 @@ struct TPreviewWindow::TBuilder final : TChildBuilder {
             return;
         }
         if (Depth > MaxDrawnDepth) {
-            TooDeep += ObjectsIn(object);
+            LeftOut += ObjectsIn(object);
             return;
         }
         ++Drawn;
         DrawnByName += byName;
+
+        const TAlign align =
+            page ? alClient
+                 : static_cast<TAlign>(IdentIndexOf(
+                       object, "Align",
+                       {"alNone", "alTop", "alBottom", "alLeft", "alRight", "alClient"},
+                       kind->Align));
+        const TBounds bounds = BoundsOf(object, *kind);
+        // The area it paints: its own size, or its parent's along the edge it is aligned to.
+        const QSize extent(align == alTop || align == alBottom || align == alClient ? Extent.width()
+                                                                                    : bounds.Width,
+                           align == alLeft || align == alRight || align == alClient
+                               ? Extent.height()
+                               : bounds.Height);
+        if (!Budgets.TakePaint(std::int64_t{extent.width()} * extent.height())) {
+            // Only its outline, with nothing inside it.
+            placer.AddOutline(bounds, align, MarginsOf(object));
+            LeftOut += ObjectsIn(object) - 1;
+            return;
+        }
 
         TPreviewStyle style;
         style.Font = FontOf(object, parent.Font);
@@ -363,24 +385,9 @@ struct TPreviewWindow::TBuilder final : TChildBuilder {
         style.Color = ColorOf(object.Find("Color")).value_or(parentColor ? parent.Color : absent);
         style.WindowRole = kind->Color == kcWindow ? parent.WindowRole : style.Color;
 
-        const TAlign align =
-            page ? alClient
-                 : static_cast<TAlign>(IdentIndexOf(
-                       object, "Align",
-                       {"alNone", "alTop", "alBottom", "alLeft", "alRight", "alClient"},
-                       kind->Align));
-        TMakeRequest request{object,  area,  style, *this, BoundsOf(object, *kind), nullptr, {}, {},
-                             nullptr, false, false, -1};
-        // The area it paints: its own size, or its parent's along the edge it is aligned to.
-        const QSize extent(
-            align == alTop || align == alBottom || align == alClient ? Extent.width()
-                                                                     : request.Bounds.Width,
-            align == alLeft || align == alRight || align == alClient ? Extent.height()
-                                                                     : request.Bounds.Height);
-        const bool painted = Budgets.TakePaint(std::int64_t{extent.width()} * extent.height());
-        if (!painted)
-            kind = &OutlinePreviewKind();
-        const TEdges bevel = painted ? BevelEdgesOf(object) : TEdges{};
+        TMakeRequest request{object, area, style,   *this, bounds, nullptr,
+                             {},     {},   nullptr, false, false,  -1};
+        const TEdges bevel = BevelEdgesOf(object);
         request.ClientOrigin = {bevel.Left, bevel.Top};
         const QSize outer = std::exchange(Extent, extent);
         QWidget* widget = kind->Make(request);
@@ -397,7 +404,7 @@ struct TPreviewWindow::TBuilder final : TChildBuilder {
             FitCaption(*widget, TextOf(object, "Caption"),
                        request.Bounds.Width - request.CaptionIndent);
         }
-        if (const TBevelKind bevelKind = BevelKindOf(object); painted && bevelKind != bkNone)
+        if (const TBevelKind bevelKind = BevelKindOf(object); bevelKind != bkNone)
             new QtBevelEdge(*widget, bevelKind, bevel);
         placer.Add(*widget, request.Bounds, align, MarginsOf(object));
         if (Depth == 1 && widget->focusPolicy() != Qt::NoFocus)
@@ -527,7 +534,7 @@ TPreviewWindow::TPreviewWindow(const TPreviewTree& tree, QWidget* parent)
         parts << "Pages not shown: " + NamesOf(builder.PagesNotShown, false);
     if (builder.Hidden > 0)
         parts << Counted(builder.Hidden, "hidden component", "hidden components") + u'.';
-    if (const int leftOut = tree.ObjectsLeftOut + builder.TooDeep; leftOut > 0)
+    if (const int leftOut = tree.ObjectsLeftOut + builder.LeftOut; leftOut > 0)
         parts << Counted(leftOut, "more component", "more components") + " left out.";
     if (const int empty = builder.Budgets.PicturesLeftEmpty(); empty > 0)
         parts << Counted(empty, "picture", "pictures") +

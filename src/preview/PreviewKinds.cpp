@@ -790,13 +790,6 @@ QWidget* MakeContainer(TMakeRequest& r) {
     return new QWidget(&r.Parent);
 }
 
-QWidget* MakeOutline(TMakeRequest& r) {
-    return new QtDrawing(&r.Parent, [](QPainter& p, const QWidget& w) {
-        p.setPen(w.palette().color(QPalette::Dark));
-        p.drawRect(w.rect().adjusted(0, 0, -1, -1));
-    });
-}
-
 QWidget* MakeFrame(TMakeRequest& r) {
     const QString label = QStringFrom1252(r.Object.Name + ": " + r.Object.ClassName);
     return new QtDrawing(&r.Parent, [label](QPainter& p, const QWidget& w) {
@@ -849,7 +842,6 @@ constexpr TPreviewKind Kinds[] = {
 };
 
 constexpr TPreviewKind Frame = {"", 0, 0, alNone, kcParent, MakeFrame};
-constexpr TPreviewKind Outline = {"", 0, 0, alNone, kcParent, MakeOutline};
 
 } // namespace
 
@@ -863,10 +855,6 @@ const TPreviewKind* FindPreviewKind(std::string_view className) {
 
 const TPreviewKind& FramePreviewKind() {
     return Frame;
-}
-
-const TPreviewKind& OutlinePreviewKind() {
-    return Outline;
 }
 
 const TPreviewKind& PagePreviewKind() {

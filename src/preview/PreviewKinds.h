@@ -82,8 +82,6 @@ struct TPreviewKind {
 const TPreviewKind* FindPreviewKind(std::string_view className);
 // The kind of an unknown class that has a place: a frame with its name and class.
 const TPreviewKind& FramePreviewKind();
-// The kind of a control drawn beyond the painting budget: its outline.
-const TPreviewKind& OutlinePreviewKind();
 // The kind of a page of a page-like container whose class the preview does not know.
 const TPreviewKind& PagePreviewKind();
 

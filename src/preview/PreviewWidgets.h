@@ -8,6 +8,7 @@
 #include <QObject>
 #include <QWidget>
 #include <functional>
+#include <memory>
 #include <vector>
 
 namespace vorlith {
@@ -34,6 +35,9 @@ public:
     QtPlacer(QWidget& area, QMargins margins = {}, QPoint origin = {});
 
     void Add(QWidget& control, TBounds own, TAlign align, TEdges margins = {});
+    // A control drawn as its outline alone: placed as the others, drawn by one widget over
+    // them all, so that many outlines cost no more than one widget.
+    void AddOutline(TBounds own, TAlign align, TEdges margins = {});
     void Place();
 
 protected:
@@ -43,8 +47,10 @@ private:
     QWidget& FArea;
     QMargins FMargins;
     QPoint FOrigin;
-    std::vector<QWidget*> FControls;
+    std::vector<QWidget*> FControls; // null for an outline
     std::vector<TPlacement> FPlacements;
+    QtDrawing* FOutlines = nullptr;
+    std::shared_ptr<std::vector<QRect>> FOutlineRects;
 };
 
 } // namespace vorlith

@@ -1,6 +1,5 @@
 // The preview's widgets: what each kind of component becomes, where it goes, what it inherits,
 // and what a hostile layout cannot make it do.
-#include "FormShapes.h"
 #include "PreviewSupport.h"
 #include "SampleForms.h"
 #include "base/Exceptions.h"
@@ -8,6 +7,7 @@
 #include "preview/PreviewKinds.h"
 #include "preview/PreviewWidgets.h"
 #include "ui/qt/QtWidgets.h"
+#include "writers/FormShapes.h"
 
 #include <QAbstractButton>
 #include <QBuffer>
