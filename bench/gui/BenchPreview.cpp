@@ -12,9 +12,9 @@
 #include "ui/qt/QtWidgets.h"
 #include "writers/FormShapes.h"
 #include "writers/FormStreamWriter.h"
+#include "writers/SavedImage.h"
 
 #include <QApplication>
-#include <QBuffer>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
@@ -89,9 +89,8 @@ void Paint(QWidget& window) {
     window.repaint();
 }
 
-void PreviewForm(benchmark::State& state) {
-    const int count = static_cast<int>(state.range(0));
-    const std::vector<std::uint8_t> form = FormOfComponents(count);
+// Each iteration previews the form and paints it; the previous preview is destroyed untimed.
+void TimePreviews(benchmark::State& state, const std::vector<std::uint8_t>& form) {
     std::unique_ptr<TPreviewWindow> window;
     for (auto _ : state) {
         state.PauseTiming();
@@ -100,8 +99,13 @@ void PreviewForm(benchmark::State& state) {
         window = MakePreview(form, QStringLiteral("BIGFORM"));
         Paint(*window);
     }
-    state.counters["components"] = count;
     state.counters["stream_kB"] = static_cast<double>(form.size()) / 1024;
+}
+
+void PreviewForm(benchmark::State& state) {
+    const int count = static_cast<int>(state.range(0));
+    TimePreviews(state, FormOfComponents(count));
+    state.counters["components"] = count;
 }
 
 // The same widgets made by hand: each kind's Qt widget at its place with its text, the list
@@ -187,27 +191,11 @@ void PreviewFormBaseline(benchmark::State& state) {
 
 // A hostile layout from its bytes to its preview painted: range 0 the pictures, 1 the buttons.
 void PreviewHostileForm(benchmark::State& state) {
-    std::vector<std::uint8_t> form;
-    if (state.range(0) == 0) {
-        QImage picture(MaxPictureSide, MaxPictureSide, QImage::Format_Mono);
-        picture.fill(1);
-        QByteArray bytes;
-        QBuffer buffer(&bytes);
-        buffer.open(QIODevice::WriteOnly);
-        picture.save(&buffer, "PNG");
-        form = vorlith::test::ManyPicturesForm(80, {bytes.begin(), bytes.end()});
-    } else {
-        form = vorlith::test::ManyButtonsForm(3000);
-    }
-    std::unique_ptr<TPreviewWindow> window;
-    for (auto _ : state) {
-        state.PauseTiming();
-        window.reset();
-        state.ResumeTiming();
-        window = MakePreview(form, QStringLiteral("HOSTILE"));
-        Paint(*window);
-    }
-    state.counters["stream_kB"] = static_cast<double>(form.size()) / 1024;
+    const std::vector<std::uint8_t> form =
+        state.range(0) == 0
+            ? vorlith::test::ManyPicturesForm(80, vorlith::test::LargeOneBitPng(MaxPictureSide))
+            : vorlith::test::ManyButtonsForm(3000);
+    TimePreviews(state, form);
 }
 
 // The reading alone, into the tree that the preview draws, beside the conversion of the same

@@ -251,21 +251,12 @@ void PlaceControls(std::span<TPlacement> controls, TBounds client, int originLef
                           control.Own.Width, control.Own.Height};
 }
 
-bool TPreviewBudget::TakePicture(std::int64_t pixels) {
-    if (pixels > FPicturePixels) {
-        ++FPicturesRefused;
+bool TPreviewBudget::Take(std::int64_t& left, int& refused, std::int64_t amount) {
+    if (amount > left) {
+        ++refused;
         return false;
     }
-    FPicturePixels -= pixels;
-    return true;
-}
-
-bool TPreviewBudget::TakePaint(std::int64_t area) {
-    if (area > FPaintArea) {
-        ++FPaintRefused;
-        return false;
-    }
-    FPaintArea -= area;
+    left -= amount;
     return true;
 }
 

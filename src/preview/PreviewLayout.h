@@ -95,14 +95,15 @@ inline constexpr std::int64_t MaxPreviewPaintedArea = 64'000'000;
 class TPreviewBudget {
 public:
     // Room for a picture of so many pixels; false (and counted) when it is not there.
-    bool TakePicture(std::int64_t pixels);
+    bool TakePicture(std::int64_t pixels) { return Take(FPicturePixels, FPicturesRefused, pixels); }
     // Room for painting a control of so many pixels; false (and counted) when it is not there.
-    bool TakePaint(std::int64_t area);
+    bool TakePaint(std::int64_t area) { return Take(FPaintArea, FPaintRefused, area); }
 
     int PicturesLeftEmpty() const noexcept { return FPicturesRefused; }
     int ControlsOutlined() const noexcept { return FPaintRefused; }
 
 private:
+    static bool Take(std::int64_t& left, int& refused, std::int64_t amount);
     std::int64_t FPicturePixels = MaxPreviewPicturePixels;
     std::int64_t FPaintArea = MaxPreviewPaintedArea;
     int FPicturesRefused = 0;

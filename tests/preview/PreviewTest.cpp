@@ -8,6 +8,7 @@
 #include "preview/PreviewWidgets.h"
 #include "ui/qt/QtWidgets.h"
 #include "writers/FormShapes.h"
+#include "writers/SavedImage.h"
 
 #include <QAbstractButton>
 #include <QBuffer>
@@ -483,11 +484,7 @@ std::vector<std::uint8_t> SmallBitmap() {
 std::vector<std::uint8_t> Saved(QSize size, const char* format) {
     QImage image(size, QImage::Format_RGB32);
     image.fill(Qt::magenta);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, format);
-    return {bytes.begin(), bytes.end()};
+    return test::SavedImage(image, format);
 }
 std::vector<std::uint8_t> SmallPng() {
     return Saved({3, 1}, "PNG");
@@ -687,18 +684,9 @@ TEST_F(Preview, ClassicFacesAreDrawnInTheirMetricCompatibleStandIns) {
     EXPECT_EQ(QFontInfo(QtFontOf(segoe)).family().toStdString(), "Tahoma");
 }
 
-std::vector<std::uint8_t> LargeOneBitPng() {
-    QImage image(MaxPictureSide, MaxPictureSide, QImage::Format_Mono);
-    image.fill(1);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return {bytes.begin(), bytes.end()};
-}
-
 TEST_F(Preview, BudgetsLeavePicturesEmptyAndControlsOutlinedBeyondThem) {
-    const auto pictures = PreviewOf(test::ManyPicturesForm(80, LargeOneBitPng()));
+    const auto pictures =
+        PreviewOf(test::ManyPicturesForm(80, test::LargeOneBitPng(MaxPictureSide)));
     const int decoded =
         static_cast<int>(MaxPreviewPicturePixels / (MaxPictureSide * MaxPictureSide));
     EXPECT_EQ(pictures->StatusText().toStdString(),
