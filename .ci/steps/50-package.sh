@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installing and packaging: `cmake --install` of the release build into an empty prefix gives the
-# two programs, the desktop entry and the icon, and CPack makes a .deb that depends on Qt 6.
+# two programs, the desktop entry and the icon, and CPack makes a .deb that depends on Qt 6 and
+# on the fonts that stand in for the Windows faces.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 scripts/install-deps.sh core gui fixtures package
@@ -58,7 +59,7 @@ else
   deb=${debs[0]}
   depends=$(dpkg-deb -f "$deb" Depends)
   echo "Depends: $depends"
-  for package in libqt6widgets6 libqt6gui6 libqt6core6 libc6 libstdc++6; do
+  for package in libqt6widgets6 libqt6gui6 libqt6core6 libc6 libstdc++6 fonts-wine fonts-liberation2; do
     sed 's/ *([^)]*)//g; s/, */\n/g' <<<"$depends" | grep -qxF "$package" \
       || fail "the .deb does not depend on $package"
   done
