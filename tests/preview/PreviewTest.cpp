@@ -682,6 +682,10 @@ TEST_F(Preview, ClassicFacesAreDrawnInTheirMetricCompatibleStandIns) {
     TFont segoe;
     segoe.Name = "Segoe UI";
     EXPECT_EQ(QFontInfo(QtFontOf(segoe)).family().toStdString(), "Tahoma");
+    // Each letter stands for itself: no ligature makes "TM" one sign.
+    const QFontMetrics metrics(QtFontOf(TFont{}));
+    EXPECT_EQ(metrics.horizontalAdvance("TMAINFORM"),
+              metrics.horizontalAdvance("T") + metrics.horizontalAdvance("MAINFORM"));
 }
 
 TEST_F(Preview, BudgetsLeavePicturesEmptyAndControlsOutlinedBeyondThem) {

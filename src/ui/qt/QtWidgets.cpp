@@ -241,6 +241,9 @@ QFont QtFontOf(const TFont& font) {
     // A negative height is the characters' height; a positive one includes the line's
     // internal leading, which Qt does not count.
     qfont.setPixelSize(std::max(1, font.Height < 0 ? -font.Height : font.Height * 4 / 5));
+    // Letters are drawn one by one as the system draws them, without ligatures or kerning
+    // (Wine's MS Sans Serif would make "TM" one trade mark sign).
+    qfont.setStyleStrategy(QFont::PreferNoShaping);
     qfont.setBold(font.Style & fsBold);
     qfont.setItalic(font.Style & fsItalic);
     qfont.setUnderline(font.Style & fsUnderline);
