@@ -2,6 +2,7 @@
 
 #include "BufferedStreams.h"
 #include "Progress.h"
+#include "formstream/FormStreamToText.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -18,6 +19,8 @@ namespace vorlith::dump {
 
 namespace {
 
+TFormTextOptions ConversionOptions;
+
 // What went before on standard output goes out first, so that a message follows the text it is
 // about; a failure of standard output itself is told at the end.
 void FlushStandardOutput() {
@@ -28,6 +31,14 @@ void FlushStandardOutput() {
 }
 
 } // namespace
+
+void ConvertFormStream(TStream& input, TStream& output) {
+    FormStreamToText(input, output, ConversionOptions);
+}
+
+void UseLaterKinds(bool laterKinds) {
+    ConversionOptions.LaterKinds = laterKinds;
+}
 
 void ReportLine(std::string_view message) {
     FlushStandardOutput();

@@ -5,7 +5,6 @@
 #include "Progress.h"
 #include "base/Exceptions.h"
 #include "base/Streams.h"
-#include "formstream/FormStreamToText.h"
 #include "resources/ErrorCodes.h"
 #include "resources/FormsType.h"
 #include "resources/ResourceModule.h"
@@ -84,7 +83,7 @@ int Show(std::string_view path, std::string_view shownName, const std::string& n
         bytes = forms->Module->ReadResource(info);
     TMemoryStream input(std::move(bytes));
     try {
-        FormStreamToText(input, StandardOutput());
+        ConvertFormStream(input, StandardOutput());
     } catch (const Exception& e) {
         return ReportIncorrectFormat(path, shownName, e.Message());
     }
@@ -168,7 +167,7 @@ std::optional<std::string> ConvertEntry(const Forms& forms, const ResourceEntry&
     TMemoryStream input(entry.HasData ? forms.Module->ReadResource(entry.Info)
                                       : std::vector<std::uint8_t>());
     try {
-        FormStreamToText(input, output);
+        ConvertFormStream(input, output);
     } catch (const Exception& e) {
         return e.Message();
     }
@@ -184,6 +183,8 @@ int ReportIncorrectFormat(std::string_view path, std::string_view shownName,
 int RunModule(const Options& options, std::span<const std::string_view> operands) {
     const std::string_view path = operands[0];
     if (operands.size() == 1) {
+        if (options.Has(LaterKindsModifier))
+            return UsageError("--later-kinds reads forms: it takes FILE NAME");
         FileHeaders headers(1, "");
         return List(path, NameEnd(options), headers);
     }

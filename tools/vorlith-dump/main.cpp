@@ -18,17 +18,17 @@ namespace vorlith::dump {
 namespace {
 
 constexpr Verb Verbs[] = {
-    {"", "FILE [NAME]", 1, 2, Utf8Modifier | NullModifier, RunModule,
+    {"", "FILE [NAME]", 1, 2, Utf8Modifier | NullModifier | LaterKindsModifier, RunModule,
      "list the form names of the executable FILE, or write NAME's form text"},
     {"--list", "FILE...", 1, AnyNumber, Utf8Modifier | NullModifier, RunList,
      "list the form names of every FILE, each under a line \"==> FILE <==\""},
-    {"--all", "FILE...", 1, AnyNumber, Utf8Modifier, RunAll,
+    {"--all", "FILE...", 1, AnyNumber, Utf8Modifier | LaterKindsModifier, RunAll,
      "write every form's text, each under a line \"==> NAME <==\""},
-    {"--extract", "DIR FILE...", 2, AnyNumber, Utf8Modifier | ForceModifier, RunExtract,
-     "write every form's text to a file of its own in DIR"},
+    {"--extract", "DIR FILE...", 2, AnyNumber, Utf8Modifier | ForceModifier | LaterKindsModifier,
+     RunExtract, "write every form's text to a file of its own in DIR"},
     {"--json", "FILE...", 1, AnyNumber, 0, RunJson,
      "describe every FILE's type-10 resources, one JSON document per FILE"},
-    {"--stream", "FILE", 1, 1, Utf8Modifier, RunStream,
+    {"--stream", "FILE", 1, 1, Utf8Modifier | LaterKindsModifier, RunStream,
      "write the form text of the form stream in FILE (\"-\" for standard input)"},
 };
 
@@ -43,6 +43,8 @@ constexpr ModifierOption ModifierOptions[] = {
     {"--utf8", "", Utf8Modifier, "names and text in UTF-8, re-encoded from Windows-1252"},
     {"--null", "-z", NullModifier, "end every listed name with a zero byte, not a line break"},
     {"--force", "", ForceModifier, "--extract writes over files that exist"},
+    {"--later-kinds", "", LaterKindsModifier,
+     "read the value kinds of later class-library versions"},
 };
 
 void PrintUsage(std::FILE* to) {
@@ -139,6 +141,7 @@ int Run(std::span<const std::string_view> args) {
     if (operands.size() < verb->MinOperands || operands.size() > verb->MaxOperands)
         return UsageError("wrong number of operands for " + VerbName(*verb));
     StandardOutput().SetUtf8(options.Has(Utf8Modifier));
+    UseLaterKinds(options.Has(LaterKindsModifier));
     return verb->Run(options, operands);
 }
 
