@@ -15,4 +15,7 @@ void AppendUtf8(char32_t c, std::string& out);
 // sequence, a sequence cut short, an overlong form, a surrogate, a code point above U+10FFFF.
 std::optional<std::u16string> Utf16FromUtf8(std::string_view text);
 
+// The UTF-8 form of UTF-16 code units; a surrogate that is not one of a pair becomes U+FFFD.
+std::string Utf8FromUtf16(std::u16string_view units);
+
 } // namespace vorlith::detail

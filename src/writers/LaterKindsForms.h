@@ -6,16 +6,18 @@
 #include "writers/FormStreamWriter.h"
 
 #include <cstdint>
+#include <string_view>
 #include <vector>
 
 namespace vorlith::test {
 
-inline std::vector<std::uint8_t> LaterKindsForm() {
+// caption: the form's own caption, by default a word in Russian.
+inline std::vector<std::uint8_t> LaterKindsForm(
+    std::u16string_view caption = u"\u041D\u0430\u0441\u0442\u0440\u043E\u0439\u043A\u0438") {
     FormStreamWriter w;
     w.Signature().Object("TTranslatedForm", "TranslatedForm");
     w.Property("Left").Int(100).Property("Top").Int(80);
-    w.Property("Caption").WideStr(
-        u"\u041D\u0430\u0441\u0442\u0440\u043E\u0439\u043A\u0438"); // Russian
+    w.Property("Caption").WideStr(caption);
     w.Property("ClientHeight").Int(220).Property("ClientWidth").Int(360);
     w.Property("Font.Name").WideStr(u"Tahoma");
     w.Property("Hint").Utf8Str(
