@@ -189,9 +189,17 @@ extract)
     fail "written outside the folder: $(ls -A)"
   /usr/bin/python3 "$(dirname "$0")/check-extract.py" forms listing aboutbox.txt NOTAFORM ||
     fail "the extracted folder is wrong"
+  # Each control byte of a name has one spelling in names.tsv.
+  for row in $'TAB%09NAME.txt\tTAB\\tNAME' $'LINE%0ABREAK.txt\tLINE\\nBREAK' $'CR%0DX.txt\tCR\\rX' \
+             $'CTRL%01%0B%1F%7F.txt\tCTRL\\x01\\x0b\\x1f\\x7f' $'A%5CB.txt\tA\\\\B'; do
+    grep -qxF "$row" forms/names.tsv || fail "names.tsv has no line '$row': $(cat -A forms/names.tsv)"
+  done
   run 0 --utf8 --extract utf8 "$dlls/mixedcase32.dll"
   grep -qx $'TF%D6RM.txt\tTFÖRM' utf8/names.tsv || fail "--utf8 names.tsv: $(cat utf8/names.tsv)"
-  iconv -f WINDOWS-1252 -t UTF-8 aboutbox.txt | cmp -s utf8/TF%D6RM.txt - || fail "--utf8 text" ;;
+  iconv -f WINDOWS-1252 -t UTF-8 aboutbox.txt | cmp -s utf8/TF%D6RM.txt - || fail "--utf8 text"
+  # A text that is not ASCII is re-encoded too.
+  iconv -f WINDOWS-1252 -t UTF-8 mainform.txt | cmp -s utf8/tlowerform.txt - ||
+    fail "--utf8 text of tlowerform" ;;
 extract-existing)
   # What is there is not written over without --force, and a link planted in the folder never
   # redirects a write.
@@ -228,6 +236,28 @@ extract-several)
   done
   grep -qx $'vorlith-dump: Can\'t load the file: missing.dll' err || fail "stderr: $(cat err)"
   grep -qx "vorlith-dump: $dlls/noforms64.dll: No forms found in this file" err || fail "stderr: $(cat err)" ;;
+extract-statuses)
+  # Several FILEs, one row per run: the exit status, the folders made in DIR, and the FILEs.
+  # A file with no forms succeeds and gets no folder; one that cannot be opened fails. A folder
+  # is named after the last part of the FILE, after its last "/" or "\", trailing ones left out.
+  cp "$dlls/forms64.dll" 'odd\'
+  cp "$dlls/forms64.dll" 'a\x.dll'
+  set -f
+  while IFS='|' read -r status folders files; do
+    rm -rf dir
+    run "$status" --extract dir $files
+    [[ "$(ls dir | LC_ALL=C sort | tr '\n' ' ')" == "$folders" ]] ||
+      fail "folders for $files: '$(ls dir | tr '\n' ' ')', expected '$folders'"
+  done <<ROWS
+0|forms32.dll forms64.dll |$dlls/forms64.dll $dlls/forms32.dll
+0||$dlls/noforms64.dll $dlls/noforms32.dll
+0|forms64.dll |$dlls/noforms64.dll $dlls/forms64.dll
+1|forms64.dll |$dlls/forms64.dll missing.dll
+1|forms64.dll |/ $dlls/forms64.dll
+1||$dlls/forms64.dll/ $dlls/noforms64.dll
+0|forms64.dll odd x.dll |odd\ a\x.dll $dlls/forms64.dll
+ROWS
+  set +f ;;
 json)
   printf 'just text\n' >text.txt
   run 1 --json "$dlls/forms64.dll" "$dlls/hostile64.dll" missing.dll text.txt
