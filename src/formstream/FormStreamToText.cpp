@@ -254,9 +254,8 @@ const std::uint8_t* PutShortValue(const std::uint8_t* in, char*& out) noexcept {
 class FormTextConversion {
 public:
     FormTextConversion(TStream& input, TStream& output, bool laterKinds)
-        : FLaterKinds(laterKinds),
-          FReader(input, FormReadAheadSize, detail::TInputAccess::InPlaceWhereMemory),
-          FWriter(output, detail::TOutputAccess::InPlaceWhereMemory) {}
+        : FReader(input, FormReadAheadSize, detail::TInputAccess::InPlaceWhereMemory),
+          FWriter(output, detail::TOutputAccess::InPlaceWhereMemory), FLaterKinds(laterKinds) {}
 
     // The whole conversion: the signature, the root object, and the last of the text handed
     // over.
@@ -314,7 +313,6 @@ private:
     }
     void LeaveNesting() { --FDepth; }
 
-    const bool FLaterKinds;
     // The reader and the writer are held here, not reached through references, because every
     // step uses them. Declared in this order so that the writer hands over its text before
     // the reader gives the input back, whether the conversion ends normally or by a failure.
@@ -328,6 +326,8 @@ private:
     std::uint8_t FObjectName[1 + NameBufferSize];
     // A string read whole; kept between strings so that its room is made once.
     std::string FHeldString;
+    // Kept last, so that the members that every step uses stay where they were before it.
+    const bool FLaterKinds;
 };
 
 void FormTextConversion::EmitDeepIndent() {
