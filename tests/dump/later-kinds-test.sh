@@ -32,7 +32,7 @@ grep -q $'^==> TOLD <==\r$' out || fail "no header of TOLD in --all"
 awk '/^==> TLATER <==/{on=1; next} /^==> /{on=0} on' out >all.txt
 cmp -s all.txt stream.txt || fail "--all --later-kinds differs from --stream"
 run 1 --extract forms --later-kinds later.dll
-cmp -s forms/TLATER.txt stream.txt || fail "--extract --later-kinds differs from --stream"
+cmp -s forms/later.dll/TLATER.txt stream.txt || fail "--extract --later-kinds differs from --stream"
 
 # The option reads forms: not with a listing or a description.
 run 2 --later-kinds later.dll
