@@ -10,7 +10,7 @@ namespace vorlith {
 namespace {
 
 constexpr const char* Usage = "usage: vorlith [FILE]\n"
-                              "       vorlith --preview FILE NAME [--output PNG]\n"
+                              "       vorlith --preview FILE NAME [--output PICTURE]\n"
                               "       vorlith --help | --version\n";
 
 CommandLine Problem(std::string problem) {
@@ -74,7 +74,10 @@ int AnswerWithoutWindow(const CommandLine& commandLine) {
                    "  FILE           open FILE at start, as File > Open does\n"
                    "  --preview FILE NAME\n"
                    "                 show the form NAME of FILE as its program drew it, alone\n"
-                   "  --output PNG   with --preview: draw it into the PNG file PNG and exit\n"
+                   "  --output PICTURE\n"
+                   "                 with --preview: draw it into the file PICTURE, in the format\n"
+                   "                 its extension names (png, jpg, bmp, ...), and exit; \"-\"\n"
+                   "                 writes a PNG picture to standard output\n"
                    "  --help         show this help and exit\n"
                    "  --version      show the version and exit\n",
                    stdout);
