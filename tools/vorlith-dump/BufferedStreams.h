@@ -56,7 +56,8 @@ public:
     BufferedOutput(int fd, std::string name, std::size_t bufferSize = IoBlockSize);
     ~BufferedOutput() override; // hands over what is left, quietly
 
-    void SetUtf8(bool utf8) noexcept { FUtf8 = utf8; }
+    // A console takes characters: everything goes there in UTF-8, whatever is asked.
+    void SetUtf8(bool utf8) noexcept { FUtf8 = utf8 || FConsole; }
     bool Utf8() const noexcept { return FUtf8; }
     const std::string& Name() const noexcept { return FName; }
     bool Failed() const noexcept { return FFailed; }
@@ -67,6 +68,8 @@ public:
 
     void Write(std::string_view text) { Write(text.data(), text.size()); }
     void WriteBytes(std::string_view bytes);
+    // A path as the system spells it, in UTF-8 where the output is.
+    void WritePath(std::string_view path);
     void Flush();
     // The message of a failure to write here.
     std::string FailureMessage() const { return FName + ": Stream write error"; }
@@ -82,6 +85,8 @@ private:
     std::size_t FCount = 0;
     bool FUtf8 = false;
     bool FFailed = false;
+    bool FConsole;
+    std::string FPending; // for a console: a character cut off by the end of the buffer
 };
 
 // Standard output, the one every verb writes its text to.
