@@ -457,8 +457,10 @@ TEST(Companion, ListsShowsAndExtractsAFileInAFolderNamedInAnotherScript) {
     const Answer extracted =
         RunProcess(CompanionPath, L"--extract \"" + out.wstring() + L"\" " + library);
     EXPECT_EQ(extracted.Status, 0u) << extracted.Output;
-    EXPECT_TRUE(std::filesystem::is_regular_file(out / L"TSAMPLEFORM.txt"));
-    EXPECT_TRUE(std::filesystem::is_regular_file(out / L"names.tsv"));
+    // The file's folder keeps its name.
+    EXPECT_TRUE(
+        std::filesystem::is_regular_file(out / names.Library.filename() / L"TSAMPLEFORM.txt"));
+    EXPECT_TRUE(std::filesystem::is_regular_file(out / names.Library.filename() / L"names.tsv"));
 
     // A path is written to a pipe as the 8-bit calls spell it, as for every other name.
     const Answer missing = RunProcess(
