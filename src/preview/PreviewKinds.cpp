@@ -30,18 +30,22 @@
 
 namespace vorlith {
 
+QString QStringFromText(std::string_view text) {
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
 QString TextOf(const TPreviewObject& object, std::string_view name, const QString& absent) {
     const TPreviewValue* value = object.Find(name);
-    return value && value->Kind == TPreviewValue::String ? QStringFrom1252(value->Text) : absent;
+    return value && value->Kind == TPreviewValue::String ? QStringFromText(value->Text) : absent;
 }
 
 namespace {
 
-// Lines joined into one text, each line's 8-bit text as its characters.
+// Lines joined into one text.
 QString LinesOf(const TPreviewObject& object, std::string_view name) {
     QStringList lines;
     for (const std::string& line : StringsOf(object, name))
-        lines << QStringFrom1252(line);
+        lines << QStringFromText(line);
     return lines.join(u'\n');
 }
 
@@ -199,7 +203,8 @@ QWidget* MakeTextView(TMakeRequest& r) {
 QWidget* MakeListBox(TMakeRequest& r) {
     auto* view = new QtListView(
         &r.Parent, [] {}, [] {});
-    auto* model = new QtListModel(view, Clamped(IntegerOf(r.Object, "ItemHeight", 13), 1, 255));
+    auto* model =
+        new QtListModel(view, Clamped(IntegerOf(r.Object, "ItemHeight", 13), 1, 255), true);
     for (const std::string& item : StringsOf(r.Object, "Items.Strings"))
         model->Add(item);
     view->setModel(model);
@@ -213,7 +218,7 @@ QWidget* MakeListBox(TMakeRequest& r) {
 QWidget* MakeCheckListBox(TMakeRequest& r) {
     auto* list = new QListWidget(&r.Parent);
     for (const std::string& text : StringsOf(r.Object, "Items.Strings")) {
-        auto* item = new QListWidgetItem(QStringFrom1252(text), list);
+        auto* item = new QListWidgetItem(QStringFromText(text), list);
         item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsUserCheckable);
         item->setCheckState(Qt::Unchecked);
     }
@@ -223,7 +228,7 @@ QWidget* MakeCheckListBox(TMakeRequest& r) {
 QWidget* MakeComboBox(TMakeRequest& r) {
     auto* combo = new QComboBox(&r.Parent);
     for (const std::string& item : StringsOf(r.Object, "Items.Strings"))
-        combo->addItem(QStringFrom1252(item));
+        combo->addItem(QStringFromText(item));
     const int style = IdentIndexOf(
         r.Object, "Style",
         {"csDropDown", "csSimple", "csDropDownList", "csOwnerDrawFixed", "csOwnerDrawVariable"}, 0);
@@ -322,7 +327,7 @@ QWidget* MakeRadioGroup(TMakeRequest& r) {
     const int width = std::max(0, r.Bounds.Width - 16) / columns;
     const int height = rows > 0 ? std::max(0, r.Bounds.Height - top - 4) / rows : 0;
     for (int i = 0; i < count; ++i) {
-        auto* button = new QRadioButton(QStringFrom1252(items[static_cast<std::size_t>(i)]), group);
+        auto* button = new QRadioButton(QStringFromText(items[static_cast<std::size_t>(i)]), group);
         button->setAutoExclusive(false);
         button->setChecked(i == index);
         button->setGeometry(8 + i / rows * width, top + i % rows * height, width, height);
@@ -511,7 +516,7 @@ QWidget* MakeTabControl(TMakeRequest& r) {
     auto* tabs = new QTabBar(control);
     tabs->setDrawBase(false);
     for (const std::string& tab : StringsOf(r.Object, "Tabs.Strings"))
-        tabs->addTab(QStringFrom1252(tab));
+        tabs->addTab(QStringFromText(tab));
     const int index = IntegerOf(r.Object, "TabIndex", tabs->count() > 0 ? 0 : -1);
     if (index >= 0 && index < tabs->count())
         tabs->setCurrentIndex(index);
@@ -536,7 +541,7 @@ QWidget* MakeListView(TMakeRequest& r) {
             const TPreviewValue* caption = FindProperty(column, "Caption");
             const TPreviewValue* width = FindProperty(column, "Width");
             captions << (caption && caption->Kind == TPreviewValue::String
-                             ? QStringFrom1252(caption->Text)
+                             ? QStringFromText(caption->Text)
                              : QString());
             widths.push_back(width && width->Kind == TPreviewValue::Integer
                                  ? Clamped(width->Int, 0, MaxPreviewExtent)
@@ -656,7 +661,7 @@ QWidget* MakeStatusBar(TMakeRequest& r) {
             const TPreviewValue* text = FindProperty(panel, "Text");
             const TPreviewValue* width = FindProperty(panel, "Width");
             panels.push_back({text && text->Kind == TPreviewValue::String
-                                  ? QStringFrom1252(text->Text)
+                                  ? QStringFromText(text->Text)
                                   : QString(),
                               width && width->Kind == TPreviewValue::Integer
                                   ? Clamped(width->Int, 0, MaxPreviewExtent)

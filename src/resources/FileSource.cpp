@@ -6,6 +6,8 @@
 #include <cstring>
 
 #ifdef _WIN32
+#include "base/WideText.h"
+
 #include <windows.h>
 #else
 #include <cerrno>
@@ -65,16 +67,38 @@ private:
     std::uint64_t FSize;
 };
 
+// The system's own words for an error code, without the line break and period after them.
+std::string SystemMessage(DWORD code) {
+    char text[512];
+    DWORD length = FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+                                  nullptr, code, 0, text, sizeof text, nullptr);
+    while (length > 0 && (text[length - 1] == '\r' || text[length - 1] == '\n' ||
+                          text[length - 1] == ' ' || text[length - 1] == '.'))
+        --length;
+    return length > 0 ? std::string(text, length) : "Error " + std::to_string(code);
+}
+
 } // namespace
 
 std::unique_ptr<ByteSource> OpenFileSource(const std::string& path, std::uint32_t& errorCode,
                                            std::string* reason) {
+    // The path is UTF-8, as every file name is held on Windows, and opens through the wide
+    // call; a path that the 8-bit call would refuse as too long is refused as it refuses it.
+    const std::wstring widePath = WideFromUtf8(path);
+    if (widePath.size() >= MAX_PATH) {
+        errorCode = ErrorFilenameExcedRange;
+        if (reason)
+            *reason = SystemMessage(errorCode);
+        return nullptr;
+    }
     // Opening a folder fails here with ERROR_ACCESS_DENIED, as the loader reports it.
-    HANDLE handle = CreateFileA(path.c_str(), GENERIC_READ,
+    HANDLE handle = CreateFileW(widePath.c_str(), GENERIC_READ,
                                 FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                                 OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (handle == INVALID_HANDLE_VALUE) {
         errorCode = GetLastError();
+        if (reason)
+            *reason = SystemMessage(errorCode);
         return nullptr;
     }
     LARGE_INTEGER size{};
@@ -167,7 +191,10 @@ std::unique_ptr<ByteSource> OpenFileSource(const std::string& path, std::uint32_
     // Non-blocking, so that a named pipe without a writer cannot stall the open.
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
     if (fd < 0) {
-        errorCode = ErrorCodeFromErrno(errno, path);
+        const int error = errno;
+        if (reason)
+            *reason = std::strerror(error);
+        errorCode = ErrorCodeFromErrno(error, path);
         return nullptr;
     }
     struct stat st {};
@@ -177,8 +204,8 @@ std::unique_ptr<ByteSource> OpenFileSource(const std::string& path, std::uint32_
         // A folder cannot be opened as a file on Windows at all; a device or pipe holds no
         // image that could be mapped.
         errorCode = folder ? ErrorAccessDenied : ErrorBadFormat;
-        if (reason && !folder)
-            *reason = NotARegularFile;
+        if (reason)
+            *reason = folder ? std::strerror(EISDIR) : NotARegularFile;
         return nullptr;
     }
     return std::make_unique<FileByteSource>(fd, static_cast<std::uint64_t>(st.st_size));

@@ -13,7 +13,8 @@ def main(output, forms_dll, hostile_dll):
     docs = [json.loads(line) for line in open(output, encoding="utf-8")]
     assert [d["path"] for d in docs] == [forms_dll, hostile_dll, "missing.dll", "text.txt"], docs
     forms, hostile, missing, text = docs
-    assert missing["error"] == {"code": 2, "message": "Can't load the file: missing.dll"}, missing
+    assert missing["error"] == {"code": 2, "message": "Can't load the file: missing.dll",
+                                "reason": "No such file or directory"}, missing
     assert "resources" not in missing
     assert text["error"] == {"code": 11, "message": "This is not a PE file: text.txt",
                              "reason": 'the file does not begin with "MZ"'}, text
@@ -23,7 +24,7 @@ def main(output, forms_dll, hostile_dll):
                              "TNOENGLISH", "1", "200", "4085", "65535"], list(by_name)
     assert by_name["TMAINFORM"] == {"name": "TMAINFORM", "name_is_number": False, "size": 242,
                                     "language": 0, "form_signature": True, "class": "TMainForm",
-                                    "object": "MainForm"}, by_name["TMAINFORM"]
+                                    "object": "MainForm", "later_kinds": False}, by_name["TMAINFORM"]
     # The first language stored, and a number's name.
     assert by_name["TLANGFORM"]["language"] == 0x407 and by_name["TLANGFORM"]["size"] == 7
     assert by_name["65535"]["name_is_number"] and by_name["65535"]["size"] == len("the largest number")

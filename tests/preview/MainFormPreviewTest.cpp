@@ -100,7 +100,7 @@ TEST_F(MainFormPreview, NamesListOffersShowTextAndPreviewAlsoByF3) {
     QStringList items;
     for (QAction* action : menu->actions())
         items << action->text() + "=" + action->shortcut().toString();
-    EXPECT_EQ(items, (QStringList{"Show text=", "Preview=F3"}));
+    EXPECT_EQ(items, (QStringList{"Show text=", "Preview=F3", "Show text (later kinds)="}));
 
     menu->actions()[1]->trigger();
     ASSERT_EQ(Previews().size(), 1u);
@@ -168,7 +168,8 @@ TEST(ProgramPreview, TellsWhatFailsOnStandardErrorWithStatusOne) {
     EXPECT_EQ(run(VORLITH_MAINFORM_DLL, "PACKAGEINFO"),
               std::make_pair(1, std::string("vorlith: PACKAGEINFO: Incorrect format\n")));
     EXPECT_EQ(run(VORLITH_MAINFORM_DLL, "NOSUCHFORM"),
-              std::make_pair(1, std::string("vorlith: NOSUCHFORM: Incorrect format\n")));
+              std::make_pair(1, std::string("vorlith: ") + VORLITH_MAINFORM_DLL +
+                                    ": no type-10 resource named NOSUCHFORM\n"));
     const std::string unwritable = (folder.Path() / "no-such-folder" / "f.png").string();
     const std::string command = std::string("\"") + VORLITH_PROGRAM + "\" --preview \"" +
                                 VORLITH_MAINFORM_DLL + "\" TMAINFORM --output \"" + unwritable +

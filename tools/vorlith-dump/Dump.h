@@ -1,6 +1,8 @@
 // The pieces that every verb of vorlith-dump shares.
 #pragma once
 
+#include "base/Streams.h"
+
 #include <cstddef>
 #include <span>
 #include <string>
@@ -14,14 +16,19 @@ inline constexpr int ExitUsage = 2;
 
 // The options that change how a verb writes: each verb takes some of them.
 enum Modifier : unsigned {
-    Utf8Modifier = 1,  // --utf8: names and text re-encoded from Windows-1252 into UTF-8
-    NullModifier = 2,  // -z, --null: listed names ended by a zero byte, not a line break
-    ForceModifier = 4, // --force: files written over where they exist
+    Utf8Modifier = 1,     // --utf8: names and text re-encoded from Windows-1252 into UTF-8
+    NullModifier = 2,     // -z, --null: listed names ended by a zero byte, not a line break
+    ForceModifier = 4,    // --force: files written over where they exist
+    LineFeedModifier = 8, // --lf: lines of text ended by LF alone, not CR LF
+    // --later-kinds: forms read with the value kinds of later class-library versions
+    LaterKindsModifier = 16,
 };
 
 struct Options {
     unsigned Modifiers = 0;
     bool Has(Modifier modifier) const noexcept { return (Modifiers & modifier) != 0; }
+    // What ends a line of text that the program writes itself, as the form text's lines end.
+    std::string_view LineEnd() const noexcept { return Has(LineFeedModifier) ? "\n" : "\r\n"; }
 };
 
 // A verb: the option that names it, its operands as the usage line shows them, how many it
@@ -36,6 +43,11 @@ struct Verb {
     int (*Run)(const Options& options, std::span<const std::string_view> operands);
     std::string_view Help;
 };
+
+// Converts a form stream into form text as every verb does, with the value kinds of later
+// class-library versions read once UseLaterKinds has asked for them.
+void ConvertFormStream(TStream& input, TStream& output);
+void UseLaterKinds(bool laterKinds);
 
 // Writes "vorlith-dump: PROBLEM" and the usage lines on standard error; returns ExitUsage.
 int UsageError(const std::string& problem);
