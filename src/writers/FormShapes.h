@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace vorlith::test {
@@ -47,14 +48,20 @@ inline std::vector<std::uint8_t> ImageListStream(int count, int side) {
     return w.Bytes();
 }
 
+// The header of a form of 400 x 300 pixels with its caption, its property list closed.
+inline void FormHeader(FormStreamWriter& w, std::string_view className, std::string_view name,
+                       std::string_view caption) {
+    w.Signature().Object(className, name);
+    w.Property("Caption").Str(caption).Property("ClientWidth").Int(400);
+    w.Property("ClientHeight").Int(300).EndList();
+}
+
 // A wizard: a page-like container of a class of its program's own whose pages store no bounds
 // (the second shown), with derived controls on the pages and below them, and components that
 // are no controls though they store a size.
 inline std::vector<std::uint8_t> WizardForm() {
     FormStreamWriter w;
-    w.Signature().Object("TSetupWizardForm", "SetupWizardForm");
-    w.Property("Caption").Str("Setup").Property("ClientWidth").Int(400);
-    w.Property("ClientHeight").Int(300).EndList();
+    FormHeader(w, "TSetupWizardForm", "SetupWizardForm", "Setup");
     w.Object("TWizardBook", "Book").Property("Left").Int(0).Property("Top").Int(0);
     w.Property("Width")
         .Int(400)
@@ -99,9 +106,7 @@ inline std::vector<std::uint8_t> WizardForm() {
 // group box over a panel stored before it, with a check box at Top 16.
 inline std::vector<std::uint8_t> ToolsForm() {
     FormStreamWriter w;
-    w.Signature().Object("TToolsForm", "ToolsForm");
-    w.Property("Caption").Str("Tools").Property("ClientWidth").Int(400);
-    w.Property("ClientHeight").Int(300).EndList();
+    FormHeader(w, "TToolsForm", "ToolsForm", "Tools");
     w.Object("TImageList", "Images").Property("Left").Int(8).Property("Top").Int(200);
     w.Property("Bitmap").BinaryValue(ImageListStream(2, 16)).EndList().EndList();
     w.Object("TToolBar", "Tools").Property("Left").Int(0).Property("Top").Int(0);
