@@ -187,6 +187,29 @@ void TMainForm::PreviewMenuItemClick(TObject*) {
     }
 }
 
+void TMainForm::EnableFormWindow(TFormWindowEvent open) {
+    FOpenFormWindow = std::move(open);
+    auto* menu = dynamic_cast<TPopupMenu*>(FindComponent("NamesPopupMenu"));
+    if (!menu) {
+        menu = &static_cast<TPopupMenu&>(InsertComponent(std::make_unique<TPopupMenu>(this)));
+        menu->SetName("NamesPopupMenu");
+    }
+    menu->AddItem("FormWindowMenuItem", "Open in a window", scCtrl | 0x0D,
+                  [this](TObject* sender) { FormWindowMenuItemClick(sender); });
+    NamesListBox->SetPopupMenu(menu);
+}
+
+void TMainForm::FormWindowMenuItemClick(TObject*) {
+    if (NamesListBox->ItemIndex() < 0)
+        return;
+    const std::string name = NamesListBox->Items()[NamesListBox->ItemIndex()];
+    try {
+        FOpenFormWindow(FFileName, name, FormResource(name));
+    } catch (const std::exception&) {
+        IncorrectFormat();
+    }
+}
+
 void TMainForm::ExitMenuItemClick(TObject*) {
     Close();
 }

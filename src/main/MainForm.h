@@ -20,6 +20,12 @@ namespace vorlith {
 using TFormPreviewEvent =
     std::function<void(const std::string& name, std::span<const std::uint8_t> stream)>;
 
+// Opens a form resource, given its file, its name and its bytes, in a window of its own; raises
+// an exception when the bytes are no form it can show.
+using TFormWindowEvent =
+    std::function<void(const std::string& fileName, const std::string& name,
+                       std::span<const std::uint8_t> stream)>;
+
 class TMainForm : public TForm {
 public:
     TListBox* NamesListBox = nullptr;
@@ -44,12 +50,16 @@ public:
     void FormFilesDropped(TObject* Sender, const std::vector<std::string>& Paths);
     // Previews the selected form; a resource that is no form gives "Incorrect format".
     void PreviewMenuItemClick(TObject* Sender);
+    // Opens the selected form in a window of its own; a resource that is no form gives
+    // "Incorrect format". With nothing selected it does nothing.
+    void FormWindowMenuItemClick(TObject* Sender);
 
 private:
     std::unique_ptr<ResourceModule> FModule;
     ResourceId FFormsType;
     std::string FFileName;
     TFormPreviewEvent FPreviewForm;
+    TFormWindowEvent FOpenFormWindow;
 
     // Where the form resource name lies in the open module; false when there is none.
     bool FindForm(const std::string& name, ResourceInfo& info) const;
@@ -70,6 +80,9 @@ public:
     // Where a preview can be drawn: gives the names list a context menu with "Show text" (as a
     // double click) and "Preview" (also F3), which hands the selected form to preview.
     void EnablePreview(TFormPreviewEvent preview);
+    // Where a form can have a window of its own: gives the names list's context menu "Open in
+    // a window" (also Ctrl+Enter), which hands the selected form to open.
+    void EnableFormWindow(TFormWindowEvent open);
 };
 
 // The enumeration callbacks of ListForms: the context is the main window for the types and

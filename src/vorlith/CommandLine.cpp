@@ -11,6 +11,7 @@ namespace {
 
 constexpr const char* Usage = "usage: vorlith [FILE]\n"
                               "       vorlith --preview FILE NAME [--output PNG]\n"
+                              "       vorlith --form FILE NAME\n"
                               "       vorlith --help | --version\n";
 
 CommandLine Problem(std::string problem) {
@@ -18,6 +19,11 @@ CommandLine Problem(std::string problem) {
     result.What = CommandLine::Action::UsageError;
     result.Problem = std::move(problem);
     return result;
+}
+
+// Whether the action shows one form, named after its file.
+bool OneForm(CommandLine::Action action) {
+    return action == CommandLine::Action::Preview || action == CommandLine::Action::FormWindow;
 }
 
 CommandLine Answer(CommandLine::Action action) {
@@ -43,6 +49,8 @@ CommandLine ParseCommandLine(std::span<const std::string_view> args) {
                 return Answer(CommandLine::Action::PrintVersion);
             if (arg == "--preview") {
                 result.What = CommandLine::Action::Preview;
+            } else if (arg == "--form") {
+                result.What = CommandLine::Action::FormWindow;
             } else if (arg == "--output") {
                 if (++i == args.size() || args[i].empty())
                     return Problem("--output needs a file name");
@@ -52,15 +60,16 @@ CommandLine ParseCommandLine(std::span<const std::string_view> args) {
             }
         } else if (++operands == 1) {
             result.FileName = arg;
-        } else if (operands == 2 && result.What == CommandLine::Action::Preview) {
+        } else if (operands == 2 && OneForm(result.What)) {
             result.FormName = arg;
         } else {
-            return Problem(result.What == CommandLine::Action::Preview ? "more than FILE and NAME"
-                                                                       : "more than one FILE");
+            return Problem(OneForm(result.What) ? "more than FILE and NAME" : "more than one FILE");
         }
     }
     if (result.What == CommandLine::Action::Preview && operands != 2)
         return Problem("--preview needs FILE and NAME");
+    if (result.What == CommandLine::Action::FormWindow && operands != 2)
+        return Problem("--form needs FILE and NAME");
     if (result.What != CommandLine::Action::Preview && !result.OutputFile.empty())
         return Problem("--output goes with --preview");
     return result;
@@ -75,6 +84,9 @@ int AnswerWithoutWindow(const CommandLine& commandLine) {
                    "  --preview FILE NAME\n"
                    "                 show the form NAME of FILE as its program drew it, alone\n"
                    "  --output PNG   with --preview: draw it into the PNG file PNG and exit\n"
+                   "  --form FILE NAME\n"
+                   "                 show the text, the preview and the outline of the form NAME\n"
+                   "                 of FILE side by side, in a window of its own\n"
                    "  --help         show this help and exit\n"
                    "  --version      show the version and exit\n",
                    stdout);
