@@ -66,8 +66,8 @@ TFormTextIndex::TFormTextIndex(std::string_view text) {
     std::vector<int> open;
     std::vector<int> childCounts(1, 0);
     for (std::size_t line = 0; line < LineCount(); ++line) {
-        std::string_view content = text.substr(FLineStarts[line], FLineStarts[line + 1] -
-                                                                      FLineStarts[line]);
+        std::string_view content =
+            text.substr(FLineStarts[line], FLineStarts[line + 1] - FLineStarts[line]);
         if (content.ends_with("\r\n"))
             content.remove_suffix(2);
         const std::size_t indent = IndentOf(content);
@@ -205,8 +205,8 @@ void StructureOfLine(std::string_view line, std::vector<TTextSpan>& spans) {
         const std::size_t colon = label.find(": ");
         if (colon != std::string_view::npos) {
             spans.push_back({labelStart, colon, TTextPiece::Name});
-            spans.push_back({labelStart + colon + 2, label.size() - colon - 2,
-                             TTextPiece::ClassName});
+            spans.push_back(
+                {labelStart + colon + 2, label.size() - colon - 2, TTextPiece::ClassName});
         } else {
             spans.push_back({labelStart, label.size(), TTextPiece::ClassName});
         }
@@ -221,9 +221,9 @@ void StructureOfLine(std::string_view line, std::vector<TTextSpan>& spans) {
             ValuePieces(line, indent + 5, spans);
         return;
     }
-    if (const std::size_t equals = rest.find(" = "); equals != std::string_view::npos &&
-                                                     rest.substr(0, equals).find(' ') ==
-                                                         std::string_view::npos) {
+    if (const std::size_t equals = rest.find(" = ");
+        equals != std::string_view::npos &&
+        rest.substr(0, equals).find(' ') == std::string_view::npos) {
         spans.push_back({indent, equals, TTextPiece::Name});
         ValuePieces(line, indent + equals + 3, spans);
         return;
@@ -298,8 +298,7 @@ std::size_t TTextSearch::Previous(std::string_view text, std::size_t before) con
     return std::string_view::npos;
 }
 
-TTextSearch::TCount TTextSearch::Count(std::string_view text,
-                                       std::size_t position) const noexcept {
+TTextSearch::TCount TTextSearch::Count(std::string_view text, std::size_t position) const noexcept {
     TCount count;
     const std::size_t m = FPattern.size();
     if (m == 0)

@@ -26,9 +26,9 @@
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QSaveFile>
+#include <QScopeGuard>
 #include <QScreen>
 #include <QScrollArea>
-#include <QScopeGuard>
 #include <QScrollBar>
 #include <QSplitter>
 #include <QStatusBar>
@@ -53,7 +53,8 @@ std::string TextOfStream(std::span<const std::uint8_t> stream) {
     TMemoryStream output;
     input.SetPosition(0);
     FormStreamToText(input, output);
-    return {reinterpret_cast<const char*>(output.Memory()), static_cast<std::size_t>(output.Size())};
+    return {reinterpret_cast<const char*>(output.Memory()),
+            static_cast<std::size_t>(output.Size())};
 }
 
 QTextCharFormat PieceFormat(TTextPiece piece) {
@@ -295,18 +296,18 @@ TFormWindow::TFormWindow(const std::string& fileName, const std::string& formNam
 
     // The objects and the preview's layout are read while the text is shown, and shown once
     // the text is on the screen.
-    FWorker = std::jthread([this, shown, bytes = std::vector<std::uint8_t>(stream.begin(),
-                                                                          stream.end())] {
-        auto analysis = std::make_shared<TAnalysis>();
-        analysis->Index = TFormTextIndex(shown);
-        try {
-            analysis->Tree = std::make_unique<TPreviewTree>(ReadPreviewTree(bytes));
-        } catch (const std::exception& failure) {
-            analysis->TreeFailure = QString::fromLocal8Bit(failure.what());
-        }
-        QMetaObject::invokeMethod(
-            this, [this, analysis] { TakeAnalysis(analysis); }, Qt::QueuedConnection);
-    });
+    FWorker = std::jthread(
+        [this, shown, bytes = std::vector<std::uint8_t>(stream.begin(), stream.end())] {
+            auto analysis = std::make_shared<TAnalysis>();
+            analysis->Index = TFormTextIndex(shown);
+            try {
+                analysis->Tree = std::make_unique<TPreviewTree>(ReadPreviewTree(bytes));
+            } catch (const std::exception& failure) {
+                analysis->TreeFailure = QString::fromLocal8Bit(failure.what());
+            }
+            QMetaObject::invokeMethod(
+                this, [this, analysis] { TakeAnalysis(analysis); }, Qt::QueuedConnection);
+        });
 }
 
 TFormWindow::~TFormWindow() = default;
@@ -503,9 +504,8 @@ void TFormWindow::TextCursorMoved() {
 void TFormWindow::GoToLine(int line) {
     if (!FIndex || FIndex->LineCount() == 0)
         return;
-    const std::size_t index =
-        std::clamp<std::size_t>(static_cast<std::size_t>(std::max(line, 1)) - 1, 0,
-                                FIndex->LineCount() - 1);
+    const std::size_t index = std::clamp<std::size_t>(
+        static_cast<std::size_t>(std::max(line, 1)) - 1, 0, FIndex->LineCount() - 1);
     QTextCursor cursor = FTextView->textCursor();
     cursor.setPosition(static_cast<int>(FIndex->LineStart(index) - index));
     FTextView->setTextCursor(cursor);

@@ -22,9 +22,8 @@ using TFormPreviewEvent =
 
 // Opens a form resource, given its file, its name and its bytes, in a window of its own; raises
 // an exception when the bytes are no form it can show.
-using TFormWindowEvent =
-    std::function<void(const std::string& fileName, const std::string& name,
-                       std::span<const std::uint8_t> stream)>;
+using TFormWindowEvent = std::function<void(const std::string& fileName, const std::string& name,
+                                            std::span<const std::uint8_t> stream)>;
 
 class TMainForm : public TForm {
 public:

@@ -69,7 +69,6 @@ std::string_view RestOf(TStream& stream, std::string& text) {
     return text;
 }
 
-
 // Only menu items go inside a menu bar or a menu item.
 void AppendMenuItem(std::vector<TMenuItem*>& items, TComponent& child) {
     auto* item = dynamic_cast<TMenuItem*>(&child);

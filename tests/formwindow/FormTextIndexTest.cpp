@@ -24,23 +24,23 @@ std::string LabelOf(const TFormTextIndex& index, std::string_view text, int obje
 
 TEST(FormTextIndex, ObjectsAndTheObjectOfEveryLine) {
     const std::string text = Lines({
-        "object Form1: TForm1",          // 0
-        "  Caption = 'object X: T'",     // 1
-        "  Items = <",                   // 2
-        "    item",                      // 3
-        "      Text = 'a'",              // 4
-        "    end",                       // 5
-        "    item [2]",                  // 6
-        "    end>",                      // 7
+        "object Form1: TForm1",           // 0
+        "  Caption = 'object X: T'",      // 1
+        "  Items = <",                    // 2
+        "    item",                       // 3
+        "      Text = 'a'",               // 4
+        "    end",                        // 5
+        "    item [2]",                   // 6
+        "    end>",                       // 7
         "  inherited Panel1: TPanel [2]", // 8
-        "    object TButton",            // 9
-        "      Lines = (",               // 10
-        "        end)",                  // 11
-        "    end",                       // 12
-        "  end",                         // 13
-        "  inline Frame1: TFrame1",      // 14
-        "  end",                         // 15
-        "end",                           // 16
+        "    object TButton",             // 9
+        "      Lines = (",                // 10
+        "        end)",                   // 11
+        "    end",                        // 12
+        "  end",                          // 13
+        "  inline Frame1: TFrame1",       // 14
+        "  end",                          // 15
+        "end",                            // 16
     });
     const TFormTextIndex index(text);
     EXPECT_EQ(index.LineCount(), 17u);

@@ -2,6 +2,7 @@
 // from the command line, its three panes following each other on the sample's settings form,
 // finding, going to a line, saving and closing, each driven as a user drives it.
 #include "formwindow/FormWindow.h"
+
 #include "main/MainForm.h"
 #include "main/TestFiles.h"
 #include "preview/Preview.h"
@@ -87,9 +88,9 @@ private:
     // The component drawn for an object, in the preview's coordinates.
     QRect ComponentRect(int object) const {
         QWidget* component = Window->Preview()->ComponentOf(object);
-        return component ? QRect(component->mapTo(Window->Preview(), QPoint(0, 0)),
-                                 component->size())
-                         : QRect();
+        return component
+                   ? QRect(component->mapTo(Window->Preview(), QPoint(0, 0)), component->size())
+                   : QRect();
     }
 
     void Open(const std::string& path, const std::string& name) {
@@ -194,7 +195,8 @@ private slots:
         program.start(VORLITH_PROGRAM, {"--form", VORLITH_SAMPLE_DLL, "NOSUCHFORM"});
         QVERIFY(program.waitForFinished(20000));
         QCOMPARE(program.exitCode(), 1);
-        QVERIFY(program.readAllStandardError().endsWith("\nvorlith: NOSUCHFORM: Incorrect format\n"));
+        QVERIFY(
+            program.readAllStandardError().endsWith("\nvorlith: NOSUCHFORM: Incorrect format\n"));
     }
 
     void theWindowHoldsTextOutlineAndPreview() {
@@ -210,7 +212,9 @@ private slots:
         QCOMPARE(root.data().toString(), QString("SettingsForm: TSettingsForm"));
         QCOMPARE(Outline()->model()->index(0, 0, root).data().toString(),
                  QString("ToolBar1: TToolBar"));
-        QCOMPARE(Outline()->model()->index(0, 0, Outline()->model()->index(0, 0, root))
+        QCOMPARE(Outline()
+                     ->model()
+                     ->index(0, 0, Outline()->model()->index(0, 0, root))
                      .data()
                      .toString(),
                  QString("NewButton: TToolButton"));
@@ -253,8 +257,7 @@ private slots:
         QCOMPARE(Window->OutlinedComponent(), ComponentRect(ok));
         // The line after its end line belongs to its parent again.
         const std::size_t end = Window->Index()->Objects()[std::size_t(ok)].EndLine;
-        cursor.setPosition(
-            static_cast<int>(Window->Index()->LineStart(end + 1) - (end + 1)));
+        cursor.setPosition(static_cast<int>(Window->Index()->LineStart(end + 1) - (end + 1)));
         Text()->setTextCursor(cursor);
         QCOMPARE(Outline()->currentIndex().data().toString(), QString("CancelButton: TButton"));
     }
@@ -274,15 +277,16 @@ private slots:
         // The button took no click: a click on the preview chooses, it does not press.
         QVERIFY(!Window->Preview()->ComponentOf(cancel)->hasFocus());
         // The form's own frame chooses the form.
-        QTest::mouseClick(glass, Qt::LeftButton, {}, glass->mapFromGlobal(Window->Preview()->mapToGlobal(QPoint(2, 2))));
+        QTest::mouseClick(glass, Qt::LeftButton, {},
+                          glass->mapFromGlobal(Window->Preview()->mapToGlobal(QPoint(2, 2))));
         QCOMPARE(Window->SelectedObject(), 0);
         QCOMPARE(CursorLine(), std::size_t(0));
     }
 
     void findCountsAndStepsThroughMatches() {
         OpenSettings();
-        const QString text = QString::fromLatin1(Window->Text().data(),
-                                                 qsizetype(Window->Text().size()));
+        const QString text =
+            QString::fromLatin1(Window->Text().data(), qsizetype(Window->Text().size()));
         const auto all = static_cast<int>(text.count("item", Qt::CaseInsensitive));
         const auto exact = static_cast<int>(text.count("item", Qt::CaseSensitive));
         QVERIFY(all > exact && exact > 2);
@@ -331,9 +335,9 @@ private slots:
         const std::string module = test::WriteModule(
             "form-window-cafe.dll",
             test::PeWriter().Add(10, "TCAFE", 0, test::SmallForm("TCafe", "Cafe", "caf\xE9")));
-        for (const auto& [path, name] : {std::pair<std::string, std::string>{VORLITH_SAMPLE_DLL,
-                                                                             "TSETTINGSFORM"},
-                                         {module, "TCAFE"}}) {
+        for (const auto& [path, name] :
+             {std::pair<std::string, std::string>{VORLITH_SAMPLE_DLL, "TSETTINGSFORM"},
+              {module, "TCAFE"}}) {
             Open(path, name);
             const QString exact = Folder.filePath("exact.txt");
             const QString utf8 = Folder.filePath("utf8.txt");
