@@ -55,7 +55,7 @@ fi
 
 # A display of its own, whatever number is free.
 screen=720x420
-[[ -z ${FORM:-} ]] || screen=1280x760
+[[ -z ${FORM:-} ]] || screen=1800x1000
 Xvfb -displayfd 3 -screen 0 ${screen}x24 -nolisten tcp -br 3>"$work/display" 2>"$work/xvfb.log" &
 pids+=($!)
 for _ in $(seq 100); do [[ -s $work/display ]] && break; sleep 0.1; done
@@ -84,13 +84,14 @@ if [[ -n ${FORM:-} ]]; then
   [[ -n $window ]] || { cat "$work/vorlith.log" >&2; echo "screenshot: no window" >&2; exit 1; }
   xdotool windowactivate --sync "$window" >/dev/null 2>&1 || xdotool windowfocus --sync "$window"
   sleep 1
-  # The preview is the right-hand pane: a click on one of its components links it.
+  # The preview is the right-hand pane, as wide as the preview where that fits: a click on one of
+# its components, at CLICK from the pane's top-left corner, links it.
   eval "$(xdotool getwindowgeometry --shell "$window")"
   IFS=, read -r click_x click_y <<<"${CLICK:-150,150}"
-  xdotool mousemove --window "$window" $((WIDTH * 7 / 12 + click_x)) $((click_y + 30))
+  xdotool mousemove --window "$window" $((WIDTH - ${PANE:-800} + click_x)) $((click_y + 30))
   xdotool click 1
   sleep 0.5
-  xdotool mousemove 1270 750
+  xdotool mousemove 1790 990
   mkdir -p "$(dirname "$out")"
   import -frame -window "$window" "$out"
   echo "screenshot: $out"

@@ -289,7 +289,7 @@ TFormWindow::TFormWindow(const std::string& fileName, const std::string& formNam
     const QRect screen = this->screen()->availableGeometry();
     resize(std::clamp(screen.width() * 9 / 10, std::min(screen.width(), 640), 1600),
            std::clamp(screen.height() * 9 / 10, std::min(screen.height(), 400), 1000));
-    splitter->setSizes({width() / 5, width() * 2 / 5, width() * 2 / 5});
+    splitter->setSizes({width() / 6, width() * 5 / 12, width() * 5 / 12});
     move(screen.center() - rect().center());
 
     FillTextView(*FTextView, shown);
@@ -440,6 +440,17 @@ void TFormWindow::ShowAnalysis() {
         FGlass->raise();
         FPreviewArea->setWidget(host);
         host->show();
+        // The preview whole where it takes up to three fifths of the room beside the outline; the
+        // text has the rest.
+        if (auto* splitter = qobject_cast<QSplitter*>(centralWidget())) {
+            const QList<int> sizes = splitter->sizes();
+            const int total = sizes.value(1) + sizes.value(2);
+            const int preview = std::min(host->width() + 2 * FPreviewArea->frameWidth() +
+                                             FPreviewArea->verticalScrollBar()->sizeHint().width(),
+                                         total * 3 / 5);
+            if (preview > sizes.value(2))
+                splitter->setSizes({sizes.value(0), total - preview, preview});
+        }
         FTextView->setFocus();
     } else {
         auto* failure = new QLabel(QStringLiteral("No preview: ") + analysis->TreeFailure);
