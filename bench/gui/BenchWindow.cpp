@@ -28,6 +28,7 @@
 #include <QTest>
 #include <algorithm>
 #include <benchmark/benchmark.h>
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <memory>
@@ -202,14 +203,14 @@ TFormWindow* FormWindowOf(const Window& window) {
 }
 
 // From "Open in a window" to the form text painted in the window's text view; with ready, on
-// until its outline and preview are there too.
-void OpenInAWindow(benchmark::State& state, bool ready) {
-    const auto megabytes = static_cast<std::size_t>(state.range(0));
-    const std::vector<std::uint8_t> form = FormWithTextOf(megabytes << 20);
-    const TempFile file("window-form-" + std::to_string(megabytes) + "mb.dll");
+// until its outline and preview are there too, noting the longest turn of the event loop after
+// the text was painted.
+void OpenInAWindow(benchmark::State& state, const std::vector<std::uint8_t>& form, bool ready) {
+    const TempFile file("window-form-" + std::to_string(form.size()) + ".dll");
     PeWriter().Add(10, "BIGFORM", 0, form).Build().SaveTo(file.Path());
 
     std::unique_ptr<Window> window;
+    double longest = 0;
     for (auto _ : state) {
         state.PauseTiming();
         window.reset();
@@ -219,21 +220,52 @@ void OpenInAWindow(benchmark::State& state, bool ready) {
         window->Form->FormWindowMenuItemClick(nullptr);
         TFormWindow* formWindow = FormWindowOf(*window);
         Show(*formWindow->findChild<QPlainTextEdit*>(QStringLiteral("FormText"))->viewport());
-        while (ready && !(formWindow->Ready() && formWindow->Preview()))
+        while (ready && !(formWindow->Ready() && formWindow->Preview())) {
+            const auto start = std::chrono::steady_clock::now();
             QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 10);
+            longest = std::max(longest, std::chrono::duration<double, std::milli>(
+                                            std::chrono::steady_clock::now() - start)
+                                            .count());
+        }
     }
     const std::string text = TextOf(form);
     if (FormWindowOf(*window)->Text() != text)
         state.SkipWithError("the window does not hold the form text");
     SetTextCounters(state, text);
+    if (ready)
+        state.counters["longest_step_ms"] = longest;
+}
+
+std::vector<std::uint8_t> FormOfTextMegabytes(const benchmark::State& state) {
+    return FormWithTextOf(static_cast<std::size_t>(state.range(0)) << 20);
+}
+
+// A form of many objects with a property each, all children of the form.
+std::vector<std::uint8_t> FormOfManyObjects(int count) {
+    FormStreamWriter w;
+    w.Signature().Object("TForm1", "Form1").Property("ClientWidth").Int(800).EndList();
+    for (int i = 0; i < count; ++i)
+        w.Object("TButton", "Button" + std::to_string(i))
+            .Property("Left")
+            .Int(i % 700)
+            .Property("Top")
+            .Int(i % 500)
+            .EndList()
+            .EndList();
+    w.EndList();
+    return w.Bytes();
 }
 
 void FormWindowShow(benchmark::State& state) {
-    OpenInAWindow(state, false);
+    OpenInAWindow(state, FormOfTextMegabytes(state), false);
 }
 
 void FormWindowReady(benchmark::State& state) {
-    OpenInAWindow(state, true);
+    OpenInAWindow(state, FormOfTextMegabytes(state), true);
+}
+
+void FormWindowOfManyObjectsReady(benchmark::State& state) {
+    OpenInAWindow(state, FormOfManyObjects(static_cast<int>(state.range(0))), true);
 }
 
 // The bare text view of the form window's kind (unwrapped, fixed font, its size), given the same
@@ -268,18 +300,7 @@ void FormWindowBaseline(benchmark::State& state) {
 // The longest step of the form window after its text is painted: its preview made, at most
 // MaxPreviewObjects components of a form of 100,000; beside the same form's tree read alone.
 void FormWindowPreviewOfManyObjects(benchmark::State& state) {
-    FormStreamWriter w;
-    w.Signature().Object("TForm1", "Form1").Property("ClientWidth").Int(800).EndList();
-    for (int i = 0; i < 100000; ++i)
-        w.Object("TButton", "Button" + std::to_string(i))
-            .Property("Left")
-            .Int(i % 700)
-            .Property("Top")
-            .Int(i % 500)
-            .EndList()
-            .EndList();
-    w.EndList();
-    const TPreviewTree tree = ReadPreviewTree(w.Bytes());
+    const TPreviewTree tree = ReadPreviewTree(FormOfManyObjects(100000));
     for (auto _ : state) {
         auto preview = std::make_unique<TPreviewWindow>(tree);
         benchmark::DoNotOptimize(preview.get());
@@ -373,6 +394,7 @@ BENCHMARK(ShowForm)->Arg(1)->Arg(20)->Unit(benchmark::kMillisecond)->UseRealTime
 BENCHMARK(ShowFormBaseline)->Arg(1)->Arg(20)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(FormWindowShow)->Arg(20)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(FormWindowReady)->Arg(20)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(FormWindowOfManyObjectsReady)->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(FormWindowBaseline)->Arg(20)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(FormWindowPreviewOfManyObjects)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(OpenAndList)->Unit(benchmark::kMillisecond)->UseRealTime();

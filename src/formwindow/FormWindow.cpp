@@ -48,13 +48,14 @@ namespace {
 // Objects up to this many open with the whole outline unfolded; more, with its first level.
 constexpr std::size_t UnfoldedObjects = 2000;
 
-std::string TextOfStream(std::span<const std::uint8_t> stream) {
-    TMemoryStream input(std::vector<std::uint8_t>(stream.begin(), stream.end()));
-    TMemoryStream output;
+// The form text of stream, which is handed back as it came.
+std::vector<std::uint8_t> TextOfStream(std::vector<std::uint8_t>& stream) {
+    TMemoryStream input(std::move(stream));
+    TMemoryStream output(RoomForTextOf(input.Size()));
     input.SetPosition(0);
     FormStreamToText(input, output);
-    return {reinterpret_cast<const char*>(output.Memory()),
-            static_cast<std::size_t>(output.Size())};
+    stream = input.TakeBytes();
+    return output.TakeBytes();
 }
 
 QTextCharFormat PieceFormat(TTextPiece piece) {
@@ -85,6 +86,11 @@ public:
         setLineWrapMode(NoWrap);
         setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
         setUndoRedoEnabled(false);
+    }
+
+    // Fills the view with text, whose lines are coloured from then on as they come into view.
+    void Fill(std::string_view text) {
+        FillTextView(*this, text);
         connect(this, &QPlainTextEdit::updateRequest, this, [this] { ColourVisibleLines(); });
     }
 
@@ -249,10 +255,10 @@ struct TFormWindow::TAnalysis {
 TFormWindow::TFormWindow(const std::string& fileName, const std::string& formName,
                          std::span<const std::uint8_t> stream, QWidget* parent)
     : QMainWindow(parent, Qt::Window), FFileName(fileName), FFormName(formName),
-      FText(TextOfStream(stream)) {
-    if (!HasOnlyCrLfLineBreaks(FText))
-        FShown = WithCrLfLineBreaks(FText);
-    const std::string_view shown = FShown.empty() ? std::string_view(FText) : FShown;
+      FStream(stream.begin(), stream.end()), FText(TextOfStream(FStream)) {
+    if (!HasOnlyCrLfLineBreaks(Text()))
+        FShown = WithCrLfLineBreaks(Text());
+    const std::string_view shown = FShown.empty() ? Text() : FShown;
 
     setObjectName(QStringLiteral("FormWindow"));
     setAttribute(Qt::WA_DeleteOnClose);
@@ -292,36 +298,34 @@ TFormWindow::TFormWindow(const std::string& fileName, const std::string& formNam
     splitter->setSizes({width() / 6, width() * 5 / 12, width() * 5 / 12});
     move(screen.center() - rect().center());
 
-    FillTextView(*FTextView, shown);
-
-    // The objects and the preview's layout are read while the text is shown, and shown once
-    // the text is on the screen.
-    FWorker = std::jthread(
-        [this, shown, bytes = std::vector<std::uint8_t>(stream.begin(), stream.end())] {
-            auto analysis = std::make_shared<TAnalysis>();
-            analysis->Index = TFormTextIndex(shown);
-            try {
-                analysis->Tree = std::make_unique<TPreviewTree>(ReadPreviewTree(bytes));
-            } catch (const std::exception& failure) {
-                analysis->TreeFailure = QString::fromLocal8Bit(failure.what());
-            }
-            QMetaObject::invokeMethod(
-                this, [this, analysis] { TakeAnalysis(analysis); }, Qt::QueuedConnection);
-        });
+    FTextView->Fill(shown);
 }
 
 TFormWindow::~TFormWindow() = default;
+
+void TFormWindow::StartAnalysis() {
+    // The objects and the preview's layout are read while the text is on the screen, and shown
+    // when they are there.
+    const std::string_view shown = FShown.empty() ? Text() : FShown;
+    FWorker = std::jthread([this, shown, bytes = std::move(FStream)] {
+        auto analysis = std::make_shared<TAnalysis>();
+        analysis->Index = TFormTextIndex(shown);
+        try {
+            analysis->Tree = std::make_unique<TPreviewTree>(ReadPreviewTree(bytes));
+        } catch (const std::exception& failure) {
+            analysis->TreeFailure = QString::fromLocal8Bit(failure.what());
+        }
+        QMetaObject::invokeMethod(
+            this, [this, analysis] { TakeAnalysis(std::move(analysis)); }, Qt::QueuedConnection);
+    });
+}
 
 QWidget* TFormWindow::BuildTextPane() {
     auto* pane = new QWidget;
     auto* layout = new QVBoxLayout(pane);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(2);
-    FTextView = new TFormTextView(pane, [this] {
-        FPainted = true;
-        if (FAnalysis)
-            QTimer::singleShot(0, this, [this] { ShowAnalysis(); });
-    });
+    FTextView = new TFormTextView(pane, [this] { StartAnalysis(); });
     layout->addWidget(FTextView);
     connect(FTextView, &QPlainTextEdit::cursorPositionChanged, this, [this] { TextCursorMoved(); });
 
@@ -399,17 +403,8 @@ void TFormWindow::showEvent(QShowEvent* event) {
 }
 
 void TFormWindow::TakeAnalysis(std::shared_ptr<TAnalysis> analysis) {
-    FAnalysis = std::move(analysis);
-    if (FPainted)
-        ShowAnalysis();
-}
-
-void TFormWindow::ShowAnalysis() {
-    if (!FAnalysis || FIndex)
-        return;
-    const std::shared_ptr<TAnalysis> analysis = std::exchange(FAnalysis, nullptr);
     FIndex = std::make_unique<TFormTextIndex>(std::move(analysis->Index));
-    const std::string_view shown = FShown.empty() ? std::string_view(FText) : FShown;
+    const std::string_view shown = FShown.empty() ? Text() : FShown;
     FOutlineModel = new TOutlineModel(this, *FIndex, shown);
     FOutline->setModel(FOutlineModel);
     if (FIndex->Objects().size() <= UnfoldedObjects)
@@ -551,7 +546,7 @@ void TFormWindow::Find(bool forward, bool fromSelection) {
     // The text is 8-bit: a character that it cannot hold is found nowhere.
     const std::string pattern = detail::Windows1252FromUtf16(query.toStdU16String());
     const TTextSearch search(pattern, FMatchCase->isChecked());
-    const std::string_view text = FShown.empty() ? std::string_view(FText) : FShown;
+    const std::string_view text = FShown.empty() ? Text() : FShown;
     const bool representable = QStringFrom1252(pattern) == query;
     QTextCursor cursor = FTextView->textCursor();
     const std::size_t start =
@@ -586,9 +581,9 @@ bool TFormWindow::SaveText(const QString& path, bool utf8) const {
     if (!file.open(QIODevice::WriteOnly))
         return false;
     if (!utf8) {
-        file.write(FText.data(), static_cast<qint64>(FText.size()));
+        file.write(Text().data(), static_cast<qint64>(FText.size()));
     } else {
-        std::string text = detail::Utf8FromWindows1252(FText);
+        std::string text = detail::Utf8FromWindows1252(Text());
         std::size_t kept = 0;
         for (std::size_t i = 0; i < text.size(); ++i)
             if (text[i] != '\r' || i + 1 == text.size() || text[i + 1] != '\n')

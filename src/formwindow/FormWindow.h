@@ -11,7 +11,9 @@
 #include <memory>
 #include <span>
 #include <string>
+#include <string_view>
 #include <thread>
+#include <vector>
 
 class QCheckBox;
 class QLabel;
@@ -40,7 +42,9 @@ public:
     const std::string& FileName() const noexcept { return FFileName; }
     const std::string& FormName() const noexcept { return FFormName; }
     // The form text as the conversion wrote it.
-    const std::string& Text() const noexcept { return FText; }
+    std::string_view Text() const noexcept {
+        return {reinterpret_cast<const char*>(FText.data()), FText.size()};
+    }
     // Whether the outline and the preview are there: they are made after the text is shown.
     bool Ready() const noexcept { return FIndex != nullptr; }
     const TFormTextIndex* Index() const noexcept { return FIndex.get(); }
@@ -68,8 +72,8 @@ private:
 
     void BuildMenus();
     QWidget* BuildTextPane();
+    void StartAnalysis();
     void TakeAnalysis(std::shared_ptr<TAnalysis> analysis);
-    void ShowAnalysis();
     void Link(int object, TFrom from);
     void TextCursorMoved();
     void OutlineComponent(int object);
@@ -83,12 +87,12 @@ private:
 
     std::string FFileName;
     std::string FFormName;
-    std::string FText;
+    // The form stream, until the preview's reading of it takes it.
+    std::vector<std::uint8_t> FStream;
+    std::vector<std::uint8_t> FText;
     // The text as shown, its line breaks made CR LF where the conversion wrote others.
     std::string FShown;
     std::unique_ptr<TFormTextIndex> FIndex;
-    std::shared_ptr<TAnalysis> FAnalysis;
-    bool FPainted = false;
     int FSelected = -1;
     bool FLinking = false;
 
@@ -106,7 +110,7 @@ private:
     QLineEdit* FLineEdit = nullptr;
     QLabel* FPosition = nullptr;
 
-    // Reads the objects and the preview's layout while the text is shown; joined before the
+    // Reads the objects and the preview's layout once the text is shown; joined before the
     // window goes.
     std::jthread FWorker;
 };

@@ -205,7 +205,7 @@ private slots:
         QVERIFY(Window->maximumSize().width() > Window->width()); // the user sizes it
         QVERIFY(Text()->isReadOnly());
         QCOMPARE(Window->focusWidget(), Text());
-        QCOMPARE(QByteArray::fromStdString(Window->Text()),
+        QCOMPARE(QByteArray(Window->Text().data(), qsizetype(Window->Text().size())),
                  Output({VORLITH_SAMPLE_DLL, "TSETTINGSFORM"}));
         QCOMPARE(Text()->document()->toPlainText().count('\n'), 753);
         const QModelIndex root = Outline()->model()->index(0, 0);
@@ -235,7 +235,7 @@ private slots:
                           Outline()->visualRect(target).center());
         QCOMPARE(Window->SelectedObject(), list);
         QCOMPARE(CursorLine(), HeaderLine(list));
-        QCOMPARE(Window->Text().substr(Window->Index()->LineStart(CursorLine()), 27),
+        QCOMPARE(std::string(Window->Text().substr(Window->Index()->LineStart(CursorLine()), 27)),
                  std::string("    object RecentList: TLis"));
         QCOMPARE(Window->Preview()->ComponentOf(list)->objectName(), QString("RecentList"));
         QCOMPARE(Window->OutlinedComponent(), ComponentRect(list));
