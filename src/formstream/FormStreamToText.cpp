@@ -250,12 +250,9 @@ const std::uint8_t* PutShortValue(const std::uint8_t* in, char*& out) noexcept {
 // The state of one conversion and its steps. Every step works on this state alone.
 class FormTextConversion {
 public:
-    FormTextConversion(TStream& input, TStream& output, bool inPlace)
-        : FReader(input, FormReadAheadSize,
-                  inPlace ? detail::TInputAccess::InPlaceWhereMemory
-                          : detail::TInputAccess::ReadAhead),
-          FWriter(output, inPlace ? detail::TOutputAccess::InPlaceWhereMemory
-                                  : detail::TOutputAccess::Buffered) {}
+    FormTextConversion(TStream& input, TStream& output)
+        : FReader(input, FormReadAheadSize, detail::TInputAccess::InPlaceWhereMemory),
+          FWriter(output, detail::TOutputAccess::InPlaceWhereMemory) {}
 
     // The whole conversion: the signature, the root object, and the last of the text handed
     // over.
@@ -694,8 +691,10 @@ void FormTextConversion::EmitStringLines(const std::uint8_t* text, std::size_t d
 } // namespace
 
 void FormStreamToText(TStream& input, TStream& output) {
-    // One stream as both input and output goes through the buffers, as any other stream.
-    FormTextConversion conversion(input, output, &input != &output);
+    // The text would be written over the form stream while it is being read.
+    if (&input == &output)
+        throw EStreamError(SOneStreamBothWays);
+    FormTextConversion conversion(input, output);
     conversion.Run();
 }
 

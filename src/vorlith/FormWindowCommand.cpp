@@ -45,20 +45,24 @@ int RunFormWindowCommand(const CommandLine& commandLine, char* programName) {
     std::uint32_t errorCode = 0;
     const std::unique_ptr<ResourceModule> module =
         ResourceModule::Load(commandLine.FileName, errorCode);
-    if (!module) {
-        std::fprintf(stderr, "vorlith: %s%s\nError %u\n", OpenFailureReason(errorCode),
-                     commandLine.FileName.c_str(), static_cast<unsigned>(errorCode));
-        return 1;
-    }
-    std::span<const std::uint8_t> stream;
+    std::string failure;
     ResourceInfo info;
-    if (const std::optional<ResourceId> type = FindFormsType(*module);
-        type && module->FindResource(*type, commandLine.FormName, 0, info))
-        stream = module->LoadResource(info);
-    try {
-        OpenFormWindow(commandLine.FileName, commandLine.FormName, stream, nullptr);
-    } catch (const std::exception&) {
-        std::fprintf(stderr, "vorlith: %s: Incorrect format\n", commandLine.FormName.c_str());
+    if (!module) {
+        failure = OpenFailureReason(errorCode) + commandLine.FileName + "\nError " +
+                  std::to_string(errorCode);
+    } else if (const std::optional<ResourceId> type = FindFormsType(*module);
+               !type || !FindFormNamed(*module, *type, commandLine.FormName, info)) {
+        failure = commandLine.FileName + ": " + NoFormNamed(commandLine.FormName);
+    } else {
+        try {
+            OpenFormWindow(commandLine.FileName, commandLine.FormName, module->LoadResource(info),
+                           nullptr);
+        } catch (const std::exception&) {
+            failure = commandLine.FormName + ": Incorrect format";
+        }
+    }
+    if (!failure.empty()) {
+        std::fprintf(stderr, "vorlith: %s\n", failure.c_str());
         return 1;
     }
     return QApplication::exec();

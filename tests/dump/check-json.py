@@ -13,7 +13,8 @@ def main(output, forms_dll, hostile_dll):
     docs = [json.loads(line) for line in open(output, encoding="utf-8")]
     assert [d["path"] for d in docs] == [forms_dll, hostile_dll, "missing.dll", "text.txt"], docs
     forms, hostile, missing, text = docs
-    assert missing["error"] == {"code": 2, "message": "Can't load the file: missing.dll"}, missing
+    assert missing["error"] == {"code": 2, "message": "Can't load the file: missing.dll",
+                                "reason": "No such file or directory"}, missing
     assert "resources" not in missing
     assert text["error"] == {"code": 11, "message": "This is not a PE file: text.txt",
                              "reason": 'the file does not begin with "MZ"'}, text
@@ -29,7 +30,7 @@ def main(output, forms_dll, hostile_dll):
     assert by_name["65535"]["name_is_number"] and by_name["65535"]["size"] == len("the largest number")
     assert by_name["PACKAGEINFO"]["form_signature"] is False and "class" not in by_name["PACKAGEINFO"]
     names = [r["name"] for r in hostile["resources"]]
-    for name in ["A/B", "A\\B", "TAB\tNAME", "LINE\nBREAK", "CR\rX", "CTRL\x01\x1f\x7f", "\u00c9T\u00c9",
+    for name in ["A/B", "A\\B", "TAB\tNAME", "LINE\nBREAK", "CR\rX", "CTRL\x01\x0b\x1f\x7f", "\u00c9T\u00c9",
                  "T" + "X" * 299]:
         assert name in names, (name, names)
     assert [r["name_is_number"] for r in hostile["resources"] if r["name"] == "1"] == [False, True]

@@ -88,6 +88,26 @@ std::string StringValueText(const std::string& s) {
     return text.substr(head.size(), text.size() - head.size() - tail.size());
 }
 
+// The text of one value, given from its tag on, as the last property of an object and as the
+// first of a long run of them: near the end of the stream and deep inside it, where the lines
+// of one-item values are written straight from the read-ahead.
+void ExpectValueText(const FormStreamWriter& value, const std::string& text) {
+    std::string padding, paddingText;
+    for (int i = 0; i < 100; ++i) {
+        padding += FormStreamWriter().Property("Tag").Int(i).Text();
+        paddingText += "  Tag = " + std::to_string(i) + "\r\n";
+    }
+    for (bool deep : {false, true}) {
+        OneObject form;
+        form.w.Property("P").Raw(value.Text());
+        if (deep)
+            form.w.Raw(padding);
+        EXPECT_EQ(TextOf(form.Close()), "object Form: TForm\r\n  P = " + text + "\r\n" +
+                                            (deep ? paddingText : "") + "end\r\n")
+            << text << (deep ? " deep inside" : " near the end");
+    }
+}
+
 std::string Repeat(std::string_view piece, int count) {
     std::string s;
     for (int i = 0; i < count; ++i)
@@ -120,6 +140,25 @@ TEST(FormStreamToTextTest, StringsAreQuotedPiecesAndCharacterCodes) {
     };
     for (const auto& c : cases)
         EXPECT_EQ(StringValueText(c.characters), c.text) << c.characters;
+}
+
+// Strings of about a line's length; the bytes just after one's text are control bytes of the
+// stream (the end markers, the next name's length), and none of them is part of its text.
+TEST(FormStreamToTextTest, StringsOfALinesLengthEndWhereTheirTextEnds) {
+    const std::string x62(62, 'x'), x63(63, 'x'), x64(64, 'x');
+    const struct {
+        std::string characters;
+        std::string text;
+    } cases[] = {
+        {x63, "'" + x63 + "'"},
+        {x64, "'" + x64 + "'"},
+        {x64 + "x", "\r\n    '" + x64 + "' +\r\n    'x'"},
+        {"\n" + x62, "#10'" + x62 + "'"},
+        {x62 + "\x1F", "'" + x62 + "'#31"},
+        {std::string(63, '\''), Repeat("#39", 63)},
+    };
+    for (const auto& c : cases)
+        ExpectValueText(FormStreamWriter().Str(c.characters), c.text);
 }
 
 TEST(FormStreamToTextTest, LongStringsGoLineByLineAlikeFromAnyInput) {
@@ -192,32 +231,67 @@ TEST(FormStreamToTextTest, OtherValuesOfAnObject) {
                                     }));
 }
 
-TEST(FormStreamToTextTest, ScalarValues) {
+TEST(FormStreamToTextTest, ValuesOfEveryKind) {
+    const std::string a64(64, 'A');
+    FormStreamWriter members;
+    for (int i = 0; i < 20; ++i)
+        members.ShortString("member" + std::to_string(i));
+    std::string membersText;
+    for (int i = 0; i < 20; ++i)
+        membersText += (i ? ", member" : "member") + std::to_string(i);
     const struct {
         FormStreamWriter value;
-        const char* text;
+        std::string text;
     } cases[] = {
         {FormStreamWriter().Int(35), "35"},
         {FormStreamWriter().Int8Value(-11), "-11"},
         {FormStreamWriter().Int16Value(235), "235"},
+        {FormStreamWriter().Int16Value(-32768), "-32768"},
         {FormStreamWriter().Int32Value(5), "5"},
         {FormStreamWriter().Int(-2147483647 - 1), "-2147483648"},
         {FormStreamWriter().Float(0x3FFF, 0xC000000000000000), "1.5"},
         {FormStreamWriter().Identifier("clWindowText"), "clWindowText"},
         {FormStreamWriter().Bool(true), "True"},
+        {FormStreamWriter().Bool(false), "False"},
+        {FormStreamWriter().NilValue(), "nil"},
         {FormStreamWriter().Identifier(""), ""},
+        {FormStreamWriter().Str(""), "''"},
+        {FormStreamWriter().Str("It's"), "'It'#39's'"},
+        {FormStreamWriter().LongStr("long"), "'long'"},
+        {FormStreamWriter().LongStr(a64 + "AA"), "\r\n    '" + a64 + "' +\r\n    'AA'"},
         {FormStreamWriter().BinaryValue({}), "{}"},
+        {FormStreamWriter().BinaryValue({0x0F, 0xA0}), "{0FA0}"},
+        {FormStreamWriter().BinaryValue(std::vector<std::uint8_t>(34, 0x5C)),
+         "{\r\n    " + Repeat("5C", 32) + "\r\n    5C5C}"},
         {FormStreamWriter().BinaryCount(-1), "{}"},
         {FormStreamWriter().BinaryCount(-2147483647 - 1), "{}"},
         {FormStreamWriter().LongStrLength(0), "''"},
+        {FormStreamWriter().SetValue({}), "[]"},
         {FormStreamWriter().SetValue({"fsBold"}), "[fsBold]"},
+        {FormStreamWriter().Byte(FormStreamWriter::Set).Raw(members.Text()).EndList(),
+         "[" + membersText + "]"},
+        {FormStreamWriter().BeginList().EndList(), "()"},
+        {FormStreamWriter().BeginList().Int(1).Identifier("x").EndList(), "(\r\n    1\r\n    x)"},
+        {FormStreamWriter().BeginCollection().EndList(), "<>"},
+        // Item indexes under each integer tag.
+        {FormStreamWriter()
+             .BeginCollection()
+             .IndexedItem(100000)
+             .Property("Width")
+             .Int(40)
+             .EndList()
+             .IndexedItem(-300)
+             .EndList()
+             .IndexedItem(3)
+             .EndList()
+             .Item()
+             .EndList()
+             .EndList(),
+         "<\r\n    item [100000]\r\n      Width = 40\r\n    end\r\n    item [-300]\r\n    end"
+         "\r\n    item [3]\r\n    end\r\n    item\r\n    end>"},
     };
-    for (const auto& c : cases) {
-        OneObject form;
-        form.w.Property("P").Raw(c.value.Text());
-        EXPECT_EQ(TextOf(form.Close()),
-                  Lines({"object Form: TForm", "  P = " + std::string(c.text), "end"}));
-    }
+    for (const auto& c : cases)
+        ExpectValueText(c.value, c.text);
 }
 
 TEST(FormStreamToTextTest, BinaryValuesOf31And32Bytes) {
@@ -341,6 +415,51 @@ TEST(FormStreamToTextTest, ValuesReadTheSameAtAnyDepth) {
         expected += std::string(static_cast<std::size_t>(depth), ')') + "\r\nend\r\n";
         EXPECT_EQ(TextOf(form.Close()), expected) << depth;
     }
+}
+
+// Object lines at every depth, each object with a property: those deeper than a whole line's
+// indentation at once are indented piece by piece, and must read the same.
+TEST(FormStreamToTextTest, ObjectLinesReadTheSameAtAnyDepth) {
+    for (int depth : {63, 64, 65, 70}) {
+        FormStreamWriter w;
+        w.Signature().Object("TForm", "Form").EndList();
+        std::string expected = "object Form: TForm\r\n";
+        for (int level = 1; level <= depth; ++level) {
+            const std::string name = "P" + std::to_string(level);
+            w.PositionedObject(PrefixInherited, level, "TPanel", name).Property("Tag").Int(level);
+            w.EndList();
+            const std::string indent(2 * static_cast<std::size_t>(level), ' ');
+            expected += indent + "inherited " + name + ": TPanel [" + std::to_string(level) +
+                        "]\r\n" + indent + "  Tag = " + std::to_string(level) + "\r\n";
+        }
+        for (int level = depth; level >= 0; --level) {
+            w.EndList();
+            expected += std::string(2 * static_cast<std::size_t>(level), ' ') + "end\r\n";
+        }
+        EXPECT_EQ(TextOf(w), expected) << depth;
+    }
+}
+
+// The text would be written over the form stream being read, so one stream given as both is
+// refused before anything of it is read or written.
+TEST(FormStreamToTextTest, OneStreamAsBothInputAndOutputIsRefused) {
+    OneObject form;
+    for (int i = 0; i < 1000; ++i)
+        form.w.Property("Tag").Int(i);
+    const std::vector<std::uint8_t> bytes = form.Close().Bytes();
+    TMemoryStream memory(bytes);
+    test::ByteStream file(bytes);
+    for (TStream* stream : {static_cast<TStream*>(&memory), static_cast<TStream*>(&file)}) {
+        try {
+            FormStreamToText(*stream, *stream);
+            ADD_FAILURE() << "converted";
+        } catch (const EStreamError& e) {
+            EXPECT_EQ(e.Message(), SOneStreamBothWays);
+        }
+        EXPECT_EQ(stream->Position(), 0);
+    }
+    EXPECT_EQ(std::vector<std::uint8_t>(memory.Bytes().begin(), memory.Bytes().end()), bytes);
+    EXPECT_EQ(file.Text, "");
 }
 
 // A memory stream at its end is written in place, one positioned inside its bytes through the

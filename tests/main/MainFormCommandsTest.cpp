@@ -151,6 +151,26 @@ TEST_F(MainFormCommands, DoubleClickShowsTheFormTextAndItsName) {
     EXPECT_EQ(Text(), SmallFormText("TMainForm", "MainForm", "A"));
 }
 
+// The window asks for no language in particular: a form stored only in another language is
+// shown, and of a neutral and an English copy the neutral one.
+TEST_F(MainFormCommands, DoubleClickShowsTheCopyOfTheLanguageThePlatformPicksForNone) {
+    Form->OpenResourceFile(
+        test::WriteModule("commands-languages.dll",
+                          PeWriter()
+                              .Add(10, "BOTH", 0x409, SmallForm("TBoth", "Both", "English"))
+                              .Add(10, "BOTH", 0, SmallForm("TBoth", "Both", "Neutral"))
+                              .Add(10, "FRENCH", 0x40C, SmallForm("TFrench", "French", "F"))
+                              .Add(10, "GERMAN", 0x407, SmallForm("TGerman", "German", "G"))));
+    ASSERT_THAT(List().Items, ElementsAre("BOTH", "FRENCH", "GERMAN"));
+    const std::string texts[] = {SmallFormText("TBoth", "Both", "Neutral"),
+                                 SmallFormText("TFrench", "French", "F"),
+                                 SmallFormText("TGerman", "German", "G")};
+    for (int index = 0; index < 3; ++index) {
+        DoubleClick(index);
+        EXPECT_EQ(Text(), texts[index]) << index;
+    }
+}
+
 TEST_F(MainFormCommands, WhatIsNoReadableFormShowsIncorrectFormatAndChangesNothing) {
     OpenForms();
     DoubleClick(1);
@@ -198,6 +218,21 @@ TEST_F(MainFormCommands, AListThatRefusesItemsEndsTheOpenButKeepsTheModule) {
     List().Items = {"TMAINFORM"};
     DoubleClick(0);
     EXPECT_EQ(Text(), SmallFormText("TMainForm", "MainForm", "A"));
+}
+
+// Of the files dropped the first opens; a drop whose first path is empty does nothing.
+TEST_F(MainFormCommands, ADropOpensTheFirstPathAndAnEmptyOneNothing) {
+    const std::string path = OpenForms();
+    const std::string other = test::WriteModule(
+        "commands-dropped.dll", PeWriter().Add(10, "TDROPPED", 0, SmallForm("TD", "D", "d")));
+    TakeLog();
+    Dispatch([this] { Form->FormFilesDropped(nullptr, {}); });
+    Dispatch([this] { Form->FormFilesDropped(nullptr, {""}); });
+    EXPECT_THAT(TakeLog(), ElementsAre());
+    EXPECT_EQ(Form->Panel1->Caption(), "  " + path);
+    Dispatch([&] { Form->FormFilesDropped(nullptr, {other, path}); });
+    EXPECT_EQ(Form->Panel1->Caption(), "  " + other);
+    EXPECT_THAT(List().Items, ElementsAre("TDROPPED"));
 }
 
 TEST_F(MainFormCommands, ExhaustedMemoryIsReportedInWords) {

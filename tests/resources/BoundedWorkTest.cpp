@@ -136,10 +136,29 @@ TEST(BoundedWork, OneLongNameSharedByEveryEntryIsReadOnce) {
     EXPECT_EQ(seen.Names, 65535);
     EXPECT_EQ(seen.Entries, 65535);
     EXPECT_TRUE(seen.AllLong);
+    const std::uint64_t listed = counted.Bytes;
     EXPECT_EQ(test::DataText(*counted.Module, Forms, std::string(30000, 'n')), "<none>");
     EXPECT_EQ(test::DataText(*counted.Module, Forms, std::string(30000, 'N') + "X"), "<none>");
-    // Each listing reads the string once, and so does each lookup's search.
+    // Each listing reads the string once, and so does each lookup's search, with a few blocks
+    // of the tables around it.
     EXPECT_LE(counted.Bytes, 3 * counted.FileSize + 2 * 2 * 30000);
+    EXPECT_LE(counted.Bytes - listed, 2 * (2 * 30001 + 8 * detail::PagedReader::BlockSize));
+}
+
+// Lookups one after another under one type search the types once, however long its name.
+TEST(BoundedWork, LookupsUnderOneTypeCompareItsLongNameOnce) {
+    SharedTablesShape shape;
+    shape.Names = 1000;
+    shape.Languages = 1;
+    shape.Data = test::Bytes("TPF0 shared");
+    shape.TypeName.assign(30000, u'T');
+    Counted counted = Open(shape);
+    const ResourceId type = ResourceId::FromName(std::string(30000, 'T'));
+    const std::vector<std::string> names = test::NameTexts(*counted.Module, type);
+    ASSERT_EQ(names.size(), 1000u);
+    for (const std::string& name : names)
+        ASSERT_EQ(test::DataText(*counted.Module, type, "#" + name), "TPF0 shared");
+    EXPECT_LE(counted.Bytes, counted.FileSize + 2 * 30000);
 }
 
 } // namespace

@@ -202,6 +202,24 @@ TEST(MalformedModule, ADirectoryMadeOnlyOfLoops) {
     EXPECT_EQ(test::DataText(*module, Forms, "#10"), "<none>");
 }
 
+// A search that meets a name running past the end of the file ends there, whatever its
+// first characters, which lie in the file, would say.
+TEST(MalformedModule, ASearchEndsAtANameThatRunsOffTheEnd) {
+    PeWriter w;
+    w.KeepOrder()
+        .Add(10, "BBB", 0, Bytes("b"))
+        .Add(10, "ZZZ", 0, Bytes("z"))
+        .Add(10, "CCC", 0, Bytes("c"));
+    PeImage image = w.Build();
+    image.Patch16(image.Resources[1].NameString, 0xFFFF);
+    std::uint32_t code = 0;
+    auto module = ResourceModule::LoadFromMemory(image.Bytes, code);
+    ASSERT_TRUE(module);
+    EXPECT_EQ(test::NameTexts(*module, Forms), (std::vector<std::string>{"BBB", "CCC"}));
+    EXPECT_EQ(test::DataText(*module, Forms, "BBB"), "<none>");
+    EXPECT_EQ(test::DataText(*module, Forms, "CCC"), "<none>");
+}
+
 // Lookups binary-search as the platform does, so in a directory that is not sorted a name is
 // listed yet not found when the search goes past it.
 TEST(MalformedModule, AnUnsortedDirectoryFindsWhatTheSearchReaches) {

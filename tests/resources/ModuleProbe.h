@@ -62,7 +62,8 @@ inline std::vector<std::string> NameTexts(const ResourceModule& module, const Re
     return texts;
 }
 
-// Each entry under type as "name:language:bytes", or "name:-" when it holds no data.
+// Each entry under type as "name:language:bytes", or "name:-" when it holds no data (and
+// "name:-:language" should such an entry report a language).
 inline std::vector<std::string> EntryTexts(const ResourceModule& module, const ResourceId& type) {
     std::vector<std::string> texts;
     module.EnumEntries(
@@ -75,6 +76,8 @@ inline std::vector<std::string> EntryTexts(const ResourceModule& module, const R
                     std::to_string(entry.Language) + ":" + std::string(bytes.begin(), bytes.end());
             } else {
                 text += "-";
+                if (entry.Language != 0)
+                    text.append(":").append(std::to_string(entry.Language));
             }
             static_cast<std::vector<std::string>*>(context)->push_back(text);
             return true;

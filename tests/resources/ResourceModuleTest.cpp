@@ -113,7 +113,9 @@ TEST_P(ModuleTest, LookupUpperCasesTheGivenName) {
     EXPECT_EQ(DataText(*Module, Forms, "TMAINFORM"), "TPF0 main");
     EXPECT_EQ(DataText(*Module, Forms, "TMainForm"), "TPF0 main");
     EXPECT_EQ(DataText(*Module, Forms, "\xE9t\xE9"), "summer"); // Latin-1 letters too
+    // The given name ends at its first NUL.
     EXPECT_EQ(DataText(*Module, Forms, std::string("TMAINFORM\0junk", 14)), "TPF0 main");
+    EXPECT_EQ(DataText(*Module, Forms, {'#', '\0', '2', '0', '0', '\0'}), "<none>"); // "#" alone
     EXPECT_EQ(DataText(*Module, Forms, "TMAINFORMS"), "<none>");
     EXPECT_EQ(DataText(*Module, Forms, "TMAINFOR"), "<none>");
 }
@@ -239,6 +241,7 @@ TEST(ModuleEntries, TakeTheFirstLanguageThatHoldsData) {
         .Add(10, "NESTED", 0x409, Bytes("english"))
         .Add(10, "BARE", 0, Bytes("bare"))
         .Add(10, "EMPTY", 0, Bytes("gone"))
+        .Add(10, "OUTSIDE", 0x407, Bytes("outside"))
         .Add(10, 300, 0x407, Bytes("300"))
         .Add(10, 100, 0x407, Bytes("100"));
     PeImage image = w.Build();
@@ -249,22 +252,36 @@ TEST(ModuleEntries, TakeTheFirstLanguageThatHoldsData) {
     image.Patch32(bare.NameEntry + 4, bare.DataEntry - image.Root);
     const auto& empty = image.Resources[6];
     image.Patch32(empty.LanguageEntry + 4, 0x80000000u | (empty.LanguageTable - image.Root));
+    // One whose data entry lies outside the file: no data, and so no language either.
+    image.Patch32(image.Resources[7].LanguageEntry + 4, 0x7FFFFFF0);
     auto module = FromImage(image);
     EXPECT_EQ(EntryTexts(*module, Forms),
               (std::vector<std::string>{"TMAINFORM:1036:french", "NESTED:1033:english", "BARE:-",
-                                        "EMPTY:-", "300:1031:300", "100:1031:100"}));
+                                        "EMPTY:-", "OUTSIDE:-", "300:1031:300", "100:1031:100"}));
     EXPECT_EQ(DataText(*module, Forms, "TMAINFORM"), "<none>"); // the unsorted search misses it
 }
 
+// An RVA below SizeOfHeaders is the file offset itself; from SizeOfHeaders on, RVAs map
+// through the sections.
 TEST(ModuleLayout, AnRvaBelowSizeOfHeadersIsTheFileOffset) {
-    PeWriter w;
-    w.Add(10, "TMAINFORM", 0, Bytes("in the headers"))
-        .SizeOfHeaders(0x1000)
-        .ResourceFileOffset(0x400)
-        .SectionRva(0x400)
-        .SectionPointerToRawData(0x10); // would be wrong if the section were used
-    auto module = FromImage(w.Build());
-    EXPECT_EQ(DataText(*module, Forms, "TMAINFORM"), "in the headers");
+    const struct {
+        std::uint32_t SizeOfHeaders;
+        std::uint32_t FileOffset;        // where the resource bytes are
+        std::uint32_t SectionRawPointer; // where the section says they are
+        const char* Found;
+    } cases[] = {
+        {0x1000, 0x400, 0x10, "in the headers"}, // the section would be wrong
+        {0x400, 0x600, 0x600, "in the section"}, // the headers' offset would be wrong
+    };
+    for (const auto& c : cases) {
+        PeWriter w;
+        w.Add(10, "TMAINFORM", 0, Bytes(c.Found))
+            .SizeOfHeaders(c.SizeOfHeaders)
+            .ResourceFileOffset(c.FileOffset)
+            .SectionRva(0x400)
+            .SectionPointerToRawData(c.SectionRawPointer);
+        EXPECT_EQ(DataText(*FromImage(w.Build()), Forms, "TMAINFORM"), c.Found);
+    }
 }
 
 TEST(ModuleLayout, TheFirstSectionInHeaderOrderWinsAndVirtualSizeIsIgnored) {
@@ -291,17 +308,53 @@ TEST(ModuleLayout, NoAlignmentRoundingOfRawPointers) {
     EXPECT_EQ(DataText(*FromImage(w.Build()), Forms, "TMAINFORM"), "odd place");
 }
 
+const std::pair<std::uint32_t, std::uint16_t> DosHeaderFields[] = {
+    {2, 0x90}, {4, 3}, {8, 4}, {12, 0xFFFF}, {16, 0xB8}, {24, 0x40}};
+
 TEST(ModuleLayout, ModulesWithoutResourcesOpenAndListNothing) {
     const PeWriter writers[] = {
         PeWriter().NoResources(),          PeWriter().Pe32Plus().NoResources(),
         PeWriter().NumberOfRvaAndSizes(2), PeWriter().NumberOfRvaAndSizes(0),
         PeWriter().DirectoryRva(0),        PeWriter().DirectoryRva(0x7FFF0000)};
     for (PeWriter w : writers) {
-        auto module = FromImage(w.Add(10, "TMAINFORM", 0, Bytes("x")).Build());
+        PeImage image = w.Add(10, "TMAINFORM", 0, Bytes("x")).Build();
+        // The DOS header of a linked program, whose bytes read as a table with 65535 entries
+        // where a resource directory at offset 0 would be.
+        for (const auto& [offset, value] : DosHeaderFields)
+            image.Patch16(offset, value);
+        auto module = FromImage(image);
         EXPECT_EQ(TypeTexts(*module), (std::vector<std::string>{}));
         EXPECT_EQ(DataText(*module, Forms, "TMAINFORM"), "<none>");
         EXPECT_EQ(NameTexts(*module, Forms), (std::vector<std::string>{}));
     }
+}
+
+// The resource directory is the third data directory: read when the header counts three or
+// more, never when it counts two, whatever lies where the third would be.
+TEST(ModuleLayout, TheResourceDirectoryIsReadOnlyWhenTheHeaderCountsIt) {
+    for (bool pe32Plus : {false, true}) {
+        for (const auto& [count, found] : {std::pair{2u, "<none>"}, std::pair{3u, "x"}}) {
+            PeImage image =
+                PeWriter().Pe32Plus(pe32Plus).Add(10, "TMAINFORM", 0, Bytes("x")).Build();
+            image.Patch32(image.OptionalHeader + (pe32Plus ? 108 : 92), count);
+            EXPECT_EQ(DataText(*FromImage(image), Forms, "TMAINFORM"), found) << count;
+        }
+    }
+}
+
+// A stored name ends at its length, not at a NUL inside it: one with a NUL right after the
+// given text is another name, which sorts after it, and the search goes on to its right.
+TEST(ModuleLookup, AStoredNameWithANulAfterTheGivenTextIsAnotherName) {
+    PeWriter w;
+    w.KeepOrder()
+        .Add(10, "A", 0, Bytes("a"))
+        .Add(10, "B", 0, Bytes("b"))
+        .Add(10, std::u16string(u"TMAINFORM\0X", 11), 0, Bytes("nul"))
+        .Add(10, "TMAINFORM", 0, Bytes("exact"))
+        .Add(10, "Z", 0, Bytes("z"));
+    auto module = FromImage(w.Build());
+    EXPECT_EQ(DataText(*module, Forms, "TMAINFORM"), "exact");
+    EXPECT_EQ(DataText(*module, Forms, "TMAINFORMX"), "<none>");
 }
 
 TEST(ModuleLayout, ALargeDirectoryListsAndFindsEveryName) {
