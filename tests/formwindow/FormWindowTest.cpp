@@ -192,11 +192,17 @@ private slots:
         program.kill();
         program.waitForFinished();
 
+        // A name that the file does not hold, and a resource that is no form.
         program.start(VORLITH_PROGRAM, {"--form", VORLITH_SAMPLE_DLL, "NOSUCHFORM"});
         QVERIFY(program.waitForFinished(20000));
         QCOMPARE(program.exitCode(), 1);
         QVERIFY(
-            program.readAllStandardError().endsWith("\nvorlith: NOSUCHFORM: Incorrect format\n"));
+            program.readAllStandardError().endsWith(": no type-10 resource named NOSUCHFORM\n"));
+        program.start(VORLITH_PROGRAM, {"--form", VORLITH_MAINFORM_DLL, "PACKAGEINFO"});
+        QVERIFY(program.waitForFinished(20000));
+        QCOMPARE(program.exitCode(), 1);
+        QVERIFY(
+            program.readAllStandardError().endsWith("vorlith: PACKAGEINFO: Incorrect format\n"));
     }
 
     void theWindowHoldsTextOutlineAndPreview() {
