@@ -301,7 +301,10 @@ TFormWindow::TFormWindow(const std::string& fileName, const std::string& formNam
     FTextView->Fill(shown);
 }
 
-TFormWindow::~TFormWindow() = default;
+TFormWindow::~TFormWindow() {
+    // The outline's rows rest on the index, which goes before the view does.
+    FOutline->setModel(nullptr);
+}
 
 void TFormWindow::StartAnalysis() {
     // The objects and the preview's layout are read while the text is on the screen, and shown
