@@ -5,9 +5,9 @@
 #include "resources/FormsType.h"
 #include "resources/ResourceModule.h"
 #include "ui/qt/QtWidgetSet.h"
+#include "vorlith/QtProgram.h"
 
 #include <QApplication>
-#include <QIcon>
 #include <cstdio>
 #include <exception>
 #include <memory>
@@ -37,10 +37,9 @@ void EnableFormWindows(TMainForm& form) {
 }
 
 int RunFormWindowCommand(const CommandLine& commandLine, char* programName) {
-    int qtArgc = 1;
-    char* qtArgv[] = {programName, nullptr};
-    QApplication qtApplication(qtArgc, qtArgv);
-    QApplication::setWindowIcon(QIcon(QStringLiteral(":/MAINICON")));
+    const std::unique_ptr<QApplication> qtApplication = StartQt(programName);
+    if (!qtApplication)
+        return 1;
 
     std::uint32_t errorCode = 0;
     const std::unique_ptr<ResourceModule> module =
