@@ -59,6 +59,26 @@ std::vector<std::uint8_t> FormBytes(const std::string& path, const std::string& 
     return {};
 }
 
+// The main window as the program makes it, with "Open in a window", a file open in it and the
+// window active.
+struct MainWindow {
+    TQtWidgetSet Widgets;
+    TApplication Application{Widgets};
+    TMainForm* Form = nullptr;
+    QWidget* Window = nullptr;
+    QListView* List = nullptr;
+
+    explicit MainWindow(const std::string& path) {
+        Application.CreateForm(Form);
+        EnableFormWindows(*Form);
+        Form->Show();
+        Form->OpenResourceFile(path);
+        Window = QtWindowOf(*Form);
+        Window->activateWindow();
+        List = Window->findChild<QListView*>("NamesListBox");
+    }
+};
+
 class FormWindowTest : public QObject {
     Q_OBJECT
 
@@ -109,17 +129,11 @@ private slots:
     }
 
     void opensFromTheNamesListByMenuAndShortcut() {
-        TQtWidgetSet widgets;
-        TApplication application(widgets);
-        TMainForm* form = nullptr;
-        application.CreateForm(form);
-        EnableFormWindows(*form);
-        form->Show();
-        form->OpenResourceFile(VORLITH_SAMPLE_DLL);
-        QWidget* main = QtWindowOf(*form);
-        main->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(main));
-        auto* list = main->findChild<QListView*>("NamesListBox");
+        MainWindow browser(VORLITH_SAMPLE_DLL);
+        QVERIFY(QTest::qWaitForWindowActive(browser.Window));
+        TMainForm* form = browser.Form;
+        QWidget* main = browser.Window;
+        QListView* list = browser.List;
         const auto windows = [main] {
             QStringList titles;
             for (TFormWindow* window : main->findChildren<TFormWindow*>())
@@ -157,16 +171,9 @@ private slots:
     }
 
     void aResourceThatIsNoFormGivesIncorrectFormat() {
-        TQtWidgetSet widgets;
-        TApplication application(widgets);
-        TMainForm* form = nullptr;
-        application.CreateForm(form);
-        EnableFormWindows(*form);
-        form->Show();
-        form->OpenResourceFile(VORLITH_MAINFORM_DLL);
-        QtWindowOf(*form)->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(QtWindowOf(*form)));
-        auto* list = QtWindowOf(*form)->findChild<QListView*>("NamesListBox");
+        MainWindow browser(VORLITH_MAINFORM_DLL);
+        QVERIFY(QTest::qWaitForWindowActive(browser.Window));
+        QListView* list = browser.List;
         list->setCurrentIndex(list->model()->index(0, 0)); // PACKAGEINFO
         QString told;
         QTimer::singleShot(50, [&told] {
@@ -177,7 +184,7 @@ private slots:
         });
         QTest::keyClick(list, Qt::Key_Return, Qt::ControlModifier);
         QCOMPARE(told, QString("Incorrect format"));
-        QVERIFY(QtWindowOf(*form)->findChildren<TFormWindow*>().isEmpty());
+        QVERIFY(browser.Window->findChildren<TFormWindow*>().isEmpty());
     }
 
     void opensAloneFromTheCommandLine() {
