@@ -48,12 +48,13 @@ namespace {
 // Objects up to this many open with the whole outline unfolded; more, with its first level.
 constexpr std::size_t UnfoldedObjects = 2000;
 
-// The form text of stream, which is handed back as it came.
+// The form text of stream, the value kinds of later class-library versions read; the stream is
+// handed back as it came.
 std::vector<std::uint8_t> TextOfStream(std::vector<std::uint8_t>& stream) {
     TMemoryStream input(std::move(stream));
     TMemoryStream output(RoomForTextOf(input.Size()));
     input.SetPosition(0);
-    FormStreamToText(input, output);
+    FormStreamToText(input, output, TFormTextOptions{.LaterKinds = true});
     stream = input.TakeBytes();
     return output.TakeBytes();
 }

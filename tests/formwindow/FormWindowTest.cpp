@@ -219,7 +219,7 @@ private slots:
         QVERIFY(Text()->isReadOnly());
         QCOMPARE(Window->focusWidget(), Text());
         QCOMPARE(QByteArray(Window->Text().data(), qsizetype(Window->Text().size())),
-                 Output({VORLITH_SAMPLE_DLL, "TSETTINGSFORM"}));
+                 Output({"--later-kinds", VORLITH_SAMPLE_DLL, "TSETTINGSFORM"}));
         QCOMPARE(Text()->document()->toPlainText().count('\n'), 753);
         const QModelIndex root = Outline()->model()->index(0, 0);
         QCOMPARE(root.data().toString(), QString("SettingsForm: TSettingsForm"));
@@ -344,10 +344,13 @@ private slots:
     }
 
     void savesTheExactBytesOrUtf8WithLineFeeds() {
-        // A letter beyond ASCII in a form of its own, beside the sample's settings form.
+        // A letter beyond ASCII and a value of a later kind in a form of their own, beside the
+        // sample's settings form.
+        test::FormStreamWriter cafe;
+        cafe.Signature().Object("TCafe", "Cafe").Property("Caption").Str("caf\xE9");
+        cafe.Property("Big").Int64Value(1234567890123).EndList().EndList();
         const std::string module = test::WriteModule(
-            "form-window-cafe.dll",
-            test::PeWriter().Add(10, "TCAFE", 0, test::SmallForm("TCafe", "Cafe", "caf\xE9")));
+            "form-window-cafe.dll", test::PeWriter().Add(10, "TCAFE", 0, cafe.Bytes()));
         for (const auto& [path, name] :
              {std::pair<std::string, std::string>{VORLITH_SAMPLE_DLL, "TSETTINGSFORM"},
               {module, "TCAFE"}}) {
@@ -358,11 +361,13 @@ private slots:
             QVERIFY(Window->SaveText(utf8, true));
             const QString file = QString::fromStdString(path);
             const QString form = QString::fromStdString(name);
-            QCOMPARE(FileBytes(exact), Output({file, form}));
-            QCOMPARE(FileBytes(utf8), Output({"--utf8", file, form}).replace("\r\n", "\n"));
+            QCOMPARE(FileBytes(exact), Output({"--later-kinds", file, form}));
+            QCOMPARE(FileBytes(utf8),
+                     Output({"--utf8", "--later-kinds", file, form}).replace("\r\n", "\n"));
             delete Window.data();
         }
-        QVERIFY(FileBytes(Folder.filePath("utf8.txt")).contains("caf\xC3\xA9"));
+        QVERIFY(FileBytes(Folder.filePath("utf8.txt"))
+                    .contains("caf\xC3\xA9'\n  Big = 1234567890123\n"));
     }
 
     void saveTextAsOffersBothWays() {
@@ -384,7 +389,8 @@ private slots:
         QCOMPARE(offered, QString("Form text, Windows-1252 with CR LF (*.txt)|"
                                   "Form text, UTF-8 with LF (*.txt)"));
         QCOMPARE(FileBytes(path),
-                 Output({"--utf8", VORLITH_SAMPLE_DLL, "TSETTINGSFORM"}).replace("\r\n", "\n"));
+                 Output({"--utf8", "--later-kinds", VORLITH_SAMPLE_DLL, "TSETTINGSFORM"})
+                     .replace("\r\n", "\n"));
     }
 
     void escapeClosesTheWindow() {
