@@ -114,26 +114,17 @@ namespace {
     Abort();
 }
 
-// Memory set aside for the text of a form stream of the given size, so that a large text is
-// written once into memory of its own rather than copied on every doubling. Most form texts
-// are one to two and a half times as long as their stream; a longer one grows from here. Only
-// address space is taken until the text is written. None is set aside where even that much
-// cannot be had.
-std::vector<std::uint8_t> RoomForTextOf(std::size_t streamSize) {
-    constexpr std::size_t Slack = 64 * 1024;
-    std::vector<std::uint8_t> room;
-    if (streamSize <= (room.max_size() - Slack) / 5 * 2) {
-        try {
-            room.reserve(streamSize / 2 * 5 + Slack);
-        } catch (const std::bad_alloc&) {
-        }
-    }
-    return room;
-}
-
 } // namespace
 
 void TMainForm::NamesListBoxDblClick(TObject*) {
+    ShowSelectedForm(TFormTextOptions{});
+}
+
+void TMainForm::ShowLaterKindsMenuItemClick(TObject*) {
+    ShowSelectedForm(TFormTextOptions{.LaterKinds = true});
+}
+
+void TMainForm::ShowSelectedForm(const TFormTextOptions& options) {
     const std::string name = NamesListBox->Items()[NamesListBox->ItemIndex()];
     // The bytes are read from the file straight into the memory that the input stream takes
     // over, and the module keeps none of them: the command's copy is the only one.
@@ -147,7 +138,7 @@ void TMainForm::NamesListBoxDblClick(TObject*) {
         TMemoryStream input(std::move(data));
         input.SetPosition(0);
         try {
-            FormStreamToText(input, output);
+            FormStreamToText(input, output, options);
         } catch (const std::exception&) {
             IncorrectFormat();
         }
@@ -175,6 +166,8 @@ void TMainForm::EnablePreview(TFormPreviewEvent preview) {
                  [this](TObject* sender) { NamesListBoxDblClick(sender); });
     menu.AddItem("PreviewMenuItem", "Preview", vkF1 + 2,
                  [this](TObject* sender) { PreviewMenuItemClick(sender); });
+    menu.AddItem("ShowLaterKindsMenuItem", "Show text (later kinds)", 0,
+                 [this](TObject* sender) { ShowLaterKindsMenuItemClick(sender); });
     NamesListBox->SetPopupMenu(&menu);
 }
 
@@ -182,6 +175,29 @@ void TMainForm::PreviewMenuItemClick(TObject*) {
     const std::string name = NamesListBox->Items()[NamesListBox->ItemIndex()];
     try {
         FPreviewForm(name, FormResource(name));
+    } catch (const std::exception&) {
+        IncorrectFormat();
+    }
+}
+
+void TMainForm::EnableFormWindow(TFormWindowEvent open) {
+    FOpenFormWindow = std::move(open);
+    auto* menu = dynamic_cast<TPopupMenu*>(FindComponent("NamesPopupMenu"));
+    if (!menu) {
+        menu = &static_cast<TPopupMenu&>(InsertComponent(std::make_unique<TPopupMenu>(this)));
+        menu->SetName("NamesPopupMenu");
+    }
+    menu->AddItem("FormWindowMenuItem", "Open in a window", scCtrl | 0x0D,
+                  [this](TObject* sender) { FormWindowMenuItemClick(sender); });
+    NamesListBox->SetPopupMenu(menu);
+}
+
+void TMainForm::FormWindowMenuItemClick(TObject*) {
+    if (NamesListBox->ItemIndex() < 0)
+        return;
+    const std::string name = NamesListBox->Items()[NamesListBox->ItemIndex()];
+    try {
+        FOpenFormWindow(FFileName, name, FormResource(name));
     } catch (const std::exception&) {
         IncorrectFormat();
     }

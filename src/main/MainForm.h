@@ -2,6 +2,7 @@
 // commands that open a file and show one of its forms.
 #pragma once
 
+#include "formstream/FormStreamToText.h"
 #include "resources/ResourceId.h"
 #include "resources/ResourceModule.h"
 #include "ui/Components.h"
@@ -19,6 +20,11 @@ namespace vorlith {
 // exception when the bytes are no form it can show.
 using TFormPreviewEvent =
     std::function<void(const std::string& name, std::span<const std::uint8_t> stream)>;
+
+// Opens a form resource, given its file, its name and its bytes, in a window of its own; raises
+// an exception when the bytes are no form it can show.
+using TFormWindowEvent = std::function<void(const std::string& fileName, const std::string& name,
+                                            std::span<const std::uint8_t> stream)>;
 
 class TMainForm : public TForm {
 public:
@@ -44,17 +50,27 @@ public:
     void FormFilesDropped(TObject* Sender, const std::vector<std::string>& Paths);
     // Previews the selected form; a resource that is no form gives "Incorrect format".
     void PreviewMenuItemClick(TObject* Sender);
+    // Shows the selected form's text as a double click does, with the value kinds of later
+    // class-library versions read.
+    void ShowLaterKindsMenuItemClick(TObject* Sender);
+    // Opens the selected form in a window of its own; a resource that is no form gives
+    // "Incorrect format". With nothing selected it does nothing.
+    void FormWindowMenuItemClick(TObject* Sender);
 
 private:
     std::unique_ptr<ResourceModule> FModule;
     ResourceId FFormsType;
     std::string FFileName;
     TFormPreviewEvent FPreviewForm;
+    TFormWindowEvent FOpenFormWindow;
 
     // Where the form resource name lies in the open module; false when there is none.
     bool FindForm(const std::string& name, ResourceInfo& info) const;
     // The bytes of the form resource name in the open module; empty when there is none.
     std::span<const std::uint8_t> FormResource(const std::string& name) const;
+    // The selected form's text in the text view and its name in the label above it, converted
+    // with options; "Incorrect format" where it does not convert.
+    void ShowSelectedForm(const TFormTextOptions& options);
 
     friend bool EnumTypesProc(const ResourceModule& module, const ResourceId& type, void* context);
 
@@ -68,8 +84,12 @@ public:
     // Finds the current module's forms type and fills NamesListBox with its names.
     void ListForms();
     // Where a preview can be drawn: gives the names list a context menu with "Show text" (as a
-    // double click) and "Preview" (also F3), which hands the selected form to preview.
+    // double click), "Preview" (also F3), which hands the selected form to preview, and "Show
+    // text (later kinds)".
     void EnablePreview(TFormPreviewEvent preview);
+    // Where a form can have a window of its own: gives the names list's context menu "Open in
+    // a window" (also Ctrl+Enter), which hands the selected form to open.
+    void EnableFormWindow(TFormWindowEvent open);
 };
 
 // The enumeration callbacks of ListForms: the context is the main window for the types and

@@ -13,16 +13,19 @@ namespace vorlith {
 struct TPreviewProperty;
 using TPreviewProperties = std::vector<TPreviewProperty>;
 
-// One property value, as far as a preview uses it.
+// One property value, as far as a preview uses it. Strings of every kind, the elements of lists
+// included, are held as UTF-8: 8-bit ones decoded from Windows-1252, wide and UTF-8 ones (the
+// kinds of later class-library versions) as the characters they are. Identifiers and set
+// members stay the bytes they are.
 struct TPreviewValue {
     enum TKind : std::uint8_t {
-        Integer,    // Int
+        Integer,    // Int; a 64-bit integer is clamped to 32 bits
         Boolean,    // Int: 0 or 1
         Ident,      // Text
         String,     // Text
         Set,        // Strings: the members
         List,       // Strings: the string elements, in order; other elements are left out
-        Binary,     // Bytes; kept only for the pictures of a property whose name ends in ".Data"
+        Binary,     // Bytes; kept only for the pictures of KeepsPictureBytes
         Collection, // Items
         Other,      // a float, nil, or a binary value that is not kept
     };
@@ -38,6 +41,10 @@ struct TPreviewProperty {
     std::string Name;
     TPreviewValue Value;
 };
+
+// Whether the binary value of a property holds pictures that the preview draws: a picture's
+// data (a name ending in ".Data") or an image list's bitmap.
+bool KeepsPictureBytes(std::string_view propertyName);
 
 // The value that a property list gives name last; null when it gives none.
 const TPreviewValue* FindProperty(const TPreviewProperties& properties, std::string_view name);

@@ -6,6 +6,7 @@
 #include "Progress.h"
 #include "base/Exceptions.h"
 #include "formstream/FormReader.h"
+#include "formstream/LaterKinds.h"
 #include "resources/ErrorCodes.h"
 #include "resources/FormsType.h"
 #include "resources/Utf8.h"
@@ -20,12 +21,9 @@ namespace {
 // header can take.
 constexpr std::size_t HeaderSize = 4 + 5 + 2 * 256;
 
-// A path as the system spells it: UTF-8 here, the ANSI code page on Windows. Bytes that do not
-// decode become U+FFFD, since a JSON string holds characters only.
+// A path as the system spells it, in UTF-8 (as Windows' names are held here). Bytes that do
+// not decode become U+FFFD, since a JSON string holds characters only.
 std::string PathText(std::string_view path) {
-#ifdef _WIN32
-    return detail::Utf8FromWindows1252(path);
-#else
     if (detail::Utf16FromUtf8(path))
         return std::string(path);
     std::string text;
@@ -36,7 +34,6 @@ std::string PathText(std::string_view path) {
             text += "\xEF\xBF\xBD";
     }
     return text;
-#endif
 }
 
 struct RootHeader {
@@ -56,6 +53,17 @@ std::optional<RootHeader> ReadRootHeader(const std::vector<std::uint8_t>& head) 
         header.ClassName = reader.TakeName();
         header.ObjectName = reader.TakeName();
         return header;
+    } catch (const Exception&) {
+        return std::nullopt;
+    }
+}
+
+// Whether the whole stream, read with the value kinds of later class-library versions, uses
+// any of them; nothing when it does not read as a form stream even so.
+std::optional<bool> UsesLaterKinds(const Forms& forms, const ResourceEntry& entry) {
+    TMemoryStream input(forms.Module->ReadResource(entry.Info));
+    try {
+        return FormStreamUsesLaterKinds(input);
     } catch (const Exception&) {
         return std::nullopt;
     }
@@ -81,6 +89,9 @@ void DescribeEntry(const Forms& forms, const ResourceEntry& entry, JsonWriter& j
         root ? json.String(detail::Utf8FromWindows1252(root->ClassName)) : json.Null();
         json.Key("object");
         root ? json.String(detail::Utf8FromWindows1252(root->ObjectName)) : json.Null();
+        const std::optional<bool> laterKinds = UsesLaterKinds(forms, entry);
+        json.Key("later_kinds");
+        laterKinds ? json.Bool(*laterKinds) : json.Null();
     }
     json.EndObject();
 }

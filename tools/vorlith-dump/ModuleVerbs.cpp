@@ -3,9 +3,9 @@
 #include "BufferedStreams.h"
 #include "Dump.h"
 #include "Progress.h"
+#include "SystemText.h"
 #include "base/Exceptions.h"
 #include "base/Streams.h"
-#include "formstream/FormStreamToText.h"
 #include "resources/ErrorCodes.h"
 #include "resources/FormsType.h"
 #include "resources/ResourceModule.h"
@@ -81,7 +81,7 @@ int Show(std::string_view path, std::string_view shownName, const std::string& n
         return ReportFailure(path, NoFormNamed(shownName));
     TMemoryStream input(forms->Module->ReadResource(info));
     try {
-        FormStreamToText(input, StandardOutput());
+        ConvertFormStream(input, StandardOutput());
     } catch (const Exception& e) {
         return ReportIncorrectFormat(path, shownName, e.Message());
     }
@@ -227,7 +227,7 @@ std::vector<std::uint8_t> ReadFormStream(const Forms& forms, const ResourceEntry
 std::optional<std::string> ConvertFormStream(std::vector<std::uint8_t>&& stream, TStream& output) {
     TMemoryStream input(std::move(stream));
     try {
-        FormStreamToText(input, output);
+        ConvertFormStream(input, output);
     } catch (const Exception& e) {
         return e.Message();
     }
@@ -243,13 +243,15 @@ int ReportIncorrectFormat(std::string_view path, std::string_view shownName,
 int RunModule(const Options& options, std::span<const std::string_view> operands) {
     const std::string_view path = operands[0];
     if (operands.size() == 1) {
+        if (options.Has(LaterKindsModifier))
+            return UsageError("--later-kinds reads forms: it takes FILE NAME");
         FileHeaders headers(1, "");
         return List(path, Listing{NameEnd(options), EscapeNames(options)}, headers);
     }
     if (options.Has(NullModifier))
         return UsageError("-z lists names: it takes FILE alone");
     const std::string_view shownName = operands[1];
-    if (!options.Has(Utf8Modifier))
+    if (!options.Has(Utf8Modifier) && !ArgumentsAreUtf8)
         return Show(path, shownName, std::string(shownName));
     // A name typed in UTF-8 stands for the 8-bit text of its characters; what the code page
     // cannot hold becomes "?", as in a listed name.
