@@ -611,16 +611,34 @@ QWidget* MakeTrackBar(TMakeRequest& r) {
     auto* slider = new QSlider(IdentOf(r.Object, "Orientation") == "trVertical" ? Qt::Vertical
                                                                                 : Qt::Horizontal,
                                &r.Parent);
-    const int low = IntegerOf(r.Object, "Min", 0);
-    slider->setRange(low, std::max(low, IntegerOf(r.Object, "Max", 10)));
-    slider->setValue(IntegerOf(r.Object, "Position", low));
+    const std::int64_t low = IntegerOf(r.Object, "Min", 0);
+    const std::int64_t high = std::max<std::int64_t>(low, IntegerOf(r.Object, "Max", 10));
+    const std::int64_t position =
+        std::clamp<std::int64_t>(IntegerOf(r.Object, "Position", static_cast<int>(low)), low, high);
+    const std::int64_t frequency = Clamped(IntegerOf(r.Object, "Frequency", 1), 1, 1 << 30);
+    // The style steps from tick to tick through the range in int arithmetic: a step beyond
+    // the int's range never ends, and a range of more ticks than a control has pixels takes
+    // as many steps. Such a range is drawn as a range of at most MaxPreviewExtent steps from 0
+    // with the same proportions; any other as it is stored.
+    constexpr std::int64_t Safe = 1 << 29;
+    const std::int64_t range = high - low;
+    if (low >= -Safe && high <= Safe && range / frequency <= MaxPreviewExtent) {
+        slider->setRange(static_cast<int>(low), static_cast<int>(high));
+        slider->setValue(static_cast<int>(position));
+        slider->setTickInterval(static_cast<int>(frequency));
+    } else {
+        const std::int64_t steps = std::min<std::int64_t>(range, MaxPreviewExtent);
+        slider->setRange(0, static_cast<int>(steps));
+        slider->setValue(range ? static_cast<int>((position - low) * steps / range) : 0);
+        slider->setTickInterval(
+            static_cast<int>(range ? std::max<std::int64_t>(1, frequency * steps / range) : 1));
+    }
     const int marks =
         IdentIndexOf(r.Object, "TickMarks", {"tmBottomRight", "tmTopLeft", "tmBoth"}, 0);
     slider->setTickPosition(IdentOf(r.Object, "TickStyle") == "tsNone" ? QSlider::NoTicks
                             : marks == 1                               ? QSlider::TicksAbove
                             : marks == 2                               ? QSlider::TicksBothSides
                                                                        : QSlider::TicksBelow);
-    slider->setTickInterval(Clamped(IntegerOf(r.Object, "Frequency", 1), 1, 1 << 30));
     return slider;
 }
 

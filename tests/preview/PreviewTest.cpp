@@ -34,9 +34,11 @@
 #include <QToolButton>
 #include <QTreeWidget>
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <gtest/gtest.h>
 #include <string_view>
+#include <tuple>
 #include <unistd.h>
 
 namespace vorlith {
@@ -278,6 +280,47 @@ TEST_F(Preview, EachKindBecomesItsWidgetAtItsPlaceShowingWhatItHolds) {
         EXPECT_TRUE(window->StatusText().startsWith("1 component drawn.") || c.Children)
             << c.ClassName << ": " << window->StatusText().toStdString();
     }
+}
+
+// The style steps through a track bar's range from tick to tick in int arithmetic: whatever
+// the stored range, the steps are no more than a control has pixels and none goes beyond the
+// int's range, and the handle stands where the stored position puts it.
+TEST_F(Preview, TrackBarsOfAnyRangeTakeFewTicksAndKeepTheirProportions) {
+    struct Case {
+        std::int32_t Min, Max, Position, Frequency;
+    };
+    const Case cases[] = {
+        {0, 20, 5, 1},
+        {0, 2000000000, 500000000, 1},
+        {2147483637, 2147483646, 2147483640, 5},
+        {-2147483647 - 1, 2147483647, 0, 1000},
+        {-2147483647 - 1, -2147483600, -2147483624, 7},
+    };
+    for (const Case& c : cases) {
+        const auto window = PreviewOf(FormWith([&](FormStreamWriter& w) {
+            w.Object("TTrackBar", "Bar").Property("Min").Int(c.Min).Property("Max").Int(c.Max);
+            w.Property("Position").Int(c.Position).Property("Frequency").Int(c.Frequency);
+            w.EndList().EndList();
+        }));
+        const auto* bar = window->Form().findChild<QSlider*>("Bar");
+        ASSERT_TRUE(bar) << c.Min;
+        const std::int64_t range = std::int64_t{bar->maximum()} - bar->minimum();
+        EXPECT_LE(range / bar->tickInterval(), MaxPreviewExtent) << c.Min;
+        EXPECT_LE(std::int64_t{bar->maximum()} + 1 + bar->tickInterval(), INT32_MAX) << c.Min;
+        const double stored =
+            double(std::int64_t{c.Position} - c.Min) / double(std::int64_t{c.Max} - c.Min);
+        EXPECT_NEAR(double(bar->value() - bar->minimum()) / double(range), stored,
+                    1.0 / MaxPreviewExtent)
+            << c.Min;
+    }
+    // A range that needs no change is kept as stored.
+    const auto window = PreviewOf(FormWith([](FormStreamWriter& w) {
+        w.Object("TTrackBar", "Bar").Property("Min").Int(-5).Property("Max").Int(20);
+        w.Property("Position").Int(5).Property("Frequency").Int(3).EndList().EndList();
+    }));
+    const auto* bar = window->Form().findChild<QSlider*>("Bar");
+    EXPECT_EQ(std::tuple(bar->minimum(), bar->maximum(), bar->value(), bar->tickInterval()),
+              std::tuple(-5, 20, 5, 3));
 }
 
 TEST_F(Preview, AlignedControlsTakeTheEdgesInTheirParentsOrder) {
