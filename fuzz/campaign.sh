@@ -12,7 +12,8 @@
 #       minimised/, new-seeds/, coverage/ and summary.txt
 #   -m  the largest input (default 4194304)
 #   -s  a folder of extra seeds for the resource module target (say, real executables); they
-#       join the corpus but are never set aside as seeds
+#       join the corpus but are never set aside as seeds, nor is any input that holds a run of
+#       their bytes (fuzz/shares-bytes.py)
 #   -n  no fuzzing: only the merging, the coverage and the summary of an earlier campaign
 #
 # Works from a clean clone: the fuzz preset is built first. Each target runs as several
@@ -42,7 +43,7 @@ targets=(FuzzFormStreamToText FuzzPreview FuzzResourceModule)
 # Builds leave the rest of a shared machine some room.
 build_jobs=$(( $(nproc) < 8 ? $(nproc) : 8 ))
 # Inputs kept as seeds stay small enough to commit: each, and all of a target's together.
-seed_max=65536 seeds_budget=$(( 512 * 1024 ))
+seed_max=65536 seeds_budget=$(( 256 * 1024 ))
 
 # The largest share for the fastest target, whose aim is ten times the others'.
 declare -A workers
@@ -110,11 +111,11 @@ for target in "${targets[@]}"; do
   # shellcheck disable=SC2046
   "$bin" -merge=1 $(options "$target") "$minimised" "$out/corpus/$target" \
     >"$out/logs/$target.merge.log" 2>&1 || true
-  # The merge names each input by the SHA-1 of its bytes.
-  extra=$(for dir in "${extra_seeds[@]}"; do find "$dir" -type f -exec sha1sum {} +; done |
-    cut -d' ' -f1)
-  find "$minimised" -type f -size -"$((seed_max + 1))"c | while read -r file; do
-    grep -qxF "$(basename "$file")" <<<"$extra" || cp "$file" "$candidates"/
+  find "$minimised" -type f -size -"$((seed_max + 1))"c -exec cp {} "$candidates"/ \;
+  # Nor is an input made from one of them by mutation.
+  for dir in "${extra_seeds[@]}"; do
+    find "$candidates" -type f -print0 | xargs -0 -r fuzz/shares-bytes.py "$dir" |
+      while read -r file; do rm -f "$file"; done
   done
   cp -r build/fuzz/fuzz/corpus/"$target"/. "$seeds"/
   [[ -d fuzz/seeds/$target ]] && cp -r fuzz/seeds/"$target"/. "$seeds"/
