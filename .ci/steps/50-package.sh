@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installing and packaging: `cmake --install` of the release build into an empty prefix gives the
-# two programs, the desktop entry and the icon, and CPack makes a .deb that depends on Qt 6.
+# two programs, the desktop entry and the icon, and CPack makes two .deb packages: vorlith, the
+# window, which depends on Qt 6, and vorlith-dump, the companion, which depends on no Qt library.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 scripts/install-deps.sh core gui fixtures package
@@ -21,6 +22,7 @@ cmake --install "$build" --prefix "$prefix" >/dev/null
 for file in bin/vorlith bin/vorlith-dump share/applications/vorlith.desktop \
     share/man/man1/vorlith.1.gz share/man/man1/vorlith-dump.1.gz \
     share/doc/vorlith/copyright share/doc/vorlith/changelog.gz \
+    share/doc/vorlith-dump/copyright share/doc/vorlith-dump/changelog.gz \
     share/icons/hicolor/scalable/apps/vorlith.svg \
     share/icons/hicolor/{16x16,32x32,48x48,256x256}/apps/vorlith.png; do
   [[ -f $prefix/$file ]] || fail "cmake --install did not put $file in place"
@@ -51,28 +53,43 @@ for page in vorlith vorlith-dump; do
 done
 
 cpack --config "$build/CPackConfig.cmake" -B "$work/deb" >/dev/null
-debs=("$work"/deb/*.deb)
-if [[ ${#debs[@]} -ne 1 || ! -f ${debs[0]} ]]; then
-  fail "cpack made no .deb"
-else
-  deb=${debs[0]}
+# check_deb PACKAGE DEPENDENCIES FILES: the package's .deb, what it must depend on and hold;
+# lintian's warnings are shown, an error fails the check.
+check_deb() {
+  local package=$1 deb=$work/deb/${1}_${version}_$(dpkg --print-architecture).deb
+  if [[ ! -f $deb ]]; then
+    fail "cpack made no $package .deb"
+    return
+  fi
   depends=$(dpkg-deb -f "$deb" Depends)
-  echo "Depends: $depends"
-  for package in libqt6widgets6 libqt6gui6 libqt6core6 libc6 libstdc++6; do
-    sed 's/ *([^)]*)//g; s/, */\n/g' <<<"$depends" | grep -qxF "$package" \
-      || fail "the .deb does not depend on $package"
+  echo "$package: Depends: $depends"
+  for dependency in $2; do
+    sed 's/ *([^)]*)//g; s/, */\n/g' <<<"$depends" | grep -qxF "$dependency" \
+      || fail "the $package .deb does not depend on $dependency"
   done
   contents=$(dpkg-deb -c "$deb")
-  for file in usr/bin/vorlith usr/bin/vorlith-dump usr/share/applications/vorlith.desktop \
-      usr/share/icons/hicolor/48x48/apps/vorlith.png usr/share/man/man1/vorlith-dump.1.gz \
-      usr/share/man/man1/vorlith.1.gz usr/share/doc/vorlith/copyright \
-      usr/share/doc/vorlith/changelog.gz; do
-    grep -q " \./$file\$" <<<"$contents" || fail "the .deb does not hold $file"
+  for file in $3; do
+    grep -q " \./$file\$" <<<"$contents" || fail "the $package .deb does not hold $file"
   done
-  # Warnings are shown; an error fails the check.
   report=$(lintian --tag-display-limit 0 "$deb" 2>&1 | grep -v 'running with root privileges' || true)
   [[ -z $report ]] || echo "$report"
-  ! grep -q '^E: ' <<<"$report" || fail "lintian reports errors on the .deb"
+  ! grep -q '^E: ' <<<"$report" || fail "lintian reports errors on the $package .deb"
+}
+version=$("$prefix/bin/vorlith-dump" --version | cut -d' ' -f2)
+check_deb vorlith "libqt6widgets6 libqt6gui6 libqt6core6 libc6 libstdc++6" \
+  "usr/bin/vorlith usr/share/applications/vorlith.desktop usr/share/icons/hicolor/48x48/apps/vorlith.png
+   usr/share/man/man1/vorlith.1.gz usr/share/doc/vorlith/copyright usr/share/doc/vorlith/changelog.gz"
+check_deb vorlith-dump "libc6 libstdc++6" \
+  "usr/bin/vorlith-dump usr/share/man/man1/vorlith-dump.1.gz usr/share/doc/vorlith-dump/copyright
+   usr/share/doc/vorlith-dump/changelog.gz"
+# A server without a desktop installs the companion alone: nothing of Qt comes with it, and the
+# window's package does not hold it.
+if [[ -n ${depends:-} ]] && grep -qi 'qt' <<<"$depends"; then
+  fail "the vorlith-dump .deb depends on a Qt library: $depends"
+fi
+if [[ -f $work/deb/vorlith-dump_${version}_$(dpkg --print-architecture).deb ]]; then
+  dpkg-deb -c "$work/deb/vorlith_${version}_$(dpkg --print-architecture).deb" | grep -q ' \./usr/bin/vorlith-dump$' \
+    && fail "the vorlith .deb holds vorlith-dump too"
 fi
 
 [[ $failures -eq 0 ]] || { echo "$failures failed" >&2; exit 1; }

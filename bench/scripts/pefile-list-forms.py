@@ -29,7 +29,7 @@ def main(argv):
         if reads_as_ten(text):
             forms = entry
     if forms is None:
-        print("No forms found in this file")
+        print("No forms found in this file", file=sys.stderr)
         return 0
     out = sys.stdout
     for name in forms.directory.entries:

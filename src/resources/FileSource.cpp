@@ -65,6 +65,17 @@ private:
     std::uint64_t FSize;
 };
 
+// The system's own words for an error code, without the line break and period after them.
+std::string SystemMessage(DWORD code) {
+    char text[512];
+    DWORD length = FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+                                  nullptr, code, 0, text, sizeof text, nullptr);
+    while (length > 0 && (text[length - 1] == '\r' || text[length - 1] == '\n' ||
+                          text[length - 1] == ' ' || text[length - 1] == '.'))
+        --length;
+    return length > 0 ? std::string(text, length) : "Error " + std::to_string(code);
+}
+
 } // namespace
 
 std::unique_ptr<ByteSource> OpenFileSource(const std::string& path, std::uint32_t& errorCode,
@@ -75,6 +86,8 @@ std::unique_ptr<ByteSource> OpenFileSource(const std::string& path, std::uint32_
                                 OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (handle == INVALID_HANDLE_VALUE) {
         errorCode = GetLastError();
+        if (reason)
+            *reason = SystemMessage(errorCode);
         return nullptr;
     }
     LARGE_INTEGER size{};
@@ -167,7 +180,10 @@ std::unique_ptr<ByteSource> OpenFileSource(const std::string& path, std::uint32_
     // Non-blocking, so that a named pipe without a writer cannot stall the open.
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
     if (fd < 0) {
-        errorCode = ErrorCodeFromErrno(errno, path);
+        const int error = errno;
+        if (reason)
+            *reason = std::strerror(error);
+        errorCode = ErrorCodeFromErrno(error, path);
         return nullptr;
     }
     struct stat st {};
@@ -177,8 +193,8 @@ std::unique_ptr<ByteSource> OpenFileSource(const std::string& path, std::uint32_
         // A folder cannot be opened as a file on Windows at all; a device or pipe holds no
         // image that could be mapped.
         errorCode = folder ? ErrorAccessDenied : ErrorBadFormat;
-        if (reason && !folder)
-            *reason = NotARegularFile;
+        if (reason)
+            *reason = folder ? std::strerror(EISDIR) : NotARegularFile;
         return nullptr;
     }
     return std::make_unique<FileByteSource>(fd, static_cast<std::uint64_t>(st.st_size));

@@ -22,8 +22,9 @@ public:
 };
 
 // Opens a regular file for reading. Returns null and sets errorCode to the Windows file API's
-// code for the failure (ErrorAccessDenied for a directory); for ErrorBadFormat, a device or a
-// pipe, reason (when given) says so.
+// code for the failure (ErrorAccessDenied for a directory); reason (when given) says why in the
+// system's own words ("No such file or directory", "Is a directory"), or, for ErrorBadFormat,
+// that the file is a device or a pipe.
 std::unique_ptr<ByteSource> OpenFileSource(const std::string& path, std::uint32_t& errorCode,
                                            std::string* reason = nullptr);
 

@@ -36,4 +36,41 @@ std::optional<ResourceId> FindFormsType(const ResourceModule& module) {
     return found;
 }
 
+namespace {
+
+// The number that name writes as a listing writes a numeric name, if it does.
+std::optional<std::uint16_t> ListedNumber(std::string_view name) {
+    if (name.empty() || name.size() > 5 || name[0] == '0')
+        return std::nullopt;
+    std::uint32_t value = 0;
+    for (const char c : name) {
+        if (c < '0' || c > '9')
+            return std::nullopt;
+        value = value * 10 + static_cast<std::uint32_t>(c - '0');
+    }
+    if (value > 0xFFFF)
+        return std::nullopt;
+    return static_cast<std::uint16_t>(value);
+}
+
+} // namespace
+
+bool FindFormNamed(const ResourceModule& module, const ResourceId& type, const std::string& name,
+                   ResourceInfo& info) {
+    if (module.FindResource(type, name, 0, info))
+        return true;
+    const std::optional<std::uint16_t> number = ListedNumber(name);
+    if (!number)
+        return false;
+    std::string numberName = "#";
+    numberName += std::to_string(*number);
+    return module.FindResource(type, numberName, 0, info);
+}
+
+std::string NoFormNamed(std::string_view name) {
+    std::string message = "no type-10 resource named ";
+    message += name;
+    return message;
+}
+
 } // namespace vorlith

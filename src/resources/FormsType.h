@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <string_view>
 
 namespace vorlith {
@@ -21,5 +22,15 @@ bool IsFormsType(const ResourceId& type);
 
 // Goes through every type of module in enumeration order and returns the last forms type.
 std::optional<ResourceId> FindFormsType(const ResourceModule& module);
+
+// Looks name up under type as the window does ("#123" is the number 123); when that finds
+// nothing and name is a number as a listing writes it (1 to 65535, no leading zero), looks that
+// number up, so that every listed name opens. The command-line programs look names up so; the
+// window keeps the lookup alone.
+bool FindFormNamed(const ResourceModule& module, const ResourceId& type, const std::string& name,
+                   ResourceInfo& info);
+
+// Why a name given on a command line gives no form: "no type-10 resource named NAME".
+std::string NoFormNamed(std::string_view name);
 
 } // namespace vorlith

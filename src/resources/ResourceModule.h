@@ -49,7 +49,8 @@ class ResourceModule {
 public:
     // Opens path as a data-only module. Returns null and sets errorCode when the file cannot be
     // opened (ErrorAccessDenied, ErrorBadFormat for anything that is not a PE image, or the
-    // file API's own code); with ErrorBadFormat, reason (when given) says what is wrong.
+    // file API's own code); reason (when given) says what is wrong: with ErrorBadFormat what
+    // makes it no PE image, otherwise the system's own words for the failure to open.
     static std::unique_ptr<ResourceModule> Load(const std::string& path, std::uint32_t& errorCode,
                                                 std::string* reason = nullptr);
     // The same over an image held in memory; fails only with ErrorBadFormat.

@@ -57,11 +57,11 @@ int RunPreviewCommand(const CommandLine& commandLine, char* programName) {
         // The window's message, its second line ended by a line feed alone as on a terminal.
         return Fail(OpenFailureReason(errorCode) + commandLine.FileName + "\nError " +
                     std::to_string(errorCode));
-    std::span<const std::uint8_t> stream;
     ResourceInfo info;
     if (const std::optional<ResourceId> type = FindFormsType(*module);
-        type && module->FindResource(*type, commandLine.FormName, 0, info))
-        stream = module->LoadResource(info);
+        !type || !FindFormNamed(*module, *type, commandLine.FormName, info))
+        return Fail(commandLine.FileName + ": " + NoFormNamed(commandLine.FormName));
+    const std::span<const std::uint8_t> stream = module->LoadResource(info);
 
     std::unique_ptr<TPreviewWindow> window;
     try {

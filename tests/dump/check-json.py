@@ -13,7 +13,8 @@ def main(output, forms_dll, hostile_dll):
     docs = [json.loads(line) for line in open(output, encoding="utf-8")]
     assert [d["path"] for d in docs] == [forms_dll, hostile_dll, "missing.dll", "text.txt"], docs
     forms, hostile, missing, text = docs
-    assert missing["error"] == {"code": 2, "message": "Can't load the file: missing.dll"}, missing
+    assert missing["error"] == {"code": 2, "message": "Can't load the file: missing.dll",
+                                "reason": "No such file or directory"}, missing
     assert "resources" not in missing
     assert text["error"] == {"code": 11, "message": "This is not a PE file: text.txt",
                              "reason": 'the file does not begin with "MZ"'}, text

@@ -34,24 +34,34 @@ show)
   cmp -s out <(head -c "$(stat -c %s out)" mainform.txt) || fail "TCUTFORM's text is not a prefix"
   expect_err "vorlith-dump: $dlls/stringtype64.dll: TCUTFORM: Incorrect format (Stream read error)" ;;
 not-found)
+  # A name that is not there is told as such; one that the listing writes for a number opens as
+  # that number (its bytes here are no form stream).
   dll=$dlls/forms64.dll
-  # A numeric name is listed as its text, which a lookup takes as a string name: no bytes.
-  for name in 200 NOSUCHFORM; do
-    run 1 "$dll" $name
+  while IFS='|' read -r name status message; do
+    run "$status" "$dll" "$name"
     [[ ! -s out ]] || fail "stdout not empty for $name"
-    expect_err "vorlith-dump: $dll: $name: Incorrect format (Stream read error)"
-  done
-  run 1 "$dll" PACKAGEINFO
-  expect_err "vorlith-dump: $dll: PACKAGEINFO: Incorrect format (Invalid stream format)" ;;
+    expect_err "vorlith-dump: $dll: $message"
+  done <<'CASES'
+NOSUCHFORM|1|no type-10 resource named NOSUCHFORM
+200|1|200: Incorrect format (Invalid stream format)
+65535|1|65535: Incorrect format (Invalid stream format)
+0200|1|no type-10 resource named 0200
+65736|1|no type-10 resource named 65736
+0|1|no type-10 resource named 0
+PACKAGEINFO|1|PACKAGEINFO: Incorrect format (Invalid stream format)
+CASES
+  run 0 "$dlls/mixedcase64.dll" 7
+  cmp -s out aboutbox.txt || fail "the listed number 7 does not open its form" ;;
 all)
-  run 1 --all "$dlls/forms64.dll"
-  [[ "$(grep -a '^==> ' out | tr -d '\r')" == "$(sed 's/.*/==> & <==/' <<<"$forms_names")" ]] ||
+  # What is not a form stream is skipped and said so, without a header; the status is that of
+  # the forms.
+  run 0 --all "$dlls/forms64.dll"
+  [[ "$(grep -a '^==> ' out | tr -d '\r')" == $'==> TABOUTBOX <==\n==> TMAINFORM <==' ]] ||
     fail "headers: $(grep -a '^==> ' out)"
   awk '/^==> TMAINFORM <==\r$/ {on = 1; next} /^==> / {on = 0} on' out >section.txt
   cmp -s section.txt mainform.txt || fail "the TMAINFORM section differs from its form stream's text"
-  [[ $(grep -c ': Incorrect format (' err) -eq 8 ]] || fail "failures reported: $(cat err)"
-  grep -qx "vorlith-dump: $dlls/forms64.dll: PACKAGEINFO: Incorrect format (Invalid stream format)" err ||
-    fail "no PACKAGEINFO failure: $(cat err)"
+  expect_err "$(for name in ABOUTDATA PACKAGEINFO TLANGFORM TNOENGLISH 1 200 4085 65535; do
+    echo "vorlith-dump: $dlls/forms64.dll: $name: skipped, not a form stream"; done)"
   # The cut form in the middle: its partial text, its failure, and the form after it in full.
   "$dump" "$dlls/stringtype32.dll" TCUTFORM >cut.txt 2>/dev/null || true
   run 1 --all "$dlls/stringtype32.dll"
@@ -66,8 +76,9 @@ case-order)
   grep -qx tlowerform out || fail "tlowerform not listed"
   grep -qx TMAINFORM out || fail "TMAINFORM not listed"
   run 1 "$dlls/mixedcase64.dll" TMAINFORM
+  expect_err "vorlith-dump: $dlls/mixedcase64.dll: no type-10 resource named TMAINFORM"
   run 1 "$dlls/mixedcase64.dll" tlowerform
-  expect_err "vorlith-dump: $dlls/mixedcase64.dll: tlowerform: Incorrect format (Stream read error)" ;;
+  expect_err "vorlith-dump: $dlls/mixedcase64.dll: no type-10 resource named tlowerform" ;;
 utf8)
   dll=$dlls/mixedcase32.dll
   run 0 "$dll"
@@ -81,16 +92,19 @@ utf8)
   cmp -s out aboutbox.txt || fail "the UTF-8 NAME does not find the form"
   for args in "--utf8 --all" "--all --utf8"; do
     # shellcheck disable=SC2086
-    run 1 $args "$dll"
+    run 0 $args "$dll"
     grep -qx $'==> TFÖRM <==\r' out || fail "$args: header not in UTF-8"
   done
   run 0 --utf8 "$dlls/forms64.dll" TMAINFORM
   iconv -f WINDOWS-1252 -t UTF-8 mainform.txt | cmp -s out - || fail "--utf8 form text is not the re-encoded text" ;;
 no-forms)
-  run 0 "$dlls/noforms64.dll"
-  expect_out "No forms found in this file"
-  run 0 --all "$dlls/noforms32.dll"
-  expect_out "No forms found in this file"
+  # Standard output holds names only: that there are none is said on standard error.
+  for args in "$dlls/noforms64.dll" "-z $dlls/noforms64.dll" "--all $dlls/noforms32.dll"; do
+    # shellcheck disable=SC2086
+    run 0 $args
+    [[ ! -s out ]] || fail "$args: stdout '$(cat out)'"
+    expect_err "vorlith-dump: ${args##* }: No forms found in this file"
+  done
   run 1 "$dlls/noforms64.dll" TMAINFORM
   expect_err "vorlith-dump: $dlls/noforms64.dll: No forms found in this file"
   # The numeric type 10 comes after the string type "10" and wins, though it holds no names.
@@ -98,16 +112,21 @@ no-forms)
   expect_out ""
   [[ ! -s err ]] || fail "stderr: $(cat err)" ;;
 open-failures)
+  # One line for each file, in the system's words.
   printf 'just text\n' >text.txt
-  run 1 text.txt
-  expect_err $'vorlith-dump: This is not a PE file: text.txt\nError 11.\nvorlith-dump: text.txt: the file does not begin with "MZ"'
-  run 1 --all missing.dll
-  expect_err $'vorlith-dump: Can\'t load the file: missing.dll\nError 2.'
-  run 1 no-folder/x.dll NAME
-  expect_err $'vorlith-dump: Can\'t load the file: no-folder/x.dll\nError 3.'
   mkdir folder.dll
-  run 1 folder.dll
-  expect_err $'vorlith-dump: Access denied: folder.dll\nError 5.'
+  while IFS='|' read -r args message; do
+    # shellcheck disable=SC2086
+    run 1 $args
+    [[ ! -s out ]] || fail "$args: stdout not empty"
+    expect_err "vorlith-dump: $message"
+  done <<'CASES'
+text.txt|text.txt: not a PE image: the file does not begin with "MZ"
+--all missing.dll|missing.dll: No such file or directory
+no-folder/x.dll NAME|no-folder/x.dll: No such file or directory
+folder.dll|folder.dll: Is a directory
+--extract folder /dev/null|/dev/null: not a PE image: the file is not a regular file
+CASES
   if [[ $(id -u) -eq 0 ]]; then
     # Root reads everything: the denial is only seen by an unprivileged user, who runs a copy
     # of the program, since the build folder may be closed to it.
@@ -118,7 +137,7 @@ open-failures)
     status=0
     runuser -u nobody -- "$work/vorlith-dump" "$work/locked.dll" >out 2>err || status=$?
     [[ $status -eq 1 ]] || fail "unreadable file: exit status $status"
-    expect_err $'vorlith-dump: Access denied: '"$work"$'/locked.dll\nError 5.'
+    expect_err "vorlith-dump: $work/locked.dll: Permission denied"
   fi ;;
 full-output)
   # Text that cannot be written is a failure, not a success with nothing to show for it, and
@@ -136,13 +155,13 @@ full-output)
 several-files)
   # Each file under a header line as head writes them; one that fails is told and the others go on.
   run 1 --list "$dlls/forms64.dll" missing.dll "$dlls/noforms64.dll"
-  expect_out "==> $dlls/forms64.dll <=="$'\n'"$forms_names"$'\n\n'"==> $dlls/noforms64.dll <=="$'\n'"No forms found in this file"
-  expect_err $'vorlith-dump: Can\'t load the file: missing.dll\nError 2.'
+  expect_out "==> $dlls/forms64.dll <=="$'\n'"$forms_names"$'\n\n'"==> $dlls/noforms64.dll <=="
+  expect_err "vorlith-dump: missing.dll: No such file or directory"$'\n'"vorlith-dump: $dlls/noforms64.dll: No forms found in this file"
   run 0 --list "$dlls/forms64.dll"
   expect_out "$forms_names"
   run 1 --all "$dlls/stringtype32.dll" "$dlls/forms64.dll"
   grep -a -c '^==> ' out >count
-  [[ $(head -n 1 out) == "==> $dlls/stringtype32.dll <=="$'\r' && $(cat count) -eq 15 ]] ||
+  [[ $(head -n 1 out) == "==> $dlls/stringtype32.dll <=="$'\r' && $(cat count) -eq 7 ]] ||
     fail "--all of two files: $(grep -a '^==> ' out)"
   grep -qx "==> $dlls/forms64.dll <=="$'\r' out || fail "no header for the second file"
   awk '/^==> TMAINFORM <==\r$/ {n++; on = 1; next} /^==> / {on = 0} on && n == 2' out >section.txt
@@ -155,7 +174,7 @@ null-names)
   grep -qaz $'^LINE\nBREAK$' out || fail "LINE<newline>BREAK is not one name"
   run 0 --list --null "$dlls/forms64.dll" "$dlls/noforms64.dll"
   cmp -s out <(printf '==> %s <==\0' "$dlls/forms64.dll"; tr '\n' '\0' <<<"$forms_names"
-               printf '\0==> %s <==\0No forms found in this file\0' "$dlls/noforms64.dll") ||
+               printf '\0==> %s <==\0' "$dlls/noforms64.dll") ||
     fail "--list -z: $(od -c out | head)"
   run 2 -z "$dlls/forms64.dll" TMAINFORM
   run 2 -z --all "$dlls/forms64.dll" ;;
@@ -163,15 +182,15 @@ all-entries)
   # Every name is converted from its own directory entry: numbers, lower case and names that
   # the lookup's search cannot find among unsorted ones; NAME keeps the window's lookup and
   # takes "#n" for the number n.
-  run 1 --all "$dlls/mixedcase64.dll"
+  run 0 --all "$dlls/mixedcase64.dll"
   for name in tlowerform TMAINFORM; do
     awk -v h="==> $name <==" '$0 == h "\r" {on = 1; next} /^==> / {on = 0} on' out >section.txt
     cmp -s section.txt mainform.txt || fail "--all: the text of $name differs"
   done
-  run 1 --all "$dlls/hostile64.dll"
+  run 0 --all "$dlls/hostile64.dll"
   [[ $(grep -c -a -x $'==> 1 <==\r' out) -eq 2 ]] || fail "the string name 1 and the number 1 are not both shown"
   [[ $(grep -c -a -x $'object AboutBox: TAboutBox\r' out) -eq 27 ]] || fail "not every form of hostile64.dll converted"
-  expect_err "vorlith-dump: $dlls/hostile64.dll: NOTAFORM: Incorrect format (Invalid stream format)"
+  expect_err "vorlith-dump: $dlls/hostile64.dll: NOTAFORM: skipped, not a form stream"
   run 1 "$dlls/forms64.dll" '#200'
   expect_err "vorlith-dump: $dlls/forms64.dll: #200: Incorrect format (Invalid stream format)"
   run 0 "$dlls/hostile64.dll" '#1'
@@ -187,36 +206,49 @@ extract)
   expect_err "vorlith-dump: $dlls/hostile64.dll: NOTAFORM: skipped, not a form stream"
   [[ "$(ls -A | sort | tr '\n' ' ')" == "aboutbox.txt err forms listing mainform.txt out " ]] ||
     fail "written outside the folder: $(ls -A)"
-  /usr/bin/python3 "$(dirname "$0")/check-extract.py" forms listing aboutbox.txt NOTAFORM ||
+  /usr/bin/python3 "$(dirname "$0")/check-extract.py" forms/hostile64.dll listing aboutbox.txt NOTAFORM ||
     fail "the extracted folder is wrong"
   # Each control byte of a name has one spelling in names.tsv.
   for row in $'TAB%09NAME.txt\tTAB\\tNAME' $'LINE%0ABREAK.txt\tLINE\\nBREAK' $'CR%0DX.txt\tCR\\rX' \
              $'CTRL%01%0B%1F%7F.txt\tCTRL\\x01\\x0b\\x1f\\x7f' $'A%5CB.txt\tA\\\\B'; do
-    grep -qxF "$row" forms/names.tsv || fail "names.tsv has no line '$row': $(cat -A forms/names.tsv)"
+    grep -qxF "$row" forms/hostile64.dll/names.tsv ||
+      fail "names.tsv has no line '$row': $(cat -A forms/hostile64.dll/names.tsv)"
   done
   run 0 --utf8 --extract utf8 "$dlls/mixedcase32.dll"
-  grep -qx $'TF%D6RM.txt\tTFÖRM' utf8/names.tsv || fail "--utf8 names.tsv: $(cat utf8/names.tsv)"
-  iconv -f WINDOWS-1252 -t UTF-8 aboutbox.txt | cmp -s utf8/TF%D6RM.txt - || fail "--utf8 text"
+  grep -qx $'TF%D6RM.txt\tTFÖRM' utf8/mixedcase32.dll/names.tsv || fail "--utf8 names.tsv: $(cat utf8/mixedcase32.dll/names.tsv)"
+  iconv -f WINDOWS-1252 -t UTF-8 aboutbox.txt | cmp -s utf8/mixedcase32.dll/TF%D6RM.txt - || fail "--utf8 text"
   # A text that is not ASCII is re-encoded too.
-  iconv -f WINDOWS-1252 -t UTF-8 mainform.txt | cmp -s utf8/tlowerform.txt - ||
+  iconv -f WINDOWS-1252 -t UTF-8 mainform.txt | cmp -s utf8/mixedcase32.dll/tlowerform.txt - ||
     fail "--utf8 text of tlowerform" ;;
 extract-existing)
-  # What is there is not written over without --force, and a link planted in the folder never
-  # redirects a write.
+  # A second run writes what is missing and keeps what is there, each kept file named once, and
+  # writes names.tsv afresh; a link planted in the folder never redirects a write.
+  kept() { grep -v ': skipped, not a form stream$' err || true; }
+  hint="vorlith-dump: files that were there are kept; --force writes over them"
   run 0 --extract forms "$dlls/forms64.dll" 2>/dev/null
-  echo changed >forms/TMAINFORM.txt
+  f=forms/forms64.dll
+  cp $f/names.tsv names.tsv
+  echo changed >$f/TMAINFORM.txt
+  rm $f/TABOUTBOX.txt
+  echo stale >$f/names.tsv
   run 1 --extract forms "$dlls/forms64.dll"
-  expect_err "vorlith-dump: $dlls/forms64.dll: forms/names.tsv: File exists"
-  [[ $(cat forms/TMAINFORM.txt) == changed ]] || fail "written over without --force"
+  [[ "$(kept)" == "vorlith-dump: $f/TMAINFORM.txt: File exists, kept"$'\n'"$hint" ]] || fail "stderr: $(cat err)"
+  [[ $(cat $f/TMAINFORM.txt) == changed ]] || fail "written over without --force"
+  cmp -s $f/TABOUTBOX.txt aboutbox.txt || fail "the missing file was not written"
+  cmp -s $f/names.tsv names.tsv || fail "names.tsv not written afresh: $(cat $f/names.tsv)"
   echo victim >victim.txt
-  rm forms/names.tsv forms/TMAINFORM.txt
-  ln -s ../victim.txt forms/TMAINFORM.txt
+  rm $f/TMAINFORM.txt $f/names.tsv
+  ln -s ../../victim.txt $f/TMAINFORM.txt
+  ln -s ../../victim.txt $f/names.tsv
   run 1 --extract forms "$dlls/forms64.dll"
-  grep -qx "vorlith-dump: $dlls/forms64.dll: TMAINFORM: forms/TMAINFORM.txt: File exists" err ||
+  [[ "$(kept)" == "vorlith-dump: $f/TABOUTBOX.txt: File exists, kept"$'\n'"vorlith-dump: $f/TMAINFORM.txt: File exists, kept"$'\n'"$hint" ]] ||
     fail "a planted link: $(cat err)"
+  [[ $(cat victim.txt) == victim ]] || fail "written through a planted link"
+  cmp -s $f/names.tsv names.tsv || fail "names.tsv: $(cat $f/names.tsv)"
   run 0 --extract forms --force "$dlls/forms64.dll"
+  [[ -z "$(kept)" ]] || fail "--force: $(cat err)"
   [[ $(cat victim.txt) == victim ]] || fail "--force wrote through a planted link"
-  [[ ! -L forms/TMAINFORM.txt ]] && cmp -s forms/TMAINFORM.txt mainform.txt || fail "--force did not write TMAINFORM"
+  [[ ! -L $f/TMAINFORM.txt ]] && cmp -s $f/TMAINFORM.txt mainform.txt || fail "--force did not write TMAINFORM"
   mkdir elsewhere several
   ln -s ../elsewhere several/forms64.dll
   run 1 --extract several "$dlls/forms64.dll" "$dlls/forms32.dll"
@@ -224,20 +256,27 @@ extract-existing)
   grep -q "^vorlith-dump: $dlls/forms64.dll: several/forms64.dll: " err || fail "stderr: $(cat err)"
   cmp -s several/forms32.dll/TMAINFORM.txt mainform.txt || fail "the other file was not extracted" ;;
 extract-several)
-  # A folder for each file, named after it and distinct; a file that fails gets none.
+  # A folder for each file, however many are given, named after it as it is where that is safe
+  # and distinct; a file that fails gets none.
   mkdir a
   cp "$dlls/forms64.dll" a/FORMS64.DLL
-  run 1 --extract forms "$dlls/forms64.dll" missing.dll a/FORMS64.DLL "$dlls/noforms64.dll"
-  [[ "$(ls forms | LC_ALL=C sort | tr '\n' ' ')" == "FORMS64.DLL~2 forms64.dll " ]] ||
+  cp "$dlls/forms64.dll" "a/Mes formulaires (é).dll"
+  cp "$dlls/forms64.dll" a/$'line\nbreak.dll'
+  run 1 --extract forms "$dlls/forms64.dll" missing.dll a/FORMS64.DLL "$dlls/noforms64.dll" \
+      "a/Mes formulaires (é).dll" a/$'line\nbreak.dll'
+  [[ "$(ls forms | LC_ALL=C sort | tr '\n' '|')" == "FORMS64.DLL~2|Mes formulaires (é).dll|forms64.dll|line%0Abreak.dll|" ]] ||
     fail "folders: $(ls forms)"
-  for folder in forms/forms64.dll forms/FORMS64.DLL~2; do
-    cmp -s $folder/TMAINFORM.txt mainform.txt || fail "$folder/TMAINFORM.txt"
-    [[ $(wc -l <$folder/names.tsv) -eq 3 ]] || fail "$folder/names.tsv: $(cat $folder/names.tsv)"
+  for folder in forms/*; do
+    cmp -s "$folder/TMAINFORM.txt" mainform.txt || fail "$folder/TMAINFORM.txt"
+    [[ $(wc -l <"$folder/names.tsv") -eq 3 ]] || fail "$folder/names.tsv: $(cat "$folder/names.tsv")"
   done
-  grep -qx $'vorlith-dump: Can\'t load the file: missing.dll' err || fail "stderr: $(cat err)"
-  grep -qx "vorlith-dump: $dlls/noforms64.dll: No forms found in this file" err || fail "stderr: $(cat err)" ;;
+  grep -qx "vorlith-dump: missing.dll: No such file or directory" err || fail "stderr: $(cat err)"
+  grep -qx "vorlith-dump: $dlls/noforms64.dll: No forms found in this file" err || fail "stderr: $(cat err)"
+  # One file has the same shape as several.
+  run 0 --extract one "$dlls/forms64.dll" 2>/dev/null
+  diff -r one/forms64.dll forms/forms64.dll || fail "one file is extracted otherwise than several" ;;
 extract-statuses)
-  # Several FILEs, one row per run: the exit status, the folders made in DIR, and the FILEs.
+  # One FILE or several, one row per run: the exit status, the folders made in DIR, and the FILEs.
   # A file with no forms succeeds and gets no folder; one that cannot be opened fails. A folder
   # is named after the last part of the FILE, after its last "/" or "\", trailing ones left out.
   cp "$dlls/forms64.dll" 'odd\'
@@ -249,6 +288,7 @@ extract-statuses)
     [[ "$(ls dir | LC_ALL=C sort | tr '\n' ' ')" == "$folders" ]] ||
       fail "folders for $files: '$(ls dir | tr '\n' ' ')', expected '$folders'"
   done <<ROWS
+0|forms64.dll |$dlls/forms64.dll
 0|forms32.dll forms64.dll |$dlls/forms64.dll $dlls/forms32.dll
 0||$dlls/noforms64.dll $dlls/noforms32.dll
 0|forms64.dll |$dlls/noforms64.dll $dlls/forms64.dll
@@ -266,6 +306,63 @@ json)
   /usr/bin/python3 "$(dirname "$0")/check-json.py" out "$dlls/forms64.dll" "$dlls/hostile64.dll" ||
     fail "the JSON is wrong"
   run 2 --json --utf8 "$dlls/forms64.dll" ;;
+terminal)
+  # On a terminal a name with a control byte is shown escaped, one line for each name; through a
+  # pipe, as it is.
+  /usr/bin/python3 - "$dump" "$dlls/hostile64.dll" <<'PY' || fail "names on a terminal"
+import os, pty, sys, tty
+def on_terminal(*args):
+    pid, fd = pty.fork()
+    if pid == 0:
+        tty.setraw(1)  # what the program writes, without the terminal's CR before each LF
+        os.dup2(os.open(os.devnull, os.O_WRONLY), 2)
+        os.execv(sys.argv[1], [sys.argv[1], *args])
+    out = b""
+    while True:
+        try:
+            chunk = os.read(fd, 65536)
+        except OSError:
+            break
+        if not chunk:
+            break
+        out += chunk
+    os.waitpid(pid, 0)
+    return out
+names = on_terminal(sys.argv[2]).split(b"\n")
+for name in [rb"LINE\nBREAK", rb"TAB\tNAME", rb"CR\rX", rb"CTRL\x01\x0b\x1f\x7f", b"A\\B", b"-rf"]:
+    assert name in names, (name, names)
+assert len(names) == 29 and names[-1] == b"", names
+headers = [l for l in on_terminal("--all", sys.argv[2]).split(b"\r\n") if l.startswith(b"==> ")]
+assert rb"==> LINE\nBREAK <==" in headers and len(headers) == 27, headers
+PY
+  run 0 "$dlls/hostile64.dll"
+  grep -qx 'LINE' out && grep -qx 'BREAK' out || fail "a pipe does not get the name's own bytes" ;;
+lf)
+  # --lf: lines end in LF alone, with every verb that writes text; a CR alone stays.
+  run 0 --lf "$dlls/forms64.dll" TMAINFORM
+  sed $'s/\r$//' mainform.txt | cmp -s out - || fail "FILE NAME --lf"
+  run 0 --lf --utf8 "$dlls/mixedcase32.dll" 'TFÖRM'
+  iconv -f WINDOWS-1252 -t UTF-8 aboutbox.txt | sed $'s/\r$//' | cmp -s out - || fail "--utf8 --lf"
+  run 0 --stream --lf "$streams/mainform.bin"
+  sed $'s/\r$//' mainform.txt | cmp -s out - || fail "--stream --lf"
+  # Every line end, wherever the blocks that the conversion hands over split it: a form of
+  # 47,000 lines, and large forms with long lines of picture data.
+  /usr/bin/python3 -c 'import struct, sys; sys.stdout.buffer.write(b"TPF0\x05TForm\x05Form1"
+      + b"\x05Lines\x0c" + struct.pack("<I", 3000000) + b"ab\x27c" * 750000 + b"\x00\x00")' >long.form
+  "$dump" --stream long.form | sed $'s/\r$//' >long.txt
+  run 0 --stream --lf long.form
+  cmp -s out long.txt || fail "--stream --lf of a long form differs from its text without CRs"
+  "$dump" --all "$dlls/sample-forms.dll" "$dlls/forms64.dll" 2>/dev/null | sed $'s/\r$//' >all.txt
+  run 0 --all --lf "$dlls/sample-forms.dll" "$dlls/forms64.dll"
+  cmp -s out all.txt || fail "--all --lf differs from --all without its CRs"
+  run 0 --all --lf "$dlls/hostile64.dll"
+  grep -qx $'==> CR\rX <==' out || fail "a CR alone in a name is not kept"
+  [[ $(grep -c $'\r$' out) -eq 0 ]] || fail "a line of --all --lf ends in CR"
+  run 0 --extract x --lf "$dlls/forms64.dll" 2>/dev/null
+  sed $'s/\r$//' mainform.txt | cmp -s x/forms64.dll/TMAINFORM.txt - || fail "--extract --lf"
+  run 0 --list --lf "$dlls/forms64.dll"
+  expect_out "$forms_names"
+  run 2 --json --lf "$dlls/forms64.dll" ;;
 progress)
   /usr/bin/python3 "$(dirname "$0")/progress-test.py" "$dump" "$dlls" || fail "progress display" ;;
 *)

@@ -19,7 +19,7 @@ import time
 
 def run(dump, dlls, terminal):
     args = [dump, "--list", f"{dlls}/forms64.dll", "missing.dll", f"{dlls}/forms32.dll",
-            f"{dlls}/noforms64.dll"]
+            f"{dlls}/stringtype64.dll"]
     r, w = os.pipe()
     fcntl.fcntl(w, fcntl.F_SETFL, os.O_NONBLOCK)
     filled = 0
@@ -60,18 +60,18 @@ def run(dump, dlls, terminal):
 
 
 def main(dump, dlls):
-    message = b"vorlith-dump: Can't load the file: missing.dll"
+    message = b"vorlith-dump: missing.dll: No such file or directory"
     status, out, err = run(dump, dlls, True)
     assert status == 1, status
     # The terminal turns LF into CR LF. After the message, the display of the files done (and
     # of more, should the machine be slow), each line drawn over the last, and the last blanked.
-    head = message + b"\r\nError 2.\r\n"
+    head = message + b"\r\n"
     assert err.startswith(head), err
     shown = re.fullmatch(rb"((?:\rvorlith-dump: [234]/4 files, 0 forms *)+)\r( +)\r", err[len(head):])
     assert shown, err
     assert len(shown.group(2)) == len(shown.group(1).split(b"\r")[-1].rstrip()), err
     status, quiet_out, err = run(dump, dlls, False)
-    assert err == message + b"\nError 2.\n", err
+    assert err == message + b"\n", err
     assert quiet_out == out and b"TMAINFORM" in out, (quiet_out, out)
     return 0
 

@@ -11,8 +11,12 @@ $emulator "$dump" --stream sample.form >full.txt
 case $case in
 help)
   run 0 --help
-  grep -q '^usage: vorlith-dump --stream FILE$' out || fail "no usage line in --help"
-  [[ ! -s err ]] || fail "--help wrote to stderr" ;;
+  [[ $(grep -c 'usage:' out) -eq 1 ]] || fail "not one usage block: $(cat out)"
+  grep -q '^  --stream FILE  ' out || fail "--stream is not in --help"
+  [[ ! -s err ]] || fail "--help wrote to stderr"
+  mv out help.txt
+  run 0 -h
+  cmp -s out help.txt || fail "-h is not --help" ;;
 version)
   run 0 --version
   grep -Eq '^vorlith-dump [0-9]+\.[0-9]+\.[0-9]+$' out || fail "version '$(cat out)'" ;;

@@ -168,7 +168,8 @@ TEST(ProgramPreview, TellsWhatFailsOnStandardErrorWithStatusOne) {
     EXPECT_EQ(run(VORLITH_MAINFORM_DLL, "PACKAGEINFO"),
               std::make_pair(1, std::string("vorlith: PACKAGEINFO: Incorrect format\n")));
     EXPECT_EQ(run(VORLITH_MAINFORM_DLL, "NOSUCHFORM"),
-              std::make_pair(1, std::string("vorlith: NOSUCHFORM: Incorrect format\n")));
+              std::make_pair(1, std::string("vorlith: ") + VORLITH_MAINFORM_DLL +
+                                    ": no type-10 resource named NOSUCHFORM\n"));
     const std::string unwritable = (folder.Path() / "no-such-folder" / "f.png").string();
     const std::string command = std::string("\"") + VORLITH_PROGRAM + "\" --preview \"" +
                                 VORLITH_MAINFORM_DLL + "\" TMAINFORM --output \"" + unwritable +

@@ -109,7 +109,19 @@ void BufferedOutput::Fail() {
     throw OutputFailure(FailureMessage());
 }
 
+bool BufferedOutput::IsTerminal() const noexcept {
+    return ::isatty(FFile.Handle()) == 1;
+}
+
 void BufferedOutput::Flush() {
+    if (FPendingCr) {
+        FPendingCr = false;
+        WriteText("\r", 1);
+    }
+    FlushBuffer();
+}
+
+void BufferedOutput::FlushBuffer() {
     if (FFailed)
         Fail();
     if (FCount == 0)
@@ -129,7 +141,7 @@ void BufferedOutput::WriteBytes(std::string_view bytes) {
     std::size_t count = bytes.size();
     while (count > 0) {
         if (FCount == FBufferSize)
-            Flush();
+            FlushBuffer();
         const std::size_t n = std::min(count, FBufferSize - FCount);
         std::memcpy(FBuffer.get() + FCount, p, n);
         FCount += n;
@@ -139,10 +151,43 @@ void BufferedOutput::WriteBytes(std::string_view bytes) {
 }
 
 void BufferedOutput::Write(const void* buffer, std::size_t count) {
-    if (FUtf8)
-        WriteUtf8(static_cast<const unsigned char*>(buffer), count);
+    if (FLineFeeds)
+        WriteLineFeeds(static_cast<const char*>(buffer), count);
     else
-        WriteBytes(std::string_view(static_cast<const char*>(buffer), count));
+        WriteText(static_cast<const char*>(buffer), count);
+}
+
+void BufferedOutput::WriteText(const char* text, std::size_t count) {
+    if (FUtf8)
+        WriteUtf8(reinterpret_cast<const unsigned char*>(text), count);
+    else
+        WriteBytes(std::string_view(text, count));
+}
+
+// Every CR that LF follows is left out; a CR at the end waits for the next Write, or Flush.
+void BufferedOutput::WriteLineFeeds(const char* text, std::size_t count) {
+    const char* const end = text + count;
+    if (FPendingCr && text < end) {
+        FPendingCr = false;
+        if (*text != '\n')
+            WriteText("\r", 1);
+    }
+    while (text < end) {
+        const auto* cr =
+            static_cast<const char*>(std::memchr(text, '\r', static_cast<std::size_t>(end - text)));
+        if (!cr) {
+            WriteText(text, static_cast<std::size_t>(end - text));
+            return;
+        }
+        WriteText(text, static_cast<std::size_t>(cr - text));
+        if (cr + 1 == end) {
+            FPendingCr = true;
+            return;
+        }
+        if (cr[1] != '\n')
+            WriteText(cr, 1);
+        text = cr + 1;
+    }
 }
 
 void BufferedOutput::WriteUtf8(const unsigned char* text, std::size_t count) {
@@ -151,7 +196,7 @@ void BufferedOutput::WriteUtf8(const unsigned char* text, std::size_t count) {
         Fail();
     for (std::size_t i = 0; i < count; ++i) {
         if (FBufferSize - FCount < 3)
-            Flush();
+            FlushBuffer();
         const auto& utf8 = table.Bytes[text[i]];
         std::memcpy(FBuffer.get() + FCount, utf8.data(), 3);
         FCount += static_cast<std::size_t>(utf8[3]);

@@ -48,9 +48,10 @@ private:
 };
 
 // Collects what is written in a buffer of IoBlockSize and hands it to a file descriptor that the
-// caller owns. Write takes 8-bit text, which goes out as UTF-8 when the output is told so;
-// WriteBytes takes bytes that go out as they are (paths, JSON). A failure to write raises
-// OutputFailure naming the output, then and for every later write.
+// caller owns. Write takes 8-bit text, which goes out as UTF-8 when the output is told so, and
+// with its CR LF line ends as LF alone when it is told that; WriteBytes takes bytes that go out
+// as they are (paths, JSON). A failure to write raises OutputFailure naming the output, then and
+// for every later write.
 class BufferedOutput final : public TStream {
 public:
     BufferedOutput(int fd, std::string name, std::size_t bufferSize = IoBlockSize);
@@ -58,6 +59,9 @@ public:
 
     void SetUtf8(bool utf8) noexcept { FUtf8 = utf8; }
     bool Utf8() const noexcept { return FUtf8; }
+    void SetLineFeeds(bool lineFeeds) noexcept { FLineFeeds = lineFeeds; }
+    // Whether the descriptor is a terminal, where a person reads what is written.
+    bool IsTerminal() const noexcept;
     const std::string& Name() const noexcept { return FName; }
     bool Failed() const noexcept { return FFailed; }
 
@@ -67,12 +71,16 @@ public:
 
     void Write(std::string_view text) { Write(text.data(), text.size()); }
     void WriteBytes(std::string_view bytes);
+    // Hands over what is collected; a CR held back to see whether LF follows goes out too.
     void Flush();
     // The message of a failure to write here.
     std::string FailureMessage() const { return FName + ": Stream write error"; }
 
 private:
+    void WriteText(const char* text, std::size_t count);
+    void WriteLineFeeds(const char* text, std::size_t count);
     void WriteUtf8(const unsigned char* text, std::size_t count);
+    void FlushBuffer();
     [[noreturn]] void Fail();
 
     THandleStream FFile;
@@ -81,6 +89,8 @@ private:
     std::size_t FBufferSize;
     std::size_t FCount = 0;
     bool FUtf8 = false;
+    bool FLineFeeds = false;
+    bool FPendingCr = false; // a CR that ended the last Write, while FLineFeeds
     bool FFailed = false;
 };
 

@@ -14,14 +14,17 @@ inline constexpr int ExitUsage = 2;
 
 // The options that change how a verb writes: each verb takes some of them.
 enum Modifier : unsigned {
-    Utf8Modifier = 1,  // --utf8: names and text re-encoded from Windows-1252 into UTF-8
-    NullModifier = 2,  // -z, --null: listed names ended by a zero byte, not a line break
-    ForceModifier = 4, // --force: files written over where they exist
+    Utf8Modifier = 1,     // --utf8: names and text re-encoded from Windows-1252 into UTF-8
+    NullModifier = 2,     // -z, --null: listed names ended by a zero byte, not a line break
+    ForceModifier = 4,    // --force: files written over where they exist
+    LineFeedModifier = 8, // --lf: lines of text ended by LF alone, not CR LF
 };
 
 struct Options {
     unsigned Modifiers = 0;
     bool Has(Modifier modifier) const noexcept { return (Modifiers & modifier) != 0; }
+    // What ends a line of text that the program writes itself, as the form text's lines end.
+    std::string_view LineEnd() const noexcept { return Has(LineFeedModifier) ? "\n" : "\r\n"; }
 };
 
 // A verb: the option that names it, its operands as the usage line shows them, how many it

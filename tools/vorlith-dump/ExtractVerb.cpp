@@ -13,40 +13,21 @@ namespace vorlith::dump {
 
 namespace {
 
-// The table in every folder of forms: a line "FILE<TAB>NAME" for each form written, NAME as the
-// listing writes it, with "\" and the control bytes escaped ("\t", "\n", "\r", "\\", "\xHH").
+// The table in every folder of forms: a line "FILE<TAB>NAME" for each form whose file is there,
+// NAME as the listing writes it, escaped (EscapedName). Written afresh on every run.
 constexpr const char* NamesFileName = "names.tsv";
 constexpr std::size_t FileBufferSize = std::size_t{64} << 10;
-
-std::string EscapedName(std::string_view name) {
-    static constexpr char Hex[] = "0123456789abcdef";
-    std::string text;
-    for (const char c : name) {
-        const auto b = static_cast<unsigned char>(c);
-        if (c == '\\')
-            text += "\\\\";
-        else if (c == '\t')
-            text += "\\t";
-        else if (c == '\n')
-            text += "\\n";
-        else if (c == '\r')
-            text += "\\r";
-        else if (b < 0x20 || b == 0x7F)
-            text += {'\\', 'x', Hex[b >> 4], Hex[b & 15]};
-        else
-            text.push_back(c);
-    }
-    return text;
-}
 
 class Extraction {
 public:
     Extraction(const Options& options, std::string_view path, const OutputFolder& folder,
                BufferedOutput& names, Progress& progress)
-        : FForce(options.Has(ForceModifier)), FUtf8(options.Has(Utf8Modifier)), FPath(path),
-          FFolder(folder), FNames(names), FProgress(progress) {}
+        : FForce(options.Has(ForceModifier)), FUtf8(options.Has(Utf8Modifier)),
+          FLineFeeds(options.Has(LineFeedModifier)), FPath(path), FFolder(folder), FNames(names),
+          FProgress(progress) {}
 
     int Status() const noexcept { return FStatus; }
+    bool Kept() const noexcept { return FKept; }
 
     void Extract(const Forms& forms, const ResourceEntry& entry) {
         ExtractForm(forms, entry);
@@ -56,25 +37,34 @@ public:
 private:
     void ExtractForm(const Forms& forms, const ResourceEntry& entry) {
         const std::string shownName = ShownName(entry.Name, FUtf8);
-        if (!BeginsWithSignature(ReadHead(forms, entry, 4))) {
-            ReportFailure(FPath, shownName + ": skipped, not a form stream");
+        std::vector<std::uint8_t> stream = ReadFormStream(forms, entry);
+        if (stream.empty()) {
+            ReportSkipped(FPath, shownName);
             return;
         }
         const std::string fileName = FFileNames.Take(ResourceIdToText(entry.Name), ".txt");
         const std::string filePath = FFolder.PathOf(fileName);
+        const std::string row = fileName + "\t" + EscapedName(shownName) + "\n";
         try {
             FileHandle file = FFolder.Create(fileName, FForce);
             std::optional<std::string> reason;
             {
                 BufferedOutput out(file.Get(), filePath, FileBufferSize);
                 out.SetUtf8(FUtf8);
-                reason = ConvertEntry(forms, entry, out);
+                out.SetLineFeeds(FLineFeeds);
+                reason = ConvertFormStream(std::move(stream), out);
                 out.Flush();
             }
             file.Close(filePath);
-            FNames.WriteBytes(fileName + "\t" + EscapedName(shownName) + "\n");
+            FNames.WriteBytes(row);
             if (reason)
                 FStatus = ReportIncorrectFormat(FPath, shownName, *reason);
+        } catch (const EFileExists& e) {
+            // What is there stays, and the table still names it.
+            FNames.WriteBytes(row);
+            FKept = true;
+            ReportLine(e.Message() + ", kept");
+            FStatus = ExitFailure;
         } catch (const EFileError& e) {
             FStatus = ReportFailure(FPath, shownName + ": " + e.Message());
         } catch (const OutputFailure& failure) {
@@ -84,20 +74,22 @@ private:
 
     bool FForce;
     bool FUtf8;
+    bool FLineFeeds;
     std::string_view FPath;
     const OutputFolder& FFolder;
     BufferedOutput& FNames;
     Progress& FProgress;
     SafeFileNames FFileNames;
     int FStatus = ExitSuccess;
+    bool FKept = false;
 };
 
-// One input file's forms into folder.
+// One input file's forms into folder; kept tells whether a file that was there was kept.
 int ExtractForms(const Options& options, std::string_view path, const Forms& forms,
-                 const OutputFolder& folder, Progress& progress) {
+                 const OutputFolder& folder, Progress& progress, bool& kept) {
     const std::string namesPath = folder.PathOf(NamesFileName);
     try {
-        FileHandle namesFile = folder.Create(NamesFileName, options.Has(ForceModifier));
+        FileHandle namesFile = folder.Create(NamesFileName, true);
         int status;
         {
             BufferedOutput names(namesFile.Get(), namesPath, FileBufferSize);
@@ -107,6 +99,7 @@ int ExtractForms(const Options& options, std::string_view path, const Forms& for
                          [&](const ResourceEntry& entry) { extraction.Extract(forms, entry); });
             names.Flush();
             status = extraction.Status();
+            kept = kept || extraction.Kept();
         }
         namesFile.Close(namesPath);
         return status;
@@ -114,25 +107,6 @@ int ExtractForms(const Options& options, std::string_view path, const Forms& for
         return ReportFailure(path, e.Message());
     } catch (const OutputFailure& failure) {
         return ReportFailure(path, failure.what());
-    }
-}
-
-// Opens path and extracts its forms into the folder that folderFor gives, made only once the
-// file has opened and holds forms.
-template <typename FolderFor>
-int ExtractFile(const Options& options, std::string_view path, FolderFor folderFor,
-                Progress& progress) {
-    const std::optional<Forms> forms = OpenForms(path);
-    if (!forms)
-        return ExitFailure;
-    if (!forms->Type) {
-        ReportFailure(path, "No forms found in this file");
-        return ExitSuccess;
-    }
-    try {
-        return ExtractForms(options, path, *forms, folderFor(), progress);
-    } catch (const EFileError& e) {
-        return ReportFailure(path, e.Message());
     }
 }
 
@@ -146,6 +120,8 @@ std::string_view BaseName(std::string_view path) {
 
 } // namespace
 
+// Every file gets a folder of its own inside DIR, named after it, however many are given; the
+// folder is made once the file has opened and holds forms.
 int RunExtract(const Options& options, std::span<const std::string_view> operands) {
     const std::string_view dir = operands[0];
     const auto paths = operands.subspan(1);
@@ -157,17 +133,27 @@ int RunExtract(const Options& options, std::span<const std::string_view> operand
         return ExitFailure;
     }
     Progress progress(paths.size(), false);
-    if (paths.size() == 1)
-        return ExtractFile(
-            options, paths[0], [&]() -> const OutputFolder& { return *top; }, progress);
     int status = ExitSuccess;
+    bool kept = false;
     SafeFileNames folderNames;
     for (const std::string_view path : paths) {
-        const auto folderFor = [&] { return top->Subfolder(folderNames.Take(BaseName(path), "")); };
-        if (ExtractFile(options, path, folderFor, progress) != ExitSuccess)
+        if (const std::optional<Forms> forms = OpenForms(path); !forms) {
             status = ExitFailure;
+        } else if (!forms->Type) {
+            ReportNoForms(path);
+        } else {
+            try {
+                const OutputFolder folder = top->Subfolder(folderNames.TakeFolder(BaseName(path)));
+                if (ExtractForms(options, path, *forms, folder, progress, kept) != ExitSuccess)
+                    status = ExitFailure;
+            } catch (const EFileError& e) {
+                status = ReportFailure(path, e.Message());
+            }
+        }
         progress.FileDone();
     }
+    if (kept)
+        ReportLine("files that were there are kept; --force writes over them");
     return status;
 }
 

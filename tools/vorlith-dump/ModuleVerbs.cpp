@@ -25,26 +25,20 @@ namespace {
 
 constexpr const char* NoFormsFound = "No forms found in this file";
 
-// The message the window raises when a file cannot be opened, with a line feed alone where its
-// error box breaks the line: the reason and the path, then "Error " and the code on a line of
-// its own, with the box's closing period. Then, when the reader said why the file is not a PE
-// image, a line that says so.
 int ReportOpenFailure(std::string_view path, std::uint32_t code, const std::string& why) {
-    const std::string file(path);
-    ReportLine(OpenFailureReason(code) + file + "\nError " + std::to_string(code) + ".");
-    if (!why.empty())
-        ReportFailure(file, why);
-    return ExitFailure;
+    return ReportFailure(path, OpenFailureText(code, why));
 }
 
 struct Listing {
     std::string_view End; // what ends each name
+    bool Escape;          // names with control bytes escaped, for a terminal
 };
 
-bool WriteName(const ResourceModule&, const ResourceId&, const ResourceId& name, void* listing) {
+bool WriteName(const ResourceModule&, const ResourceId&, const ResourceId& name, void* context) {
+    const auto& listing = *static_cast<const Listing*>(context);
     BufferedOutput& out = StandardOutput();
-    out.Write(ResourceIdToText(name));
-    out.WriteBytes(static_cast<const Listing*>(listing)->End);
+    out.Write(listing.Escape ? TerminalName(ResourceIdToText(name)) : ResourceIdToText(name));
+    out.WriteBytes(listing.End);
     return true;
 }
 
@@ -53,25 +47,29 @@ std::string_view NameEnd(const Options& options) {
     return options.Has(NullModifier) ? "\0"sv : "\n"sv;
 }
 
+// Names are escaped where a person reads them, unless they are asked for with a zero byte after
+// each, which is for programs.
+bool EscapeNames(const Options& options) {
+    return !options.Has(NullModifier) && StandardOutput().IsTerminal();
+}
+
 // Every name in list order, written as they are reported, so that a huge directory costs no
 // memory here.
-int List(std::string_view path, std::string_view end, FileHeaders& headers) {
+int List(std::string_view path, const Listing& listing, FileHeaders& headers) {
     const std::optional<Forms> forms = OpenForms(path);
     if (!forms)
         return ExitFailure;
     headers.Write(path);
     if (!forms->Type) {
-        StandardOutput().WriteBytes(NoFormsFound);
-        StandardOutput().WriteBytes(end);
+        ReportNoForms(path);
         return ExitSuccess;
     }
-    Listing listing{end};
-    forms->Module->EnumNames(*forms->Type, WriteName, &listing);
+    Listing context = listing;
+    forms->Module->EnumNames(*forms->Type, WriteName, &context);
     return ExitSuccess;
 }
 
-// Looks name up and converts it as the show-form command does: a name that is not found
-// gives no bytes, which the conversion rejects.
+// Looks name up as the window does, or as the number it writes, and converts it.
 int Show(std::string_view path, std::string_view shownName, const std::string& name) {
     const std::optional<Forms> forms = OpenForms(path);
     if (!forms)
@@ -79,10 +77,9 @@ int Show(std::string_view path, std::string_view shownName, const std::string& n
     if (!forms->Type)
         return ReportFailure(path, NoFormsFound);
     ResourceInfo info;
-    std::vector<std::uint8_t> bytes;
-    if (forms->Module->FindResource(*forms->Type, name, 0, info))
-        bytes = forms->Module->ReadResource(info);
-    TMemoryStream input(std::move(bytes));
+    if (!FindFormNamed(*forms->Module, *forms->Type, name, info))
+        return ReportFailure(path, NoFormNamed(shownName));
+    TMemoryStream input(forms->Module->ReadResource(info));
     try {
         FormStreamToText(input, StandardOutput());
     } catch (const Exception& e) {
@@ -91,25 +88,35 @@ int Show(std::string_view path, std::string_view shownName, const std::string& n
     return ExitSuccess;
 }
 
-int All(std::string_view path, FileHeaders& headers, Progress& progress) {
+// Every form's text under a header line; what is not a form stream is skipped, and said so.
+int All(std::string_view path, const Options& options, bool escape, FileHeaders& headers,
+        Progress& progress) {
     const std::optional<Forms> forms = OpenForms(path);
     if (!forms)
         return ExitFailure;
     headers.Write(path);
-    BufferedOutput& out = StandardOutput();
     if (!forms->Type) {
-        out.WriteBytes(NoFormsFound);
-        out.WriteBytes("\n");
+        ReportNoForms(path);
         return ExitSuccess;
     }
+    BufferedOutput& out = StandardOutput();
     int status = ExitSuccess;
     ForEachEntry(*forms, [&](const ResourceEntry& entry) {
         const std::string shownName = ShownName(entry.Name, out.Utf8());
-        out.WriteBytes("==> ");
-        out.WriteBytes(shownName);
-        out.WriteBytes(" <==\r\n");
-        if (const std::optional<std::string> reason = ConvertEntry(*forms, entry, out))
-            status = ReportIncorrectFormat(path, shownName, *reason);
+        std::vector<std::uint8_t> stream = ReadFormStream(*forms, entry);
+        if (stream.empty()) {
+            ReportSkipped(path, shownName);
+        } else {
+            out.WriteBytes("==> ");
+            if (escape)
+                out.WriteBytes(TerminalName(shownName));
+            else
+                out.WriteBytes(shownName);
+            out.WriteBytes(" <==");
+            out.WriteBytes(options.LineEnd());
+            if (const std::optional<std::string> reason = ConvertFormStream(std::move(stream), out))
+                status = ReportIncorrectFormat(path, shownName, *reason);
+        }
         progress.FormDone();
     });
     return status;
@@ -131,6 +138,48 @@ int ForEachFile(std::span<const std::string_view> paths, std::string_view lineEn
 }
 
 } // namespace
+
+std::string OpenFailureText(std::uint32_t code, const std::string& why) {
+    if (code == ErrorBadFormat)
+        return why.empty() ? "not a PE image" : "not a PE image: " + why;
+    return why.empty() ? "Error " + std::to_string(code) : why;
+}
+
+void ReportNoForms(std::string_view path) {
+    ReportFailure(path, NoFormsFound);
+}
+
+void ReportSkipped(std::string_view path, std::string_view shownName) {
+    ReportFailure(path, std::string(shownName) + ": skipped, not a form stream");
+}
+
+std::string EscapedName(std::string_view name) {
+    static constexpr char Hex[] = "0123456789abcdef";
+    std::string text;
+    for (const char c : name) {
+        const auto b = static_cast<unsigned char>(c);
+        if (c == '\\')
+            text += "\\\\";
+        else if (c == '\t')
+            text += "\\t";
+        else if (c == '\n')
+            text += "\\n";
+        else if (c == '\r')
+            text += "\\r";
+        else if (b < 0x20 || b == 0x7F)
+            text += {'\\', 'x', Hex[b >> 4], Hex[b & 15]};
+        else
+            text.push_back(c);
+    }
+    return text;
+}
+
+std::string TerminalName(const std::string& name) {
+    const bool control = std::any_of(name.begin(), name.end(), [](char c) {
+        return static_cast<unsigned char>(c) < 0x20 || c == 0x7F;
+    });
+    return control ? EscapedName(name) : name;
+}
 
 std::optional<Forms> OpenForms(std::string_view path) {
     std::uint32_t code = 0;
@@ -163,10 +212,20 @@ std::vector<std::uint8_t> ReadHead(const Forms& forms, const ResourceEntry& entr
     return forms.Module->ReadResource(head);
 }
 
-std::optional<std::string> ConvertEntry(const Forms& forms, const ResourceEntry& entry,
-                                        TStream& output) {
-    TMemoryStream input(entry.HasData ? forms.Module->ReadResource(entry.Info)
-                                      : std::vector<std::uint8_t>());
+std::vector<std::uint8_t> ReadFormStream(const Forms& forms, const ResourceEntry& entry) {
+    // Most resources are small: one read tells and gives the bytes.
+    constexpr std::uint32_t SmallResource = std::uint32_t{1} << 20;
+    std::vector<std::uint8_t> bytes;
+    if (entry.HasData &&
+        (entry.Info.Size <= SmallResource || BeginsWithSignature(ReadHead(forms, entry, 4))))
+        bytes = forms.Module->ReadResource(entry.Info);
+    if (!BeginsWithSignature(bytes))
+        bytes.clear();
+    return bytes;
+}
+
+std::optional<std::string> ConvertFormStream(std::vector<std::uint8_t>&& stream, TStream& output) {
+    TMemoryStream input(std::move(stream));
     try {
         FormStreamToText(input, output);
     } catch (const Exception& e) {
@@ -185,7 +244,7 @@ int RunModule(const Options& options, std::span<const std::string_view> operands
     const std::string_view path = operands[0];
     if (operands.size() == 1) {
         FileHeaders headers(1, "");
-        return List(path, NameEnd(options), headers);
+        return List(path, Listing{NameEnd(options), EscapeNames(options)}, headers);
     }
     if (options.Has(NullModifier))
         return UsageError("-z lists names: it takes FILE alone");
@@ -201,15 +260,19 @@ int RunModule(const Options& options, std::span<const std::string_view> operands
 }
 
 int RunList(const Options& options, std::span<const std::string_view> operands) {
-    const std::string_view end = NameEnd(options);
-    return ForEachFile(operands, end,
-                       [end](std::string_view path, FileHeaders& headers, Progress&) {
-                           return List(path, end, headers);
+    const Listing listing{NameEnd(options), EscapeNames(options)};
+    return ForEachFile(operands, listing.End,
+                       [&listing](std::string_view path, FileHeaders& headers, Progress&) {
+                           return List(path, listing, headers);
                        });
 }
 
-int RunAll(const Options&, std::span<const std::string_view> operands) {
-    return ForEachFile(operands, "\r\n", All);
+int RunAll(const Options& options, std::span<const std::string_view> operands) {
+    const bool escape = EscapeNames(options);
+    return ForEachFile(operands, options.LineEnd(),
+                       [&](std::string_view path, FileHeaders& headers, Progress& progress) {
+                           return All(path, options, escape, headers, progress);
+                       });
 }
 
 } // namespace vorlith::dump

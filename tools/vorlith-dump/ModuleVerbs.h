@@ -29,6 +29,10 @@ struct Forms {
     std::optional<ResourceId> Type;
 };
 
+// Why a file could not be opened, in one line: the system's own words ("No such file or
+// directory"), or "not a PE image: " and what makes it none.
+std::string OpenFailureText(std::uint32_t code, const std::string& why);
+
 // Opens path; tells why on standard error when it cannot be opened.
 std::optional<Forms> OpenForms(std::string_view path);
 
@@ -45,10 +49,13 @@ template <typename Visit> void ForEachEntry(const Forms& forms, Visit&& visit) {
         &visit);
 }
 
-// Converts the entry's form stream into output; returns the failure's reason, if any, after the
-// text converted so far has been written. A failure of output itself passes out as it is.
-std::optional<std::string> ConvertEntry(const Forms& forms, const ResourceEntry& entry,
-                                        TStream& output);
+// The entry's bytes when they begin with the form signature; empty when they do not (or are not
+// there). A large resource is read whole only once its first bytes show a form stream.
+std::vector<std::uint8_t> ReadFormStream(const Forms& forms, const ResourceEntry& entry);
+
+// Converts a form stream into output; returns the failure's reason, if any, after the text
+// converted so far has been written. A failure of output itself passes out as it is.
+std::optional<std::string> ConvertFormStream(std::vector<std::uint8_t>&& stream, TStream& output);
 
 // A name as the listing writes it: its 8-bit text, in UTF-8 when asked.
 std::string ShownName(const ResourceId& name, bool utf8);
@@ -59,6 +66,17 @@ bool BeginsWithSignature(std::span<const std::uint8_t> data);
 // The first count bytes of the entry's data, fewer where it holds fewer or is not there.
 std::vector<std::uint8_t> ReadHead(const Forms& forms, const ResourceEntry& entry,
                                    std::size_t count);
+
+// Writes "vorlith-dump: FILE: No forms found in this file" on standard error.
+void ReportNoForms(std::string_view path);
+// Writes "vorlith-dump: FILE: NAME: skipped, not a form stream" on standard error.
+void ReportSkipped(std::string_view path, std::string_view shownName);
+
+// A name with "\" and the control bytes escaped ("\t", "\n", "\r", "\\", "\xHH"): one line
+// of plain text whatever the name holds.
+std::string EscapedName(std::string_view name);
+// A name as a terminal shows it: escaped when it holds a control byte, as it is otherwise.
+std::string TerminalName(const std::string& name);
 
 // Writes "vorlith-dump: FILE: NAME: Incorrect format (REASON)" on standard error and returns
 // ExitFailure.

@@ -23,7 +23,10 @@ namespace vorlith::dump {
 namespace {
 
 [[noreturn]] void Fail(const std::string& path, int error) {
-    throw EFileError(path + ": " + std::strerror(error));
+    const std::string message = path + ": " + std::strerror(error);
+    if (error == EEXIST)
+        throw EFileExists(message);
+    throw EFileError(message);
 }
 
 #ifndef _WIN32

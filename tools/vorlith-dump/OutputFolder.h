@@ -14,6 +14,10 @@ namespace vorlith::dump {
 class EFileError : public Exception {
     using Exception::Exception;
 };
+// A file that could not be made because something is there by its name already.
+class EFileExists : public EFileError {
+    using EFileError::EFileError;
+};
 
 // A file descriptor, closed on release.
 class FileHandle {
@@ -39,8 +43,8 @@ public:
     static OutputFolder Open(const std::string& path);
     // The folder name inside this one, made when it is not there; a link is refused.
     OutputFolder Subfolder(const std::string& name) const;
-    // A new file name inside this one, for writing. One that is there is refused, or with
-    // replace removed first (a link is removed, not followed).
+    // A new file name inside this one, for writing. One that is there is refused with
+    // EFileExists, or with replace removed first (a link is removed, not followed).
     FileHandle Create(const std::string& name, bool replace) const;
 
     // The path of name inside this folder, for messages.

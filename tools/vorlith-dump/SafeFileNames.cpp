@@ -53,10 +53,60 @@ std::string Escaped(std::string_view name) {
     return stem;
 }
 
+// Whether c must be escaped in the name of a folder that this system holds, at the end or not.
+bool MustEscapeInFolder(unsigned char c, bool last) {
+    if (c < 0x20 || c == 0x7F || c == '/')
+        return true;
+#ifdef _WIN32
+    return std::string_view("<>:\"\\|?*").find(static_cast<char>(c)) != std::string_view::npos ||
+           (last && (c == ' ' || c == '.'));
+#else
+    (void)last;
+    return false;
+#endif
+}
+
+std::string ReadableFolderName(std::string_view name) {
+    static constexpr char Hex[] = "0123456789ABCDEF";
+    std::string folder;
+    for (std::size_t i = 0; i < name.size(); ++i) {
+        const auto c = static_cast<unsigned char>(name[i]);
+        if (!MustEscapeInFolder(c, i + 1 == name.size())) {
+            folder.push_back(static_cast<char>(c));
+        } else {
+            folder.push_back('%');
+            folder.push_back(Hex[c >> 4]);
+            folder.push_back(Hex[c & 15]);
+        }
+    }
+    if (folder.size() > SafeFileNames::MaxFolderLength) {
+        // Cut before a character's first byte, so that UTF-8 stays whole.
+        std::size_t end = SafeFileNames::MaxFolderLength;
+        while (end > 0 && (static_cast<unsigned char>(folder[end]) & 0xC0) == 0x80)
+            --end;
+        folder.resize(end);
+    }
+#ifdef _WIN32
+    const bool device = IsDeviceName(folder);
+#else
+    const bool device = false;
+#endif
+    if (folder.empty() || folder == "." || folder == ".." || device)
+        folder.insert(folder.begin(), '_');
+    return folder;
+}
+
 } // namespace
 
 std::string SafeFileNames::Take(std::string_view name, std::string_view suffix) {
-    const std::string stem = Escaped(name);
+    return TakeDistinct(Escaped(name), suffix);
+}
+
+std::string SafeFileNames::TakeFolder(std::string_view fileName) {
+    return TakeDistinct(ReadableFolderName(fileName), "");
+}
+
+std::string SafeFileNames::TakeDistinct(const std::string& stem, std::string_view suffix) {
     std::string candidate = stem + std::string(suffix);
     for (unsigned n = 2; !FTaken.insert(LowerCase(candidate)).second; ++n)
         candidate = stem + "~" + std::to_string(n) + std::string(suffix);

@@ -21,10 +21,20 @@ class SafeFileNames {
 public:
     static constexpr std::size_t MaxStemLength = 120;
 
+    static constexpr std::size_t MaxFolderLength = 240;
+
     // The file name for name, ending in suffix (".txt", or nothing for a folder).
     std::string Take(std::string_view name, std::string_view suffix);
+    // The name for a folder named after a file, fileName being its own name on this system: kept
+    // as it is where this system takes it safely, with "%" and two hexadecimal digits only for
+    // what must not stand in it (a control byte; on Windows also < > : " / \ | ? * and a
+    // trailing blank or "."), "_" before "." and ".." (and on Windows a device name), cut at
+    // MaxFolderLength bytes, and "~2", "~3", ... where it was given out already.
+    std::string TakeFolder(std::string_view fileName);
 
 private:
+    std::string TakeDistinct(const std::string& stem, std::string_view suffix);
+
     std::unordered_set<std::string> FTaken; // in lower case
 };
 

@@ -18,17 +18,17 @@ namespace vorlith::dump {
 namespace {
 
 constexpr Verb Verbs[] = {
-    {"", "FILE [NAME]", 1, 2, Utf8Modifier | NullModifier, RunModule,
+    {"", "FILE [NAME]", 1, 2, Utf8Modifier | NullModifier | LineFeedModifier, RunModule,
      "list the form names of the executable FILE, or write NAME's form text"},
-    {"--list", "FILE...", 1, AnyNumber, Utf8Modifier | NullModifier, RunList,
+    {"--list", "FILE...", 1, AnyNumber, Utf8Modifier | NullModifier | LineFeedModifier, RunList,
      "list the form names of every FILE, each under a line \"==> FILE <==\""},
-    {"--all", "FILE...", 1, AnyNumber, Utf8Modifier, RunAll,
+    {"--all", "FILE...", 1, AnyNumber, Utf8Modifier | LineFeedModifier, RunAll,
      "write every form's text, each under a line \"==> NAME <==\""},
-    {"--extract", "DIR FILE...", 2, AnyNumber, Utf8Modifier | ForceModifier, RunExtract,
-     "write every form's text to a file of its own in DIR"},
+    {"--extract", "DIR FILE...", 2, AnyNumber, Utf8Modifier | ForceModifier | LineFeedModifier,
+     RunExtract, "write every form's text to a file of its own in DIR/FILE/"},
     {"--json", "FILE...", 1, AnyNumber, 0, RunJson,
      "describe every FILE's type-10 resources, one JSON document per FILE"},
-    {"--stream", "FILE", 1, 1, Utf8Modifier, RunStream,
+    {"--stream", "FILE", 1, 1, Utf8Modifier | LineFeedModifier, RunStream,
      "write the form text of the form stream in FILE (\"-\" for standard input)"},
 };
 
@@ -43,20 +43,19 @@ constexpr ModifierOption ModifierOptions[] = {
     {"--utf8", "", Utf8Modifier, "names and text in UTF-8, re-encoded from Windows-1252"},
     {"--null", "-z", NullModifier, "end every listed name with a zero byte, not a line break"},
     {"--force", "", ForceModifier, "--extract writes over files that exist"},
+    {"--lf", "", LineFeedModifier, "end lines of text with LF alone, not CR LF"},
 };
 
 void PrintUsage(std::FILE* to) {
-    for (const Verb& verb : Verbs) {
-        std::fprintf(to, "usage: vorlith-dump %.*s%s%.*s\n", static_cast<int>(verb.Option.size()),
-                     verb.Option.data(), verb.Option.empty() ? "" : " ",
-                     static_cast<int>(verb.Operands.size()), verb.Operands.data());
-    }
-    std::fputs("       vorlith-dump --help | --version\n", to);
+    std::fputs("usage: vorlith-dump [OPTION]... FILE [NAME]\n"
+               "       vorlith-dump [OPTION]... VERB OPERAND...\n"
+               "       vorlith-dump --help | --version\n",
+               to);
 }
 
 void PrintHelp() {
     PrintUsage(stdout);
-    std::fputs("\n", stdout);
+    std::fputs("\nVerbs:\n", stdout);
     for (const Verb& verb : Verbs) {
         const std::string synopsis = std::string(verb.Option) + (verb.Option.empty() ? "" : " ") +
                                      std::string(verb.Operands);
@@ -71,7 +70,7 @@ void PrintHelp() {
         std::printf("  %-24s %.*s\n", names.c_str(), static_cast<int>(option.Help.size()),
                     option.Help.data());
     }
-    std::fputs("  --help                   show this help and exit\n"
+    std::fputs("  -h, --help               show this help and exit\n"
                "  --version                show the version and exit\n"
                "\nOn failure the text converted so far is written, the reason goes to standard\n"
                "error and the exit status is 1; the other files and forms go on. A wrong command\n"
@@ -100,7 +99,7 @@ std::string VerbName(const Verb& verb) {
 int Run(std::span<const std::string_view> args) {
     if (args.empty())
         return UsageError("nothing to do");
-    if (args.size() == 1 && args[0] == "--help") {
+    if (args.size() == 1 && (args[0] == "--help" || args[0] == "-h")) {
         PrintHelp();
         return ExitSuccess;
     }
@@ -125,7 +124,7 @@ int Run(std::span<const std::string_view> args) {
             verb = named;
         } else if (const ModifierOption* modifier = ModifierNamed(arg)) {
             options.Modifiers |= modifier->Flag;
-        } else if (arg == "--help" || arg == "--version") {
+        } else if (arg == "--help" || arg == "-h" || arg == "--version") {
             return UsageError(std::string(arg) + " takes nothing else");
         } else {
             return UsageError("unknown option '" + std::string(arg) + "'");
@@ -139,6 +138,7 @@ int Run(std::span<const std::string_view> args) {
     if (operands.size() < verb->MinOperands || operands.size() > verb->MaxOperands)
         return UsageError("wrong number of operands for " + VerbName(*verb));
     StandardOutput().SetUtf8(options.Has(Utf8Modifier));
+    StandardOutput().SetLineFeeds(options.Has(LineFeedModifier));
     return verb->Run(options, operands);
 }
 
