@@ -72,7 +72,7 @@ void TMainForm::ListForms() {
     if (!Label1->Caption().empty())
         FModule->EnumNames(FFormsType, EnumNamesProc, NamesListBox);
     else
-        Label1->SetCaption("No forms found in this file");
+        Label1->SetCaption(SNoFormsFound);
 }
 
 bool EnumTypesProc(const ResourceModule&, const ResourceId& type, void* context) {
