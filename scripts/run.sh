@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# Builds Vorlith (release build) and starts the window. Open the sample DLL of forms whose path
-# is printed with File > Open, then double-click a name in the list to see that form as text.
-# Without a display, vorlith-dump writes the sample's forms as text instead.
+# Builds Vorlith (release build) and starts the window on the sample DLL of forms: double-click a
+# name in the list to see that form as text. Without a display, lists the sample's forms and
+# shows the command that writes one of them as text.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh core gui fixtures
@@ -10,8 +10,12 @@ cmake --preset release >/dev/null
 cmake --build --preset release -j"$(nproc)" --target vorlith vorlith-dump pe_fixture_sample-forms >&2
 sample=$PWD/build/release/fixtures/sample-forms.dll
 if [[ -z ${DISPLAY:-} && -z ${WAYLAND_DISPLAY:-} ]]; then
-  echo "run: no display to show the window on; the forms of $sample as text:" >&2
-  exec build/release/tools/vorlith-dump/vorlith-dump --all "$sample"
+  dump=$PWD/build/release/tools/vorlith-dump/vorlith-dump
+  echo "run: no display to show the window on; the forms of $sample:" >&2
+  "$dump" "$sample"
+  echo "run: to write one of them as text:" >&2
+  printf '  %q --utf8 %q TMAINFORM\n' "$dump" "$sample" >&2
+  exit 0
 fi
-echo "Sample DLL of forms to open with File > Open: $sample" >&2
-exec build/release/src/vorlith/vorlith
+echo "Sample DLL of forms: $sample" >&2
+exec build/release/src/vorlith/vorlith "$sample"

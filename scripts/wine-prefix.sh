@@ -15,5 +15,14 @@ export WINEDEBUG=-all
 wineboot -i >/dev/null 2>&1
 wine reg add 'HKCU\Software\Wine\WineDbg' /v ShowCrashDialog /t REG_DWORD /d 0 /f >/dev/null 2>&1
 wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /t REG_SZ /d N /f >/dev/null 2>&1
+# The frame that Wine draws itself draws its caption buttons with the symbol font Marlett, which
+# Debian ships apart from Wine (fonts-wine) and which Wine does not find there on its own: without
+# it the buttons show letters. Wine reads every font in the prefix's Fonts folder.
+for marlett in /usr/share/wine/fonts/marlett.ttf /usr/lib/wine/fonts/marlett.ttf; do
+  if [[ -f $marlett ]]; then
+    cp "$marlett" "$WINEPREFIX/drive_c/windows/Fonts/marlett.ttf"
+    break
+  fi
+done
 wineserver -w
 echo "$WINEPREFIX"

@@ -6,6 +6,8 @@
 #include <cstring>
 
 #ifdef _WIN32
+#include "base/WideText.h"
+
 #include <windows.h>
 #else
 #include <cerrno>
@@ -80,8 +82,17 @@ std::string SystemMessage(DWORD code) {
 
 std::unique_ptr<ByteSource> OpenFileSource(const std::string& path, std::uint32_t& errorCode,
                                            std::string* reason) {
+    // The path is UTF-8, as every file name is held on Windows, and opens through the wide
+    // call; a path that the 8-bit call would refuse as too long is refused as it refuses it.
+    const std::wstring widePath = WideFromUtf8(path);
+    if (widePath.size() >= MAX_PATH) {
+        errorCode = ErrorFilenameExcedRange;
+        if (reason)
+            *reason = SystemMessage(errorCode);
+        return nullptr;
+    }
     // Opening a folder fails here with ERROR_ACCESS_DENIED, as the loader reports it.
-    HANDLE handle = CreateFileA(path.c_str(), GENERIC_READ,
+    HANDLE handle = CreateFileW(widePath.c_str(), GENERIC_READ,
                                 FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                                 OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (handle == INVALID_HANDLE_VALUE) {

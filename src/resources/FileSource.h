@@ -21,10 +21,10 @@ public:
     virtual std::size_t ReadAt(std::uint64_t offset, void* buffer, std::size_t count) = 0;
 };
 
-// Opens a regular file for reading. Returns null and sets errorCode to the Windows file API's
-// code for the failure (ErrorAccessDenied for a directory); reason (when given) says why in the
-// system's own words ("No such file or directory", "Is a directory"), or, for ErrorBadFormat,
-// that the file is a device or a pipe.
+// Opens a regular file for reading (on Windows its path is UTF-8). Returns null and sets errorCode
+// to the Windows file API's code for the failure (ErrorAccessDenied for a directory); reason (when
+// given) says why in the system's own words ("No such file or directory", "Is a directory"), or,
+// for ErrorBadFormat, that the file is a device or a pipe.
 std::unique_ptr<ByteSource> OpenFileSource(const std::string& path, std::uint32_t& errorCode,
                                            std::string* reason = nullptr);
 

@@ -9,9 +9,21 @@ namespace vorlith {
 
 namespace {
 
-constexpr const char* Usage = "usage: vorlith [FILE]\n"
-                              "       vorlith --preview FILE NAME [--output PNG]\n"
-                              "       vorlith --help | --version\n";
+#ifdef _WIN32
+// The preview is drawn by the Qt program alone; "/?" asks for the help as well.
+constexpr bool PreviewOffered = false;
+constexpr const char* HelpOption = "--help, /?";
+#else
+constexpr bool PreviewOffered = true;
+constexpr const char* HelpOption = "--help";
+#endif
+
+void PrintUsage(std::FILE* to) {
+    std::fputs("usage: vorlith [FILE]\n", to);
+    if (PreviewOffered)
+        std::fputs("       vorlith --preview FILE NAME [--output PICTURE]\n", to);
+    std::fputs("       vorlith --help | --version\n", to);
+}
 
 CommandLine Problem(std::string problem) {
     CommandLine result;
@@ -69,21 +81,29 @@ CommandLine ParseCommandLine(std::span<const std::string_view> args) {
 int AnswerWithoutWindow(const CommandLine& commandLine) {
     switch (commandLine.What) {
     case CommandLine::Action::PrintHelp:
-        std::fputs(Usage, stdout);
+        PrintUsage(stdout);
         std::fputs("\nShows the forms stored inside a Windows executable or library.\n\n"
-                   "  FILE           open FILE at start, as File > Open does\n"
-                   "  --preview FILE NAME\n"
-                   "                 show the form NAME of FILE as its program drew it, alone\n"
-                   "  --output PNG   with --preview: draw it into the PNG file PNG and exit\n"
-                   "  --help         show this help and exit\n"
-                   "  --version      show the version and exit\n",
+                   "  FILE           open FILE at start, as File > Open does\n",
                    stdout);
+        if (PreviewOffered)
+            std::fputs(
+                "  --preview FILE NAME\n"
+                "                 show the form NAME of FILE as its program drew it, alone\n"
+                "  --output PICTURE\n"
+                "                 with --preview: draw it into the file PICTURE, in the format\n"
+                "                 its extension names (png, jpg, bmp, ...), and exit; \"-\"\n"
+                "                 writes a PNG picture to standard output\n",
+                stdout);
+        std::printf("  %-14s show this help and exit\n"
+                    "  --version      show the version and exit\n",
+                    HelpOption);
         return 0;
     case CommandLine::Action::PrintVersion:
         std::puts("vorlith " VORLITH_VERSION);
         return 0;
     default:
-        std::fprintf(stderr, "vorlith: %s\n%s", commandLine.Problem.c_str(), Usage);
+        std::fprintf(stderr, "vorlith: %s\n", commandLine.Problem.c_str());
+        PrintUsage(stderr);
         return 2;
     }
 }

@@ -18,14 +18,14 @@ struct CommandLine {
     std::string FileName;
     // What is wrong with the command line, for UsageError.
     std::string Problem;
-    // For Preview: the form's resource name, and the PNG file to draw it into instead of showing
-    // it (empty: show it).
+    // For Preview: the form's resource name, and the picture file to draw it into ("-" for
+    // standard output) instead of showing it (empty: show it).
     std::string FormName;
     std::string OutputFile;
 };
 
 // The arguments after the program's own name: [FILE], --help, --version, or
-// --preview FILE NAME [--output PNG]. "--" ends the options, so that a file whose name
+// --preview FILE NAME [--output PICTURE]. "--" ends the options, so that a file whose name
 // begins with "-" can be given.
 CommandLine ParseCommandLine(std::span<const std::string_view> args);
 

@@ -5,12 +5,16 @@
 #include "resources/FormsType.h"
 #include "resources/ResourceModule.h"
 #include "ui/qt/QtWidgetSet.h"
+#include "vorlith/QtProgram.h"
 
 #include <QApplication>
+#include <QBuffer>
 #include <QFile>
-#include <QIcon>
+#include <QFileInfo>
 #include <QImageWriter>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <exception>
 #include <memory>
 #include <string>
@@ -22,6 +26,34 @@ namespace {
 int Fail(const std::string& message) {
     std::fprintf(stderr, "vorlith: %s\n", message.c_str());
     return 1;
+}
+
+int UsageError(std::string problem) {
+    CommandLine usage;
+    usage.What = CommandLine::Action::UsageError;
+    usage.Problem = std::move(problem);
+    return AnswerWithoutWindow(usage);
+}
+
+// The picture format that a file name asks for by its extension, lower case: PNG for standard
+// output ("-") and for a name without one. False, with format the extension, where Qt cannot
+// write that format.
+bool PictureFormat(const std::string& fileName, QByteArray& format) {
+    format = "png";
+    const QString suffix =
+        QFileInfo(QFile::decodeName(QByteArray::fromStdString(fileName))).suffix();
+    if (fileName == "-" || suffix.isEmpty())
+        return true;
+    format = suffix.toLower().toUtf8();
+    return QImageWriter::supportedImageFormats().contains(format);
+}
+
+// "the formats are bmp, jpg, png, ...": what the picture's extension can be.
+std::string SupportedPictures() {
+    std::string formats;
+    for (const QByteArray& format : QImageWriter::supportedImageFormats())
+        formats += (formats.empty() ? "" : ", ") + format.toStdString();
+    return "the formats are " + formats;
 }
 
 } // namespace
@@ -40,15 +72,13 @@ int RunPreviewCommand(const CommandLine& commandLine, char* programName) {
     const bool headless = !commandLine.OutputFile.empty();
     if (headless)
         qputenv("QT_QPA_PLATFORM", "offscreen");
-    // Standard error tells only why the preview failed; Qt's own notes are not for its reader.
-    qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& text) {
-        if (type == QtFatalMsg)
-            std::fprintf(stderr, "vorlith: %s\n", qPrintable(text));
-    });
-    int qtArgc = 1;
-    char* qtArgv[] = {programName, nullptr};
-    QApplication qtApplication(qtArgc, qtArgv);
-    QApplication::setWindowIcon(QIcon(QStringLiteral(":/MAINICON")));
+    const std::unique_ptr<QApplication> qtApplication = StartQt(programName);
+    if (!qtApplication)
+        return 1;
+    QByteArray format;
+    if (headless && !PictureFormat(commandLine.OutputFile, format))
+        return UsageError("cannot write " + format.toStdString() + " pictures; " +
+                          SupportedPictures());
 
     std::uint32_t errorCode = 0;
     const std::unique_ptr<ResourceModule> module =
@@ -73,10 +103,21 @@ int RunPreviewCommand(const CommandLine& commandLine, char* programName) {
     if (!headless)
         return QApplication::exec();
     QApplication::processEvents();
-    QImageWriter writer(QFile::decodeName(QByteArray::fromStdString(commandLine.OutputFile)),
-                        "png");
-    if (!writer.write(window->grab().toImage()))
-        return Fail(commandLine.OutputFile + ": " + writer.errorString().toStdString());
+    const QImage picture = window->grab().toImage();
+    if (commandLine.OutputFile != "-") {
+        QImageWriter writer(QFile::decodeName(QByteArray::fromStdString(commandLine.OutputFile)),
+                            format);
+        if (!writer.write(picture))
+            return Fail(commandLine.OutputFile + ": " + writer.errorString().toStdString());
+        return 0;
+    }
+    QBuffer bytes;
+    bytes.open(QIODevice::WriteOnly);
+    QImageWriter(&bytes, format).write(picture);
+    if (std::fwrite(bytes.data().constData(), 1, bytes.size(), stdout) !=
+            static_cast<std::size_t>(bytes.size()) ||
+        std::fflush(stdout) != 0)
+        return Fail(std::string("-: ") + std::strerror(errno));
     return 0;
 }
 

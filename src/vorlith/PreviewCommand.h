@@ -11,8 +11,8 @@ class TMainForm;
 // Lets the main window preview the selected form in a window of its own, which closes with it.
 void EnableFormPreview(TMainForm& form);
 
-// vorlith --preview FILE NAME [--output PNG]: shows the preview and runs until it is closed, or
-// draws it into the PNG file on the offscreen platform. A failure is told on standard error;
+// vorlith --preview FILE NAME [--output PICTURE]: shows the preview and runs until it is closed,
+// or draws it into the picture file on the offscreen platform. A failure is told on standard error;
 // returns the exit status, 1 after a failure.
 int RunPreviewCommand(const CommandLine& commandLine, char* programName);
 

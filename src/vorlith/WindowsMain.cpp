@@ -1,5 +1,7 @@
 // The program on Windows: the same command line, application object and main window, on the
-// system's own controls. The window's stored layout is the program's resource "TMAINFORM".
+// system's own controls. The window's stored layout is the program's resource "TMAINFORM". File
+// names are UTF-8 inside the program, taken from and given to the system's wide-character calls.
+#include "base/WideText.h"
 #include "main/MainForm.h"
 #include "ui/Application.h"
 #include "ui/win32/Win32WidgetSet.h"
@@ -7,6 +9,7 @@
 
 #include <cstdio>
 #include <exception>
+#include <string>
 #include <vector>
 #include <windows.h>
 
@@ -28,8 +31,14 @@ void ConnectStandardOutput() {
 
 } // namespace
 
-int main(int argc, char* argv[]) {
-    const std::vector<std::string_view> args(argv + 1, argv + argc);
+int main() {
+    // The wide command line, so that a file named in any script opens; "/?" asks for the help,
+    // as it does of the system's own programs.
+    const std::vector<std::string> arguments = vorlith::Utf8Arguments();
+    std::vector<std::string_view> args(arguments.begin(), arguments.end());
+    for (std::string_view& arg : args)
+        if (arg == "/?")
+            arg = "--help";
     vorlith::CommandLine commandLine = vorlith::ParseCommandLine(args);
     if (commandLine.What == vorlith::CommandLine::Action::Preview) {
         // The preview is drawn by the Qt program alone.

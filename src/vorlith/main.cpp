@@ -5,9 +5,9 @@
 #include "ui/qt/QtWidgetSet.h"
 #include "vorlith/CommandLine.h"
 #include "vorlith/PreviewCommand.h"
+#include "vorlith/QtProgram.h"
 
-#include <QApplication>
-#include <QIcon>
+#include <memory>
 #include <vector>
 
 int main(int argc, char* argv[]) {
@@ -18,11 +18,9 @@ int main(int argc, char* argv[]) {
     if (commandLine.What != vorlith::CommandLine::Action::RunWindow)
         return vorlith::AnswerWithoutWindow(commandLine);
 
-    // The arguments are the program's own: Qt is given none of them to read as its options.
-    int qtArgc = 1;
-    QApplication qtApplication(qtArgc, argv);
-    // The program's main icon, MAINICON, which the build puts in the program's resources.
-    QApplication::setWindowIcon(QIcon(QStringLiteral(":/MAINICON")));
+    const std::unique_ptr<QApplication> qtApplication = vorlith::StartQt(argv[0]);
+    if (!qtApplication)
+        return 1;
     vorlith::TQtWidgetSet widgetSet;
     vorlith::TApplication application(widgetSet);
     application.CreateForm(vorlith::MainForm);

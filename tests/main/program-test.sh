@@ -1,12 +1,13 @@
 #!/usr/bin/env bash
 # The window program's command line, run as a user runs it: what it prints and its exit status
 # when it is asked for no window.
-#   program-test.sh CASE PROGRAM
+#   program-test.sh CASE PROGRAM [DLL]      DLL: a file holding the form TMAINFORM
 set -uo pipefail
 case_name=$1
 program=$2
-out=$(mktemp) err=$(mktemp)
-trap 'rm -f "$out" "$err"' EXIT
+dll=${3:-}
+out=$(mktemp) err=$(mktemp) work=$(mktemp -d)
+trap 'rm -rf "$out" "$err" "$work"' EXIT
 
 run() {
   status=0
@@ -44,6 +45,57 @@ two-files)
   run a.exe b.dll
   [[ $status -eq 2 ]] || fail "status $status instead of 2"
   grep -qx "vorlith: more than one FILE" "$err" || fail "no reason on standard error"
+  ;;
+no-display)
+  # Named nowhere, and named but not there: one line and status 1, never Qt's abort.
+  for display in "" :99999; do
+    for args in "" "--preview $dll TMAINFORM"; do
+      status=0
+      # shellcheck disable=SC2086 # the arguments are words of their own
+      env -u QT_QPA_PLATFORM -u WAYLAND_DISPLAY DISPLAY=$display timeout 10 "$program" $args \
+        >"$out" 2>"$err" || status=$?
+      [[ $status -eq 1 ]] || fail "'$args' on display '$display': status $status instead of 1"
+      [[ $(cat "$err") == "vorlith: no display to show the window on" ]] ||
+        fail "'$args' on display '$display': not the one line"
+      [[ ! -s $out ]] || fail "wrote to standard output"
+    done
+  done
+  ;;
+picture-formats)
+  # The extension names the format, in any case; a name without one is PNG.
+  while read -r name magic; do
+    XDG_RUNTIME_DIR= run --preview "$dll" TMAINFORM --output "$work/$name"
+    [[ $status -eq 0 ]] || fail "$name: status $status"
+    [[ ! -s $err ]] || fail "$name: wrote to standard error"
+    [[ $(head -c $((${#magic} / 2)) "$work/$name" | od -An -tx1 | tr -d ' \n') == "$magic" ]] ||
+      fail "$name: not the format its extension names"
+  done <<'CASES'
+form.png 89504e47
+form.JPG ffd8ff
+form.jpeg ffd8ff
+form.bmp 424d
+form 89504e47
+CASES
+  run --preview "$dll" TMAINFORM --output "$work/form.docx"
+  [[ $status -eq 2 ]] || fail "unknown extension: status $status instead of 2"
+  grep -qx "vorlith: cannot write docx pictures; the formats are .*png.*" "$err" ||
+    fail "unknown extension: no reason"
+  grep -q '^usage: vorlith' "$err" || fail "unknown extension: no usage"
+  [[ ! -e $work/form.docx ]] || fail "unknown extension: a file was written"
+  ;;
+picture-to-standard-output)
+  run --preview "$dll" TMAINFORM --output -
+  [[ $status -eq 0 ]] || fail "status $status"
+  [[ ! -s $err ]] || fail "wrote to standard error"
+  [[ $(head -c 8 "$out" | od -An -tx1 | tr -d ' \n') == 89504e470d0a1a0a ]] || fail "no PNG"
+  cp "$out" "$work/stdout.png"
+  run --preview "$dll" TMAINFORM --output "$work/file.png"
+  cmp -s "$work/stdout.png" "$work/file.png" || fail "not the picture that a file gets"
+  status=0
+  QT_QPA_PLATFORM=minimal "$program" --preview "$dll" TMAINFORM --output - >/dev/full 2>"$err" ||
+    status=$?
+  [[ $status -eq 1 ]] || fail "full standard output: status $status instead of 1"
+  grep -qx "vorlith: -: No space left on device" "$err" || fail "full standard output: no reason"
   ;;
 *)
   echo "program-test: unknown case $case_name" >&2

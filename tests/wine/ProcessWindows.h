@@ -49,6 +49,11 @@ inline void ConfirmOpenDialog(HWND dialog, const std::string& path) {
     SetDlgItemTextA(dialog, 0x480, path.c_str());
     PostMessageA(dialog, WM_COMMAND, IDOK, 0);
 }
+inline void ConfirmOpenDialog(HWND dialog, const std::wstring& path) {
+    SetDlgItemTextW(dialog, 0x47C, path.c_str());
+    SetDlgItemTextW(dialog, 0x480, path.c_str());
+    PostMessageA(dialog, WM_COMMAND, IDOK, 0);
+}
 
 // A real double click on a list's item, as the mouse gives it.
 inline void PostDoubleClick(HWND list, int index) {

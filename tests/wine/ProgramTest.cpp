@@ -2,8 +2,10 @@
 // window comes from its own stored layout, it lists and shows that layout when it opens itself,
 // its error box carries the program's title, closing the window ends it, a file on its command
 // line opens at start, and a large form gives way to a small one without the window freezing.
+// Files in a folder named in a script outside the ANSI code page open in it, and in
+// vorlith-dump.exe, from the command line and the open dialog.
 //
-//   ProgramTest PROGRAM
+//   ProgramTest PROGRAM COMPANION
 
 #include "support/TempFolder.h"
 #include "writers/PeWriter.h"
@@ -11,6 +13,7 @@
 
 #include <chrono>
 #include <cstring>
+#include <filesystem>
 #include <functional>
 #include <gtest/gtest.h>
 #include <string>
@@ -24,7 +27,14 @@
 namespace {
 
 std::string ProgramPath;
-DWORD ProgramProcess = 0; // the running program's process id
+std::string CompanionPath; // vorlith-dump.exe
+DWORD ProgramProcess = 0;  // the running program's process id
+
+std::wstring Wide(const std::string& text, UINT codePage = 1252) {
+    wchar_t wide[8192] = {};
+    MultiByteToWideChar(codePage, 0, text.c_str(), -1, wide, 8192);
+    return wide;
+}
 
 // Text of another process's window or list item, asked for in UTF-16: the 8-bit forms of these
 // messages do not come back whole across processes under Wine.
@@ -35,12 +45,16 @@ std::string EightBit(const wchar_t* text) {
 }
 
 // Empty when the window does not answer within a few seconds.
-std::string TextOf(HWND window) {
+std::wstring WideTextOf(HWND window) {
     wchar_t text[8192] = {};
     DWORD_PTR copied = 0;
     SendMessageTimeoutW(window, WM_GETTEXT, 8192, reinterpret_cast<LPARAM>(text), SMTO_NORMAL, 5000,
                         &copied);
-    return EightBit(text);
+    return text;
+}
+
+std::string TextOf(HWND window) {
+    return EightBit(WideTextOf(window).c_str());
 }
 
 std::string ItemOf(HWND list, int index) {
@@ -120,12 +134,12 @@ std::string TempPath(const std::string& name) {
 class ProgramTest : public ::testing::Test {
 protected:
     // Runs the program with the given arguments after its own name, until its window is up.
-    void Start(const std::string& arguments = {}) {
-        STARTUPINFOA startup = {};
+    void Start(const std::wstring& arguments = {}) {
+        STARTUPINFOW startup = {};
         startup.cb = sizeof startup;
-        std::string commandLine = "\"" + ProgramPath + "\" " + arguments;
-        ASSERT_TRUE(CreateProcessA(ProgramPath.c_str(), commandLine.data(), nullptr, nullptr, FALSE,
-                                   0, nullptr, nullptr, &startup, &Process));
+        std::wstring commandLine = L"\"" + Wide(ProgramPath) + L"\" " + arguments;
+        ASSERT_TRUE(CreateProcessW(Wide(ProgramPath).c_str(), commandLine.data(), nullptr, nullptr,
+                                   FALSE, 0, nullptr, nullptr, &startup, &Process));
         ProgramProcess = Process.dwProcessId;
         Window = WaitForWindow("VorlithForm", "Vorlith", nullptr);
         ASSERT_TRUE(Window);
@@ -154,16 +168,17 @@ protected:
     }
 
     // Whether one of the labels shows text.
-    bool ShowsLabel(const std::string& text) {
+    bool ShowsLabel(const std::wstring& text) {
         FindControls();
         for (HWND child : Children) {
             char name[64] = {};
             GetClassNameA(child, name, sizeof name);
-            if (_stricmp(name, "Static") == 0 && TextOf(child) == text)
+            if (_stricmp(name, "Static") == 0 && WideTextOf(child) == text)
                 return true;
         }
         return false;
     }
+    bool ShowsLabel(const std::string& text) { return ShowsLabel(Wide(text)); }
 
     // The error box, found by its caption "vorlith", read and closed; then the window takes
     // input again. Empty when no such box comes.
@@ -192,7 +207,7 @@ protected:
 
     // File > Open through the menu's access keys, as Alt+F and O give them; then path typed
     // into the dialog and confirmed.
-    void Open(const std::string& path) {
+    void Open(const std::wstring& path) {
         PostMessageA(Window, WM_SYSCOMMAND, SC_KEYMENU, 'f');
         ASSERT_TRUE(WaitForWindow("#32768", "", nullptr)) << "the File menu did not open";
         PostMessageA(Window, WM_CHAR, 'o', 1);
@@ -225,7 +240,7 @@ TEST_F(ProgramTest, OpensItselfAndShowsItsOwnLayout) {
     ASSERT_TRUE(List);
     ASSERT_TRUE(View);
 
-    Open(ProgramPath);
+    Open(Wide(ProgramPath));
     ASSERT_TRUE(WaitUntil([&] { return SendMessageA(List, LB_GETCOUNT, 0, 0) > 0; }));
     EXPECT_EQ(ItemOf(List, 0), "TMAINFORM");
     EXPECT_EQ(SendMessageA(List, LB_GETCOUNT, 0, 0), 1);
@@ -250,7 +265,7 @@ TEST_F(ProgramTest, TheErrorBoxCarriesTheProgramsTitle) {
 
     // The title comes from the program file's name, "vorlith.exe": its first character as it
     // is, the rest in lower case.
-    Open(path);
+    Open(Wide(path));
     EXPECT_EQ(ConfirmErrorBox(), "This is not a PE file: " + path + "\r\nError 11.");
 }
 
@@ -261,7 +276,7 @@ TEST_F(ProgramTest, AFileOnTheCommandLineOpensAtStartAndALargeFormGivesWayToASma
         .Add(10, "SMALL", 0, vorlith::test::SmallForm())
         .Build()
         .SaveTo(library);
-    Start("\"" + library + "\"");
+    Start(L"\"" + Wide(library) + L"\"");
     ASSERT_TRUE(WaitUntil([&] { return SendMessageA(List, LB_GETCOUNT, 0, 0) == 2; }));
     EXPECT_TRUE(ShowsLabel("  " + library));
     EXPECT_EQ(ItemOf(List, 0), "LARGE");
@@ -285,7 +300,7 @@ TEST_F(ProgramTest, AFileOnTheCommandLineOpensAtStartAndALargeFormGivesWayToASma
 TEST_F(ProgramTest, AFileOnTheCommandLineThatCannotBeOpenedIsToldAndTheWindowStaysEmpty) {
     const std::string path = TempPath("start.txt");
     ASSERT_TRUE(vorlith::test::WriteTextFile(path));
-    Start("\"" + path + "\"");
+    Start(L"\"" + Wide(path) + L"\"");
     EXPECT_EQ(ConfirmErrorBox(), "This is not a PE file: " + path + "\r\nError 11.");
     EXPECT_EQ(SendMessageA(List, LB_GETCOUNT, 0, 0), 0);
     EXPECT_FALSE(ShowsLabel("  " + path));
@@ -297,7 +312,7 @@ struct Answer {
     DWORD Status = 1;
 };
 
-Answer RunWithoutWindow(const std::string& arguments) {
+Answer RunProcess(const std::string& program, const std::wstring& arguments) {
     SECURITY_ATTRIBUTES inherit = {sizeof inherit, nullptr, TRUE};
     HANDLE readEnd = nullptr;
     HANDLE writeEnd = nullptr;
@@ -305,14 +320,14 @@ Answer RunWithoutWindow(const std::string& arguments) {
     if (!CreatePipe(&readEnd, &writeEnd, &inherit, 0))
         return answer;
     SetHandleInformation(readEnd, HANDLE_FLAG_INHERIT, 0);
-    STARTUPINFOA startup = {};
+    STARTUPINFOW startup = {};
     startup.cb = sizeof startup;
     startup.dwFlags = STARTF_USESTDHANDLES;
     startup.hStdOutput = writeEnd;
     startup.hStdError = writeEnd;
     PROCESS_INFORMATION process = {};
-    std::string commandLine = "\"" + ProgramPath + "\" " + arguments;
-    const bool started = CreateProcessA(ProgramPath.c_str(), commandLine.data(), nullptr, nullptr,
+    std::wstring commandLine = L"\"" + Wide(program) + L"\" " + arguments;
+    const bool started = CreateProcessW(Wide(program).c_str(), commandLine.data(), nullptr, nullptr,
                                         TRUE, 0, nullptr, nullptr, &startup, &process);
     CloseHandle(writeEnd);
     if (started) {
@@ -332,7 +347,7 @@ Answer RunWithoutWindow(const std::string& arguments) {
         while (WaitForSingleObject(process.hProcess, 10) == WAIT_TIMEOUT) {
             drain();
             if (std::chrono::steady_clock::now() >= deadline) {
-                ADD_FAILURE() << "the program did not end: " << arguments;
+                ADD_FAILURE() << "the program did not end: " << EightBit(arguments.c_str());
                 TerminateProcess(process.hProcess, 1);
                 WaitForSingleObject(process.hProcess, 5000);
                 break;
@@ -347,10 +362,19 @@ Answer RunWithoutWindow(const std::string& arguments) {
     return answer;
 }
 
+Answer RunWithoutWindow(const std::string& arguments) {
+    return RunProcess(ProgramPath, Wide(arguments));
+}
+
 TEST(ProgramAnswers, HelpVersionAndWrongCommandLinesAreAnsweredWithoutAWindow) {
     const Answer help = RunWithoutWindow("--help");
     EXPECT_EQ(help.Status, 0u);
     EXPECT_EQ(help.Output.rfind("usage: vorlith [FILE]", 0), 0u) << help.Output;
+    // The help offers nothing that the Windows program refuses, and "/?" asks for it too.
+    EXPECT_EQ(help.Output.find("--preview"), std::string::npos) << help.Output;
+    const Answer question = RunWithoutWindow("/?");
+    EXPECT_EQ(question.Status, 0u);
+    EXPECT_EQ(question.Output, help.Output);
     const Answer version = RunWithoutWindow("--version");
     EXPECT_EQ(version.Status, 0u);
     EXPECT_EQ(version.Output.rfind("vorlith ", 0), 0u) << version.Output;
@@ -363,12 +387,98 @@ TEST(ProgramAnswers, HelpVersionAndWrongCommandLinesAreAnsweredWithoutAWindow) {
               std::string::npos);
 }
 
+// A folder named in a script outside the ANSI code page, holding a library of forms named so too.
+// Each is new, in this process's temporary folder, which goes once the programs that may still
+// hold its files open have ended.
+struct ForeignNames {
+    ForeignNames() {
+        static int count = 0;
+        const std::wstring number = std::to_wstring(++count);
+        Folder = Temp.Path() / (L"\u0424\u043E\u0440\u043C\u044B" + number); // "Forms"
+        Library = Folder / L"\u043E\u0431\u0440\u0430\u0437\u0435\u0446.dll";
+        std::filesystem::create_directories(Folder);
+        const std::string built = Temp.File("forms" + std::to_string(count) + ".dll");
+        vorlith::test::PeWriter()
+            .Add(10, "TSAMPLEFORM", 0, vorlith::test::SmallForm())
+            .Build()
+            .SaveTo(built);
+        std::filesystem::copy_file(built, Library);
+    }
+    const vorlith::test::TempFolder& Temp = vorlith::test::TempFolder::OfProcess();
+    std::filesystem::path Folder;
+    std::filesystem::path Library;
+};
+
+TEST_F(ProgramTest, AFileInAFolderNamedInAnotherScriptOpensFromTheCommandLine) {
+    const ForeignNames names;
+    const std::wstring library = names.Library.wstring();
+    Start(L"\"" + library + L"\"");
+    ASSERT_TRUE(WaitUntil([&] { return SendMessageA(List, LB_GETCOUNT, 0, 0) == 1; }));
+    EXPECT_TRUE(ShowsLabel(L"  " + library));
+    EXPECT_EQ(ItemOf(List, 0), "TSAMPLEFORM");
+}
+
+TEST_F(ProgramTest, AFileInAFolderNamedInAnotherScriptOpensFromTheOpenDialogAndIsNamedWhole) {
+    const ForeignNames names;
+    const std::wstring library = names.Library.wstring();
+    Start();
+    Open(library);
+    ASSERT_TRUE(WaitUntil([&] { return ItemOf(List, 0) == "TSAMPLEFORM"; }));
+    EXPECT_TRUE(ShowsLabel(L"  " + library));
+    vorlith::test::PostDoubleClick(List, 0);
+    EXPECT_TRUE(WaitUntil(
+        [&] { return TextOf(CurrentView()).rfind("object SmallForm: TSmallForm\r\n", 0) == 0; }));
+
+    // A file there that is not a PE file: the message names it whole.
+    const std::filesystem::path text =
+        names.Folder / L"\u0437\u0430\u043C\u0435\u0442\u043A\u0438.txt";
+    const std::string notes = TempPath("foreign-notes.txt");
+    ASSERT_TRUE(vorlith::test::WriteTextFile(notes));
+    std::filesystem::copy_file(notes, text);
+    Open(text.wstring());
+    const HWND box = WaitForDialog("vorlith");
+    ASSERT_TRUE(box);
+    EXPECT_EQ(WideTextOf(GetDlgItem(box, 0xFFFF)),
+              L"This is not a PE file: " + text.wstring() + L"\r\nError 11.");
+    PostMessageA(box, WM_COMMAND, IDOK, 0);
+}
+
+TEST(Companion, ListsShowsAndExtractsAFileInAFolderNamedInAnotherScript) {
+    const ForeignNames names;
+    const std::wstring library = L"\"" + names.Library.wstring() + L"\"";
+    const Answer listed = RunProcess(CompanionPath, library);
+    EXPECT_EQ(listed.Status, 0u);
+    EXPECT_EQ(listed.Output, "TSAMPLEFORM\n");
+    const Answer shown = RunProcess(CompanionPath, library + L" TSAMPLEFORM");
+    EXPECT_EQ(shown.Status, 0u);
+    EXPECT_EQ(shown.Output.rfind("object SmallForm: TSmallForm\r\n", 0), 0u) << shown.Output;
+
+    const std::filesystem::path out = names.Folder / L"\u0442\u0435\u043A\u0441\u0442"; // "text"
+    const Answer extracted =
+        RunProcess(CompanionPath, L"--extract \"" + out.wstring() + L"\" " + library);
+    EXPECT_EQ(extracted.Status, 0u) << extracted.Output;
+    // The file's folder keeps its name.
+    EXPECT_TRUE(
+        std::filesystem::is_regular_file(out / names.Library.filename() / L"TSAMPLEFORM.txt"));
+    EXPECT_TRUE(std::filesystem::is_regular_file(out / names.Library.filename() / L"names.tsv"));
+
+    // A path is written to a pipe as the 8-bit calls spell it, as for every other name.
+    const Answer missing = RunProcess(
+        CompanionPath, L"\"" + (names.Folder / L"\u043D\u0435\u0442.dll").wstring() + L"\"");
+    EXPECT_EQ(missing.Status, 1u);
+    EXPECT_NE(missing.Output.find("\\???.dll"), std::string::npos) << missing.Output;
+    EXPECT_EQ(missing.Output.find("Error 123"), std::string::npos) << missing.Output;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
     testing::InitGoogleTest(&argc, argv);
     ProgramPath = vorlith::test::ProgramArgument(argc, argv, "ProgramTest");
-    if (ProgramPath.empty())
+    if (ProgramPath.empty() || argc < 3)
         return 2;
+    char companion[MAX_PATH] = {};
+    GetFullPathNameA(argv[2], MAX_PATH, companion, nullptr);
+    CompanionPath = companion;
     return RUN_ALL_TESTS();
 }

@@ -1,5 +1,6 @@
 #include "BufferedStreams.h"
 
+#include "SystemText.h"
 #include "base/Exceptions.h"
 #include "resources/Utf8.h"
 #include "resources/Windows1252.h"
@@ -85,7 +86,10 @@ std::int64_t BufferedInput::Seek(std::int64_t offset, TSeekOrigin origin) {
 }
 
 BufferedOutput::BufferedOutput(int fd, std::string name, std::size_t bufferSize)
-    : FFile(fd), FName(std::move(name)), FBuffer(new char[bufferSize]), FBufferSize(bufferSize) {}
+    : FFile(fd), FName(std::move(name)), FBuffer(new char[bufferSize]), FBufferSize(bufferSize),
+      FConsole(IsConsole(fd)) {
+    FUtf8 = FConsole;
+}
 
 BufferedOutput::~BufferedOutput() {
     try {
@@ -126,12 +130,22 @@ void BufferedOutput::FlushBuffer() {
         Fail();
     if (FCount == 0)
         return;
+    if (FConsole) {
+        if (!WriteToConsole(FFile.Handle(), std::string_view(FBuffer.get(), FCount), FPending))
+            Fail();
+        FCount = 0;
+        return;
+    }
     try {
         FFile.Write(FBuffer.get(), FCount);
     } catch (const EWriteError&) {
         Fail();
     }
     FCount = 0;
+}
+
+void BufferedOutput::WritePath(std::string_view path) {
+    WriteBytes(FUtf8 ? std::string(path) : PathBytes(path));
 }
 
 void BufferedOutput::WriteBytes(std::string_view bytes) {

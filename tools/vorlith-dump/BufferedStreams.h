@@ -57,7 +57,8 @@ public:
     BufferedOutput(int fd, std::string name, std::size_t bufferSize = IoBlockSize);
     ~BufferedOutput() override; // hands over what is left, quietly
 
-    void SetUtf8(bool utf8) noexcept { FUtf8 = utf8; }
+    // A console takes characters: everything goes there in UTF-8, whatever is asked.
+    void SetUtf8(bool utf8) noexcept { FUtf8 = utf8 || FConsole; }
     bool Utf8() const noexcept { return FUtf8; }
     void SetLineFeeds(bool lineFeeds) noexcept { FLineFeeds = lineFeeds; }
     // Whether the descriptor is a terminal, where a person reads what is written.
@@ -71,6 +72,8 @@ public:
 
     void Write(std::string_view text) { Write(text.data(), text.size()); }
     void WriteBytes(std::string_view bytes);
+    // A path as the system spells it, in UTF-8 where the output is.
+    void WritePath(std::string_view path);
     // Hands over what is collected; a CR held back to see whether LF follows goes out too.
     void Flush();
     // The message of a failure to write here.
@@ -92,6 +95,8 @@ private:
     bool FLineFeeds = false;
     bool FPendingCr = false; // a CR that ended the last Write, while FLineFeeds
     bool FFailed = false;
+    bool FConsole;
+    std::string FPending; // for a console: a character cut off by the end of the buffer
 };
 
 // Standard output, the one every verb writes its text to.

@@ -2,6 +2,7 @@
 
 #include "BufferedStreams.h"
 #include "Progress.h"
+#include "SystemText.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -32,7 +33,7 @@ void FlushStandardOutput() {
 void ReportLine(std::string_view message) {
     FlushStandardOutput();
     ClearProgress();
-    std::fprintf(stderr, "vorlith-dump: %.*s\n", static_cast<int>(message.size()), message.data());
+    WriteErrorLine("vorlith-dump: " + std::string(message) + "\n");
 }
 
 int ReportFailure(std::string_view file, std::string_view message) {
@@ -48,7 +49,7 @@ void FileHeaders::Write(std::string_view path) {
         out.WriteBytes(FLineEnd);
     FFirst = false;
     out.WriteBytes("==> ");
-    out.WriteBytes(path);
+    out.WritePath(path);
     out.WriteBytes(" <==");
     out.WriteBytes(FLineEnd);
 }
@@ -61,12 +62,11 @@ InputFile::InputFile(std::string_view path) {
     const std::string name(path);
     // A folder opens on some systems and is refused with "access denied" on others; both are
     // told as what it is.
-    struct stat status;
-    if (::stat(name.c_str(), &status) == 0 && S_ISDIR(status.st_mode)) {
+    if (IsFolder(name)) {
         FError = std::strerror(EISDIR);
         return;
     }
-    FHandle = ::open(name.c_str(), O_RDONLY | O_BINARY);
+    FHandle = OpenPath(name, O_RDONLY | O_BINARY);
     if (FHandle < 0)
         FError = std::strerror(errno);
     FOwned = FHandle >= 0;

@@ -20,12 +20,9 @@ namespace {
 // header can take.
 constexpr std::size_t HeaderSize = 4 + 5 + 2 * 256;
 
-// A path as the system spells it: UTF-8 here, the ANSI code page on Windows. Bytes that do not
-// decode become U+FFFD, since a JSON string holds characters only.
+// A path as the system spells it, in UTF-8 (as Windows' names are held here). Bytes that do
+// not decode become U+FFFD, since a JSON string holds characters only.
 std::string PathText(std::string_view path) {
-#ifdef _WIN32
-    return detail::Utf8FromWindows1252(path);
-#else
     if (detail::Utf16FromUtf8(path))
         return std::string(path);
     std::string text;
@@ -36,7 +33,6 @@ std::string PathText(std::string_view path) {
             text += "\xEF\xBF\xBD";
     }
     return text;
-#endif
 }
 
 struct RootHeader {

@@ -3,6 +3,7 @@
 #include "BufferedStreams.h"
 #include "Dump.h"
 #include "Progress.h"
+#include "SystemText.h"
 #include "base/Exceptions.h"
 #include "base/Streams.h"
 #include "formstream/FormStreamToText.h"
@@ -247,7 +248,7 @@ int RunModule(const Options& options, std::span<const std::string_view> operands
     if (options.Has(NullModifier))
         return UsageError("-z lists names: it takes FILE alone");
     const std::string_view shownName = operands[1];
-    if (!options.Has(Utf8Modifier))
+    if (!options.Has(Utf8Modifier) && !ArgumentsAreUtf8)
         return Show(path, shownName, std::string(shownName));
     // A name typed in UTF-8 stands for the 8-bit text of its characters; what the code page
     // cannot hold becomes "?", as in a listed name.

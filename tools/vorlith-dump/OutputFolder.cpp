@@ -7,6 +7,8 @@
 #include <unistd.h>
 
 #ifdef _WIN32
+#include "base/WideText.h"
+
 #include <direct.h>
 #include <io.h>
 #endif
@@ -78,11 +80,13 @@ std::string OutputFolder::PathOf(std::string_view name) const {
 
 #ifdef _WIN32
 
+// Paths are UTF-8 here, and go to the wide-character calls whole.
 OutputFolder OutputFolder::Open(const std::string& path) {
-    if (::_mkdir(path.c_str()) != 0 && errno != EEXIST)
+    const std::wstring wide = WideFromUtf8(path);
+    if (::_wmkdir(wide.c_str()) != 0 && errno != EEXIST)
         Fail(path, errno);
     struct _stat64 status;
-    if (::_stat64(path.c_str(), &status) != 0)
+    if (::_wstat64(wide.c_str(), &status) != 0)
         Fail(path, errno);
     if (!(status.st_mode & _S_IFDIR))
         Fail(path, ENOTDIR);
@@ -95,10 +99,11 @@ OutputFolder OutputFolder::Subfolder(const std::string& name) const {
 
 FileHandle OutputFolder::Create(const std::string& name, bool replace) const {
     const std::string path = PathOf(name);
+    const std::wstring wide = WideFromUtf8(path);
     if (replace)
-        ::_unlink(path.c_str());
+        ::_wunlink(wide.c_str());
     const int fd =
-        ::_open(path.c_str(), _O_WRONLY | _O_CREAT | _O_EXCL | _O_BINARY, _S_IREAD | _S_IWRITE);
+        ::_wopen(wide.c_str(), _O_WRONLY | _O_CREAT | _O_EXCL | _O_BINARY, _S_IREAD | _S_IWRITE);
     if (fd < 0)
         Fail(path, errno);
     return FileHandle(fd);

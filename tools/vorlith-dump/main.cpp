@@ -3,6 +3,7 @@
 #include "BufferedStreams.h"
 #include "Dump.h"
 #include "ModuleVerbs.h"
+#include "SystemText.h"
 
 #include <cstdio>
 #include <string>
@@ -170,7 +171,8 @@ int main(int argc, char** argv) {
     _setmode(_fileno(stdout), _O_BINARY);
     _setmode(_fileno(stderr), _O_BINARY);
 #endif
-    const std::vector<std::string_view> args(argv + 1, argv + argc);
+    const std::vector<std::string> arguments = vorlith::dump::ProgramArguments(argc, argv);
+    const std::vector<std::string_view> args(arguments.begin(), arguments.end());
     int status;
     try {
         status = vorlith::dump::Run(args);

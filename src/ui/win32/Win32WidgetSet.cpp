@@ -1,6 +1,7 @@
 #include "ui/win32/Win32WidgetSet.h"
 
 #include "base/Exceptions.h"
+#include "base/WideText.h"
 #include "ui/Application.h"
 #include "ui/Components.h"
 #include "ui/win32/Win32Windows.h"
@@ -34,6 +35,15 @@ template <class T> T Checked(T made, const char* message) {
 
 HWND CheckedWindow(HWND window) {
     return Checked(window, "Error creating window");
+}
+
+// A file name is UTF-8 and goes to the system's wide-character calls whole; every other text is
+// in the ANSI code page.
+void SetText(HWND window, const std::string& text, TTextEncoding encoding) {
+    if (encoding == teFileName)
+        SetWindowTextW(window, WideFromUtf8(text).c_str());
+    else
+        SetWindowTextA(window, text.c_str());
 }
 
 } // namespace
@@ -113,9 +123,8 @@ public:
             DeleteObject(FFont);
     }
 
-    // Here paths and every other text are in the one ANSI code page.
-    void SetCaption(const std::string& caption, TTextEncoding) override {
-        SetWindowTextA(FHandle, caption.c_str());
+    void SetCaption(const std::string& caption, TTextEncoding encoding) override {
+        SetText(FHandle, caption, encoding);
     }
 
     void Show() override {
@@ -278,10 +287,11 @@ private:
     static TListBox* ListBoxOf(HWND window);
 
     void FilesDropped(HDROP drop) {
-        std::vector<std::string> paths(DragQueryFileA(drop, 0xFFFFFFFF, nullptr, 0));
+        std::vector<std::string> paths(DragQueryFileW(drop, 0xFFFFFFFF, nullptr, 0));
         for (UINT i = 0; i < paths.size(); ++i) {
-            paths[i].resize(DragQueryFileA(drop, i, nullptr, 0));
-            DragQueryFileA(drop, i, paths[i].data(), static_cast<UINT>(paths[i].size() + 1));
+            std::wstring path(DragQueryFileW(drop, i, nullptr, 0), L'\0');
+            DragQueryFileW(drop, i, path.data(), static_cast<UINT>(path.size() + 1));
+            paths[i] = Utf8FromWide(path);
         }
         DragFinish(drop);
         if (FForm.OnFilesDropped && !paths.empty())
@@ -355,14 +365,14 @@ public:
         FitText(control.Caption());
     }
 
-    void SetCaption(const std::string& caption, TTextEncoding) override {
-        SetWindowTextA(FHandle, caption.c_str());
-        FitText(caption);
+    void SetCaption(const std::string& caption, TTextEncoding encoding) override {
+        SetText(FHandle, caption, encoding);
+        FitText(caption, encoding);
     }
 
 private:
     // An auto-sized label is as wide as its one line of text.
-    void FitText(const std::string& text) {
+    void FitText(const std::string& text, TTextEncoding encoding = teWindows1252) {
         if (!FAutoSize)
             return;
         const HDC dc = GetDC(FHandle);
@@ -373,8 +383,11 @@ private:
         UINT format = DT_CALCRECT | DT_SINGLELINE | DT_LEFT;
         if (GetWindowLongA(FHandle, GWL_STYLE) & SS_NOPREFIX)
             format |= DT_NOPREFIX;
-        if (!text.empty())
-            DrawTextA(dc, text.c_str(), -1, &extent, format); // up to a NUL, as the window holds it
+        // Up to a NUL, as the window holds it.
+        if (!text.empty() && encoding == teFileName)
+            DrawTextW(dc, WideFromUtf8(text).c_str(), -1, &extent, format);
+        else if (!text.empty())
+            DrawTextA(dc, text.c_str(), -1, &extent, format);
         SelectObject(dc, old);
         ReleaseDC(FHandle, dc);
         SetWindowPos(FHandle, nullptr, 0, 0, extent.right, metrics.tmHeight,
@@ -755,25 +768,31 @@ std::unique_ptr<TMenuPeer> TWin32WidgetSet::CreateMenuPeer(TMainMenu& menu, TFor
 }
 
 bool TWin32WidgetSet::ExecuteOpenDialog(TOpenDialog&, std::string& fileName) {
-    std::vector<char> buffer(std::max<std::size_t>(fileName.size() + 1, 4096), '\0');
-    std::copy(fileName.begin(), fileName.end(), buffer.begin());
-    OPENFILENAMEA dialog = {};
+    const std::wstring given = WideFromUtf8(fileName);
+    std::vector<wchar_t> buffer(std::max<std::size_t>(given.size() + 1, 4096), L'\0');
+    std::copy(given.begin(), given.end(), buffer.begin());
+    OPENFILENAMEW dialog = {};
     dialog.lStructSize = sizeof dialog;
     dialog.hwndOwner = GetActiveWindow();
     dialog.hInstance = FShared->Instance;
     dialog.lpstrFile = buffer.data();
     dialog.nMaxFile = static_cast<DWORD>(buffer.size());
     dialog.Flags = OFN_EXPLORER | OFN_HIDEREADONLY;
-    if (!GetOpenFileNameA(&dialog))
+    if (!GetOpenFileNameW(&dialog))
         return false;
-    fileName = buffer.data();
+    fileName = Utf8FromWide(buffer.data());
     return true;
 }
 
 void TWin32WidgetSet::ShowErrorBox(const std::string& caption, const std::string& text,
-                                   TTextEncoding) {
-    // Here the error box is the message dialog of the error kind.
-    ShowMessageDialog(caption, text, mtError);
+                                   TTextEncoding textEncoding) {
+    // Here the error box is the message dialog of the error kind; a text that names a file is
+    // shown through the wide-character call, whole.
+    if (textEncoding == teFileName)
+        MessageBoxW(nullptr, WideFromUtf8(text).c_str(), WideFromCodePage(caption, CP_ACP).c_str(),
+                    MB_OK | MB_ICONERROR | MB_TASKMODAL);
+    else
+        ShowMessageDialog(caption, text, mtError);
 }
 
 void TWin32WidgetSet::ShowMessageDialog(const std::string& caption, const std::string& text,
