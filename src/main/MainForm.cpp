@@ -51,9 +51,7 @@ void TMainForm::OpenResourceFile(const std::string& FileName) {
     std::uint32_t errorCode = 0;
     std::unique_ptr<ResourceModule> module = ResourceModule::Load(FileName, errorCode);
     if (!module) {
-        throw Exception(OpenFailureReason(errorCode) + FileName + "\r\nError " +
-                            std::to_string(errorCode),
-                        teFileName);
+        throw Exception(OpenFailureMessage(errorCode, FileName, "\r\n"), teFileName);
     }
     FModule = std::move(module);
     FFileName = FileName;

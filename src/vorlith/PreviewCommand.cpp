@@ -85,8 +85,7 @@ int RunPreviewCommand(const CommandLine& commandLine, char* programName) {
         ResourceModule::Load(commandLine.FileName, errorCode);
     if (!module)
         // The window's message, its second line ended by a line feed alone as on a terminal.
-        return Fail(OpenFailureReason(errorCode) + commandLine.FileName + "\nError " +
-                    std::to_string(errorCode));
+        return Fail(OpenFailureMessage(errorCode, commandLine.FileName, "\n"));
     ResourceInfo info;
     if (const std::optional<ResourceId> type = FindFormsType(*module);
         !type || !FindFormNamed(*module, *type, commandLine.FormName, info))
