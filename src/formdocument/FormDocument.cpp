@@ -229,7 +229,7 @@ void TFormValueReader::ReadCollection(TFormValue* value) {
 void TFormValueReader::ReadBinary(std::vector<std::uint8_t>* bytes) {
     std::uint8_t countBytes[4];
     FReader.TakeBytes(countBytes, 4);
-    const auto count = static_cast<std::int32_t>(detail::LittleEndian32(countBytes));
+    const auto count = static_cast<std::int32_t>(LittleEndian32(countBytes));
     constexpr std::size_t Chunk = 64 * 1024;
     std::uint8_t scratch[4096];
     for (std::size_t left = count > 0 ? static_cast<std::size_t>(count) : 0; left > 0;) {
