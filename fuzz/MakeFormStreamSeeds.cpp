@@ -2,6 +2,7 @@
 // every kind of value, prefix and nesting, and a few that fail in each way.
 //   make-form-stream-seeds DIR
 #include "SampleForms.h"
+#include "writers/LaterKindsForms.h"
 #include "writers/SaveBytes.h"
 
 #include <cstdio>
@@ -84,6 +85,11 @@ std::vector<FormStreamWriter> Seeds() {
             w.EndList();
         seeds.push_back(w);
     }
+    // The value kinds of later class-library versions.
+    seeds.push_back(FormStreamWriter().Raw([] {
+        const std::vector<std::uint8_t> later = vorlith::test::LaterKindsForm();
+        return std::string(later.begin(), later.end());
+    }()));
     // Failures: a signature, a cut, a wrong tag, a long length, an unnormal float.
     seeds.push_back(FormStreamWriter().Raw("TPF1"));
     seeds.push_back(FormStreamWriter().Raw(dialog.Text().substr(0, dialog.Bytes().size() / 2)));

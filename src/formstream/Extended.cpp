@@ -66,6 +66,54 @@ Extended Extended::FromInteger(std::int32_t value) noexcept {
     return x;
 }
 
+Extended Extended::FromInt64(std::int64_t value) noexcept {
+    const std::uint64_t magnitude =
+        value < 0 ? 0u - static_cast<std::uint64_t>(value) : static_cast<std::uint64_t>(value);
+    Extended x = detail::FromUnsigned(magnitude);
+    if (value < 0)
+        x.SignExponent |= 0x8000;
+    return x;
+}
+
+namespace {
+
+// A binary interchange format's bit pattern of fractionBits and exponentBits bits after its
+// sign, as an extended value: the fraction moves to the top of the significand below the
+// integer bit, and the exponent is re-biased.
+Extended FromBinary(std::uint64_t bits, int fractionBits, int exponentBits) noexcept {
+    const bool negative = (bits >> (fractionBits + exponentBits)) != 0;
+    const int maxField = (1 << exponentBits) - 1;
+    const int field = static_cast<int>(bits >> fractionBits) & maxField;
+    const std::uint64_t fraction = bits & ((std::uint64_t{1} << fractionBits) - 1);
+    const int bias = maxField >> 1;
+    const std::uint64_t aligned = fraction << (63 - fractionBits);
+    if (field == maxField) {
+        // A NaN keeps its payload and is made quiet, as loading it into the x87 unit does.
+        const std::uint64_t quiet = fraction != 0 ? std::uint64_t{1} << 62 : 0;
+        return {IntegerBit | quiet | aligned,
+                static_cast<std::uint16_t>(0x7FFF | (negative ? 0x8000 : 0))};
+    }
+    if (field == 0) {
+        if (fraction == 0)
+            return Zero(negative);
+        // Subnormal: fraction x 2^(1 - bias - fractionBits), normalised.
+        const int leadingZeros = std::countl_zero(fraction);
+        return Pack(fraction << leadingZeros, 63 - leadingZeros + 1 - bias - fractionBits,
+                    negative);
+    }
+    return Pack(IntegerBit | aligned, field - bias, negative);
+}
+
+} // namespace
+
+Extended Extended::FromSingle(std::uint32_t bits) noexcept {
+    return FromBinary(bits, 23, 8);
+}
+
+Extended Extended::FromDouble(std::uint64_t bits) noexcept {
+    return FromBinary(bits, 52, 11);
+}
+
 namespace detail {
 
 Wide128 MultiplyWidePortable(std::uint64_t a, std::uint64_t b) noexcept {

@@ -20,6 +20,13 @@ struct Extended {
     }
     // The exact extended value of a 32-bit integer.
     static Extended FromInteger(std::int32_t value) noexcept;
+    // The exact extended value of a 64-bit integer.
+    static Extended FromInt64(std::int64_t value) noexcept;
+    // The exact extended value of an IEEE 754 binary32 or binary64 bit pattern, subnormals
+    // made normal; infinities stay infinities and NaNs become quiet NaNs of the same sign
+    // and payload, as the x87 unit loads them.
+    static Extended FromSingle(std::uint32_t bits) noexcept;
+    static Extended FromDouble(std::uint64_t bits) noexcept;
 
     bool Negative() const noexcept { return (SignExponent & 0x8000) != 0; }
     int ExponentField() const noexcept { return SignExponent & 0x7FFF; }

@@ -5,6 +5,7 @@
 #include "formstream/FormCursor.h"
 #include "formstream/FormTextWriter.h"
 #include "formstream/IntegerText.h"
+#include "formstream/LaterKinds.h"
 #include "formstream/NumberText.h"
 
 #include <algorithm>
@@ -73,6 +74,8 @@ constexpr std::size_t HeaderOutput =
     MaxShallowIndent + 10 + 2 * MaxNameLength + 2 + 2 + MaxIntegerText + 1 + 2 + CopyBlockSize;
 static_assert(HeaderInput <= FormCursor::MaxContiguous);
 static_assert(HeaderOutput <= FormTextWriter::MaxReserve);
+static_assert(MaxWideStringLineText <= FormTextWriter::MaxReserve &&
+              MaxExtendedText + 1 <= FormTextWriter::MaxReserve);
 
 template <std::size_t N> char* Put(char* out, const char (&text)[N]) noexcept {
     std::memcpy(out, text, N - 1);
@@ -250,9 +253,9 @@ const std::uint8_t* PutShortValue(const std::uint8_t* in, char*& out) noexcept {
 // The state of one conversion and its steps. Every step works on this state alone.
 class FormTextConversion {
 public:
-    FormTextConversion(TStream& input, TStream& output)
+    FormTextConversion(TStream& input, TStream& output, bool laterKinds)
         : FReader(input, FormReadAheadSize, detail::TInputAccess::InPlaceWhereMemory),
-          FWriter(output, detail::TOutputAccess::InPlaceWhereMemory) {}
+          FWriter(output, detail::TOutputAccess::InPlaceWhereMemory), FLaterKinds(laterKinds) {}
 
     // The whole conversion: the signature, the root object, and the last of the text handed
     // over.
@@ -280,6 +283,9 @@ private:
     void EmitStringLines(const std::uint8_t* text, std::size_t done, std::size_t count);
     VORLITH_NOINLINE void EmitFloat();
     VORLITH_NOINLINE void EmitIdent();
+    // The kinds of later class-library versions, where the options ask for them.
+    VORLITH_NOINLINE void EmitLaterKind();
+    void EmitWideString(const std::u16string& units);
     VORLITH_NOINLINE void EmitPropertyName();
     VORLITH_NOINLINE void EmitDeepIndent();
     void EmitIndent() {
@@ -320,6 +326,8 @@ private:
     std::uint8_t FObjectName[1 + NameBufferSize];
     // A string read whole; kept between strings so that its room is made once.
     std::string FHeldString;
+    // Kept last, so that the members that every step uses stay where they were before it.
+    const bool FLaterKinds;
 };
 
 void FormTextConversion::EmitDeepIndent() {
@@ -450,7 +458,7 @@ void FormTextConversion::EmitShortProperties() {
 }
 
 void FormTextConversion::EmitValue() {
-    switch (FReader.PeekTag()) {
+    switch (const std::uint8_t tag = FReader.PeekTag()) {
     case TagEnd:
         return; // the end marker of the list that holds the property
     case TagList:
@@ -484,8 +492,56 @@ void FormTextConversion::EmitValue() {
         EmitCollection();
         return;
     default:
+        // Only a tag that the form stream does not know comes here, so the default
+        // conversion pays nothing per value for the later kinds.
+        if (FLaterKinds && IsLaterKindTag(tag))
+            return EmitLaterKind();
         throw EReadError(SInvalidPropertyValue);
     }
+}
+
+void FormTextConversion::EmitLaterKind() {
+    const TLaterValue value = TakeLaterValue(FReader);
+    switch (value.Tag) {
+    case TagInt64:
+        FWriter.Commit(detail::WriteInt64(value.Integer, FWriter.Reserve(MaxInt64Text)));
+        return;
+    case TagWideString:
+    case TagUtf8String:
+        EmitWideString(value.Text);
+        return;
+    default: {
+        // The floats, each with the letter that tells its kind.
+        static constexpr char kindLetters[] = {'s', 'c', 'd', 0, 0, 0, 0};
+        char* out = FWriter.Reserve(MaxExtendedText + 1);
+        out += ExtendedToText(value.Float, '.', out);
+        *out = kindLetters[value.Tag - TagSingle];
+        FWriter.Commit(out + (*out != 0));
+        return;
+    }
+    }
+}
+
+// A string of code units, laid out as a string of 8-bit characters is, each unit one
+// character.
+void FormTextConversion::EmitWideString(const std::u16string& units) {
+    if (units.empty()) {
+        FWriter.WriteLiteral("''");
+        return;
+    }
+    ++FLevel;
+    if (units.size() > StringLineLength)
+        EmitNewLine();
+    for (std::size_t done = 0; done < units.size(); done += StringLineLength) {
+        if (done > 0) {
+            FWriter.WriteLiteral(" +");
+            EmitNewLine();
+        }
+        const std::size_t count = std::min(units.size() - done, StringLineLength);
+        FWriter.Commit(detail::PutWideStringLine(units.data() + done, count,
+                                                 FWriter.Reserve(MaxWideStringLineText)));
+    }
+    --FLevel;
 }
 
 void FormTextConversion::EmitPropertyName() {
@@ -691,10 +747,14 @@ void FormTextConversion::EmitStringLines(const std::uint8_t* text, std::size_t d
 } // namespace
 
 void FormStreamToText(TStream& input, TStream& output) {
+    FormStreamToText(input, output, TFormTextOptions{});
+}
+
+void FormStreamToText(TStream& input, TStream& output, const TFormTextOptions& options) {
     // The text would be written over the form stream while it is being read.
     if (&input == &output)
         throw EStreamError(SOneStreamBothWays);
-    FormTextConversion conversion(input, output);
+    FormTextConversion conversion(input, output, options.LaterKinds);
     conversion.Run();
 }
 

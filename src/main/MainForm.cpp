@@ -132,6 +132,14 @@ std::vector<std::uint8_t> RoomForTextOf(std::size_t streamSize) {
 } // namespace
 
 void TMainForm::NamesListBoxDblClick(TObject*) {
+    ShowSelectedForm(TFormTextOptions{});
+}
+
+void TMainForm::ShowLaterKindsMenuItemClick(TObject*) {
+    ShowSelectedForm(TFormTextOptions{.LaterKinds = true});
+}
+
+void TMainForm::ShowSelectedForm(const TFormTextOptions& options) {
     const std::string name = NamesListBox->Items()[NamesListBox->ItemIndex()];
     // The bytes are read from the file straight into the memory that the input stream takes
     // over, and the module keeps none of them: the command's copy is the only one.
@@ -145,7 +153,7 @@ void TMainForm::NamesListBoxDblClick(TObject*) {
         TMemoryStream input(std::move(data));
         input.SetPosition(0);
         try {
-            FormStreamToText(input, output);
+            FormStreamToText(input, output, options);
         } catch (const std::exception&) {
             IncorrectFormat();
         }
@@ -173,6 +181,8 @@ void TMainForm::EnablePreview(TFormPreviewEvent preview) {
                  [this](TObject* sender) { NamesListBoxDblClick(sender); });
     menu.AddItem("PreviewMenuItem", "Preview", vkF1 + 2,
                  [this](TObject* sender) { PreviewMenuItemClick(sender); });
+    menu.AddItem("ShowLaterKindsMenuItem", "Show text (later kinds)", 0,
+                 [this](TObject* sender) { ShowLaterKindsMenuItemClick(sender); });
     NamesListBox->SetPopupMenu(&menu);
 }
 

@@ -2,6 +2,7 @@
 // commands that open a file and show one of its forms.
 #pragma once
 
+#include "formstream/FormStreamToText.h"
 #include "resources/ResourceId.h"
 #include "resources/ResourceModule.h"
 #include "ui/Components.h"
@@ -44,6 +45,9 @@ public:
     void FormFilesDropped(TObject* Sender, const std::vector<std::string>& Paths);
     // Previews the selected form; a resource that is no form gives "Incorrect format".
     void PreviewMenuItemClick(TObject* Sender);
+    // Shows the selected form's text as a double click does, with the value kinds of later
+    // class-library versions read.
+    void ShowLaterKindsMenuItemClick(TObject* Sender);
 
 private:
     std::unique_ptr<ResourceModule> FModule;
@@ -55,6 +59,9 @@ private:
     bool FindForm(const std::string& name, ResourceInfo& info) const;
     // The bytes of the form resource name in the open module; empty when there is none.
     std::span<const std::uint8_t> FormResource(const std::string& name) const;
+    // The selected form's text in the text view and its name in the label above it, converted
+    // with options; "Incorrect format" where it does not convert.
+    void ShowSelectedForm(const TFormTextOptions& options);
 
     friend bool EnumTypesProc(const ResourceModule& module, const ResourceId& type, void* context);
 
@@ -68,7 +75,8 @@ public:
     // Finds the current module's forms type and fills NamesListBox with its names.
     void ListForms();
     // Where a preview can be drawn: gives the names list a context menu with "Show text" (as a
-    // double click) and "Preview" (also F3), which hands the selected form to preview.
+    // double click), "Preview" (also F3), which hands the selected form to preview, and "Show
+    // text (later kinds)".
     void EnablePreview(TFormPreviewEvent preview);
 };
 

@@ -30,6 +30,10 @@
 
 namespace vorlith {
 
+QString QStringFromText(std::string_view text) {
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
 int Clamped(long long value, int low, int high) {
     return static_cast<int>(std::clamp<long long>(value, low, high));
 }
@@ -52,7 +56,7 @@ std::string IdentOf(const TPreviewObject& object, std::string_view name, std::st
 
 QString TextOf(const TPreviewObject& object, std::string_view name, const QString& absent) {
     const TPreviewValue* value = object.Find(name);
-    return value && value->Kind == TPreviewValue::String ? QStringFrom1252(value->Text) : absent;
+    return value && value->Kind == TPreviewValue::String ? QStringFromText(value->Text) : absent;
 }
 
 std::vector<std::string> StringsOf(const TPreviewObject& object, std::string_view name) {
@@ -75,11 +79,11 @@ int IdentIndexOf(const TPreviewObject& object, std::string_view name,
 
 namespace {
 
-// Lines joined into one text, each line's 8-bit text as its characters.
+// Lines joined into one text.
 QString LinesOf(const TPreviewObject& object, std::string_view name) {
     QStringList lines;
     for (const std::string& line : StringsOf(object, name))
-        lines << QStringFrom1252(line);
+        lines << QStringFromText(line);
     return lines.join(u'\n');
 }
 
@@ -233,7 +237,8 @@ QWidget* MakeTextView(TMakeRequest& r) {
 QWidget* MakeListBox(TMakeRequest& r) {
     auto* view = new QtListView(
         &r.Parent, [] {}, [] {});
-    auto* model = new QtListModel(view, Clamped(IntegerOf(r.Object, "ItemHeight", 13), 1, 255));
+    auto* model =
+        new QtListModel(view, Clamped(IntegerOf(r.Object, "ItemHeight", 13), 1, 255), true);
     for (const std::string& item : StringsOf(r.Object, "Items.Strings"))
         model->Add(item);
     view->setModel(model);
@@ -247,7 +252,7 @@ QWidget* MakeListBox(TMakeRequest& r) {
 QWidget* MakeCheckListBox(TMakeRequest& r) {
     auto* list = new QListWidget(&r.Parent);
     for (const std::string& text : StringsOf(r.Object, "Items.Strings")) {
-        auto* item = new QListWidgetItem(QStringFrom1252(text), list);
+        auto* item = new QListWidgetItem(QStringFromText(text), list);
         item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsUserCheckable);
         item->setCheckState(Qt::Unchecked);
     }
@@ -257,7 +262,7 @@ QWidget* MakeCheckListBox(TMakeRequest& r) {
 QWidget* MakeComboBox(TMakeRequest& r) {
     auto* combo = new QComboBox(&r.Parent);
     for (const std::string& item : StringsOf(r.Object, "Items.Strings"))
-        combo->addItem(QStringFrom1252(item));
+        combo->addItem(QStringFromText(item));
     const int style = IdentIndexOf(
         r.Object, "Style",
         {"csDropDown", "csSimple", "csDropDownList", "csOwnerDrawFixed", "csOwnerDrawVariable"}, 0);
@@ -310,7 +315,7 @@ QWidget* MakeRadioGroup(TMakeRequest& r) {
     const int width = std::max(0, r.Bounds.Width - 16) / columns;
     const int height = rows > 0 ? std::max(0, r.Bounds.Height - top - 4) / rows : 0;
     for (int i = 0; i < count; ++i) {
-        auto* button = new QRadioButton(QStringFrom1252(items[static_cast<std::size_t>(i)]), group);
+        auto* button = new QRadioButton(QStringFromText(items[static_cast<std::size_t>(i)]), group);
         button->setAutoExclusive(false);
         button->setChecked(i == index);
         button->setGeometry(8 + i / rows * width, top + i % rows * height, width, height);
@@ -500,7 +505,7 @@ QWidget* MakeTabControl(TMakeRequest& r) {
     auto* tabs = new QTabBar(control);
     tabs->setDrawBase(false);
     for (const std::string& tab : StringsOf(r.Object, "Tabs.Strings"))
-        tabs->addTab(QStringFrom1252(tab));
+        tabs->addTab(QStringFromText(tab));
     const int index = IntegerOf(r.Object, "TabIndex", tabs->count() > 0 ? 0 : -1);
     if (index >= 0 && index < tabs->count())
         tabs->setCurrentIndex(index);
@@ -525,7 +530,7 @@ QWidget* MakeListView(TMakeRequest& r) {
             const TPreviewValue* caption = FindProperty(column, "Caption");
             const TPreviewValue* width = FindProperty(column, "Width");
             captions << (caption && caption->Kind == TPreviewValue::String
-                             ? QStringFrom1252(caption->Text)
+                             ? QStringFromText(caption->Text)
                              : QString());
             widths.push_back(width && width->Kind == TPreviewValue::Integer
                                  ? Clamped(width->Int, 0, MaxPreviewExtent)
@@ -645,7 +650,7 @@ QWidget* MakeStatusBar(TMakeRequest& r) {
             const TPreviewValue* text = FindProperty(panel, "Text");
             const TPreviewValue* width = FindProperty(panel, "Width");
             panels.push_back({text && text->Kind == TPreviewValue::String
-                                  ? QStringFrom1252(text->Text)
+                                  ? QStringFromText(text->Text)
                                   : QString(),
                               width && width->Kind == TPreviewValue::Integer
                                   ? Clamped(width->Int, 0, MaxPreviewExtent)

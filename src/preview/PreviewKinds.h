@@ -73,6 +73,8 @@ const TPreviewKind* FindPreviewKind(std::string_view className);
 // The kind of an unknown class that has a place: a frame with its name and class.
 const TPreviewKind& FramePreviewKind();
 
+// A string value's text, or a line of a list, as the characters it stands for.
+QString QStringFromText(std::string_view text);
 // Property values as a preview reads them; a value of another kind counts as none.
 int IntegerOf(const TPreviewObject& object, std::string_view name, int absent);
 bool BooleanOf(const TPreviewObject& object, std::string_view name, bool absent);

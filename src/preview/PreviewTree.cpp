@@ -2,11 +2,15 @@
 
 #include "base/Exceptions.h"
 #include "base/Streams.h"
+#include "base/Utf8.h"
 #include "formstream/FormReader.h"
 #include "formstream/FormStreamToText.h"
+#include "formstream/LaterKinds.h"
+#include "resources/Utf8.h"
 
 #include <algorithm>
 #include <cstddef>
+#include <limits>
 
 namespace vorlith {
 
@@ -21,6 +25,18 @@ namespace {
 
 bool KeepsBytes(std::string_view propertyName) {
     return propertyName.ends_with(".Data");
+}
+
+bool IsStringTag(std::uint8_t tag) {
+    return tag == TagString || tag == TagLongString || tag == TagWideString || tag == TagUtf8String;
+}
+
+// A string value of any kind, as the tree holds texts: in UTF-8.
+std::string TakeText(FormReader& reader) {
+    const std::uint8_t tag = reader.PeekTag();
+    if (tag == TagString || tag == TagLongString)
+        return detail::Utf8FromWindows1252(reader.TakeString());
+    return detail::Utf8FromUtf16(TakeLaterValue(reader).Text);
 }
 
 class TPreviewReader {
@@ -90,8 +106,8 @@ private:
             v.Kind = TPreviewValue::List;
             while (!FReader.AtListEnd()) {
                 const std::uint8_t tag = FReader.PeekTag();
-                if ((tag == TagString || tag == TagLongString) && value && TakeValueRoom())
-                    v.Strings.push_back(FReader.TakeString());
+                if (IsStringTag(tag) && value && TakeValueRoom())
+                    v.Strings.push_back(TakeText(FReader));
                 else
                     ReadValue(nullptr, {});
             }
@@ -110,8 +126,24 @@ private:
             return true;
         case TagString:
         case TagLongString:
+        case TagWideString:
+        case TagUtf8String:
             v.Kind = TPreviewValue::String;
-            v.Text = FReader.TakeString();
+            v.Text = TakeText(FReader);
+            return true;
+        case TagInt64:
+            // A number as the preview reads numbers, kept within the 32 bits it reads.
+            v.Kind = TPreviewValue::Integer;
+            v.Int = static_cast<std::int32_t>(std::clamp<std::int64_t>(
+                TakeLaterValue(FReader).Integer, std::numeric_limits<std::int32_t>::min(),
+                std::numeric_limits<std::int32_t>::max()));
+            return true;
+        case TagSingle:
+        case TagCurrency:
+        case TagDate:
+        case TagDouble:
+            TakeLaterValue(FReader);
+            v.Kind = TPreviewValue::Other; // as the floats of old
             return true;
         case TagFalse:
         case TagTrue:

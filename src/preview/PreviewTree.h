@@ -13,10 +13,13 @@ namespace vorlith {
 struct TPreviewProperty;
 using TPreviewProperties = std::vector<TPreviewProperty>;
 
-// One property value, as far as a preview uses it.
+// One property value, as far as a preview uses it. Strings of every kind, the elements of lists
+// included, are held as UTF-8: 8-bit ones decoded from Windows-1252, wide and UTF-8 ones (the
+// kinds of later class-library versions) as the characters they are. Identifiers and set
+// members stay the bytes they are.
 struct TPreviewValue {
     enum TKind : std::uint8_t {
-        Integer,    // Int
+        Integer,    // Int; a 64-bit integer is clamped to 32 bits
         Boolean,    // Int: 0 or 1
         Ident,      // Text
         String,     // Text

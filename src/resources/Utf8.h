@@ -2,18 +2,12 @@
 // are re-encoded into it, and names typed in it are read back.
 #pragma once
 
-#include <optional>
+#include "base/Utf8.h"
+
 #include <string>
 #include <string_view>
 
 namespace vorlith::detail {
-
-// Appends the UTF-8 bytes of c, a code point up to U+10FFFF.
-void AppendUtf8(char32_t c, std::string& out);
-
-// The UTF-16 form of text, or nothing when text is not well-formed UTF-8: a byte that begins no
-// sequence, a sequence cut short, an overlong form, a surrogate, a code point above U+10FFFF.
-std::optional<std::u16string> Utf16FromUtf8(std::string_view text);
 
 // 8-bit text, every byte of it including NUL, as UTF-8.
 std::string Utf8FromWindows1252(std::string_view text);

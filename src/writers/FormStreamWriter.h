@@ -36,6 +36,14 @@ public:
         LongString = 12,
         Nil = 13,
         Collection = 14,
+        // The kinds of later class-library versions.
+        Single = 15,
+        Currency = 16,
+        Date = 17,
+        WideString = 18,
+        Int64 = 19,
+        Utf8String = 20,
+        Double = 21,
     };
 
     // Some room up front also keeps g++ 12 from a false out-of-bounds warning on the first
@@ -108,6 +116,27 @@ public:
             ShortString(m);
         return Byte(End);
     }
+    // Values of the later kinds; the floats given as their bit patterns.
+    FormStreamWriter& SingleValue(std::uint32_t bits) { return Byte(Single).Le(bits, 4); }
+    FormStreamWriter& DoubleValue(std::uint64_t bits) { return Byte(Double).Le(bits, 8); }
+    FormStreamWriter& DateValue(std::uint64_t bits) { return Byte(Date).Le(bits, 8); }
+    FormStreamWriter& CurrencyValue(std::int64_t v) {
+        return Byte(Currency).Le(static_cast<std::uint64_t>(v), 8);
+    }
+    FormStreamWriter& Int64Value(std::int64_t v) {
+        return Byte(Int64).Le(static_cast<std::uint64_t>(v), 8);
+    }
+    FormStreamWriter& WideStr(std::u16string_view s) {
+        Byte(WideString).Le(static_cast<std::uint32_t>(s.size()), 4);
+        for (const char16_t unit : s)
+            Le(unit, 2);
+        return *this;
+    }
+    FormStreamWriter& Utf8Str(std::string_view s) {
+        Byte(Utf8String).Le(static_cast<std::uint32_t>(s.size()), 4);
+        return Raw(s);
+    }
+
     // Lists and collections: open, add values or items, then EndList().
     FormStreamWriter& BeginList() { return Byte(List); }
     FormStreamWriter& BeginCollection() { return Byte(Collection); }

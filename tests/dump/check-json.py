@@ -24,7 +24,7 @@ def main(output, forms_dll, hostile_dll):
                              "TNOENGLISH", "1", "200", "4085", "65535"], list(by_name)
     assert by_name["TMAINFORM"] == {"name": "TMAINFORM", "name_is_number": False, "size": 242,
                                     "language": 0, "form_signature": True, "class": "TMainForm",
-                                    "object": "MainForm"}, by_name["TMAINFORM"]
+                                    "object": "MainForm", "later_kinds": False}, by_name["TMAINFORM"]
     # The first language stored, and a number's name.
     assert by_name["TLANGFORM"]["language"] == 0x407 and by_name["TLANGFORM"]["size"] == 7
     assert by_name["65535"]["name_is_number"] and by_name["65535"]["size"] == len("the largest number")

@@ -100,7 +100,7 @@ TEST_F(MainFormPreview, NamesListOffersShowTextAndPreviewAlsoByF3) {
     QStringList items;
     for (QAction* action : menu->actions())
         items << action->text() + "=" + action->shortcut().toString();
-    EXPECT_EQ(items, (QStringList{"Show text=", "Preview=F3"}));
+    EXPECT_EQ(items, (QStringList{"Show text=", "Preview=F3", "Show text (later kinds)="}));
 
     menu->actions()[1]->trigger();
     ASSERT_EQ(Previews().size(), 1u);

@@ -87,7 +87,7 @@ TEST(PreviewTree, FailsAsTheConversionFailsForWhatIsNoForm) {
     FormStreamWriter cut;
     cut.Signature().Object("TForm", "F").Property("Left");
     FormStreamWriter badTag;
-    badTag.Signature().Object("TForm", "F").Property("Left").Byte(15).EndList().EndList();
+    badTag.Signature().Object("TForm", "F").Property("Left").Byte(22).EndList().EndList();
     FormStreamWriter longBinary;
     longBinary.Signature().Object("TForm", "F").Property("Picture.Data").BinaryCount(0x7FFFFFFF);
     longBinary.Raw("BM").EndList().EndList();

@@ -3,6 +3,7 @@
 #include "BufferedStreams.h"
 #include "Progress.h"
 #include "SystemText.h"
+#include "formstream/FormStreamToText.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -19,6 +20,8 @@ namespace vorlith::dump {
 
 namespace {
 
+TFormTextOptions ConversionOptions;
+
 // What went before on standard output goes out first, so that a message follows the text it is
 // about; a failure of standard output itself is told at the end.
 void FlushStandardOutput() {
@@ -29,6 +32,14 @@ void FlushStandardOutput() {
 }
 
 } // namespace
+
+void ConvertFormStream(TStream& input, TStream& output) {
+    FormStreamToText(input, output, ConversionOptions);
+}
+
+void UseLaterKinds(bool laterKinds) {
+    ConversionOptions.LaterKinds = laterKinds;
+}
 
 void ReportLine(std::string_view message) {
     FlushStandardOutput();

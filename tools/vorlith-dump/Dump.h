@@ -1,6 +1,8 @@
 // The pieces that every verb of vorlith-dump shares.
 #pragma once
 
+#include "base/Streams.h"
+
 #include <cstddef>
 #include <span>
 #include <string>
@@ -18,6 +20,8 @@ enum Modifier : unsigned {
     NullModifier = 2,     // -z, --null: listed names ended by a zero byte, not a line break
     ForceModifier = 4,    // --force: files written over where they exist
     LineFeedModifier = 8, // --lf: lines of text ended by LF alone, not CR LF
+    // --later-kinds: forms read with the value kinds of later class-library versions
+    LaterKindsModifier = 16,
 };
 
 struct Options {
@@ -39,6 +43,11 @@ struct Verb {
     int (*Run)(const Options& options, std::span<const std::string_view> operands);
     std::string_view Help;
 };
+
+// Converts a form stream into form text as every verb does, with the value kinds of later
+// class-library versions read once UseLaterKinds has asked for them.
+void ConvertFormStream(TStream& input, TStream& output);
+void UseLaterKinds(bool laterKinds);
 
 // Writes "vorlith-dump: PROBLEM" and the usage lines on standard error; returns ExitUsage.
 int UsageError(const std::string& problem);

@@ -6,6 +6,7 @@
 #include "Progress.h"
 #include "base/Exceptions.h"
 #include "formstream/FormReader.h"
+#include "formstream/LaterKinds.h"
 #include "resources/ErrorCodes.h"
 #include "resources/FormsType.h"
 #include "resources/Utf8.h"
@@ -57,6 +58,17 @@ std::optional<RootHeader> ReadRootHeader(const std::vector<std::uint8_t>& head) 
     }
 }
 
+// Whether the whole stream, read with the value kinds of later class-library versions, uses
+// any of them; nothing when it does not read as a form stream even so.
+std::optional<bool> UsesLaterKinds(const Forms& forms, const ResourceEntry& entry) {
+    TMemoryStream input(forms.Module->ReadResource(entry.Info));
+    try {
+        return FormStreamUsesLaterKinds(input);
+    } catch (const Exception&) {
+        return std::nullopt;
+    }
+}
+
 void DescribeEntry(const Forms& forms, const ResourceEntry& entry, JsonWriter& json) {
     json.BeginObject();
     json.Key("name").String(ShownName(entry.Name, true));
@@ -77,6 +89,9 @@ void DescribeEntry(const Forms& forms, const ResourceEntry& entry, JsonWriter& j
         root ? json.String(detail::Utf8FromWindows1252(root->ClassName)) : json.Null();
         json.Key("object");
         root ? json.String(detail::Utf8FromWindows1252(root->ObjectName)) : json.Null();
+        const std::optional<bool> laterKinds = UsesLaterKinds(forms, entry);
+        json.Key("later_kinds");
+        laterKinds ? json.Bool(*laterKinds) : json.Null();
     }
     json.EndObject();
 }

@@ -6,7 +6,6 @@
 #include "SystemText.h"
 #include "base/Exceptions.h"
 #include "base/Streams.h"
-#include "formstream/FormStreamToText.h"
 #include "resources/ErrorCodes.h"
 #include "resources/FormsType.h"
 #include "resources/ResourceModule.h"
@@ -80,7 +79,7 @@ int Show(std::string_view path, std::string_view shownName, const std::string& n
         return ReportFailure(path, NoFormNamed(shownName));
     TMemoryStream input(forms->Module->ReadResource(info));
     try {
-        FormStreamToText(input, StandardOutput());
+        ConvertFormStream(input, StandardOutput());
     } catch (const Exception& e) {
         return ReportIncorrectFormat(path, shownName, e.Message());
     }
@@ -226,7 +225,7 @@ std::vector<std::uint8_t> ReadFormStream(const Forms& forms, const ResourceEntry
 std::optional<std::string> ConvertFormStream(std::vector<std::uint8_t>&& stream, TStream& output) {
     TMemoryStream input(std::move(stream));
     try {
-        FormStreamToText(input, output);
+        ConvertFormStream(input, output);
     } catch (const Exception& e) {
         return e.Message();
     }
@@ -242,6 +241,8 @@ int ReportIncorrectFormat(std::string_view path, std::string_view shownName,
 int RunModule(const Options& options, std::span<const std::string_view> operands) {
     const std::string_view path = operands[0];
     if (operands.size() == 1) {
+        if (options.Has(LaterKindsModifier))
+            return UsageError("--later-kinds reads forms: it takes FILE NAME");
         FileHeaders headers(1, "");
         return List(path, Listing{NameEnd(options), EscapeNames(options)}, headers);
     }

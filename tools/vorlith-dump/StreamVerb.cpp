@@ -1,7 +1,6 @@
 #include "BufferedStreams.h"
 #include "Dump.h"
 #include "base/Exceptions.h"
-#include "formstream/FormStreamToText.h"
 
 namespace vorlith::dump {
 
@@ -12,7 +11,7 @@ int RunStream(const Options&, std::span<const std::string_view> operands) {
         return ReportFailure(path, file.Error());
     BufferedInput input(file.Handle());
     try {
-        FormStreamToText(input, StandardOutput());
+        ConvertFormStream(input, StandardOutput());
     } catch (const Exception& e) {
         return ReportFailure(path, e.Message());
     }

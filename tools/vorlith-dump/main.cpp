@@ -19,17 +19,18 @@ namespace vorlith::dump {
 namespace {
 
 constexpr Verb Verbs[] = {
-    {"", "FILE [NAME]", 1, 2, Utf8Modifier | NullModifier | LineFeedModifier, RunModule,
-     "list the form names of the executable FILE, or write NAME's form text"},
+    {"", "FILE [NAME]", 1, 2, Utf8Modifier | NullModifier | LineFeedModifier | LaterKindsModifier,
+     RunModule, "list the form names of the executable FILE, or write NAME's form text"},
     {"--list", "FILE...", 1, AnyNumber, Utf8Modifier | NullModifier | LineFeedModifier, RunList,
      "list the form names of every FILE, each under a line \"==> FILE <==\""},
-    {"--all", "FILE...", 1, AnyNumber, Utf8Modifier | LineFeedModifier, RunAll,
+    {"--all", "FILE...", 1, AnyNumber, Utf8Modifier | LineFeedModifier | LaterKindsModifier, RunAll,
      "write every form's text, each under a line \"==> NAME <==\""},
-    {"--extract", "DIR FILE...", 2, AnyNumber, Utf8Modifier | ForceModifier | LineFeedModifier,
-     RunExtract, "write every form's text to a file of its own in DIR/FILE/"},
+    {"--extract", "DIR FILE...", 2, AnyNumber,
+     Utf8Modifier | ForceModifier | LineFeedModifier | LaterKindsModifier, RunExtract,
+     "write every form's text to a file of its own in DIR/FILE/"},
     {"--json", "FILE...", 1, AnyNumber, 0, RunJson,
      "describe every FILE's type-10 resources, one JSON document per FILE"},
-    {"--stream", "FILE", 1, 1, Utf8Modifier | LineFeedModifier, RunStream,
+    {"--stream", "FILE", 1, 1, Utf8Modifier | LineFeedModifier | LaterKindsModifier, RunStream,
      "write the form text of the form stream in FILE (\"-\" for standard input)"},
 };
 
@@ -45,6 +46,8 @@ constexpr ModifierOption ModifierOptions[] = {
     {"--null", "-z", NullModifier, "end every listed name with a zero byte, not a line break"},
     {"--force", "", ForceModifier, "--extract writes over files that exist"},
     {"--lf", "", LineFeedModifier, "end lines of text with LF alone, not CR LF"},
+    {"--later-kinds", "", LaterKindsModifier,
+     "read the value kinds of later class-library versions"},
 };
 
 void PrintUsage(std::FILE* to) {
@@ -140,6 +143,7 @@ int Run(std::span<const std::string_view> args) {
         return UsageError("wrong number of operands for " + VerbName(*verb));
     StandardOutput().SetUtf8(options.Has(Utf8Modifier));
     StandardOutput().SetLineFeeds(options.Has(LineFeedModifier));
+    UseLaterKinds(options.Has(LaterKindsModifier));
     return verb->Run(options, operands);
 }
 

@@ -57,7 +57,9 @@ QVariant QtListModel::data(const QModelIndex& index, int role) const {
         return QSize(1, FItemHeight);
     if (role != Qt::DisplayRole)
         return {};
-    return QStringFrom1252(Item(index.row()));
+    const std::string_view item = Item(index.row());
+    return FUtf8Items ? QString::fromUtf8(item.data(), static_cast<qsizetype>(item.size()))
+                      : QStringFrom1252(item);
 }
 
 void QtListModel::Clear() {

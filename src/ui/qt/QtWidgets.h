@@ -39,14 +39,15 @@ private:
     Qt::Alignment FAlignment;
 };
 
-// The items of a list, kept as the 8-bit texts they were given. An item added is announced to
+// The items of a list, kept as the 8-bit texts they were given, Windows-1252 or, where asked,
+// UTF-8. An item added is announced to
 // the view at once, except while the lists hold added items back: then the items are
 // announced together when the hold ends or the event loop runs, so that a list filled with
 // thousands of names is laid out once.
 class QtListModel final : public QAbstractListModel {
 public:
-    QtListModel(QObject* parent, int itemHeight)
-        : QAbstractListModel(parent), FItemHeight(itemHeight) {}
+    QtListModel(QObject* parent, int itemHeight, bool utf8Items = false)
+        : QAbstractListModel(parent), FItemHeight(itemHeight), FUtf8Items(utf8Items) {}
     // The rows the view knows of.
     int rowCount(const QModelIndex& parent = {}) const override;
     QVariant data(const QModelIndex& index, int role) const override;
@@ -70,6 +71,7 @@ private:
     void Announce();
 
     int FItemHeight;
+    bool FUtf8Items;
     // The items' texts one after another, each ending where FEnds says: a long list is two
     // blocks of memory rather than one per item.
     std::string FText;

@@ -1,0 +1,21 @@
+// UTF-8 read and written: the encoding of terminals, of file names on Linux, of JSON and of the
+// strings that later versions of the class library store in forms.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace vorlith::detail {
+
+// Appends the UTF-8 bytes of c, a code point up to U+10FFFF.
+void AppendUtf8(char32_t c, std::string& out);
+
+// The UTF-16 form of text, or nothing when text is not well-formed UTF-8: a byte that begins no
+// sequence, a sequence cut short, an overlong form, a surrogate, a code point above U+10FFFF.
+std::optional<std::u16string> Utf16FromUtf8(std::string_view text);
+
+// The UTF-8 form of UTF-16 code units; a surrogate that is not one of a pair becomes U+FFFD.
+std::string Utf8FromUtf16(std::u16string_view units);
+
+} // namespace vorlith::detail

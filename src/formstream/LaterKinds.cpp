@@ -1,0 +1,197 @@
+#include "formstream/LaterKinds.h"
+
+#include "base/Utf8.h"
+#include "formstream/FormCursor.h"
+#include "formstream/FormStreamToText.h"
+#include "formstream/IntegerText.h"
+
+#include <optional>
+
+namespace vorlith {
+
+namespace detail {
+
+std::u16string Utf16FromLittleEndian(const std::string& bytes) {
+    std::u16string units(bytes.size() / 2, u'\0');
+    for (std::size_t i = 0; i < units.size(); ++i)
+        units[i] = static_cast<char16_t>(static_cast<unsigned char>(bytes[2 * i]) |
+                                         static_cast<unsigned char>(bytes[2 * i + 1]) << 8);
+    return units;
+}
+
+std::u16string Utf16FromFormUtf8(const std::string& bytes) {
+    std::optional<std::u16string> units = Utf16FromUtf8(bytes);
+    if (!units)
+        throw EReadError(SInvalidPropertyValue);
+    return std::move(*units);
+}
+
+char* WriteInt64(std::int64_t value, char* out) noexcept {
+    std::uint64_t magnitude =
+        value < 0 ? 0u - static_cast<std::uint64_t>(value) : static_cast<std::uint64_t>(value);
+    if (value < 0)
+        *out++ = '-';
+    char digits[MaxInt64Text];
+    char* first = digits + sizeof digits;
+    do {
+        *--first = static_cast<char>('0' + magnitude % 10);
+        magnitude /= 10;
+    } while (magnitude != 0);
+    const auto count = static_cast<std::size_t>(digits + sizeof digits - first);
+    std::memcpy(out, first, count);
+    return out + count;
+}
+
+char* PutWideStringLine(const char16_t* units, std::size_t count, char* out) noexcept {
+    bool quoted = false;
+    for (std::size_t i = 0; i < count; ++i) {
+        const char16_t unit = units[i];
+        const bool plain = unit >= 32 && unit <= 126 && unit != u'\'';
+        if (plain != quoted) {
+            *out++ = '\'';
+            quoted = plain;
+        }
+        if (plain) {
+            *out++ = static_cast<char>(unit);
+        } else {
+            *out++ = '#';
+            out = WriteInteger(unit, out);
+        }
+    }
+    if (quoted)
+        *out++ = '\'';
+    return out;
+}
+
+} // namespace detail
+
+namespace {
+
+using detail::FormCursor;
+
+// A walk of a whole form stream that reads every value and writes nothing.
+class TLaterKindsScan {
+public:
+    explicit TLaterKindsScan(TStream& input)
+        : FReader(input, FormReadAheadSize, detail::TInputAccess::InPlaceWhereMemory) {}
+
+    bool Run() {
+        FReader.CheckSignature();
+        ScanObject();
+        return FFound;
+    }
+
+private:
+    void Enter() {
+        if (++FDepth > MaxNestingDepth)
+            throw EReadError(SNestingTooDeep);
+    }
+    void Leave() { --FDepth; }
+
+    std::size_t SkipName() { return FReader.TakeName(FName); }
+
+    void Skip(std::size_t count) {
+        while (count > 0) {
+            const std::size_t piece = std::min(count, sizeof FScratch);
+            FReader.TakeBytes(FScratch, piece);
+            count -= piece;
+        }
+    }
+
+    void ScanObject() {
+        Enter();
+        FReader.TakeObjectPrefix();
+        SkipName();
+        SkipName();
+        ScanProperties();
+        while (!FReader.AtListEnd())
+            ScanObject();
+        FReader.ExpectTag(TagEnd);
+        Leave();
+    }
+
+    void ScanProperties() {
+        while (!FReader.AtListEnd()) {
+            SkipName();
+            ScanValue();
+        }
+        FReader.ExpectTag(TagEnd);
+    }
+
+    void ScanValue() {
+        switch (const std::uint8_t tag = FReader.PeekTag()) {
+        case TagEnd:
+            return;
+        case TagList:
+            Enter();
+            FReader.TakeTag();
+            while (!FReader.AtListEnd())
+                ScanValue();
+            FReader.ExpectTag(TagEnd);
+            Leave();
+            return;
+        case TagInt8:
+        case TagInt16:
+        case TagInt32:
+            FReader.TakeInteger();
+            return;
+        case TagExtended:
+            FReader.TakeFloat();
+            return;
+        case TagString:
+        case TagLongString:
+            Skip(FReader.TakeStringLength());
+            return;
+        case TagIdent:
+        case TagFalse:
+        case TagTrue:
+        case TagNil:
+            FReader.TakeIdent(FName);
+            return;
+        case TagBinary: {
+            FReader.TakeTag();
+            const auto count = static_cast<std::int32_t>(detail::TakeLittleEndian(FReader, 4));
+            Skip(count > 0 ? static_cast<std::size_t>(count) : 0);
+            return;
+        }
+        case TagSet:
+            FReader.TakeTag();
+            while (SkipName() != 0) {
+            }
+            return;
+        case TagCollection:
+            Enter();
+            FReader.TakeTag();
+            while (!FReader.AtListEnd()) {
+                if (const std::uint8_t first = FReader.PeekTag();
+                    first >= TagInt8 && first <= TagInt32)
+                    FReader.TakeInteger();
+                FReader.ExpectTag(TagList);
+                ScanProperties();
+            }
+            FReader.ExpectTag(TagEnd);
+            Leave();
+            return;
+        default:
+            if (!IsLaterKindTag(tag))
+                throw EReadError(SInvalidPropertyValue);
+            TakeLaterValue(FReader);
+            FFound = true;
+            return;
+        }
+    }
+
+    FormCursor FReader;
+    int FDepth = 0;
+    bool FFound = false;
+    char FName[detail::NameBufferSize];
+    std::uint8_t FScratch[4096];
+};
+
+} // namespace
+
+bool FormStreamUsesLaterKinds(TStream& input) {
+    return TLaterKindsScan(input).Run();
+}
+
+} // namespace vorlith

@@ -1,0 +1,34 @@
+// Writes the inputs of vorlith-dump's test of the later value kinds: a standalone form stream
+// that uses them and a DLL with three forms, one that uses them, one that does not, and one
+// that uses them and is cut short.
+//   make-later-kinds-files OUTDIR  ->  OUTDIR/later.form, OUTDIR/later.dll
+#include "writers/FormStreamWriter.h"
+#include "writers/LaterKindsForms.h"
+#include "writers/PeWriter.h"
+#include "writers/SaveBytes.h"
+
+#include <cstdio>
+#include <string>
+
+using namespace vorlith::test;
+
+int main(int argc, char** argv) {
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: make-later-kinds-files OUTDIR\n");
+        return 2;
+    }
+    const std::string dir = argv[1];
+    const std::vector<std::uint8_t> later = LaterKindsForm();
+    FormStreamWriter old;
+    old.Signature().Object("TOldForm", "OldForm").Property("Caption").Str("Old").EndList();
+    old.EndList();
+    std::vector<std::uint8_t> cut = later;
+    cut.resize(cut.size() - 3);
+    PeWriter dll;
+    dll.Add(10, "TLATER", 0, later).Add(10, "TOLD", 0, old.Bytes()).Add(10, "TCUT", 0, cut);
+    if (!SaveBytes(dir + "/later.form", later) || !SaveBytes(dir + "/later.dll", dll.Bytes())) {
+        std::fprintf(stderr, "make-later-kinds-files: cannot write to %s\n", argv[1]);
+        return 1;
+    }
+    return 0;
+}
