@@ -2,6 +2,7 @@
 
 #include "base/Exceptions.h"
 #include "base/LittleEndian.h"
+#include "base/Utf8.h"
 
 #include <algorithm>
 #include <cstddef>
@@ -20,7 +21,7 @@ bool IsIntegerTag(std::uint8_t tag) {
 }
 
 bool IsStringTag(std::uint8_t tag) {
-    return tag == TagString || tag == TagLongString;
+    return tag == TagString || tag == TagLongString || tag == TagWideString || tag == TagUtf8String;
 }
 
 class TDocumentReader {
@@ -189,6 +190,15 @@ bool TFormValueReader::Read(TFormValue* value, std::string_view propertyName) {
         v.Kind = TFormValue::Collection;
         ReadCollection(value);
         break;
+    case TagSingle:
+    case TagCurrency:
+    case TagDate:
+    case TagWideString:
+    case TagInt64:
+    case TagUtf8String:
+    case TagDouble:
+        ReadLaterValue(v);
+        break;
     default:
         InvalidValue();
     }
@@ -222,6 +232,20 @@ void TFormValueReader::ReadCollection(TFormValue* value) {
     }
     FReader.TakeListEnd();
     Leave();
+}
+
+void TFormValueReader::ReadLaterValue(TFormValue& value) {
+    TLaterValue later = TakeLaterValue(FReader);
+    value.Int = later.Integer;
+    value.Real = later.Float;
+    if (later.Tag == TagInt64) {
+        value.Kind = TFormValue::Integer;
+    } else if (later.Tag == TagWideString || later.Tag == TagUtf8String) {
+        value.Kind = TFormValue::String;
+        value.Text = detail::Utf8FromUtf16(later.Text);
+    } else {
+        value.Kind = TFormValue::Float;
+    }
 }
 
 // The count and data of a binary value, appended to bytes as they arrive so that a count

@@ -7,6 +7,7 @@
 #include "formstream/Extended.h"
 #include "formstream/FormReader.h"
 #include "formstream/FormStreamToText.h"
+#include "formstream/LaterKinds.h"
 
 #include <cstdint>
 #include <optional>
@@ -29,9 +30,9 @@ struct TFormItem {
 // One property value, typed by its tag.
 struct TFormValue {
     enum TKind : std::uint8_t {
-        Integer,    // Int
-        Float,      // Real
-        String,     // Text: the stored bytes
+        Integer,    // Int; of the later kinds, a 64-bit integer
+        Float,      // Real; of the later kinds, single, double, currency and date values
+        String,     // Text: the stored bytes; of the later kinds, their characters in UTF-8
         Ident,      // Text
         Boolean,    // Int: 0 or 1, by the tag
         Nil,        // nothing
@@ -42,7 +43,7 @@ struct TFormValue {
     };
     TKind Kind = Nil;
     std::uint8_t Tag = TagNil; // the tag the value was stored with
-    std::int64_t Int = 0;
+    std::int64_t Int = 0;      // a currency value's amount times 10,000 too
     Extended Real;
     std::string Text;
     std::vector<std::uint8_t> Bytes;
@@ -86,6 +87,9 @@ inline constexpr TFormTags FormTag(std::uint8_t tag) {
 // Every value tag of the form stream.
 inline constexpr TFormTags AllFormTags =
     ((TFormTags{1} << (TagCollection + 1)) - 1) & ~FormTag(TagEnd);
+// The tags of the value kinds that later versions of the class library write (TLaterValueTag).
+inline constexpr TFormTags LaterFormTags =
+    ((TFormTags{1} << (TagDouble + 1)) - 1) & ~((TFormTags{1} << TagSingle) - 1);
 
 // What a reading keeps and how deep it goes. What is not kept is read and passed over, so the
 // stream's faults are found wherever they are.
@@ -99,7 +103,7 @@ struct TFormLimits {
     // collections included; the values beyond them are read and left out.
     int MaxValues = 200000;
     // The tags a value may have; any other fails with "Invalid property value" before it is
-    // consumed.
+    // consumed. The later kinds only where they are asked for, as the conversion reads them.
     TFormTags Tags = AllFormTags;
     // Whether a list keeps only its string elements; the others are read and left out.
     bool ListsKeepOnlyStrings = false;
@@ -138,6 +142,7 @@ private:
     void ReadList(TFormValue* value);
     void ReadCollection(TFormValue* value);
     void ReadBinary(std::vector<std::uint8_t>* bytes);
+    void ReadLaterValue(TFormValue& value);
 
     FormReader& FReader;
     const TFormLimits& FLimits;

@@ -97,6 +97,34 @@ TEST(FormDocument, KeepsObjectsPropertiesAndEveryValueTyped) {
     EXPECT_EQ(document.ObjectsLeftOut, 0);
 }
 
+TEST(FormDocument, ReadsTheLaterKindsOnlyWhereAskedTo) {
+    FormStreamWriter w;
+    w.Signature().Object("TForm", "F");
+    w.Property("Big")
+        .Int64Value(-(std::int64_t{1} << 40))
+        .Property("Ratio")
+        .DoubleValue(0x3FF8000000000000);
+    w.Property("Price").CurrencyValue(12345).Property("Wide").WideStr(u"\u00e9t\u00e9");
+    w.Property("Lines").BeginList().Utf8Str("\xe2\x82\xac").Int(1).EndList();
+    w.EndList().EndList();
+    TFormLimits later;
+    later.Tags = AllFormTags | LaterFormTags;
+    later.ListsKeepOnlyStrings = true;
+    const TFormDocument document = ReadFormDocument(w.Bytes(), later);
+    const TFormObject& form = document.Root;
+    EXPECT_EQ(form.Find("Big")->Kind, TFormValue::Integer);
+    EXPECT_EQ(form.Find("Big")->Int, -(std::int64_t{1} << 40));
+    EXPECT_EQ(form.Find("Ratio")->Kind, TFormValue::Float);
+    EXPECT_EQ(form.Find("Ratio")->Real, (Extended{0xC000000000000000, 0x3FFF})); // 1.5
+    EXPECT_EQ(form.Find("Price")->Tag, TagCurrency);
+    EXPECT_EQ(form.Find("Price")->Int, 12345);
+    EXPECT_EQ(form.Find("Wide")->AsString(), "\xc3\xa9t\xc3\xa9");
+    const std::vector<TFormValue>& lines = form.Find("Lines")->Elements;
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0].Text, "\xe2\x82\xac");
+    EXPECT_EQ(MessageOf(w.Bytes()), SInvalidPropertyValue); // as the conversion reads them
+}
+
 TEST(FormDocument, AValueAsAnotherKindIsAnInvalidValue) {
     TFormValue text;
     text.Kind = TFormValue::String;
