@@ -7,9 +7,12 @@
 # a user's path and not the build folder; otherwise to a folder in $HOME removed afterwards.
 #
 #   scripts/screenshot.sh [OUT.png]        default docs/screenshot-linux.png
+#   FORM=TSETTINGSFORM scripts/screenshot.sh docs/form-window.png
 #
 # BUILD_DIR picks another build folder (default build/release, built here with the release
-# preset); SAMPLE another file to open.
+# preset); SAMPLE another file to open. FORM takes instead the window of that form of the sample,
+# opened with vorlith --form on a larger display, with the object at CLICK (x,y in its preview,
+# default 150,150) clicked.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 out=$(realpath -m "${1:-docs/screenshot-linux.png}")
@@ -40,18 +43,20 @@ if [[ $(id -u) -eq 0 ]] && unshare -m true 2>/dev/null; then
   opened=/home/user/Documents/$(basename "$sample")
   start_program() {
     HOME=/home/user unshare -m sh -c \
-      'mount -t tmpfs none /home && mkdir -p "${1%/*}" && cp "$2" "$1" && cd /home/user && exec "$3"' \
-      sh "$opened" "$sample" "$(realpath "$program")" &
+      'mount -t tmpfs none /home && mkdir -p "${1%/*}" && cp "$2" "$1" && cd /home/user && p=$3 && shift 3 && exec "$p" "$@"' \
+      sh "$opened" "$sample" "$(realpath "$program")" "$@" &
   }
 else
   home_copy=$(mktemp -d "$HOME/vorlith-screenshot.XXXXXX")
   opened=$home_copy/$(basename "$sample")
   cp "$sample" "$opened"
-  start_program() { (cd "$HOME" && exec "$(realpath "$program")") & }
+  start_program() { (cd "$HOME" && exec "$(realpath "$program")" "$@") & }
 fi
 
 # A display of its own, whatever number is free.
-Xvfb -displayfd 3 -screen 0 720x420x24 -nolisten tcp -br 3>"$work/display" 2>"$work/xvfb.log" &
+screen=720x420
+[[ -z ${FORM:-} ]] || screen=1800x1000
+Xvfb -displayfd 3 -screen 0 ${screen}x24 -nolisten tcp -br 3>"$work/display" 2>"$work/xvfb.log" &
 pids+=($!)
 for _ in $(seq 100); do [[ -s $work/display ]] && break; sleep 0.1; done
 [[ -s $work/display ]] || { cat "$work/xvfb.log" >&2; echo "screenshot: Xvfb did not start" >&2; exit 1; }
@@ -71,6 +76,27 @@ XML
 openbox --sm-disable --config-file "$work/rc.xml" >"$work/openbox.log" 2>&1 &
 pids+=($!)
 sleep 1
+
+if [[ -n ${FORM:-} ]]; then
+  start_program --form "$opened" "$FORM" >"$work/vorlith.log" 2>&1
+  pids+=($!)
+  window=$(timeout 20 xdotool search --sync --onlyvisible --pid $! --name " - Vorlith\$" | head -1)
+  [[ -n $window ]] || { cat "$work/vorlith.log" >&2; echo "screenshot: no window" >&2; exit 1; }
+  xdotool windowactivate --sync "$window" >/dev/null 2>&1 || xdotool windowfocus --sync "$window"
+  sleep 1
+  # The preview is the right-hand pane, as wide as the preview where that fits: a click on one of
+# its components, at CLICK from the pane's top-left corner, links it.
+  eval "$(xdotool getwindowgeometry --shell "$window")"
+  IFS=, read -r click_x click_y <<<"${CLICK:-150,150}"
+  xdotool mousemove --window "$window" $((WIDTH - ${PANE:-800} + click_x)) $((click_y + 30))
+  xdotool click 1
+  sleep 0.5
+  xdotool mousemove 1790 990
+  mkdir -p "$(dirname "$out")"
+  import -frame -window "$window" "$out"
+  echo "screenshot: $out"
+  exit 0
+fi
 
 start_program >"$work/vorlith.log" 2>&1
 pids+=($!)

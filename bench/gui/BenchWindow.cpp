@@ -2,24 +2,33 @@
 // on a name to its form text painted in the text view, for forms whose text is 1 MB and 20 MB,
 // and from the path chosen in File > Open to the names painted in the list, for a file of 50,000
 // forms. Each beside what Qt alone takes to show the same text or names in the same kind of
-// widget, measured in the same run.
+// widget, measured in the same run. And the window of one form: from "Open in a window" to its
+// text painted, and to its outline and preview there, beside the main window's show of the same
+// form and a bare text view of the window's kind given the same text.
 #include "OffscreenBenchmarks.h"
 #include "base/Streams.h"
 #include "formstream/FormStreamToText.h"
+#include "formwindow/FormWindow.h"
 #include "main/MainForm.h"
+#include "preview/Preview.h"
+#include "preview/PreviewTree.h"
 #include "resources/ResourceModule.h"
 #include "ui/Application.h"
 #include "ui/qt/QtWidgetSet.h"
+#include "vorlith/FormWindowCommand.h"
 #include "writers/FormStreamWriter.h"
 #include "writers/PeWriter.h"
 
 #include <QApplication>
+#include <QFontDatabase>
 #include <QListView>
+#include <QMenu>
 #include <QPlainTextEdit>
 #include <QStringListModel>
 #include <QTest>
 #include <algorithm>
 #include <benchmark/benchmark.h>
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <memory>
@@ -179,6 +188,129 @@ void ShowFormBaseline(benchmark::State& state) {
     SetTextCounters(state, text);
 }
 
+// The main window with "Open in a window", its file open and the form selected.
+std::unique_ptr<Window> WindowWithFormSelected(const std::string& path) {
+    auto window = std::make_unique<Window>();
+    EnableFormWindows(*window->Form);
+    window->Form->OpenResourceFile(path);
+    Show(*window->List);
+    QTest::mouseClick(window->List->viewport(), Qt::LeftButton, {}, window->FirstName());
+    return window;
+}
+
+TFormWindow* FormWindowOf(const Window& window) {
+    return QtWindowOf(*window.Form)->findChild<TFormWindow*>();
+}
+
+// From "Open in a window" to the form text painted in the window's text view; with ready, on
+// until its outline and preview are there too, noting the longest turn of the event loop after
+// the text was painted.
+void OpenInAWindow(benchmark::State& state, const std::vector<std::uint8_t>& form, bool ready) {
+    const TempFile file("window-form-" + std::to_string(form.size()) + ".dll");
+    PeWriter().Add(10, "BIGFORM", 0, form).Build().SaveTo(file.Path());
+
+    std::unique_ptr<Window> window;
+    double longest = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        window.reset();
+        window = WindowWithFormSelected(file.Path());
+        state.ResumeTiming();
+
+        window->Form->FormWindowMenuItemClick(nullptr);
+        TFormWindow* formWindow = FormWindowOf(*window);
+        Show(*formWindow->findChild<QPlainTextEdit*>(QStringLiteral("FormText"))->viewport());
+        while (ready && !(formWindow->Ready() && formWindow->Preview())) {
+            const auto start = std::chrono::steady_clock::now();
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 10);
+            longest = std::max(longest, std::chrono::duration<double, std::milli>(
+                                            std::chrono::steady_clock::now() - start)
+                                            .count());
+        }
+    }
+    const std::string text = TextOf(form);
+    if (FormWindowOf(*window)->Text() != text)
+        state.SkipWithError("the window does not hold the form text");
+    SetTextCounters(state, text);
+    if (ready)
+        state.counters["longest_step_ms"] = longest;
+}
+
+std::vector<std::uint8_t> FormOfTextMegabytes(const benchmark::State& state) {
+    return FormWithTextOf(static_cast<std::size_t>(state.range(0)) << 20);
+}
+
+// A form of many objects with a property each, all children of the form.
+std::vector<std::uint8_t> FormOfManyObjects(int count) {
+    FormStreamWriter w;
+    w.Signature().Object("TForm1", "Form1").Property("ClientWidth").Int(800).EndList();
+    for (int i = 0; i < count; ++i)
+        w.Object("TButton", "Button" + std::to_string(i))
+            .Property("Left")
+            .Int(i % 700)
+            .Property("Top")
+            .Int(i % 500)
+            .EndList()
+            .EndList();
+    w.EndList();
+    return w.Bytes();
+}
+
+void FormWindowShow(benchmark::State& state) {
+    OpenInAWindow(state, FormOfTextMegabytes(state), false);
+}
+
+void FormWindowReady(benchmark::State& state) {
+    OpenInAWindow(state, FormOfTextMegabytes(state), true);
+}
+
+void FormWindowOfManyObjectsReady(benchmark::State& state) {
+    OpenInAWindow(state, FormOfManyObjects(static_cast<int>(state.range(0))), true);
+}
+
+// The bare text view of the form window's kind (unwrapped, fixed font, its size), given the same
+// text in the same paragraphs of lines.
+void FormWindowBaseline(benchmark::State& state) {
+    const auto megabytes = static_cast<std::size_t>(state.range(0));
+    const std::vector<std::uint8_t> form = FormWithTextOf(megabytes << 20);
+    const std::string text = TextOf(form);
+    const QString shown = QStringFrom1252(text, TextViewLinesPerBlock);
+    QSize size;
+    {
+        const TFormWindow sized("bench.dll", "BIGFORM", FormOfComponents(1));
+        size = sized.findChild<QPlainTextEdit*>(QStringLiteral("FormText"))->size();
+    }
+    std::unique_ptr<QPlainTextEdit> view;
+    for (auto _ : state) {
+        state.PauseTiming();
+        view = std::make_unique<QPlainTextEdit>();
+        view->setLineWrapMode(QPlainTextEdit::NoWrap);
+        view->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+        view->resize(size);
+        view->show();
+        QCoreApplication::processEvents();
+        state.ResumeTiming();
+
+        view->setPlainText(shown);
+        Show(*view);
+    }
+    SetTextCounters(state, text);
+}
+
+// The longest step of the form window after its text is painted: its preview made, at most
+// MaxPreviewObjects components of a form of 100,000; beside the same form's tree read alone.
+void FormWindowPreviewOfManyObjects(benchmark::State& state) {
+    const TPreviewTree tree = ReadPreviewTree(FormOfManyObjects(100000));
+    for (auto _ : state) {
+        auto preview = std::make_unique<TPreviewWindow>(tree);
+        benchmark::DoNotOptimize(preview.get());
+        state.PauseTiming();
+        preview.reset();
+        state.ResumeTiming();
+    }
+    state.counters["components"] = MaxPreviewObjects;
+}
+
 // The name of each of the many forms, as bench/MakeManyForms.cpp writes them.
 std::string ManyFormsName(int i) {
     char name[16];
@@ -260,6 +392,11 @@ void OpenAndListBaseline(benchmark::State& state) {
 
 BENCHMARK(ShowForm)->Arg(1)->Arg(20)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(ShowFormBaseline)->Arg(1)->Arg(20)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(FormWindowShow)->Arg(20)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(FormWindowReady)->Arg(20)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(FormWindowOfManyObjectsReady)->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(FormWindowBaseline)->Arg(20)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(FormWindowPreviewOfManyObjects)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(OpenAndList)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(OpenAndListModuleOnly)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(OpenAndListBaseline)->Unit(benchmark::kMillisecond)->UseRealTime();

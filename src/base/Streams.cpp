@@ -76,6 +76,13 @@ void TMemoryStream::Clear() noexcept {
     FPosition = 0;
 }
 
+std::vector<std::uint8_t> TMemoryStream::TakeBytes() noexcept {
+    FData.resize(FSize);
+    FSize = 0;
+    FPosition = 0;
+    return std::move(FData);
+}
+
 std::uint8_t* TMemoryStream::AppendRoom(std::size_t count) {
     if (count > FData.max_size() - FSize)
         throw std::bad_alloc();
@@ -121,6 +128,23 @@ std::int64_t THandleStream::Seek(std::int64_t offset, TSeekOrigin origin) {
     if (result < 0)
         throw EStreamError("Stream seek error");
     return static_cast<std::int64_t>(result);
+}
+
+// Memory set aside for the text of a form stream of the given size, so that a large text is
+// written once into memory of its own rather than copied on every doubling. Most form texts
+// are one to two and a half times as long as their stream; a longer one grows from here. Only
+// address space is taken until the text is written. None is set aside where even that much
+// cannot be had.
+std::vector<std::uint8_t> RoomForTextOf(std::size_t streamSize) {
+    constexpr std::size_t Slack = 64 * 1024;
+    std::vector<std::uint8_t> room;
+    if (streamSize <= (room.max_size() - Slack) / 5 * 2) {
+        try {
+            room.reserve(streamSize / 2 * 5 + Slack);
+        } catch (const std::bad_alloc&) {
+        }
+    }
+    return room;
 }
 
 } // namespace vorlith

@@ -47,6 +47,8 @@ public:
     // lengthens it with zeros. A position past the new end moves to the end.
     void SetSize(std::size_t size);
     void Clear() noexcept;
+    // Hands over the stream's bytes, leaving it empty.
+    std::vector<std::uint8_t> TakeBytes() noexcept;
 
     // Writing at the end in place: room for at least count bytes after the last byte, which
     // stays where it is until a member other than Append changes the stream. Append(n) makes
@@ -65,6 +67,9 @@ private:
     std::size_t FSize = 0;
     std::uint64_t FPosition = 0; // may lie past the end, even past what memory can hold
 };
+
+// Memory set aside for the text of a form stream of the given size, to give an output stream.
+std::vector<std::uint8_t> RoomForTextOf(std::size_t streamSize);
 
 // A stream over a file descriptor that the caller owns (a file, a pipe, standard input or
 // output). Seeking fails on pipes.

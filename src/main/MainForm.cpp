@@ -112,23 +112,6 @@ namespace {
     Abort();
 }
 
-// Memory set aside for the text of a form stream of the given size, so that a large text is
-// written once into memory of its own rather than copied on every doubling. Most form texts
-// are one to two and a half times as long as their stream; a longer one grows from here. Only
-// address space is taken until the text is written. None is set aside where even that much
-// cannot be had.
-std::vector<std::uint8_t> RoomForTextOf(std::size_t streamSize) {
-    constexpr std::size_t Slack = 64 * 1024;
-    std::vector<std::uint8_t> room;
-    if (streamSize <= (room.max_size() - Slack) / 5 * 2) {
-        try {
-            room.reserve(streamSize / 2 * 5 + Slack);
-        } catch (const std::bad_alloc&) {
-        }
-    }
-    return room;
-}
-
 } // namespace
 
 void TMainForm::NamesListBoxDblClick(TObject*) {
@@ -190,6 +173,29 @@ void TMainForm::PreviewMenuItemClick(TObject*) {
     const std::string name = NamesListBox->Items()[NamesListBox->ItemIndex()];
     try {
         FPreviewForm(name, FormResource(name));
+    } catch (const std::exception&) {
+        IncorrectFormat();
+    }
+}
+
+void TMainForm::EnableFormWindow(TFormWindowEvent open) {
+    FOpenFormWindow = std::move(open);
+    auto* menu = dynamic_cast<TPopupMenu*>(FindComponent("NamesPopupMenu"));
+    if (!menu) {
+        menu = &static_cast<TPopupMenu&>(InsertComponent(std::make_unique<TPopupMenu>(this)));
+        menu->SetName("NamesPopupMenu");
+    }
+    menu->AddItem("FormWindowMenuItem", "Open in a window", scCtrl | 0x0D,
+                  [this](TObject* sender) { FormWindowMenuItemClick(sender); });
+    NamesListBox->SetPopupMenu(menu);
+}
+
+void TMainForm::FormWindowMenuItemClick(TObject*) {
+    if (NamesListBox->ItemIndex() < 0)
+        return;
+    const std::string name = NamesListBox->Items()[NamesListBox->ItemIndex()];
+    try {
+        FOpenFormWindow(FFileName, name, FormResource(name));
     } catch (const std::exception&) {
         IncorrectFormat();
     }

@@ -21,6 +21,11 @@ namespace vorlith {
 using TFormPreviewEvent =
     std::function<void(const std::string& name, std::span<const std::uint8_t> stream)>;
 
+// Opens a form resource, given its file, its name and its bytes, in a window of its own; raises
+// an exception when the bytes are no form it can show.
+using TFormWindowEvent = std::function<void(const std::string& fileName, const std::string& name,
+                                            std::span<const std::uint8_t> stream)>;
+
 class TMainForm : public TForm {
 public:
     TListBox* NamesListBox = nullptr;
@@ -48,12 +53,16 @@ public:
     // Shows the selected form's text as a double click does, with the value kinds of later
     // class-library versions read.
     void ShowLaterKindsMenuItemClick(TObject* Sender);
+    // Opens the selected form in a window of its own; a resource that is no form gives
+    // "Incorrect format". With nothing selected it does nothing.
+    void FormWindowMenuItemClick(TObject* Sender);
 
 private:
     std::unique_ptr<ResourceModule> FModule;
     ResourceId FFormsType;
     std::string FFileName;
     TFormPreviewEvent FPreviewForm;
+    TFormWindowEvent FOpenFormWindow;
 
     // Where the form resource name lies in the open module; false when there is none.
     bool FindForm(const std::string& name, ResourceInfo& info) const;
@@ -78,6 +87,9 @@ public:
     // double click), "Preview" (also F3), which hands the selected form to preview, and "Show
     // text (later kinds)".
     void EnablePreview(TFormPreviewEvent preview);
+    // Where a form can have a window of its own: gives the names list's context menu "Open in
+    // a window" (also Ctrl+Enter), which hands the selected form to open.
+    void EnableFormWindow(TFormWindowEvent open);
 };
 
 // The enumeration callbacks of ListForms: the context is the main window for the types and

@@ -198,6 +198,7 @@ struct TPreviewWindow::TBuilder final : TChildBuilder {
     int TooDeep = 0;
     int InnerWidgets = 0;
     int Depth = 0;
+    std::vector<std::pair<const TPreviewObject*, QWidget*>> Made;
 
     explicit TBuilder(TPreviewWindow& window) : Window(window) {}
 
@@ -261,6 +262,7 @@ struct TPreviewWindow::TBuilder final : TChildBuilder {
                              nullptr, {},   nullptr, false};
         QWidget* widget = kind->Make(request);
         widget->setObjectName(QStringFrom1252(object.Name));
+        Made.emplace_back(&object, widget);
         ApplyStyle(*widget, style, parent, kind->Color, request.Transparent);
         if (!BooleanOf(object, "Enabled", true))
             widget->setEnabled(false);
@@ -376,8 +378,11 @@ TPreviewWindow::TPreviewWindow(const TPreviewTree& tree, QWidget* parent)
             bar->setNativeMenuBar(false);
             bar->setObjectName(QStringFrom1252(found->Name));
             AddMenuItems(*bar, *found, 0);
+            builder.Made.emplace_back(found, bar);
         }
     builder.BuildChildren(form, *client, {}, style);
+    builder.Made.emplace_back(&form, frame);
+    IndexComponents(tree, builder.Made);
     std::stable_sort(FTabOrder.begin(), FTabOrder.end(),
                      [](const auto& a, const auto& b) { return a.first < b.first; });
 
@@ -413,6 +418,40 @@ TPreviewWindow::TPreviewWindow(const TPreviewTree& tree, QWidget* parent)
 }
 
 TPreviewWindow::~TPreviewWindow() = default;
+
+void TPreviewWindow::IndexComponents(
+    const TPreviewTree& tree, const std::vector<std::pair<const TPreviewObject*, QWidget*>>& made) {
+    // The objects' places in the stream's order: the tree holds them in that order, depth first.
+    QHash<const TPreviewObject*, int> places;
+    std::vector<const TPreviewObject*> pending{&tree.Root};
+    while (!pending.empty()) {
+        const TPreviewObject* object = pending.back();
+        pending.pop_back();
+        places.insert(object, static_cast<int>(places.size()));
+        for (auto child = object->Children.rbegin(); child != object->Children.rend(); ++child)
+            pending.push_back(&*child);
+    }
+    FComponents.assign(static_cast<std::size_t>(places.size()), nullptr);
+    for (const auto& [object, widget] : made) {
+        const int place = places.value(object, -1);
+        FComponents[static_cast<std::size_t>(place)] = widget;
+        FObjectIndexes.insert(widget, place);
+    }
+}
+
+int TPreviewWindow::ObjectIndexAt(QPoint point) const {
+    for (const QWidget* widget = childAt(point); widget && widget != this;
+         widget = widget->parentWidget())
+        if (const auto found = FObjectIndexes.constFind(widget); found != FObjectIndexes.cend())
+            return *found;
+    return -1;
+}
+
+QWidget* TPreviewWindow::ComponentOf(int objectIndex) const {
+    if (objectIndex < 0 || static_cast<std::size_t>(objectIndex) >= FComponents.size())
+        return nullptr;
+    return FComponents[static_cast<std::size_t>(objectIndex)];
+}
 
 QString TPreviewWindow::StatusText() const {
     return FStatus->text();

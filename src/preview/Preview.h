@@ -5,6 +5,7 @@
 
 #include "preview/PreviewTree.h"
 
+#include <QHash>
 #include <QWidget>
 #include <cstdint>
 #include <memory>
@@ -25,14 +26,27 @@ public:
     QWidget& Form() const noexcept { return *FForm; }
     QString StatusText() const;
 
+    // The object that the component drawn at point (in this widget's coordinates) shows, as its
+    // place among the form's objects in the order of the stream, the form itself 0; the form
+    // for a point on its frame or client area, -1 for one on the status line.
+    int ObjectIndexAt(QPoint point) const;
+    // What is drawn for the object at that place: the frame for the form, the component, or
+    // the menu bar; null when nothing is.
+    QWidget* ComponentOf(int objectIndex) const;
+
 protected:
     void showEvent(QShowEvent* event) override;
 
 private:
     struct TBuilder;
+    void IndexComponents(const TPreviewTree& tree,
+                         const std::vector<std::pair<const TPreviewObject*, QWidget*>>& made);
     QWidget* FForm = nullptr;
     QLabel* FStatus = nullptr;
     std::vector<std::pair<int, QWidget*>> FTabOrder;
+    // What is drawn for each object, by its place in the stream's order, and the other way round.
+    std::vector<QWidget*> FComponents;
+    QHash<const QWidget*, int> FObjectIndexes;
     bool FShown = false;
 };
 

@@ -71,7 +71,17 @@ std::string_view RestOf(TStream& stream, std::string& text) {
     return text;
 }
 
-// Whether every CR is followed by an LF and every LF follows a CR. Eight bytes at a time, without
+// Only menu items go inside a menu bar or a menu item.
+void AppendMenuItem(std::vector<TMenuItem*>& items, TComponent& child) {
+    auto* item = dynamic_cast<TMenuItem*>(&child);
+    if (!item)
+        throw EReadError(SInvalidImage);
+    items.push_back(item);
+}
+
+} // namespace
+
+// Eight bytes at a time, without
 // a branch on what they hold: in each word the LFs must lie exactly one byte above the CRs, the
 // CR that ends one word finding its LF at the start of the next.
 bool HasOnlyCrLfLineBreaks(std::string_view text) {
@@ -124,7 +134,6 @@ bool HasOnlyCrLfLineBreaks(std::string_view text) {
     return !pendingCr;
 }
 
-// The text with every line break, CR LF, a lone CR or a lone LF, made CR LF.
 std::string WithCrLfLineBreaks(std::string_view text) {
     std::string result;
     result.reserve(text.size() + text.size() / 8);
@@ -140,16 +149,6 @@ std::string WithCrLfLineBreaks(std::string_view text) {
     }
     return result;
 }
-
-// Only menu items go inside a menu bar or a menu item.
-void AppendMenuItem(std::vector<TMenuItem*>& items, TComponent& child) {
-    auto* item = dynamic_cast<TMenuItem*>(&child);
-    if (!item)
-        throw EReadError(SInvalidImage);
-    items.push_back(item);
-}
-
-} // namespace
 
 // TComponent
 

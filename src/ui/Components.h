@@ -303,6 +303,11 @@ private:
 
 class TRichEdit;
 
+// Whether every CR in text is followed by an LF and every LF follows a CR.
+bool HasOnlyCrLfLineBreaks(std::string_view text);
+// The text with every line break, CR LF, a lone CR or a lone LF, made CR LF.
+std::string WithCrLfLineBreaks(std::string_view text);
+
 // The text of a text view, held by its control.
 class TRichEditStrings {
 public:

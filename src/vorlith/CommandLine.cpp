@@ -10,7 +10,8 @@ namespace vorlith {
 namespace {
 
 #ifdef _WIN32
-// The preview is drawn by the Qt program alone; "/?" asks for the help as well.
+// The preview and the window of one form are the Qt program's alone; "/?" asks for the help as
+// well.
 constexpr bool PreviewOffered = false;
 constexpr const char* HelpOption = "--help, /?";
 #else
@@ -21,7 +22,9 @@ constexpr const char* HelpOption = "--help";
 void PrintUsage(std::FILE* to) {
     std::fputs("usage: vorlith [FILE]\n", to);
     if (PreviewOffered)
-        std::fputs("       vorlith --preview FILE NAME [--output PICTURE]\n", to);
+        std::fputs("       vorlith --preview FILE NAME [--output PICTURE]\n"
+                   "       vorlith --form FILE NAME\n",
+                   to);
     std::fputs("       vorlith --help | --version\n", to);
 }
 
@@ -30,6 +33,11 @@ CommandLine Problem(std::string problem) {
     result.What = CommandLine::Action::UsageError;
     result.Problem = std::move(problem);
     return result;
+}
+
+// Whether the action shows one form, named after its file.
+bool OneForm(CommandLine::Action action) {
+    return action == CommandLine::Action::Preview || action == CommandLine::Action::FormWindow;
 }
 
 CommandLine Answer(CommandLine::Action action) {
@@ -55,6 +63,8 @@ CommandLine ParseCommandLine(std::span<const std::string_view> args) {
                 return Answer(CommandLine::Action::PrintVersion);
             if (arg == "--preview") {
                 result.What = CommandLine::Action::Preview;
+            } else if (arg == "--form") {
+                result.What = CommandLine::Action::FormWindow;
             } else if (arg == "--output") {
                 if (++i == args.size() || args[i].empty())
                     return Problem("--output needs a file name");
@@ -64,15 +74,16 @@ CommandLine ParseCommandLine(std::span<const std::string_view> args) {
             }
         } else if (++operands == 1) {
             result.FileName = arg;
-        } else if (operands == 2 && result.What == CommandLine::Action::Preview) {
+        } else if (operands == 2 && OneForm(result.What)) {
             result.FormName = arg;
         } else {
-            return Problem(result.What == CommandLine::Action::Preview ? "more than FILE and NAME"
-                                                                       : "more than one FILE");
+            return Problem(OneForm(result.What) ? "more than FILE and NAME" : "more than one FILE");
         }
     }
     if (result.What == CommandLine::Action::Preview && operands != 2)
         return Problem("--preview needs FILE and NAME");
+    if (result.What == CommandLine::Action::FormWindow && operands != 2)
+        return Problem("--form needs FILE and NAME");
     if (result.What != CommandLine::Action::Preview && !result.OutputFile.empty())
         return Problem("--output goes with --preview");
     return result;
@@ -92,7 +103,10 @@ int AnswerWithoutWindow(const CommandLine& commandLine) {
                 "  --output PICTURE\n"
                 "                 with --preview: draw it into the file PICTURE, in the format\n"
                 "                 its extension names (png, jpg, bmp, ...), and exit; \"-\"\n"
-                "                 writes a PNG picture to standard output\n",
+                "                 writes a PNG picture to standard output\n"
+                "  --form FILE NAME\n"
+                "                 show the text, the preview and the outline of the form NAME\n"
+                "                 of FILE side by side, in a window of its own\n",
                 stdout);
         std::printf("  %-14s show this help and exit\n"
                     "  --version      show the version and exit\n",

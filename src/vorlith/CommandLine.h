@@ -11,22 +11,22 @@ namespace vorlith {
 class TMainForm;
 
 struct CommandLine {
-    enum class Action { RunWindow, PrintHelp, PrintVersion, UsageError, Preview };
+    enum class Action { RunWindow, PrintHelp, PrintVersion, UsageError, Preview, FormWindow };
     Action What = Action::RunWindow;
-    // The file to open at start as the system spells it; empty for none. For Preview, the file
-    // whose form is previewed.
+    // The file to open at start as the system spells it; empty for none. For Preview and
+    // FormWindow, the file whose form is shown.
     std::string FileName;
     // What is wrong with the command line, for UsageError.
     std::string Problem;
-    // For Preview: the form's resource name, and the picture file to draw it into ("-" for
-    // standard output) instead of showing it (empty: show it).
+    // For Preview and FormWindow: the form's resource name; for Preview, the picture file to
+    // draw it into ("-" for standard output) instead of showing it (empty: show it).
     std::string FormName;
     std::string OutputFile;
 };
 
 // The arguments after the program's own name: [FILE], --help, --version, or
-// --preview FILE NAME [--output PICTURE]. "--" ends the options, so that a file whose name
-// begins with "-" can be given.
+// --preview FILE NAME [--output PICTURE], or --form FILE NAME. "--" ends the options, so that a
+// file whose name begins with "-" can be given.
 CommandLine ParseCommandLine(std::span<const std::string_view> args);
 
 // Answers a command line that asks for no window: the help or the version on standard output,

@@ -45,6 +45,10 @@ int main() {
         commandLine.What = vorlith::CommandLine::Action::UsageError;
         commandLine.Problem = "--preview is not part of the Windows program";
     }
+    if (commandLine.What == vorlith::CommandLine::Action::FormWindow) {
+        commandLine.What = vorlith::CommandLine::Action::UsageError;
+        commandLine.Problem = "--form is not part of the Windows program";
+    }
     if (commandLine.What != vorlith::CommandLine::Action::RunWindow) {
         ConnectStandardOutput();
         return vorlith::AnswerWithoutWindow(commandLine);

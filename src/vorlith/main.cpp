@@ -4,6 +4,7 @@
 #include "ui/Application.h"
 #include "ui/qt/QtWidgetSet.h"
 #include "vorlith/CommandLine.h"
+#include "vorlith/FormWindowCommand.h"
 #include "vorlith/PreviewCommand.h"
 #include "vorlith/QtProgram.h"
 
@@ -15,6 +16,8 @@ int main(int argc, char* argv[]) {
     const vorlith::CommandLine commandLine = vorlith::ParseCommandLine(args);
     if (commandLine.What == vorlith::CommandLine::Action::Preview)
         return vorlith::RunPreviewCommand(commandLine, argv[0]);
+    if (commandLine.What == vorlith::CommandLine::Action::FormWindow)
+        return vorlith::RunFormWindowCommand(commandLine, argv[0]);
     if (commandLine.What != vorlith::CommandLine::Action::RunWindow)
         return vorlith::AnswerWithoutWindow(commandLine);
 
@@ -25,6 +28,7 @@ int main(int argc, char* argv[]) {
     vorlith::TApplication application(widgetSet);
     application.CreateForm(vorlith::MainForm);
     vorlith::EnableFormPreview(*vorlith::MainForm);
+    vorlith::EnableFormWindows(*vorlith::MainForm);
     vorlith::StartMainForm(*vorlith::MainForm, commandLine);
     application.Run();
     return 0;

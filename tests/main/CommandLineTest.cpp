@@ -71,13 +71,22 @@ TEST(CommandLine, PreviewNamesAFileAFormAndWhereItIsDrawn) {
          "",
          "",
          "--output goes with --preview"},
+        {{"--form", "app.exe", "TMAINFORM"}, Action::FormWindow, "app.exe", "TMAINFORM", "", ""},
+        {{"--form", "app.exe"}, Action::UsageError, "", "", "", "--form needs FILE and NAME"},
+        {{"--form", "a", "b", "c"}, Action::UsageError, "", "", "", "more than FILE and NAME"},
+        {{"--form", "a", "b", "--output", "f.png"},
+         Action::UsageError,
+         "",
+         "",
+         "",
+         "--output goes with --preview"},
     };
     for (const auto& c : cases) {
         const CommandLine line = ParseCommandLine(c.Args);
         const std::string args = ::testing::PrintToString(c.Args);
         EXPECT_EQ(line.What, c.What) << args;
         EXPECT_EQ(line.Problem, c.Problem) << args;
-        if (c.What == Action::Preview) {
+        if (c.What == Action::Preview || c.What == Action::FormWindow) {
             EXPECT_EQ(line.FileName, c.FileName) << args;
             EXPECT_EQ(line.FormName, c.FormName) << args;
             EXPECT_EQ(line.OutputFile, c.OutputFile) << args;

@@ -346,44 +346,7 @@ public:
     }
 
 private:
-    // The characters go into the document piece by piece, each piece decoded into the same
-    // buffer, so that a long text's characters are never all held twice; as one edit, so that
-    // the view lays the document out once.
-    void Fill(std::string_view text) {
-        QPlainTextEdit* edit = Typed();
-        // Empties the view as a new text does: cursor, character format, scroll and undo.
-        edit->setPlainText(QString());
-        QTextDocument* document = edit->document();
-        const bool undo = document->isUndoRedoEnabled();
-        document->setUndoRedoEnabled(false);
-        QTextCursor cursor(document);
-        cursor.beginEditBlock();
-        const auto done = qScopeGuard([&] {
-            cursor.endEditBlock();
-            document->setUndoRedoEnabled(undo);
-            document->setModified(false);
-            // What the view has posted itself about the new text (the scroll bar it needs) is
-            // done first, so that the first lines are laid out once, at the width they are
-            // shown with, rather than again once the scroll bar comes.
-            QCoreApplication::sendPostedEvents(edit, 0);
-            edit->moveCursor(QTextCursor::Start);
-        });
-        // Small enough for its characters to come from the heap's own memory and stay in the
-        // cache, rather than from fresh pages the system must first clear.
-        constexpr std::size_t PieceSize = 1 << 15;
-        QString characters(static_cast<qsizetype>(std::min(PieceSize + 1, text.size())),
-                           Qt::Uninitialized);
-        Windows1252Decoder decoder(TextViewLinesPerBlock);
-        while (!text.empty()) {
-            std::size_t size = std::min(PieceSize, text.size());
-            if (text[size - 1] == '\r' && size < text.size() && text[size] == '\n')
-                ++size;
-            const QChar* end = decoder.Decode(text.substr(0, size), characters.data());
-            cursor.insertText(
-                QString::fromRawData(characters.constData(), end - characters.constData()));
-            text.remove_prefix(size);
-        }
-    }
+    void Fill(std::string_view text) { FillTextView(*Typed(), text); }
 };
 
 class QtMenuPeer final : public TMenuPeer {
@@ -511,6 +474,45 @@ std::string TQtWidgetSet::ProgramFileName() const {
 void TQtWidgetSet::Run(TForm& mainForm) {
     mainForm.Show();
     QApplication::exec();
+}
+
+// The characters go into the document piece by piece, each piece decoded into the same
+// buffer, so that a long text's characters are never all held twice; as one edit, so that
+// the view lays the document out once.
+void FillTextView(QPlainTextEdit& view, std::string_view text) {
+    QPlainTextEdit* const edit = &view;
+    // Empties the view as a new text does: cursor, character format, scroll and undo.
+    edit->setPlainText(QString());
+    QTextDocument* document = edit->document();
+    const bool undo = document->isUndoRedoEnabled();
+    document->setUndoRedoEnabled(false);
+    QTextCursor cursor(document);
+    cursor.beginEditBlock();
+    const auto done = qScopeGuard([&] {
+        cursor.endEditBlock();
+        document->setUndoRedoEnabled(undo);
+        document->setModified(false);
+        // What the view has posted itself about the new text (the scroll bar it needs) is
+        // done first, so that the first lines are laid out once, at the width they are
+        // shown with, rather than again once the scroll bar comes.
+        QCoreApplication::sendPostedEvents(edit, 0);
+        edit->moveCursor(QTextCursor::Start);
+    });
+    // Small enough for its characters to come from the heap's own memory and stay in the
+    // cache, rather than from fresh pages the system must first clear.
+    constexpr std::size_t PieceSize = 1 << 15;
+    QString characters(static_cast<qsizetype>(std::min(PieceSize + 1, text.size())),
+                       Qt::Uninitialized);
+    Windows1252Decoder decoder(TextViewLinesPerBlock);
+    while (!text.empty()) {
+        std::size_t size = std::min(PieceSize, text.size());
+        if (text[size - 1] == '\r' && size < text.size() && text[size] == '\n')
+            ++size;
+        const QChar* end = decoder.Decode(text.substr(0, size), characters.data());
+        cursor.insertText(
+            QString::fromRawData(characters.constData(), end - characters.constData()));
+        text.remove_prefix(size);
+    }
 }
 
 } // namespace vorlith

@@ -4,6 +4,7 @@
 
 #include "ui/Peers.h"
 
+#include <QPlainTextEdit>
 #include <QString>
 #include <QWidget>
 #include <string_view>
@@ -59,5 +60,9 @@ private:
 
 // The lines of each paragraph of the text view's document.
 inline constexpr int TextViewLinesPerBlock = 64;
+
+// Replaces the whole content of a text view by 8-bit text whose line breaks are all CR LF, in
+// paragraphs of TextViewLinesPerBlock lines, with nothing to undo and the cursor at the start.
+void FillTextView(QPlainTextEdit& view, std::string_view text);
 
 } // namespace vorlith

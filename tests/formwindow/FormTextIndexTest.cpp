@@ -1,0 +1,173 @@
+// The index of a form text (its lines, objects and the object of each line), the pieces that
+// colour a line, and the search, without a toolkit.
+#include "formwindow/FormTextIndex.h"
+
+#include <gtest/gtest.h>
+#include <string>
+#include <vector>
+
+namespace vorlith {
+namespace {
+
+// Lines joined with CR LF, each ended by it.
+std::string Lines(std::initializer_list<std::string_view> lines) {
+    std::string text;
+    for (std::string_view line : lines)
+        (text += line) += "\r\n";
+    return text;
+}
+
+std::string LabelOf(const TFormTextIndex& index, std::string_view text, int object) {
+    const TFormTextObject& o = index.Objects()[static_cast<std::size_t>(object)];
+    return std::string(text.substr(o.LabelStart, o.LabelSize));
+}
+
+TEST(FormTextIndex, ObjectsAndTheObjectOfEveryLine) {
+    const std::string text = Lines({
+        "object Form1: TForm1",           // 0
+        "  Caption = 'object X: T'",      // 1
+        "  Items = <",                    // 2
+        "    item",                       // 3
+        "      Text = 'a'",               // 4
+        "    end",                        // 5
+        "    item [2]",                   // 6
+        "    end>",                       // 7
+        "  inherited Panel1: TPanel [2]", // 8
+        "    object TButton",             // 9
+        "      Lines = (",                // 10
+        "        end)",                   // 11
+        "    end",                        // 12
+        "  end",                          // 13
+        "  inline Frame1: TFrame1",       // 14
+        "  end",                          // 15
+        "end",                            // 16
+    });
+    const TFormTextIndex index(text);
+    EXPECT_EQ(index.LineCount(), 17u);
+    ASSERT_EQ(index.Objects().size(), 4u);
+    const std::vector<std::string> labels{"Form1: TForm1", "Panel1: TPanel", "TButton",
+                                          "Frame1: TFrame1"};
+    const std::vector<std::size_t> headers{0, 8, 9, 14}, ends{16, 13, 12, 15};
+    const std::vector<int> parents{-1, 0, 1, 0}, rows{0, 0, 0, 1};
+    for (int i = 0; i < 4; ++i) {
+        const TFormTextObject& o = index.Objects()[std::size_t(i)];
+        EXPECT_EQ(LabelOf(index, text, i), labels[std::size_t(i)]);
+        EXPECT_EQ(o.HeaderLine, headers[std::size_t(i)]) << i;
+        EXPECT_EQ(o.EndLine, ends[std::size_t(i)]) << i;
+        EXPECT_EQ(o.Parent, parents[std::size_t(i)]) << i;
+        EXPECT_EQ(o.Row, rows[std::size_t(i)]) << i;
+        EXPECT_EQ(o.Inherited, i == 1 || i == 3) << i;
+    }
+    EXPECT_EQ(std::vector<int>(index.ChildrenOf(-1).begin(), index.ChildrenOf(-1).end()),
+              std::vector<int>{0});
+    EXPECT_EQ(std::vector<int>(index.ChildrenOf(0).begin(), index.ChildrenOf(0).end()),
+              (std::vector<int>{1, 3}));
+    EXPECT_TRUE(index.ChildrenOf(2).empty());
+    EXPECT_TRUE(index.ChildrenOf(7).empty());
+    const std::vector<int> owners{0, 0, 0, 0, 0, 0, 0, 0, 1, 2, 2, 2, 2, 1, 3, 3, 0};
+    for (std::size_t line = 0; line < owners.size(); ++line)
+        EXPECT_EQ(index.ObjectAtLine(line), owners[line]) << line;
+}
+
+TEST(FormTextIndex, CharactersCountEachLineBreakOnce) {
+    const std::string text = Lines({"object A: TA", "  X = 1", "end"});
+    const TFormTextIndex index(text);
+    // "object A: TA\n  X = 1\nend\n" as a text view holds it.
+    const std::string shown = "object A: TA\n  X = 1\nend\n";
+    for (std::size_t c = 0; c < shown.size(); ++c) {
+        const std::size_t offset = index.OffsetOfCharacter(c);
+        EXPECT_EQ(index.CharacterOfOffset(offset), c);
+        if (shown[c] != '\n')
+            EXPECT_EQ(text[offset], shown[c]) << c;
+        else
+            EXPECT_EQ(text.substr(offset, 2), "\r\n") << c;
+    }
+    EXPECT_EQ(index.LineOfCharacter(13), 1u);
+    EXPECT_EQ(index.LineOfOffset(14), 1u);
+    EXPECT_EQ(index.LineStart(2), 23u);
+}
+
+TEST(FormTextIndex, AGarbledTextGivesABoundedIndex) {
+    // No end lines, object lines at the wrong depth, a last line without CR LF, deep nesting.
+    std::string text = "  object Early: T\r\nobject A: TA\r\n      object Skipped: T\r\n";
+    for (int i = 0; i < 3000; ++i)
+        text += std::string(std::size_t(2 * (i + 1)), ' ') + "object D: T\r\n";
+    text += "end";
+    const TFormTextIndex index(text);
+    EXPECT_EQ(index.Objects().size(), TFormTextIndex::MaxDepth);
+    EXPECT_EQ(LabelOf(index, text, 0), "A: TA");
+    EXPECT_EQ(index.Objects()[0].EndLine, index.LineCount() - 1);
+    EXPECT_EQ(index.ObjectAtLine(0), -1);
+    EXPECT_EQ(index.ObjectAtLine(index.LineCount() - 1), int(TFormTextIndex::MaxDepth) - 1);
+    EXPECT_EQ(TFormTextIndex("").LineCount(), 0u);
+    EXPECT_EQ(TFormTextIndex("").ObjectAtLine(0), -1);
+}
+
+TEST(FormTextIndex, PiecesOfALine) {
+    const struct {
+        std::string_view Line;
+        std::vector<std::tuple<std::size_t, std::size_t, TTextPiece>> Spans;
+    } cases[] = {
+        {"  object Button1: TButton",
+         {{2, 6, TTextPiece::Keyword}, {9, 7, TTextPiece::Name}, {18, 7, TTextPiece::ClassName}}},
+        {"inherited P: TPanel [12]",
+         {{0, 9, TTextPiece::Keyword},
+          {10, 1, TTextPiece::Name},
+          {13, 6, TTextPiece::ClassName},
+          {21, 2, TTextPiece::Number}}},
+        {"  end", {{2, 3, TTextPiece::Keyword}}},
+        {"    end>", {{4, 3, TTextPiece::Keyword}}},
+        {"    item [3]", {{4, 4, TTextPiece::Keyword}, {10, 1, TTextPiece::Number}}},
+        {"  Caption = 'It'#39's' +",
+         {{2, 7, TTextPiece::Name},
+          {12, 4, TTextPiece::String},
+          {16, 3, TTextPiece::String},
+          {19, 3, TTextPiece::String}}},
+        {"  Left = -12", {{2, 4, TTextPiece::Name}, {9, 3, TTextPiece::Number}}},
+        {"  Color = clBtnFace", {{2, 5, TTextPiece::Name}}},
+        {"  Small = {F0F1}", {{2, 5, TTextPiece::Name}, {10, 6, TTextPiece::Binary}}},
+        {"    0A0B0C0D}", {{4, 9, TTextPiece::Binary}}},
+        {"  Value = 1.5E+10", {{2, 5, TTextPiece::Name}, {10, 7, TTextPiece::Number}}},
+        {"", {}},
+    };
+    for (const auto& c : cases) {
+        std::vector<TTextSpan> spans;
+        StructureOfLine(c.Line, spans);
+        ASSERT_EQ(spans.size(), c.Spans.size()) << c.Line;
+        for (std::size_t i = 0; i < spans.size(); ++i) {
+            EXPECT_EQ(spans[i].Start, std::get<0>(c.Spans[i])) << c.Line << " " << i;
+            EXPECT_EQ(spans[i].Size, std::get<1>(c.Spans[i])) << c.Line << " " << i;
+            EXPECT_EQ(spans[i].Piece, std::get<2>(c.Spans[i])) << c.Line << " " << i;
+        }
+    }
+}
+
+TEST(TextSearch, FindsForwardBackwardAndCounts) {
+    const std::string text = "aaaa Caption CAPTION caf\xC9 caf\xE9";
+    const TTextSearch any("caption", false), exact("Caption", true);
+    EXPECT_EQ(any.Next(text, 0), 5u);
+    EXPECT_EQ(any.Next(text, 6), 13u);
+    EXPECT_EQ(any.Next(text, 14), std::string_view::npos);
+    EXPECT_EQ(exact.Next(text, 6), std::string_view::npos);
+    EXPECT_EQ(any.Previous(text, text.size()), 13u);
+    EXPECT_EQ(any.Previous(text, 13), 5u);
+    EXPECT_EQ(any.Previous(text, 5), std::string_view::npos);
+    EXPECT_EQ(any.Count(text, 6).Total, 2u);
+    EXPECT_EQ(any.Count(text, 6).Before, 1u);
+    EXPECT_EQ(exact.Count(text, text.size()).Total, 1u);
+    // Overlapping matches, and the letters of Windows-1252 in both cases.
+    const TTextSearch aa("aa", false);
+    EXPECT_EQ(aa.Count(text, text.size()).Total, 3u);
+    EXPECT_EQ(aa.Previous(text, 3), 2u);
+    EXPECT_EQ(TTextSearch("CAF\xE9", false).Count(text, 0).Total, 2u);
+    EXPECT_EQ(TTextSearch("CAF\xE9", true).Count(text, 0).Total, 0u);
+    EXPECT_EQ(TTextSearch("", false).Next(text, 0), std::string_view::npos);
+    EXPECT_EQ(TTextSearch("longer than the whole text", false).Previous("short", 5),
+              std::string_view::npos);
+    // A pattern whose borders matter: the match after a false start inside it.
+    EXPECT_EQ(TTextSearch("abab", true).Next("abaabab", 0), 3u);
+    EXPECT_EQ(TTextSearch("abab", true).Previous("ababaab", 7), 0u);
+}
+
+} // namespace
+} // namespace vorlith
