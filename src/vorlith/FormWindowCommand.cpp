@@ -47,8 +47,7 @@ int RunFormWindowCommand(const CommandLine& commandLine, char* programName) {
     std::string failure;
     ResourceInfo info;
     if (!module) {
-        failure = OpenFailureReason(errorCode) + commandLine.FileName + "\nError " +
-                  std::to_string(errorCode);
+        failure = OpenFailureMessage(errorCode, commandLine.FileName, "\n");
     } else if (const std::optional<ResourceId> type = FindFormsType(*module);
                !type || !FindFormNamed(*module, *type, commandLine.FormName, info)) {
         failure = commandLine.FileName + ": " + NoFormNamed(commandLine.FormName);
