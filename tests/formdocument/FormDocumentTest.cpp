@@ -6,6 +6,7 @@
 #include "base/Streams.h"
 #include "formdocument/FormEnums.h"
 #include "formstream/FormStreamToText.h"
+#include "support/FormReading.h"
 #include "writers/FormStreamWriter.h"
 
 #include <gtest/gtest.h>
@@ -17,23 +18,7 @@ namespace {
 using test::FormStreamWriter;
 
 std::string MessageOf(const std::vector<std::uint8_t>& bytes, const TFormLimits& limits = {}) {
-    try {
-        ReadFormDocument(bytes, limits);
-    } catch (const EReadError& error) {
-        return error.Message();
-    }
-    return "no failure";
-}
-
-std::string ConversionMessageOf(const std::vector<std::uint8_t>& bytes) {
-    TMemoryStream input(bytes);
-    TMemoryStream output;
-    try {
-        FormStreamToText(input, output);
-    } catch (const EReadError& error) {
-        return error.Message();
-    }
-    return "no failure";
+    return test::ReadFailureOf([&] { ReadFormDocument(bytes, limits); });
 }
 
 TEST(FormDocument, KeepsObjectsPropertiesAndEveryValueTyped) {
@@ -163,40 +148,25 @@ TEST(FormDocument, FailsAsTheConversionFailsForWhatIsNoForm) {
     };
     for (const auto& c : cases) {
         EXPECT_EQ(MessageOf(c.Stream), c.Message) << c.What;
-        EXPECT_EQ(ConversionMessageOf(c.Stream), c.Message) << c.What;
+        EXPECT_EQ(test::ConversionFailureOf(c.Stream), c.Message) << c.What;
     }
 }
 
-std::vector<std::uint8_t> Nested(int objects, int lists) {
-    FormStreamWriter w;
-    w.Signature();
-    for (int i = 0; i < objects; ++i)
-        w.Object("TPanel", "P").EndList();
-    w.Object("TPanel", "Last").Property("Items");
-    for (int i = 0; i < lists; ++i)
-        w.BeginList();
-    for (int i = 0; i < lists; ++i)
-        w.EndList();
-    w.EndList().EndList();
-    for (int i = 0; i < objects; ++i)
-        w.EndList();
-    return w.Bytes();
-}
-
 TEST(FormDocument, NestingStopsWhereTheConversionStopsOrWhereTheLimitsSay) {
-    const std::vector<std::uint8_t> deepest = Nested(1000, 23), tooDeep = Nested(1000, 24);
-    EXPECT_EQ(MessageOf(deepest), "no failure");
-    EXPECT_EQ(ConversionMessageOf(deepest), "no failure");
+    const std::vector<std::uint8_t> deepest = test::NestedForm(1000, 23),
+                                    tooDeep = test::NestedForm(1000, 24);
+    EXPECT_EQ(MessageOf(deepest), test::NoFailure);
+    EXPECT_EQ(test::ConversionFailureOf(deepest), test::NoFailure);
     EXPECT_EQ(MessageOf(tooDeep), SNestingTooDeep);
-    EXPECT_EQ(ConversionMessageOf(tooDeep), SNestingTooDeep);
-    EXPECT_EQ(MessageOf(Nested(0, 5000)), SNestingTooDeep);
+    EXPECT_EQ(test::ConversionFailureOf(tooDeep), SNestingTooDeep);
+    EXPECT_EQ(MessageOf(test::NestedForm(0, 5000)), SNestingTooDeep);
 
     TFormLimits shallow;
     shallow.MaxDepth = 4;
     shallow.DepthFailure = SInvalidImage;
-    EXPECT_EQ(MessageOf(Nested(2, 1), shallow), "no failure");
-    EXPECT_EQ(MessageOf(Nested(2, 2), shallow), SInvalidImage);
-    EXPECT_EQ(MessageOf(Nested(4, 0), shallow), SInvalidImage);
+    EXPECT_EQ(MessageOf(test::NestedForm(2, 1), shallow), test::NoFailure);
+    EXPECT_EQ(MessageOf(test::NestedForm(2, 2), shallow), SInvalidImage);
+    EXPECT_EQ(MessageOf(test::NestedForm(4, 0), shallow), SInvalidImage);
 }
 
 TEST(FormDocument, KeepsAtMostSoManyObjectsAndCountsTheRest) {
