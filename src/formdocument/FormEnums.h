@@ -27,6 +27,25 @@ inline constexpr std::string_view FontStyleNames[] = {"fsBold", "fsItalic", "fsU
 inline constexpr std::string_view ScrollStyleNames[] = {"ssNone", "ssHorizontal", "ssVertical",
                                                         "ssBoth"};
 
+// Those that only the preview reads.
+inline constexpr std::string_view TextLayoutNames[] = {"tlTop", "tlCenter", "tlBottom"};
+inline constexpr std::string_view StaticBorderStyleNames[] = {"sbsNone", "sbsSingle", "sbsSunken"};
+inline constexpr std::string_view BitBtnKindNames[] = {
+    "bkCustom", "bkOK",    "bkCancel", "bkHelp",   "bkYes", "bkNo",
+    "bkClose",  "bkAbort", "bkRetry",  "bkIgnore", "bkAll"};
+inline constexpr std::string_view ComboBoxStyleNames[] = {
+    "csDropDown", "csSimple", "csDropDownList", "csOwnerDrawFixed", "csOwnerDrawVariable"};
+inline constexpr std::string_view CheckBoxStateNames[] = {"cbUnchecked", "cbChecked", "cbGrayed"};
+inline constexpr std::string_view BevelShapeNames[] = {
+    "bsBox", "bsFrame", "bsTopLine", "bsBottomLine", "bsLeftLine", "bsRightLine", "bsSpacer"};
+inline constexpr std::string_view ShapeTypeNames[] = {"stRectangle",   "stSquare",  "stRoundRect",
+                                                      "stRoundSquare", "stEllipse", "stCircle"};
+inline constexpr std::string_view TabPositionNames[] = {"tpTop", "tpBottom", "tpLeft", "tpRight"};
+inline constexpr std::string_view TickMarkNames[] = {"tmBottomRight", "tmTopLeft", "tmBoth"};
+inline constexpr std::string_view ToolButtonStyleNames[] = {"tbsButton", "tbsCheck", "tbsDropDown",
+                                                            "tbsSeparator", "tbsDivider"};
+inline constexpr std::string_view BevelKindNames[] = {"bkNone", "bkTile", "bkSoft", "bkFlat"};
+
 // The value that ident names among names; none when it names none of them.
 std::optional<int> EnumValue(TEnumNames names, std::string_view ident) noexcept;
 
