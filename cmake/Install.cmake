@@ -86,4 +86,11 @@ no desktop, for corpus scans on servers.")
 # dpkg-shlibdeps names the packages of the libraries that each program links, with their
 # versions: Debian's Qt 6 packages for the window, the C and C++ run-time libraries for both.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+
+# The window draws the classic Windows faces of a form with faces of the same metrics: Wine's
+# own (MS Sans Serif, Tahoma) and Liberation's (Arial, Times New Roman, Courier New). dpkg-shlibdeps
+# adds the libraries' packages to these.
+set(VORLITH_FONT_PACKAGES "fonts-wine, fonts-liberation2")
+set(CPACK_DEBIAN_WINDOW_PACKAGE_DEPENDS "${VORLITH_FONT_PACKAGES}")
+
 include(CPack)

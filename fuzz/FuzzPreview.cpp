@@ -15,7 +15,11 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     static int argc = 1;
     static char name[] = "FuzzPreview";
     static char* argv[] = {name, nullptr};
-    static QApplication application(argc, argv);
+    // Kept for the life of the process and never destroyed: a static application would be
+    // destroyed among the exit handlers, after Qt's own thread storage, and its destructor
+    // removes the fonts that the preview added to it.
+    static QApplication* application = new QApplication(argc, argv);
+    static_cast<void>(application);
     return 0;
 }
 

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installing and packaging: `cmake --install` of the release build into an empty prefix gives the
 # two programs, the desktop entry and the icon, and CPack makes two .deb packages: vorlith, the
-# window, which depends on Qt 6, and vorlith-dump, the companion, which depends on no Qt library.
+# window, which depends on Qt 6 and on the fonts that stand in for the Windows faces, and
+# vorlith-dump, the companion, which depends on no Qt library.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 scripts/install-deps.sh core gui fixtures package
@@ -76,7 +77,7 @@ check_deb() {
   ! grep -q '^E: ' <<<"$report" || fail "lintian reports errors on the $package .deb"
 }
 version=$("$prefix/bin/vorlith-dump" --version | cut -d' ' -f2)
-check_deb vorlith "libqt6widgets6 libqt6gui6 libqt6core6 libc6 libstdc++6" \
+check_deb vorlith "libqt6widgets6 libqt6gui6 libqt6core6 libc6 libstdc++6 fonts-wine fonts-liberation2" \
   "usr/bin/vorlith usr/share/applications/vorlith.desktop usr/share/icons/hicolor/48x48/apps/vorlith.png
    usr/share/man/man1/vorlith.1.gz usr/share/doc/vorlith/copyright usr/share/doc/vorlith/changelog.gz"
 check_deb vorlith-dump "libc6 libstdc++6" \

@@ -2,14 +2,17 @@
 // bytes to its preview window painted, for a form of 1,000 components of eight kinds; beside
 // what Qt alone takes to make, show and paint the same widgets with the same places and texts
 // in a window of the same size, measured in the same run. And the reading alone, beside the
-// conversion of the same stream to text.
+// conversion of the same stream to text. And the two layouts that the preview's budgets are
+// for: 80 pictures of 4,096 x 4,096 pixels, and 3,000 buttons of that size.
 #include "OffscreenBenchmarks.h"
 #include "base/Streams.h"
 #include "formstream/FormStreamToText.h"
 #include "preview/Pictures.h"
 #include "preview/Preview.h"
 #include "ui/qt/QtWidgets.h"
+#include "writers/FormShapes.h"
 #include "writers/FormStreamWriter.h"
+#include "writers/SavedImage.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -86,9 +89,8 @@ void Paint(QWidget& window) {
     window.repaint();
 }
 
-void PreviewForm(benchmark::State& state) {
-    const int count = static_cast<int>(state.range(0));
-    const std::vector<std::uint8_t> form = FormOfComponents(count);
+// Each iteration previews the form and paints it; the previous preview is destroyed untimed.
+void TimePreviews(benchmark::State& state, const std::vector<std::uint8_t>& form) {
     std::unique_ptr<TPreviewWindow> window;
     for (auto _ : state) {
         state.PauseTiming();
@@ -97,8 +99,13 @@ void PreviewForm(benchmark::State& state) {
         window = MakePreview(form, QStringLiteral("BIGFORM"));
         Paint(*window);
     }
-    state.counters["components"] = count;
     state.counters["stream_kB"] = static_cast<double>(form.size()) / 1024;
+}
+
+void PreviewForm(benchmark::State& state) {
+    const int count = static_cast<int>(state.range(0));
+    TimePreviews(state, FormOfComponents(count));
+    state.counters["components"] = count;
 }
 
 // The same widgets made by hand: each kind's Qt widget at its place with its text, the list
@@ -182,6 +189,15 @@ void PreviewFormBaseline(benchmark::State& state) {
     state.counters["components"] = count;
 }
 
+// A hostile layout from its bytes to its preview painted: range 0 the pictures, 1 the buttons.
+void PreviewHostileForm(benchmark::State& state) {
+    const std::vector<std::uint8_t> form =
+        state.range(0) == 0
+            ? vorlith::test::ManyPicturesForm(80, vorlith::test::LargeOneBitPng(MaxPictureSide))
+            : vorlith::test::ManyButtonsForm(3000);
+    TimePreviews(state, form);
+}
+
 // The reading alone, into the tree that the preview draws, beside the conversion of the same
 // stream to its form text: both walk every byte of it with the same reader.
 void ReadTree(benchmark::State& state) {
@@ -204,6 +220,7 @@ void ReadTreeBaseline(benchmark::State& state) {
 
 BENCHMARK(PreviewForm)->Arg(1000)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(PreviewFormBaseline)->Arg(1000)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(PreviewHostileForm)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(ReadTree)->Arg(1000)->Unit(benchmark::kMillisecond);
 BENCHMARK(ReadTreeBaseline)->Arg(1000)->Unit(benchmark::kMillisecond);
 

@@ -3,6 +3,7 @@
 #include <QBuffer>
 #include <QImageReader>
 #include <cstring>
+#include <png.h>
 #include <string_view>
 
 namespace vorlith {
@@ -109,7 +110,66 @@ TPictureFile PictureAt(std::span<const std::uint8_t> b) {
     return {};
 }
 
-QImage Decode(const TPictureFile& file) {
+// Decoders tell of damaged pictures on the log; the preview only leaves them out.
+class TQuietDecoders {
+public:
+    TQuietDecoders() : FPrevious(qInstallMessageHandler(Ignore)) {}
+    ~TQuietDecoders() { qInstallMessageHandler(FPrevious); }
+    TQuietDecoders(const TQuietDecoders&) = delete;
+    TQuietDecoders& operator=(const TQuietDecoders&) = delete;
+
+private:
+    static void Ignore(QtMsgType, const QMessageLogContext&, const QString&) {}
+    QtMessageHandler FPrevious;
+};
+
+// A PNG picture decoded with the library's own error handling, which keeps the reason for a
+// damaged picture to itself (where the toolkit's decoder lets the library print it).
+QImage DecodePng(std::span<const std::uint8_t> bytes, TPreviewBudget* budget) {
+    struct TPngImage : png_image {
+        TPngImage() : png_image{} { version = PNG_IMAGE_VERSION; }
+        ~TPngImage() { png_image_free(this); }
+        TPngImage(const TPngImage&) = delete;
+        TPngImage& operator=(const TPngImage&) = delete;
+    } png;
+    if (!png_image_begin_read_from_memory(&png, bytes.data(), bytes.size()) ||
+        !SideFits(png.width) || !SideFits(png.height) ||
+        (budget && !budget->TakePicture(std::int64_t{png.width} * png.height)))
+        return {};
+    // A byte a pixel where the picture has a palette or only greys; otherwise four, in the
+    // order that the image's 32-bit words hold them.
+    const png_uint_32 colours = Q_BYTE_ORDER == Q_LITTLE_ENDIAN ? PNG_FORMAT_BGRA : PNG_FORMAT_ARGB;
+    QImage::Format format = QImage::Format_ARGB32;
+    if (png.format & PNG_FORMAT_FLAG_COLORMAP) {
+        png.format = PNG_FORMAT_RGBA | PNG_FORMAT_FLAG_COLORMAP;
+        format = QImage::Format_Indexed8;
+    } else if (!(png.format & (PNG_FORMAT_FLAG_COLOR | PNG_FORMAT_FLAG_ALPHA))) {
+        png.format = PNG_FORMAT_GRAY;
+        format = QImage::Format_Grayscale8;
+    } else {
+        png.format = colours;
+    }
+    QImage image(static_cast<int>(png.width), static_cast<int>(png.height), format);
+    std::uint8_t colourMap[256 * 4] = {};
+    if (image.isNull() ||
+        !png_image_finish_read(&png, nullptr, image.bits(),
+                               static_cast<png_int_32>(image.bytesPerLine()), colourMap))
+        return {};
+    if (format == QImage::Format_Indexed8) {
+        QList<QRgb> table;
+        for (png_uint_32 i = 0; i < png.colormap_entries && i < 256; ++i)
+            table << qRgba(colourMap[4 * i], colourMap[4 * i + 1], colourMap[4 * i + 2],
+                           colourMap[4 * i + 3]);
+        table.resize(256);
+        image.setColorTable(table);
+    }
+    return image;
+}
+
+QImage Decode(const TPictureFile& file, TPreviewBudget* budget) {
+    if (std::strcmp(file.Format, "PNG") == 0)
+        return DecodePng(file.Bytes, budget);
+    const TQuietDecoders quiet;
     QByteArray bytes = QByteArray::fromRawData(reinterpret_cast<const char*>(file.Bytes.data()),
                                                static_cast<qsizetype>(file.Bytes.size()));
     QBuffer buffer(&bytes);
@@ -118,6 +178,11 @@ QImage Decode(const TPictureFile& file) {
     reader.setAutoTransform(false);
     const QSize size = reader.size();
     if (size.isValid() && (!SideFits(size.width()) || !SideFits(size.height())))
+        return {};
+    // Pixels are counted before they are decoded: a picture whose size its header does not
+    // tell is not decoded within a budget.
+    if (budget &&
+        (!size.isValid() || !budget->TakePicture(std::int64_t{size.width()} * size.height())))
         return {};
     QImage image;
     if (!reader.read(&image))
@@ -129,7 +194,7 @@ QImage Decode(const TPictureFile& file) {
 
 } // namespace
 
-QImage ReadPicture(std::span<const std::uint8_t> data) {
+QImage ReadPicture(std::span<const std::uint8_t> data, TPreviewBudget* budget) {
     // Where the picture file may begin: at once (an icon), behind a 4-byte size (a glyph), or
     // behind the graphic's class name, with or without a size after it.
     std::size_t starts[4] = {0, 4, 0, 0};
@@ -143,9 +208,64 @@ QImage ReadPicture(std::span<const std::uint8_t> data) {
         if (starts[i] >= data.size())
             continue;
         if (TPictureFile file = PictureAt(data.subspan(starts[i])); file.Format)
-            return Decode(file);
+            return Decode(file, budget);
     }
     return {};
+}
+
+std::vector<QImage> ReadImageList(std::span<const std::uint8_t> data, QSize imageSize,
+                                  TPreviewBudget& budget) {
+    // An image list stream's header: "IL", version, count, capacity, growth, image width and
+    // height, background colour, flags, overlays; 28 bytes before the bitmap.
+    constexpr std::size_t HeaderSize = 28;
+    constexpr std::uint16_t MaskFlag = 1;
+    QImage picture, mask;
+    int columns = 0, count = 0;
+    for (std::size_t at : {std::size_t{0}, std::size_t{4}}) {
+        if (data.size() < at + HeaderSize || data[at] != 'I' || data[at + 1] != 'L')
+            continue;
+        const std::uint8_t* h = &data[at];
+        count = Le16(h + 4);
+        imageSize = {Le16(h + 10), Le16(h + 12)};
+        const TPictureFile images = BitmapAt(data.subspan(at + HeaderSize));
+        if (!images.Format || !SideFits(imageSize.width()) || !SideFits(imageSize.height()))
+            return {};
+        picture = Decode(images, &budget);
+        if (Le16(h + 18) & MaskFlag)
+            if (const TPictureFile masks =
+                    BitmapAt(data.subspan(at + HeaderSize + images.Bytes.size()));
+                masks.Format)
+                mask = Decode(masks, &budget);
+        columns = 4;
+        break;
+    }
+    if (!columns) {
+        picture = ReadPicture(data, &budget);
+        columns = std::max(1, picture.width() / std::max(1, imageSize.width()));
+        count = columns * (picture.height() / std::max(1, imageSize.height()));
+    }
+    if (picture.isNull())
+        return {};
+    picture = picture.convertToFormat(QImage::Format_ARGB32);
+    if (mask.size() == picture.size()) {
+        // Where the mask is set, the image is transparent.
+        const QImage bits = mask.convertToFormat(QImage::Format_RGB32);
+        for (int y = 0; y < picture.height(); ++y) {
+            auto* line = reinterpret_cast<QRgb*>(picture.scanLine(y));
+            for (int x = 0; x < picture.width(); ++x)
+                if (qGray(bits.pixel(x, y)) > 127)
+                    line[x] = qRgba(0, 0, 0, 0);
+        }
+    }
+    std::vector<QImage> images;
+    for (int i = 0; i < count; ++i) {
+        const QRect cell(i % columns * imageSize.width(), i / columns * imageSize.height(),
+                         imageSize.width(), imageSize.height());
+        if (!picture.rect().contains(cell))
+            break;
+        images.push_back(picture.copy(cell));
+    }
+    return images;
 }
 
 QImage TransparentGlyph(const QImage& glyph) {

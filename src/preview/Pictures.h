@@ -3,9 +3,13 @@
 // only then decoded.
 #pragma once
 
+#include "preview/PreviewLayout.h"
+
 #include <QImage>
+#include <QSize>
 #include <cstdint>
 #include <span>
+#include <vector>
 
 namespace vorlith {
 
@@ -14,8 +18,15 @@ inline constexpr int MaxPictureSide = 4096;
 
 // The picture of a Picture.Data, Glyph.Data or Icon.Data value: the graphic's class name as a
 // short string, a 4-byte size, or neither, before the picture file itself. A null image when
-// none is found or it cannot be read.
-QImage ReadPicture(std::span<const std::uint8_t> data);
+// none is found or it cannot be read (silently: a damaged picture is only left out), or when
+// the budget, where one is given, has no room for its pixels.
+QImage ReadPicture(std::span<const std::uint8_t> data, TPreviewBudget* budget = nullptr);
+
+// The images of an image list's bitmap: an image list stream ("IL", its header and a bitmap of
+// the images in rows of four, with their mask after it) or a picture of images of the given
+// size side by side. None when neither can be read.
+std::vector<QImage> ReadImageList(std::span<const std::uint8_t> data, QSize imageSize,
+                                  TPreviewBudget& budget);
 
 // A glyph's picture with the colour of its bottom left pixel made transparent, as a button draws
 // its glyph.

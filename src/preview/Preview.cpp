@@ -16,6 +16,7 @@
 #include <QShowEvent>
 #include <algorithm>
 #include <qdrawutil.h>
+#include <utility>
 
 namespace vorlith {
 
@@ -187,31 +188,129 @@ const TPreviewObject* FindObject(const TPreviewObject& parent, std::string_view 
     return nullptr;
 }
 
+const TPreviewObject* FindNested(const TPreviewObject& parent, std::string_view name) {
+    if (const TPreviewObject* found = FindObject(parent, name))
+        return found;
+    for (const TPreviewObject& child : parent.Children)
+        if (const TPreviewObject* found = FindNested(child, name))
+            return found;
+    return nullptr;
+}
+
+// Names of objects, as many as the status line names, with how many more there are.
+QString NamesOf(const std::vector<const TPreviewObject*>& objects, bool withClass) {
+    QStringList names;
+    for (const TPreviewObject* object : objects)
+        if (names.size() < MaxNamedInStatus)
+            names << QStringFrom1252(withClass ? object->Name + ": " + object->ClassName
+                                               : object->Name);
+    QString line = names.join(QStringLiteral(", "));
+    if (const auto more = static_cast<int>(objects.size()) - static_cast<int>(names.size());
+        more > 0)
+        line += " and " + QString::number(more) + " more";
+    return line + u'.';
+}
+
+// The edge that BevelKind draws inside a control's border, over what the control draws.
+class QtBevelEdge final : public QWidget {
+public:
+    QtBevelEdge(QWidget& control, TBevelKind kind, TEdges sides)
+        : QWidget(&control), FKind(kind), FSides(sides) {
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        control.installEventFilter(this);
+        setGeometry(control.rect());
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched == parent() && event->type() == QEvent::Resize) {
+            setGeometry(parentWidget()->rect());
+            raise();
+        }
+        return false;
+    }
+
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        const QPalette& palette = parentWidget()->palette();
+        const auto frame = [&](QRect r, const QColor& topLeft, const QColor& bottomRight) {
+            p.setPen(topLeft);
+            if (FSides.Top)
+                p.drawLine(r.topLeft(), r.topRight());
+            if (FSides.Left)
+                p.drawLine(r.topLeft(), r.bottomLeft());
+            p.setPen(bottomRight);
+            if (FSides.Bottom)
+                p.drawLine(r.bottomLeft(), r.bottomRight());
+            if (FSides.Right)
+                p.drawLine(r.topRight(), r.bottomRight());
+        };
+        const QColor dark = palette.color(QPalette::Dark);
+        const QColor light = palette.color(QPalette::Light);
+        if (FKind == bkFlat) {
+            frame(rect(), dark, dark);
+            return;
+        }
+        frame(rect(), dark, light); // the outer edge lowered, the inner one raised
+        frame(rect().adjusted(FSides.Left ? 1 : 0, FSides.Top ? 1 : 0, FSides.Right ? -1 : 0,
+                              FSides.Bottom ? -1 : 0),
+              light, FKind == bkSoft ? palette.color(QPalette::Mid) : dark);
+    }
+
+private:
+    TBevelKind FKind;
+    TEdges FSides;
+};
+
 } // namespace
 
 struct TPreviewWindow::TBuilder final : TChildBuilder {
     TPreviewWindow& Window;
+    const TPreviewObject& Root;
     const TPreviewObject* Menu = nullptr;
     std::vector<const TPreviewObject*> NotDrawn;
+    std::vector<const TPreviewObject*> PagesNotShown;
+    TPreviewBudget Budgets;
+    // The size of the area whose children are being made, for the painting budget.
+    QSize Extent;
     int Drawn = 0;
+    int DrawnByName = 0;
     int Hidden = 0;
-    int TooDeep = 0;
+    int LeftOut = 0;
     int InnerWidgets = 0;
     int Depth = 0;
     std::vector<std::pair<const TPreviewObject*, QWidget*>> Made;
 
-    explicit TBuilder(TPreviewWindow& window) : Window(window) {}
+    TBuilder(TPreviewWindow& window, const TPreviewObject& root) : Window(window), Root(root) {}
 
     void BuildChildren(const TPreviewObject& object, QWidget& area, QMargins margins,
                        const TPreviewStyle& style,
-                       bool (*include)(const TPreviewObject& child) = nullptr) override {
-        auto* placer = new QtPlacer(area, margins);
+                       bool (*include)(const TPreviewObject& child) = nullptr,
+                       QPoint origin = {}) override {
+        if (object.Children.empty())
+            return;
+        auto* placer = new QtPlacer(area, margins, origin);
+        // A page-like container shows its active page, filling it, and none of the others.
+        const TPages pages = IsPageLike(object) ? PagesOf(object) : TPages{};
         ++Depth;
-        for (const TPreviewObject& child : object.Children)
-            if (!include || include(child))
-                BuildControl(child, area, *placer, style);
+        for (const TPreviewObject& child : object.Children) {
+            if (include && !include(child))
+                continue;
+            const bool page =
+                std::find(pages.Pages.begin(), pages.Pages.end(), &child) != pages.Pages.end();
+            if (page && &child != pages.Active)
+                PagesNotShown.push_back(&child);
+            else
+                BuildControl(child, area, *placer, style, page);
+        }
         --Depth;
         placer->Place();
+    }
+
+    TPreviewBudget& Budget() override { return Budgets; }
+
+    const TPreviewObject* FindComponent(std::string_view name) const override {
+        return name.empty() ? nullptr : FindNested(Root, name);
     }
 
     int TakeWidgetRoom(int count) override {
@@ -228,26 +327,56 @@ struct TPreviewWindow::TBuilder final : TChildBuilder {
     }
 
     void BuildControl(const TPreviewObject& object, QWidget& area, QtPlacer& placer,
-                      const TPreviewStyle& parent) {
+                      const TPreviewStyle& parent, bool page) {
         const TPreviewKind* kind = FindPreviewKind(object.ClassName);
+        bool byName = false;
         if (!kind) {
             if (&object == Menu)
                 return;
-            if (!object.Find("Width") && !object.Find("Height")) {
+            const TKindByName named = KindByName(object.ClassName);
+            if (named.Match == TKindByName::Control) {
+                kind = FindPreviewKind(named.KindClass);
+                byName = true;
+            } else if (page) {
+                kind = &PagePreviewKind();
+            } else if (named.Match == TKindByName::NotControl ||
+                       (!object.Find("Width") && !object.Find("Height"))) {
                 NotDrawn.push_back(&object);
                 return;
+            } else {
+                kind = &FramePreviewKind();
             }
-            kind = &FramePreviewKind();
         }
         if (!BooleanOf(object, "Visible", true)) {
             ++Hidden;
             return;
         }
         if (Depth > MaxDrawnDepth) {
-            TooDeep += ObjectsIn(object);
+            LeftOut += ObjectsIn(object);
             return;
         }
         ++Drawn;
+        DrawnByName += byName;
+
+        const TAlign align =
+            page ? alClient
+                 : static_cast<TAlign>(IdentIndexOf(
+                       object, "Align",
+                       {"alNone", "alTop", "alBottom", "alLeft", "alRight", "alClient"},
+                       kind->Align));
+        const TBounds bounds = BoundsOf(object, *kind);
+        // The area it paints: its own size, or its parent's along the edge it is aligned to.
+        const QSize extent(align == alTop || align == alBottom || align == alClient ? Extent.width()
+                                                                                    : bounds.Width,
+                           align == alLeft || align == alRight || align == alClient
+                               ? Extent.height()
+                               : bounds.Height);
+        if (!Budgets.TakePaint(std::int64_t{extent.width()} * extent.height())) {
+            // Only its outline, with nothing inside it.
+            placer.AddOutline(bounds, align, MarginsOf(object));
+            LeftOut += ObjectsIn(object) - 1;
+            return;
+        }
 
         TPreviewStyle style;
         style.Font = FontOf(object, parent.Font);
@@ -258,9 +387,13 @@ struct TPreviewWindow::TBuilder final : TChildBuilder {
         style.Color = ColorOf(object.Find("Color")).value_or(parentColor ? parent.Color : absent);
         style.WindowRole = kind->Color == kcWindow ? parent.WindowRole : style.Color;
 
-        TMakeRequest request{object,  area, style,   *this, BoundsOf(object, *kind),
-                             nullptr, {},   nullptr, false};
+        TMakeRequest request{object, area, style,   *this, bounds, nullptr,
+                             {},     {},   nullptr, false, false,  -1};
+        const TEdges bevel = BevelEdgesOf(object);
+        request.ClientOrigin = {bevel.Left, bevel.Top};
+        const QSize outer = std::exchange(Extent, extent);
         QWidget* widget = kind->Make(request);
+        request.ClientMargins += QMargins(bevel.Left, bevel.Top, bevel.Right, bevel.Bottom);
         widget->setObjectName(QStringFrom1252(object.Name));
         Made.emplace_back(&object, widget);
         ApplyStyle(*widget, style, parent, kind->Color, request.Transparent);
@@ -270,18 +403,21 @@ struct TPreviewWindow::TBuilder final : TChildBuilder {
             const QSize text = request.SizedToText->TextSize();
             request.Bounds.Width = text.width();
             request.Bounds.Height = text.height();
+        } else if (request.CaptionIndent >= 0) {
+            FitCaption(*widget, TextOf(object, "Caption"),
+                       request.Bounds.Width - request.CaptionIndent);
         }
-        const TAlign align = static_cast<TAlign>(IdentIndexOf(
-            object, "Align", {"alNone", "alTop", "alBottom", "alLeft", "alRight", "alClient"},
-            kind->Align));
-        placer.Add(*widget, request.Bounds, align);
+        if (const TBevelKind bevelKind = BevelKindOf(object); bevelKind != bkNone)
+            new QtBevelEdge(*widget, bevelKind, bevel);
+        placer.Add(*widget, request.Bounds, align, MarginsOf(object));
         if (Depth == 1 && widget->focusPolicy() != Qt::NoFocus)
             if (const TPreviewValue* order = object.Find("TabOrder");
                 order && order->Kind == TPreviewValue::Integer && order->Int >= 0)
                 Window.FTabOrder.emplace_back(order->Int, widget);
         if (!request.BuildsOwnChildren)
             BuildChildren(object, request.ClientArea ? *request.ClientArea : *widget,
-                          request.ClientMargins, style);
+                          request.ClientMargins, style, nullptr, request.ClientOrigin);
+        Extent = outer;
     }
 
     static TBounds BoundsOf(const TPreviewObject& object, const TPreviewKind& kind) {
@@ -325,7 +461,7 @@ struct TPreviewWindow::TBuilder final : TChildBuilder {
 TPreviewWindow::TPreviewWindow(const TPreviewTree& tree, QWidget* parent)
     : QWidget(parent, Qt::Window) {
     const TPreviewObject& form = tree.Root;
-    TBuilder builder(*this);
+    TBuilder builder(*this, form);
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -335,7 +471,7 @@ TPreviewWindow::TPreviewWindow(const TPreviewTree& tree, QWidget* parent)
     QImage icon;
     if (const TPreviewValue* data = form.Find("Icon.Data");
         data && data->Kind == TPreviewValue::Binary)
-        icon = ReadPicture(data->Bytes);
+        icon = ReadPicture(data->Bytes, &builder.Budgets);
     if (!icon.isNull())
         setWindowIcon(QIcon(QPixmap::fromImage(icon)));
     auto* frame = new QtFormFrame(form, icon, this);
@@ -380,6 +516,7 @@ TPreviewWindow::TPreviewWindow(const TPreviewTree& tree, QWidget* parent)
             AddMenuItems(*bar, *found, 0);
             builder.Made.emplace_back(found, bar);
         }
+    builder.Extent = client->size();
     builder.BuildChildren(form, *client, {}, style);
     builder.Made.emplace_back(&form, frame);
     IndexComponents(tree, builder.Made);
@@ -397,22 +534,23 @@ TPreviewWindow::TPreviewWindow(const TPreviewTree& tree, QWidget* parent)
     if (form.Inherited)
         parts << QStringLiteral("This form inherits from a form that is not part of it: only "
                                 "what its own layout holds is drawn.");
-    QStringList names;
-    for (const TPreviewObject* object : builder.NotDrawn)
-        if (names.size() < MaxNamedInStatus)
-            names << QStringFrom1252(object->Name + ": " + object->ClassName);
-    if (!builder.NotDrawn.empty()) {
-        QString line = "Not drawn: " + names.join(QStringLiteral(", "));
-        const auto more =
-            static_cast<int>(builder.NotDrawn.size()) - static_cast<int>(names.size());
-        if (more > 0)
-            line += " and " + QString::number(more) + " more";
-        parts << line + u'.';
-    }
+    if (!builder.NotDrawn.empty())
+        parts << "Not drawn: " + NamesOf(builder.NotDrawn, true);
+    if (!builder.PagesNotShown.empty())
+        parts << "Pages not shown: " + NamesOf(builder.PagesNotShown, false);
     if (builder.Hidden > 0)
         parts << Counted(builder.Hidden, "hidden component", "hidden components") + u'.';
-    if (const int leftOut = tree.ObjectsLeftOut + builder.TooDeep; leftOut > 0)
+    if (const int leftOut = tree.ObjectsLeftOut + builder.LeftOut; leftOut > 0)
         parts << Counted(leftOut, "more component", "more components") + " left out.";
+    if (const int empty = builder.Budgets.PicturesLeftEmpty(); empty > 0)
+        parts << Counted(empty, "picture", "pictures") +
+                     " left empty: the preview holds no more picture pixels.";
+    if (const int outlined = builder.Budgets.ControlsOutlined(); outlined > 0)
+        parts << Counted(outlined, "component", "components") +
+                     " drawn as outlines: the preview paints no more control area.";
+    if (builder.DrawnByName > 0)
+        parts.prepend(QString::number(builder.DrawnByName) +
+                      " drawn as the kind that their class name names.");
     parts.prepend(Counted(builder.Drawn, "component", "components") + " drawn.");
     FStatus->setText(parts.join(u' '));
 }

@@ -34,47 +34,9 @@ QString QStringFromText(std::string_view text) {
     return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 }
 
-int Clamped(long long value, int low, int high) {
-    return static_cast<int>(std::clamp<long long>(value, low, high));
-}
-
-int IntegerOf(const TPreviewObject& object, std::string_view name, int absent) {
-    const TPreviewValue* value = object.Find(name);
-    return value && value->Kind == TPreviewValue::Integer ? value->Int : absent;
-}
-
-bool BooleanOf(const TPreviewObject& object, std::string_view name, bool absent) {
-    const TPreviewValue* value = object.Find(name);
-    return value && value->Kind == TPreviewValue::Boolean ? value->Int != 0 : absent;
-}
-
-std::string IdentOf(const TPreviewObject& object, std::string_view name, std::string_view absent) {
-    const TPreviewValue* value = object.Find(name);
-    return std::string(value && value->Kind == TPreviewValue::Ident ? std::string_view(value->Text)
-                                                                    : absent);
-}
-
 QString TextOf(const TPreviewObject& object, std::string_view name, const QString& absent) {
     const TPreviewValue* value = object.Find(name);
     return value && value->Kind == TPreviewValue::String ? QStringFromText(value->Text) : absent;
-}
-
-std::vector<std::string> StringsOf(const TPreviewObject& object, std::string_view name) {
-    const TPreviewValue* value = object.Find(name);
-    return value && value->Kind == TPreviewValue::List ? value->Strings
-                                                       : std::vector<std::string>{};
-}
-
-int IdentIndexOf(const TPreviewObject& object, std::string_view name,
-                 std::initializer_list<std::string_view> names, int absent) {
-    const std::string ident = IdentOf(object, name);
-    int index = 0;
-    for (std::string_view candidate : names) {
-        if (ident == candidate)
-            return index;
-        ++index;
-    }
-    return absent;
 }
 
 namespace {
@@ -91,17 +53,17 @@ QString CaptionOf(const TMakeRequest& r) {
     return TextOf(r.Object, "Caption");
 }
 
-QImage PictureOf(const TPreviewObject& object, std::string_view name) {
+QImage PictureOf(const TPreviewObject& object, std::string_view name, TPreviewBudget& budget) {
     const TPreviewValue* value = object.Find(name);
     if (!value || value->Kind != TPreviewValue::Binary)
         return {};
-    return ReadPicture(value->Bytes);
+    return ReadPicture(value->Bytes, &budget);
 }
 
 // A button's glyph: the first of its NumGlyphs pictures side by side, its bottom left colour
 // transparent.
-QIcon GlyphOf(const TPreviewObject& object) {
-    QImage glyph = PictureOf(object, "Glyph.Data");
+QIcon GlyphOf(const TPreviewObject& object, TPreviewBudget& budget) {
+    QImage glyph = PictureOf(object, "Glyph.Data", budget);
     if (glyph.isNull())
         return {};
     const int count = Clamped(IntegerOf(object, "NumGlyphs", 1), 1, 4);
@@ -132,6 +94,8 @@ QWidget* MakeLabel(TMakeRequest& r) {
     label->SetText(CaptionOf(r));
     if (BooleanOf(r.Object, "AutoSize", true))
         r.SizedToText = label;
+    else if (!BooleanOf(r.Object, "WordWrap", false))
+        r.CaptionIndent = 0;
     r.Transparent = BooleanOf(r.Object, "Transparent", false);
     return label;
 }
@@ -153,6 +117,8 @@ QWidget* MakeStaticText(TMakeRequest& r) {
     }
     if (BooleanOf(r.Object, "AutoSize", true))
         r.SizedToText = text;
+    else
+        r.CaptionIndent = 2 * text->frameWidth();
     return text;
 }
 
@@ -180,7 +146,7 @@ QWidget* MakeBitBtn(TMakeRequest& r) {
     auto* button = new QPushButton(caption, &r.Parent);
     button->setAutoDefault(false);
     button->setDefault(BooleanOf(r.Object, "Default", false));
-    const QIcon glyph = GlyphOf(r.Object);
+    const QIcon glyph = GlyphOf(r.Object, r.Builder.Budget());
     if (!glyph.isNull()) {
         button->setIcon(glyph);
         button->setIconSize(glyph.availableSizes().value(0).boundedTo({256, 256}));
@@ -191,7 +157,7 @@ QWidget* MakeBitBtn(TMakeRequest& r) {
 QWidget* MakeSpeedButton(TMakeRequest& r) {
     auto* button = new QToolButton(&r.Parent);
     button->setText(TextOf(r.Object, "Caption"));
-    const QIcon glyph = GlyphOf(r.Object);
+    const QIcon glyph = GlyphOf(r.Object, r.Builder.Budget());
     if (!glyph.isNull()) {
         button->setIcon(glyph);
         button->setIconSize(glyph.availableSizes().value(0).boundedTo({256, 256}));
@@ -286,6 +252,8 @@ QWidget* MakeCheckBox(TMakeRequest& r) {
                                     : Qt::Unchecked);
     if (IdentOf(r.Object, "Alignment") == "taLeftJustify")
         box->setLayoutDirection(Qt::RightToLeft);
+    r.CaptionIndent = box->style()->pixelMetric(QStyle::PM_IndicatorWidth, nullptr, box) +
+                      box->style()->pixelMetric(QStyle::PM_CheckBoxLabelSpacing, nullptr, box);
     return box;
 }
 
@@ -295,15 +263,59 @@ QWidget* MakeRadioButton(TMakeRequest& r) {
     button->setChecked(BooleanOf(r.Object, "Checked", false));
     if (IdentOf(r.Object, "Alignment") == "taLeftJustify")
         button->setLayoutDirection(Qt::RightToLeft);
+    r.CaptionIndent =
+        button->style()->pixelMetric(QStyle::PM_ExclusiveIndicatorWidth, nullptr, button) +
+        button->style()->pixelMetric(QStyle::PM_RadioButtonLabelSpacing, nullptr, button);
     return button;
 }
 
+// A group box as the system draws it: its background painted, the frame line through the
+// middle of the caption, the client area below the caption.
+class QtGroupBox final : public QGroupBox {
+public:
+    QtGroupBox(const QString& caption, QWidget* parent) : QGroupBox(caption, parent) {
+        setAutoFillBackground(true);
+        SetClientMargins();
+    }
+
+protected:
+    void changeEvent(QEvent* event) override {
+        QGroupBox::changeEvent(event); // which sets the margins of the style's own frame
+        if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange)
+            SetClientMargins();
+    }
+
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        const QFontMetrics metrics = fontMetrics();
+        const int middle = metrics.height() / 2;
+        const QRect frame(0, middle, width() - 2, height() - middle - 2);
+        p.setPen(palette().color(QPalette::Dark));
+        p.drawRect(frame);
+        p.setPen(palette().color(QPalette::Light));
+        p.drawRect(frame.translated(1, 1));
+        if (title().isEmpty())
+            return;
+        QString shown = title();
+        shown.remove(u'&');
+        const QRect caption(8, 0, metrics.horizontalAdvance(shown) + 4, metrics.height());
+        p.fillRect(caption, palette().brush(QPalette::Window));
+        p.setPen(palette().color(QPalette::WindowText));
+        p.drawText(caption.adjusted(2, 0, 0, 0),
+                   Qt::AlignLeft | Qt::AlignTop | Qt::TextShowMnemonic | Qt::TextSingleLine,
+                   title());
+    }
+
+private:
+    void SetClientMargins() { setContentsMargins(2, fontMetrics().height() + 2, 2, 2); }
+};
+
 QWidget* MakeGroupBox(TMakeRequest& r) {
-    return new QGroupBox(CaptionOf(r), &r.Parent);
+    return new QtGroupBox(CaptionOf(r), &r.Parent);
 }
 
 QWidget* MakeRadioGroup(TMakeRequest& r) {
-    auto* group = new QGroupBox(CaptionOf(r), &r.Parent);
+    auto* group = new QtGroupBox(CaptionOf(r), &r.Parent);
     const std::vector<std::string> items = StringsOf(r.Object, "Items.Strings");
     const int count =
         r.Builder.TakeWidgetRoom(static_cast<int>(std::min<std::size_t>(items.size(), 256)));
@@ -421,7 +433,7 @@ QWidget* MakeShape(TMakeRequest& r) {
 }
 
 QWidget* MakeImage(TMakeRequest& r) {
-    QImage picture = PictureOf(r.Object, "Picture.Data");
+    QImage picture = PictureOf(r.Object, "Picture.Data", r.Builder.Budget());
     if (BooleanOf(r.Object, "Transparent", false))
         picture = TransparentGlyph(picture);
     const bool stretch = BooleanOf(r.Object, "Stretch", false);
@@ -481,18 +493,17 @@ QTabWidget::TabPosition TabPositionOf(const TPreviewObject& object) {
 QWidget* MakePageControl(TMakeRequest& r) {
     auto* pages = new QTabWidget(&r.Parent);
     pages->setTabPosition(TabPositionOf(r.Object));
-    const std::string active = IdentOf(r.Object, "ActivePage");
+    const TPages sheets = PagesOf(r.Object);
     QWidget* shown = nullptr;
-    for (const TPreviewObject& child : r.Object.Children) {
-        if (child.ClassName != "TTabSheet" || !BooleanOf(child, "TabVisible", true) ||
-            !BooleanOf(child, "Visible", true))
+    for (const TPreviewObject* child : sheets.Pages) {
+        if (!BooleanOf(*child, "TabVisible", true) || !BooleanOf(*child, "Visible", true))
             continue;
         auto* page = new QWidget;
-        page->setObjectName(QStringFrom1252(child.Name));
-        pages->addTab(page, TextOf(child, "Caption", QStringFrom1252(child.Name)));
-        if (!active.empty() && child.Name == active)
+        page->setObjectName(QStringFrom1252(child->Name));
+        pages->addTab(page, TextOf(*child, "Caption", QStringFrom1252(child->Name)));
+        if (child == sheets.Active)
             shown = page;
-        r.Builder.BuildChildren(child, *page, {}, r.Style);
+        r.Builder.BuildChildren(*child, *page, {}, r.Style);
     }
     if (shown)
         pages->setCurrentWidget(shown);
@@ -672,14 +683,56 @@ QWidget* MakeStatusBar(TMakeRequest& r) {
     });
 }
 
+// The picture of a collection item: its own picture, or that of the first item of a collection
+// it holds.
+QImage ItemPicture(const TPreviewProperties& item, TPreviewBudget& budget, int depth = 0) {
+    for (const TPreviewProperty& property : item) {
+        if (property.Value.Kind == TPreviewValue::Binary && KeepsPictureBytes(property.Name))
+            return ReadPicture(property.Value.Bytes, &budget);
+        if (property.Value.Kind == TPreviewValue::Collection && depth < 2 &&
+            !property.Value.Items.empty())
+            if (QImage picture = ItemPicture(property.Value.Items.front(), budget, depth + 1);
+                !picture.isNull())
+                return picture;
+    }
+    return {};
+}
+
+// The images of an image list: cut from the one picture that holds them all, or one picture
+// per item of a collection it holds; none when it holds neither.
+std::vector<QImage> ListImages(const TPreviewObject& list, TPreviewBudget& budget) {
+    if (const TPreviewValue* bitmap = list.Find("Bitmap");
+        bitmap && bitmap->Kind == TPreviewValue::Binary)
+        return ReadImageList(bitmap->Bytes,
+                             {Clamped(IntegerOf(list, "Width", 16), 1, MaxPictureSide),
+                              Clamped(IntegerOf(list, "Height", 16), 1, MaxPictureSide)},
+                             budget);
+    for (const TPreviewProperty& property : list.Properties) {
+        if (property.Value.Kind != TPreviewValue::Collection)
+            continue;
+        std::vector<QImage> images;
+        bool any = false;
+        for (const TPreviewProperties& item : property.Value.Items) {
+            images.push_back(ItemPicture(item, budget));
+            any = any || !images.back().isNull();
+        }
+        if (any)
+            return images;
+    }
+    return {};
+}
+
 QWidget* MakeToolBar(TMakeRequest& r) {
     auto* bar = new QWidget(&r.Parent);
+    std::vector<QImage> images;
+    if (const TPreviewObject* list = r.Builder.FindComponent(IdentOf(r.Object, "Images")))
+        images = ListImages(*list, r.Builder.Budget());
     // Tool buttons without a place of their own follow each other from the left.
     const int buttonWidth = Clamped(IntegerOf(r.Object, "ButtonWidth", 23), 1, MaxPreviewExtent);
     const int buttonHeight = Clamped(IntegerOf(r.Object, "ButtonHeight", 22), 1, MaxPreviewExtent);
     const bool captions = BooleanOf(r.Object, "ShowCaptions", false);
     const bool flat = BooleanOf(r.Object, "Flat", false);
-    auto* placer = new QtPlacer(*bar);
+    auto* placer = new QtPlacer(*bar, {}, r.ClientOrigin);
     int left = 0;
     for (const TPreviewObject& child : r.Object.Children) {
         if (child.ClassName != "TToolButton" || !BooleanOf(child, "Visible", true))
@@ -702,6 +755,15 @@ QWidget* MakeToolBar(TMakeRequest& r) {
         } else {
             auto* button = new QToolButton(bar);
             button->setText(captions ? TextOf(child, "Caption") : QString());
+            if (const int index = IntegerOf(child, "ImageIndex", -1);
+                index >= 0 && static_cast<std::size_t>(index) < images.size() &&
+                !images[static_cast<std::size_t>(index)].isNull()) {
+                const QImage& image = images[static_cast<std::size_t>(index)];
+                button->setIcon(QIcon(QPixmap::fromImage(image)));
+                button->setIconSize(image.size());
+                button->setToolButtonStyle(captions ? Qt::ToolButtonTextUnderIcon
+                                                    : Qt::ToolButtonIconOnly);
+            }
             button->setAutoRaise(flat);
             button->setFocusPolicy(Qt::NoFocus);
             if (BooleanOf(child, "Down", false)) {
@@ -717,14 +779,19 @@ QWidget* MakeToolBar(TMakeRequest& r) {
     }
     placer->Place();
     // Other controls on the bar are placed as anywhere else.
-    r.Builder.BuildChildren(r.Object, *bar, {}, r.Style, [](const TPreviewObject& child) {
-        return child.ClassName != "TToolButton";
-    });
+    r.Builder.BuildChildren(
+        r.Object, *bar, r.ClientMargins, r.Style,
+        [](const TPreviewObject& child) { return child.ClassName != "TToolButton"; },
+        r.ClientOrigin);
     r.BuildsOwnChildren = true;
     return bar;
 }
 
 QWidget* MakeSplitter(TMakeRequest& r) {
+    return new QWidget(&r.Parent);
+}
+
+QWidget* MakeContainer(TMakeRequest& r) {
     return new QWidget(&r.Parent);
 }
 
@@ -756,6 +823,8 @@ constexpr TPreviewKind Kinds[] = {
     {"TListView", 250, 150, alNone, kcWindow, MakeListView},
     {"TMaskEdit", 121, 21, alNone, kcWindow, MakeEdit},
     {"TMemo", 185, 89, alNone, kcWindow, MakeTextView},
+    {"TNotebook", 150, 150, alNone, kcParent, MakeContainer},
+    {"TPage", 0, 0, alClient, kcParent, MakeContainer},
     {"TPageControl", 289, 193, alNone, kcFace, MakePageControl},
     {"TPaintBox", 105, 105, alNone, kcParent, MakePaintBox},
     {"TPanel", 185, 41, alNone, kcFace, MakePanel},
@@ -791,6 +860,24 @@ const TPreviewKind* FindPreviewKind(std::string_view className) {
 
 const TPreviewKind& FramePreviewKind() {
     return Frame;
+}
+
+const TPreviewKind& PagePreviewKind() {
+    return *FindPreviewKind("TPage");
+}
+
+void FitCaption(QWidget& control, const QString& caption, int room) {
+    QString shown = caption;
+    shown.remove(u'&');
+    QFont font = control.font();
+    const int wide = QFontMetrics(font).horizontalAdvance(shown);
+    if (room <= 0 || wide <= room)
+        return;
+    font.setStretch(std::max(50, room * 100 / wide));
+    // A face that cannot be stretched is made smaller instead.
+    while (QFontMetrics(font).horizontalAdvance(shown) > room && font.pixelSize() > 6)
+        font.setPixelSize(font.pixelSize() - 1);
+    control.setFont(font);
 }
 
 } // namespace vorlith

@@ -2,10 +2,12 @@
 // of the properties they share.
 #pragma once
 
+#include "preview/PreviewLayout.h"
 #include "preview/PreviewTree.h"
 #include "ui/Components.h"
 
 #include <QMargins>
+#include <QPoint>
 #include <QString>
 #include <string>
 #include <string_view>
@@ -37,13 +39,19 @@ enum TKindColor : std::uint8_t { kcFace, kcWindow, kcParent };
 class TChildBuilder {
 public:
     virtual ~TChildBuilder() = default;
-    // Only the children that include accepts, where it is given.
+    // Only the children that include accepts, where it is given; their own places counted from
+    // origin.
     virtual void BuildChildren(const TPreviewObject& object, QWidget& area, QMargins margins,
                                const TPreviewStyle& style,
-                               bool (*include)(const TPreviewObject& child) = nullptr) = 0;
+                               bool (*include)(const TPreviewObject& child) = nullptr,
+                               QPoint origin = {}) = 0;
     // Room for count widgets of a control's own beyond its widget (a radio group's buttons):
     // how many of them it may make, up to count.
     virtual int TakeWidgetRoom(int count) = 0;
+    // The budgets of the whole preview.
+    virtual TPreviewBudget& Budget() = 0;
+    // The component of the form that has this name, at any depth; null when there is none.
+    virtual const TPreviewObject* FindComponent(std::string_view name) const = 0;
 };
 
 // One component to be made into a widget.
@@ -55,9 +63,11 @@ struct TMakeRequest {
     TBounds Bounds;                         // its place and size, which a kind may change
     QWidget* ClientArea = nullptr;          // where its children go: by default the widget itself
     QMargins ClientMargins;                 // less these margins
+    QPoint ClientOrigin;                    // where its children's own places are counted from
     QtCaptionWidget* SizedToText = nullptr; // a caption that the control is sized to
     bool BuildsOwnChildren = false;         // a kind that has made its children itself
     bool Transparent = false;               // drawn without its background
+    int CaptionIndent = -1; // a caption fitted into the width less this, where not negative
 };
 
 struct TPreviewKind {
@@ -72,21 +82,16 @@ struct TPreviewKind {
 const TPreviewKind* FindPreviewKind(std::string_view className);
 // The kind of an unknown class that has a place: a frame with its name and class.
 const TPreviewKind& FramePreviewKind();
+// The kind of a page of a page-like container whose class the preview does not know.
+const TPreviewKind& PagePreviewKind();
+
+// A control's caption made narrower where it is wider than room in the control's font, as its
+// program's font fitted it into its stored width.
+void FitCaption(QWidget& control, const QString& caption, int room);
 
 // A string value's text, or a line of a list, as the characters it stands for.
 QString QStringFromText(std::string_view text);
-// Property values as a preview reads them; a value of another kind counts as none.
-int IntegerOf(const TPreviewObject& object, std::string_view name, int absent);
-bool BooleanOf(const TPreviewObject& object, std::string_view name, bool absent);
-std::string IdentOf(const TPreviewObject& object, std::string_view name,
-                    std::string_view absent = {});
 // A string value; absent when the property holds none.
 QString TextOf(const TPreviewObject& object, std::string_view name, const QString& absent = {});
-std::vector<std::string> StringsOf(const TPreviewObject& object, std::string_view name);
-// The index of an identifier value among names; absent when it is none of them.
-int IdentIndexOf(const TPreviewObject& object, std::string_view name,
-                 std::initializer_list<std::string_view> names, int absent);
-// value clamped to the range from low to high.
-int Clamped(long long value, int low, int high);
 
 } // namespace vorlith

@@ -21,11 +21,11 @@ const TPreviewValue* FindProperty(const TPreviewProperties& properties, std::str
     return nullptr;
 }
 
-namespace {
-
-bool KeepsBytes(std::string_view propertyName) {
-    return propertyName.ends_with(".Data");
+bool KeepsPictureBytes(std::string_view propertyName) {
+    return propertyName.ends_with(".Data") || propertyName == "Bitmap";
 }
+
+namespace {
 
 bool IsStringTag(std::uint8_t tag) {
     return tag == TagString || tag == TagLongString || tag == TagWideString || tag == TagUtf8String;
@@ -161,7 +161,7 @@ private:
         case TagBinary:
             FReader.TakeTag();
             v.Kind = TPreviewValue::Binary;
-            ReadBinary(value && KeepsBytes(propertyName) ? &v.Bytes : nullptr);
+            ReadBinary(value && KeepsPictureBytes(propertyName) ? &v.Bytes : nullptr);
             if (v.Bytes.empty())
                 v.Kind = TPreviewValue::Other;
             return true;

@@ -25,7 +25,7 @@ struct TPreviewValue {
         String,     // Text
         Set,        // Strings: the members
         List,       // Strings: the string elements, in order; other elements are left out
-        Binary,     // Bytes; kept only for the pictures of a property whose name ends in ".Data"
+        Binary,     // Bytes; kept only for the pictures of KeepsPictureBytes
         Collection, // Items
         Other,      // a float, nil, or a binary value that is not kept
     };
@@ -41,6 +41,10 @@ struct TPreviewProperty {
     std::string Name;
     TPreviewValue Value;
 };
+
+// Whether the binary value of a property holds pictures that the preview draws: a picture's
+// data (a name ending in ".Data") or an image list's bitmap.
+bool KeepsPictureBytes(std::string_view propertyName);
 
 // The value that a property list gives name last; null when it gives none.
 const TPreviewValue* FindProperty(const TPreviewProperties& properties, std::string_view name);

@@ -2,7 +2,6 @@
 
 #include <QEvent>
 #include <QPainter>
-#include <algorithm>
 
 namespace vorlith {
 
@@ -11,65 +10,57 @@ void QtDrawing::paintEvent(QPaintEvent*) {
     FPaint(painter, *this);
 }
 
-QtPlacer::QtPlacer(QWidget& area, QMargins margins)
-    : QObject(&area), FArea(area), FMargins(margins) {
+QtPlacer::QtPlacer(QWidget& area, QMargins margins, QPoint origin)
+    : QObject(&area), FArea(area), FMargins(margins), FOrigin(origin) {
     area.installEventFilter(this);
 }
 
-void QtPlacer::Add(QWidget& control, TBounds own, TAlign align) {
-    FEntries.push_back({&control, own, align});
+void QtPlacer::Add(QWidget& control, TBounds own, TAlign align, TEdges margins) {
+    FControls.push_back(&control);
+    FPlacements.push_back({own, align, margins, {}});
+}
+
+void QtPlacer::AddOutline(TBounds own, TAlign align, TEdges margins) {
+    FControls.push_back(nullptr);
+    FPlacements.push_back({own, align, margins, {}});
+    if (FOutlines)
+        return;
+    FOutlineRects = std::make_shared<std::vector<QRect>>();
+    FOutlines = new QtDrawing(&FArea, [rects = FOutlineRects](QPainter& p, const QWidget& w) {
+        // Four lines of a pixel each, which cost nothing like the stroke of a large rectangle.
+        const QColor colour = w.palette().color(QPalette::Dark);
+        for (const QRect& r : *rects)
+            for (const QRect& edge :
+                 {QRect(r.left(), r.top(), r.width(), 1), QRect(r.left(), r.bottom(), r.width(), 1),
+                  QRect(r.left(), r.top(), 1, r.height()),
+                  QRect(r.right(), r.top(), 1, r.height())})
+                p.fillRect(edge, colour);
+    });
+    FOutlines->setAttribute(Qt::WA_TransparentForMouseEvents);
 }
 
 void QtPlacer::Place() {
-    QRect rest = FArea.contentsRect().marginsRemoved(FMargins);
-    const auto edgeOrder = [](const TEntry& entry) {
-        const TBounds& b = entry.Own;
-        switch (entry.Align) {
-        case alTop:
-            return b.Top;
-        case alBottom:
-            return -(b.Top + b.Height);
-        case alLeft:
-            return b.Left;
-        case alRight:
-            return -(b.Left + b.Width);
-        default:
-            return 0;
-        }
-    };
-    for (TAlign align : {alTop, alBottom, alLeft, alRight, alClient}) {
-        std::vector<const TEntry*> edge;
-        for (const TEntry& entry : FEntries)
-            if (entry.Align == align)
-                edge.push_back(&entry);
-        std::stable_sort(edge.begin(), edge.end(), [&](const TEntry* a, const TEntry* b) {
-            return edgeOrder(*a) < edgeOrder(*b);
-        });
-        for (const TEntry* entry : edge) {
-            const TBounds at = AlignedBounds(align, entry->Own, std::max(0, rest.width()),
-                                             std::max(0, rest.height()));
-            entry->Control->setGeometry(rest.left() + at.Left, rest.top() + at.Top, at.Width,
-                                        at.Height);
-            const int width = std::min(at.Width, rest.width());
-            const int height = std::min(at.Height, rest.height());
-            if (align == alTop)
-                rest.setTop(rest.top() + height);
-            else if (align == alBottom)
-                rest.setBottom(rest.bottom() - height);
-            else if (align == alLeft)
-                rest.setLeft(rest.left() + width);
-            else if (align == alRight)
-                rest.setRight(rest.right() - width);
-        }
+    const QRect client = FArea.contentsRect().marginsRemoved(FMargins);
+    PlaceControls(FPlacements, {client.left(), client.top(), client.width(), client.height()},
+                  FOrigin.x(), FOrigin.y());
+    if (FOutlineRects)
+        FOutlineRects->clear();
+    for (std::size_t i = 0; i < FControls.size(); ++i) {
+        const TBounds& at = FPlacements[i].At;
+        if (FControls[i])
+            FControls[i]->setGeometry(at.Left, at.Top, at.Width, at.Height);
+        else
+            FOutlineRects->emplace_back(at.Left, at.Top, at.Width, at.Height);
     }
-    for (const TEntry& entry : FEntries)
-        if (entry.Align == alNone)
-            entry.Control->setGeometry(entry.Own.Left, entry.Own.Top, entry.Own.Width,
-                                       entry.Own.Height);
+    if (FOutlines) {
+        FOutlines->setGeometry(FArea.rect());
+        FOutlines->raise();
+        FOutlines->update();
+    }
     // A widget that is not shown yet hears of its new size only when it is shown; the controls
     // inside it are placed in its new size now.
-    for (const TEntry& entry : FEntries)
-        for (QObject* child : entry.Control->children())
+    for (QWidget* control : FControls)
+        for (QObject* child : control ? control->children() : QObjectList())
             if (auto* inner = dynamic_cast<QtPlacer*>(child))
                 inner->Place();
 }

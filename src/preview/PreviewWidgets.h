@@ -2,11 +2,13 @@
 // function, and the placing of controls in their parent's client area.
 #pragma once
 
+#include "preview/PreviewLayout.h"
 #include "ui/Components.h"
 
 #include <QObject>
 #include <QWidget>
 #include <functional>
+#include <memory>
 #include <vector>
 
 namespace vorlith {
@@ -24,29 +26,31 @@ private:
     TPaint FPaint;
 };
 
-// Places the controls inside a widget as their parent places them, again whenever the widget's
-// size changes: the aligned ones along the edges of the client area in the order top, bottom,
-// left, right, client (each edge in the order of their places), the others at their own places.
+// Places the controls inside a widget as their parent places them (PlaceControls), again
+// whenever the widget's size changes.
 class QtPlacer final : public QObject {
 public:
-    // Client area: the widget's contents rectangle, less margins.
-    QtPlacer(QWidget& area, QMargins margins = {});
+    // Client area: the widget's contents rectangle, less margins; the controls' own places are
+    // counted from origin.
+    QtPlacer(QWidget& area, QMargins margins = {}, QPoint origin = {});
 
-    void Add(QWidget& control, TBounds own, TAlign align);
+    void Add(QWidget& control, TBounds own, TAlign align, TEdges margins = {});
+    // A control drawn as its outline alone: placed as the others, drawn by one widget over
+    // them all, so that many outlines cost no more than one widget.
+    void AddOutline(TBounds own, TAlign align, TEdges margins = {});
     void Place();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    struct TEntry {
-        QWidget* Control;
-        TBounds Own;
-        TAlign Align;
-    };
     QWidget& FArea;
     QMargins FMargins;
-    std::vector<TEntry> FEntries;
+    QPoint FOrigin;
+    std::vector<QWidget*> FControls; // null for an outline
+    std::vector<TPlacement> FPlacements;
+    QtDrawing* FOutlines = nullptr;
+    std::shared_ptr<std::vector<QRect>> FOutlineRects;
 };
 
 } // namespace vorlith

@@ -7,11 +7,15 @@
 #include "preview/PreviewKinds.h"
 #include "preview/PreviewWidgets.h"
 #include "ui/qt/QtWidgets.h"
+#include "writers/FormShapes.h"
+#include "writers/SavedImage.h"
 
 #include <QAbstractButton>
 #include <QBuffer>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFile>
+#include <QFontInfo>
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QLineEdit>
@@ -30,8 +34,10 @@
 #include <QToolButton>
 #include <QTreeWidget>
 #include <algorithm>
+#include <cstdio>
 #include <gtest/gtest.h>
 #include <string_view>
+#include <unistd.h>
 
 namespace vorlith {
 namespace {
@@ -478,11 +484,7 @@ std::vector<std::uint8_t> SmallBitmap() {
 std::vector<std::uint8_t> Saved(QSize size, const char* format) {
     QImage image(size, QImage::Format_RGB32);
     image.fill(Qt::magenta);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, format);
-    return {bytes.begin(), bytes.end()};
+    return test::SavedImage(image, format);
 }
 std::vector<std::uint8_t> SmallPng() {
     return Saved({3, 1}, "PNG");
@@ -591,6 +593,158 @@ TEST_F(Preview, SampleSettingsWindowUsesEveryKindAndDrawsThemAll) {
     EXPECT_TRUE(window->StatusText().endsWith(
         "components drawn. Not drawn: OpenDialog1: TOpenDialog, ClockTimer: TTimer."))
         << window->StatusText().toStdString();
+}
+
+struct ShapeCase {
+    const char* Name;
+    bool (*Becomes)(const QWidget*);
+    QRect Geometry;
+    QString Shows;
+};
+
+void ExpectShapes(const TPreviewWindow& window, std::initializer_list<ShapeCase> cases) {
+    for (const ShapeCase& c : cases) {
+        auto* widget = window.Form().findChild<QWidget*>(c.Name);
+        ASSERT_TRUE(widget) << c.Name;
+        EXPECT_TRUE(c.Becomes(widget)) << c.Name << " became " << widget->metaObject()->className();
+        EXPECT_EQ(widget->geometry(), c.Geometry) << c.Name;
+        EXPECT_EQ(ShownText(widget).toStdString(), c.Shows.toStdString()) << c.Name;
+    }
+}
+
+TEST_F(Preview, PagesWithoutBoundsFillTheirContainerAndDerivedClassesAreTheirKind) {
+    const auto window = PreviewOf(test::WizardForm());
+    ExpectShapes(*window,
+                 {
+                     {"Book", Is<QtDrawing>, {0, 0, 400, 250}, ""},
+                     {"KeysPage", Is<QWidget>, {0, 0, 400, 250}, ""},
+                     {"KeysText", Is<QtCaptionWidget>, {16, 24, 120, 17}, "Menu &keys:"},
+                     {"KeysCheck", Is<QCheckBox>, {16, 48, 97, 17}, "Show the keys of menus*"},
+                     {"NextButton", Is<QPushButton>, {316, 264, 75, 25}, "&Next >"},
+                     {"Fancy", Is<QtDrawing>, {8, 264, 60, 25}, ""},
+                 });
+    for (const char* absent : {"WelcomePage", "WelcomeLabel", "DonePage", "Glyphs", "SaveDialog"})
+        EXPECT_FALSE(window->Form().findChild<QWidget*>(absent)) << absent;
+    EXPECT_EQ(window->StatusText().toStdString(),
+              "6 components drawn. 4 drawn as the kind that their class name names. Not drawn: "
+              "Glyphs: TImageList, SaveDialog: TSaveDialog. Pages not shown: WelcomePage, "
+              "DonePage.");
+    // A caption fixed in its control's width is made to fit it, as its own face fitted it.
+    auto* check = window->Form().findChild<QCheckBox*>("KeysCheck");
+    const int indent = check->style()->pixelMetric(QStyle::PM_IndicatorWidth, nullptr, check) +
+                       check->style()->pixelMetric(QStyle::PM_CheckBoxLabelSpacing, nullptr, check);
+    EXPECT_LE(check->fontMetrics().horizontalAdvance(check->text()), 97 - indent);
+}
+
+TEST_F(Preview, MarginsGroupBoxesAndToolButtonImagesAreDrawnAsTheSystemDraws) {
+    const auto window = PreviewOf(test::ToolsForm());
+    ExpectShapes(*window,
+                 {
+                     {"Tools", Is<QWidget>, {7, 4, 386, 30}, "RedButton|GreenButton|NoImageButton"},
+                     {"RedButton", Is<QToolButton>, {1, 1, 23, 22}, ""},
+                     {"Behind", Is<QtCaptionWidget>, {20, 60, 100, 100}, ""},
+                     {"Group", Is<QGroupBox>, {8, 50, 200, 120}, "Options: Word wrap"},
+                     {"GroupCheck", Is<QCheckBox>, {8, 16, 180, 17}, "Word wrap"},
+                 });
+    EXPECT_EQ(window->StatusText().toStdString(),
+              "4 components drawn. Not drawn: Images: TImageList.");
+    window->show();
+    QApplication::processEvents();
+    const QImage form = window->Form().grab().toImage();
+    const QPoint client = window->Form().findChild<QWidget*>("ClientArea")->pos();
+    const auto at = [&](int x, int y) { return form.pixel(client + QPoint(x, y)); };
+    const QPalette palette = window->Form().palette();
+    // The group box's frame line goes through the middle of its caption, and the group box
+    // paints over the panel stored before it.
+    auto* group = window->Form().findChild<QWidget*>("Group");
+    const int middle = group->fontMetrics().height() / 2;
+    EXPECT_EQ(at(8 + 150, 50 + middle), palette.color(QPalette::Dark).rgb());
+    EXPECT_EQ(at(8 + 150, 50 + 18), palette.color(QPalette::Window).rgb());
+    EXPECT_EQ(at(60, 120), palette.color(QPalette::Window).rgb());
+    // The tool bar's flat bevel, and its buttons' images from the image list.
+    EXPECT_EQ(at(7, 4 + 15), palette.color(QPalette::Dark).rgb());
+    const auto icon = [&](const char* name) {
+        return window->Form().findChild<QToolButton*>(name)->icon();
+    };
+    EXPECT_EQ(icon("RedButton").pixmap(16, 16).toImage().pixelColor(8, 8), QColor(Qt::red));
+    EXPECT_EQ(icon("GreenButton").pixmap(16, 16).toImage().pixelColor(8, 8), QColor(Qt::green));
+    EXPECT_TRUE(icon("NoImageButton").isNull());
+}
+
+TEST_F(Preview, ClassicFacesAreDrawnInTheirMetricCompatibleStandIns) {
+    if (!QFile::exists("/usr/share/wine/fonts/tahoma.ttf"))
+        GTEST_SKIP() << "Wine's fonts are not installed";
+    for (const char* face : {"MS Sans Serif", "Tahoma"}) {
+        TFont font;
+        font.Name = face;
+        EXPECT_EQ(QFontInfo(QtFontOf(font)).family().toStdString(), face);
+    }
+    TFont segoe;
+    segoe.Name = "Segoe UI";
+    EXPECT_EQ(QFontInfo(QtFontOf(segoe)).family().toStdString(), "Tahoma");
+    // Each letter stands for itself: no ligature makes "TM" one sign.
+    const QFontMetrics metrics(QtFontOf(TFont{}));
+    EXPECT_EQ(metrics.horizontalAdvance("TMAINFORM"),
+              metrics.horizontalAdvance("T") + metrics.horizontalAdvance("MAINFORM"));
+}
+
+TEST_F(Preview, BudgetsLeavePicturesEmptyAndControlsOutlinedBeyondThem) {
+    const auto pictures =
+        PreviewOf(test::ManyPicturesForm(80, test::LargeOneBitPng(MaxPictureSide)));
+    const int decoded =
+        static_cast<int>(MaxPreviewPicturePixels / (MaxPictureSide * MaxPictureSide));
+    EXPECT_EQ(pictures->StatusText().toStdString(),
+              "80 components drawn. " + std::to_string(80 - decoded) +
+                  " pictures left empty: the preview holds no more picture pixels.");
+    const auto drawn = [&](const char* name) {
+        return pictures->Form().findChild<QWidget*>(name)->grab().toImage().pixelColor(40, 30);
+    };
+    EXPECT_NE(drawn("Image0"), drawn("Image79"));
+    EXPECT_EQ(drawn("Image79"), pictures->Form().palette().color(QPalette::Window));
+
+    const auto buttons = PreviewOf(test::ManyButtonsForm(MaxPreviewObjects));
+    const int painted =
+        static_cast<int>(MaxPreviewPaintedArea / (MaxPreviewExtent * MaxPreviewExtent));
+    EXPECT_EQ(buttons->StatusText().toStdString(),
+              "3000 components drawn. " + std::to_string(MaxPreviewObjects - painted) +
+                  " components drawn as outlines: the preview paints no more control area.");
+    EXPECT_EQ(buttons->Form().findChildren<QPushButton*>().size(), painted);
+}
+
+TEST_F(Preview, ADamagedPictureLeavesItsPlaceEmptyAndTellsNothing) {
+    std::vector<std::uint8_t> png = SmallPng();
+    for (std::size_t i = 33; i < png.size(); ++i)
+        png[i] ^= 0x5A;
+    std::vector<std::uint8_t> jpeg = Saved({64, 64}, "JPEG");
+    jpeg.resize(jpeg.size() / 2);
+    // What is told through the log, and what a library prints on standard error itself.
+    static QStringList told;
+    told.clear();
+    const QtMessageHandler previous = qInstallMessageHandler(
+        [](QtMsgType, const QMessageLogContext&, const QString& text) { told << text; });
+    std::FILE* printed = std::tmpfile();
+    ASSERT_TRUE(printed);
+    std::fflush(stderr);
+    const int standardError = dup(2);
+    dup2(fileno(printed), 2);
+    const auto window = PreviewOf(FormWith([&](FormStreamWriter& w) {
+        w.Object("TImage", "Png").Property("Width").Int(20).Property("Height").Int(20);
+        w.Property("Picture.Data").BinaryValue(png).EndList().EndList();
+        w.Object("TImage", "Jpeg").Property("Width").Int(20).Property("Height").Int(20);
+        w.Property("Picture.Data").BinaryValue(jpeg).EndList().EndList();
+    }));
+    std::fflush(stderr);
+    dup2(standardError, 2);
+    close(standardError);
+    qInstallMessageHandler(previous);
+    std::rewind(printed);
+    char line[256] = {};
+    while (std::fgets(line, sizeof line, printed))
+        told << QString::fromLocal8Bit(line);
+    std::fclose(printed);
+    EXPECT_EQ(told.join(u'\n').toStdString(), "");
+    const QImage drawn = window->Form().findChild<QWidget*>("Png")->grab().toImage();
+    EXPECT_EQ(drawn.pixelColor(10, 10), window->Form().palette().color(QPalette::Window));
 }
 
 TEST_F(Preview, WhatIsNoFormRaisesAsTheReaderDoes) {

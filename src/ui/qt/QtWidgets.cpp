@@ -1,10 +1,12 @@
 #include "ui/qt/QtWidgets.h"
 
+#include "ui/FontFaces.h"
 #include "ui/qt/QtWidgetSet.h"
 
 #include <QCoreApplication>
 #include <QFile>
 #include <QFontDatabase>
+#include <QHash>
 #include <QKeyEvent>
 #include <QMimeData>
 #include <QMouseEvent>
@@ -29,8 +31,10 @@ void QtCaptionWidget::SetText(const QString& text) {
 
 QSize QtCaptionWidget::TextSize() const {
     // An empty text still takes the room of one blank, so that the label can be found and
-    // clicked.
-    return fontMetrics().size(TextFlags(), FText.isEmpty() ? QStringLiteral(" ") : FText);
+    // clicked. A frame is drawn around it.
+    const int frame = 2 * frameWidth();
+    return fontMetrics().size(TextFlags(), FText.isEmpty() ? QStringLiteral(" ") : FText) +
+           QSize(frame, frame);
 }
 
 void QtCaptionWidget::paintEvent(QPaintEvent* event) {
@@ -185,15 +189,63 @@ bool QtFileDropTarget::eventFilter(QObject*, QEvent* event) {
     }
 }
 
+namespace {
+
+QString Latin1(std::string_view text) {
+    return QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+// Makes one of Wine's own faces known to the application, where the system holds it.
+bool AddWineFace(std::string_view family) {
+    const TFaceFiles files = WineFaceFiles(family);
+    if (files.Regular.empty())
+        return false;
+    const auto add = [](std::string_view file) {
+        return QFontDatabase::addApplicationFont(Latin1(WineFontFolder) + Latin1(file)) >= 0;
+    };
+    if (!add(files.Regular))
+        return false;
+    if (!files.Bold.empty())
+        add(files.Bold);
+    return QFontDatabase::hasFamily(Latin1(family));
+}
+
+// The family that draws a face: the face itself where it is installed, else the first of its
+// stand-ins that is; empty when none is.
+QString FamilyFor(const QString& face) {
+    static QHash<QString, QString> families;
+    if (const auto known = families.constFind(face); known != families.constEnd())
+        return *known;
+    QString family;
+    if (QFontDatabase::hasFamily(face)) {
+        family = face;
+    } else {
+        for (std::string_view standIn : StandInFaces(face.toStdString()))
+            if (QFontDatabase::hasFamily(Latin1(standIn)) || AddWineFace(standIn)) {
+                family = Latin1(standIn);
+                break;
+            }
+    }
+    families.insert(face, family);
+    return family;
+}
+
+} // namespace
+
 QFont QtFontOf(const TFont& font) {
     QFont qfont(QStringFrom1252(font.Name));
-    if (!QFontDatabase::hasFamily(qfont.family())) {
+    if (const QString family = FamilyFor(qfont.family()); !family.isEmpty()) {
+        qfont.setFamily(family);
+    } else {
         qfont.setFamily(QStringLiteral("Sans Serif"));
         qfont.setStyleHint(QFont::SansSerif);
     }
     // A negative height is the characters' height; a positive one includes the line's
     // internal leading, which Qt does not count.
     qfont.setPixelSize(std::max(1, font.Height < 0 ? -font.Height : font.Height * 4 / 5));
+    // Letters are drawn one by one as the system draws them, without ligatures or kerning
+    // (Wine's MS Sans Serif would make "TM" one trade mark sign).
+    qfont.setStyleStrategy(QFont::PreferNoShaping);
     qfont.setBold(font.Style & fsBold);
     qfont.setItalic(font.Style & fsItalic);
     qfont.setUnderline(font.Style & fsUnderline);

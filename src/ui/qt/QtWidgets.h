@@ -25,7 +25,8 @@ public:
     QtCaptionWidget(QWidget* parent, bool showAccelChar, Qt::Alignment alignment);
     const QString& Text() const noexcept { return FText; }
     void SetText(const QString& text);
-    // The size the text takes in the widget's font, as a label sized to its text has.
+    // The size the text takes in the widget's font within its frame, as a label sized to its
+    // text has.
     QSize TextSize() const;
 
 protected:

@@ -1,0 +1,263 @@
+#include "preview/PreviewLayout.h"
+
+#include <algorithm>
+
+namespace vorlith {
+
+int Clamped(long long value, int low, int high) {
+    return static_cast<int>(std::clamp<long long>(value, low, high));
+}
+
+int IntegerOf(const TPreviewObject& object, std::string_view name, int absent) {
+    const TPreviewValue* value = object.Find(name);
+    return value && value->Kind == TPreviewValue::Integer ? value->Int : absent;
+}
+
+bool BooleanOf(const TPreviewObject& object, std::string_view name, bool absent) {
+    const TPreviewValue* value = object.Find(name);
+    return value && value->Kind == TPreviewValue::Boolean ? value->Int != 0 : absent;
+}
+
+std::string IdentOf(const TPreviewObject& object, std::string_view name, std::string_view absent) {
+    const TPreviewValue* value = object.Find(name);
+    return std::string(value && value->Kind == TPreviewValue::Ident ? std::string_view(value->Text)
+                                                                    : absent);
+}
+
+std::vector<std::string> StringsOf(const TPreviewObject& object, std::string_view name) {
+    const TPreviewValue* value = object.Find(name);
+    return value && value->Kind == TPreviewValue::List ? value->Strings
+                                                       : std::vector<std::string>{};
+}
+
+int IdentIndexOf(const TPreviewObject& object, std::string_view name,
+                 std::initializer_list<std::string_view> names, int absent) {
+    const std::string ident = IdentOf(object, name);
+    int index = 0;
+    for (std::string_view candidate : names) {
+        if (ident == candidate)
+            return index;
+        ++index;
+    }
+    return absent;
+}
+
+namespace {
+
+// The words of class names and the kinds they name; an empty kind names a component that has
+// no place on the form.
+struct TKindWord {
+    std::string_view Word;
+    std::string_view KindClass;
+};
+constexpr TKindWord KindWords[] = {
+    {"Label", "TLabel"},
+    {"StaticText", "TStaticText"},
+    {"Button", "TButton"},
+    {"BitBtn", "TBitBtn"},
+    {"SpeedButton", "TSpeedButton"},
+    {"Edit", "TEdit"},
+    {"Memo", "TMemo"},
+    {"RichEdit", "TRichEdit"},
+    {"RichView", "TRichEdit"},
+    {"ComboBox", "TComboBox"},
+    {"ListBox", "TListBox"},
+    {"ImageListBox", "TListBox"},
+    {"CheckListBox", "TCheckListBox"},
+    {"CheckBox", "TCheckBox"},
+    {"RadioButton", "TRadioButton"},
+    {"RadioGroup", "TRadioGroup"},
+    {"GroupBox", "TGroupBox"},
+    {"ProgressBar", "TProgressBar"},
+    {"TabSet", "TTabControl"},
+    {"TabControl", "TTabControl"},
+    {"PageControl", "TPageControl"},
+    {"Image", "TImage"},
+    {"Panel", "TPanel"},
+    {"Notebook", "TNotebook"},
+    {"PageList", "TNotebook"},
+    {"Page", "TPage"},
+    {"NotebookPage", "TPage"},
+    {"TabSheet", "TPage"},
+    {"ListView", "TListView"},
+    {"TreeView", "TTreeView"},
+    {"Grid", "TDrawGrid"},
+    {"StringGrid", "TStringGrid"},
+    {"TrackBar", "TTrackBar"},
+    {"StatusBar", "TStatusBar"},
+    {"ToolBar", "TToolBar"},
+    {"Bevel", "TBevel"},
+    {"ScrollBox", "TScrollBox"},
+    {"Splitter", "TSplitter"},
+    // Components without a place of their own.
+    {"ImageList", ""},
+    {"ImageCollection", ""},
+    {"Dialog", ""},
+    {"Timer", ""},
+    {"ActionList", ""},
+    {"ActionManager", ""},
+    {"PopupMenu", ""},
+    {"MainMenu", ""},
+    {"MenuItem", ""},
+    {"DataSource", ""},
+    {"DataSet", ""},
+    {"Database", ""},
+    {"Connection", ""},
+    {"Query", ""},
+    {"Session", ""},
+    {"Transaction", ""},
+    {"ApplicationEvents", ""},
+};
+
+} // namespace
+
+TKindByName KindByName(std::string_view className) {
+    const TKindWord* best = nullptr;
+    for (const TKindWord& word : KindWords)
+        if (className.find(word.Word) != std::string_view::npos &&
+            (!best || word.Word.size() > best->Word.size()))
+            best = &word;
+    if (!best)
+        return {};
+    if (best->KindClass.empty())
+        return {TKindByName::NotControl, {}};
+    return {TKindByName::Control, best->KindClass};
+}
+
+bool HasBounds(const TPreviewObject& object) {
+    for (std::string_view name : {"Left", "Top", "Width", "Height"})
+        if (object.Find(name))
+            return true;
+    return false;
+}
+
+bool IsPageLike(const TPreviewObject& container) {
+    const std::string_view name = container.ClassName;
+    const bool family = name.find("Page") != std::string_view::npos ||
+                        name.find("Notebook") != std::string_view::npos ||
+                        name.find("Tab") != std::string_view::npos;
+    // A page is no container of pages, though its name is of the family.
+    return (family && KindByName(name).KindClass != "TPage") || container.Find("ActivePage") ||
+           container.Find("PageIndex");
+}
+
+TPages PagesOf(const TPreviewObject& container) {
+    TPages pages;
+    for (const TPreviewObject& child : container.Children)
+        if (const TKindByName kind = KindByName(child.ClassName);
+            (!HasBounds(child) && kind.Match != TKindByName::NotControl) ||
+            kind.KindClass == "TPage")
+            pages.Pages.push_back(&child);
+    if (pages.Pages.empty())
+        return pages;
+    const std::string active = IdentOf(container, "ActivePage");
+    for (const TPreviewObject* page : pages.Pages)
+        if (!active.empty() && page->Name == active)
+            pages.Active = page;
+    const int index = IntegerOf(container, "PageIndex", 0);
+    if (!pages.Active)
+        pages.Active =
+            pages.Pages[index >= 0 && static_cast<std::size_t>(index) < pages.Pages.size()
+                            ? static_cast<std::size_t>(index)
+                            : 0];
+    return pages;
+}
+
+TEdges MarginsOf(const TPreviewObject& object) {
+    if (!BooleanOf(object, "AlignWithMargins", false))
+        return {};
+    const auto side = [&](std::string_view name) {
+        return Clamped(IntegerOf(object, name, 3), 0, 4096);
+    };
+    return {side("Margins.Left"), side("Margins.Top"), side("Margins.Right"),
+            side("Margins.Bottom")};
+}
+
+TBevelKind BevelKindOf(const TPreviewObject& object) {
+    return static_cast<TBevelKind>(
+        IdentIndexOf(object, "BevelKind", {"bkNone", "bkTile", "bkSoft", "bkFlat"}, bkNone));
+}
+
+TEdges BevelEdgesOf(const TPreviewObject& object) {
+    const TBevelKind kind = BevelKindOf(object);
+    if (kind == bkNone)
+        return {};
+    const int width = kind == bkFlat ? 1 : 2;
+    const TPreviewValue* edges = object.Find("BevelEdges");
+    const auto side = [&](std::string_view name) {
+        if (!edges || edges->Kind != TPreviewValue::Set)
+            return width;
+        return std::find(edges->Strings.begin(), edges->Strings.end(), name) != edges->Strings.end()
+                   ? width
+                   : 0;
+    };
+    return {side("beLeft"), side("beTop"), side("beRight"), side("beBottom")};
+}
+
+void PlaceControls(std::span<TPlacement> controls, TBounds client, int originLeft, int originTop) {
+    int left = client.Left, top = client.Top;
+    int right = client.Left + std::max(0, client.Width);
+    int bottom = client.Top + std::max(0, client.Height);
+    const auto edgeOrder = [](const TPlacement& control) {
+        const TBounds& b = control.Own;
+        switch (control.Align) {
+        case alTop:
+            return b.Top;
+        case alBottom:
+            return -(b.Top + b.Height);
+        case alLeft:
+            return b.Left;
+        case alRight:
+            return -(b.Left + b.Width);
+        default:
+            return 0;
+        }
+    };
+    for (TAlign align : {alTop, alBottom, alLeft, alRight, alClient}) {
+        std::vector<TPlacement*> edge;
+        for (TPlacement& control : controls)
+            if (control.Align == align)
+                edge.push_back(&control);
+        std::stable_sort(edge.begin(), edge.end(), [&](const TPlacement* a, const TPlacement* b) {
+            return edgeOrder(*a) < edgeOrder(*b);
+        });
+        for (TPlacement* control : edge) {
+            const TEdges& m = control->Margins;
+            const int restWidth = std::max(0, right - left);
+            const int restHeight = std::max(0, bottom - top);
+            // The control with its margins takes the edge; the control sits inside them.
+            const TBounds outer{control->Own.Left, control->Own.Top,
+                                control->Own.Width + m.Left + m.Right,
+                                control->Own.Height + m.Top + m.Bottom};
+            const TBounds at = AlignedBounds(align, outer, restWidth, restHeight);
+            control->At = {left + at.Left + m.Left, top + at.Top + m.Top,
+                           std::max(0, at.Width - m.Left - m.Right),
+                           std::max(0, at.Height - m.Top - m.Bottom)};
+            const int width = std::min(at.Width, restWidth);
+            const int height = std::min(at.Height, restHeight);
+            if (align == alTop)
+                top += height;
+            else if (align == alBottom)
+                bottom -= height;
+            else if (align == alLeft)
+                left += width;
+            else if (align == alRight)
+                right -= width;
+        }
+    }
+    for (TPlacement& control : controls)
+        if (control.Align == alNone)
+            control.At = {originLeft + control.Own.Left, originTop + control.Own.Top,
+                          control.Own.Width, control.Own.Height};
+}
+
+bool TPreviewBudget::Take(std::int64_t& left, int& refused, std::int64_t amount) {
+    if (amount > left) {
+        ++refused;
+        return false;
+    }
+    left -= amount;
+    return true;
+}
+
+} // namespace vorlith

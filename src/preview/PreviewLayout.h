@@ -1,0 +1,113 @@
+// What the preview decides about a form's layout before anything is drawn, in plain C++: the
+// reading of property values, the kind that a class's name names, the pages of a page-like
+// container, margins, the placing of controls in their parent and the budgets of a preview.
+#pragma once
+
+#include "preview/PreviewTree.h"
+#include "ui/Components.h"
+
+#include <cstdint>
+#include <initializer_list>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace vorlith {
+
+// Property values as a preview reads them; a value of another kind counts as none.
+int IntegerOf(const TPreviewObject& object, std::string_view name, int absent);
+bool BooleanOf(const TPreviewObject& object, std::string_view name, bool absent);
+std::string IdentOf(const TPreviewObject& object, std::string_view name,
+                    std::string_view absent = {});
+std::vector<std::string> StringsOf(const TPreviewObject& object, std::string_view name);
+// The index of an identifier value among names; absent when it is none of them.
+int IdentIndexOf(const TPreviewObject& object, std::string_view name,
+                 std::initializer_list<std::string_view> names, int absent);
+// value clamped to the range from low to high.
+int Clamped(long long value, int low, int high);
+
+// What a class name says of a class that the preview does not know: the known kind whose word
+// it contains (the longest such word), or that it is a component without a place on the form
+// (an image list, a dialog, a timer, ...). Neither for a name without such a word.
+struct TKindByName {
+    enum TMatch : std::uint8_t { None, Control, NotControl };
+    TMatch Match = None;
+    std::string_view KindClass; // the known kind's class name, for a control
+};
+TKindByName KindByName(std::string_view className);
+
+// Whether the layout gives an object a place or a size of its own.
+bool HasBounds(const TPreviewObject& object);
+
+// A container whose children without bounds are its pages, filling it, one shown at a time:
+// a class of the page and notebook family, or one that stores the page it shows.
+bool IsPageLike(const TPreviewObject& container);
+
+// The pages of a page-like container: its children without bounds that are controls (and those
+// of the page family that have bounds), and the
+// one it shows (named by ActivePage, else at PageIndex, else the first); null without pages.
+struct TPages {
+    std::vector<const TPreviewObject*> Pages;
+    const TPreviewObject* Active = nullptr;
+};
+TPages PagesOf(const TPreviewObject& container);
+
+// Space kept free on each side of a control, or inside one.
+struct TEdges {
+    int Left = 0;
+    int Top = 0;
+    int Right = 0;
+    int Bottom = 0;
+};
+
+// The margins that an aligned control keeps around it: its Margins where AlignWithMargins is
+// set, none otherwise.
+TEdges MarginsOf(const TPreviewObject& object);
+
+// The edge that BevelKind draws around a control (bkTile, bkSoft or bkFlat; bkNone none) on
+// the sides that BevelEdges names, and its width on each side.
+enum TBevelKind : std::uint8_t { bkNone, bkTile, bkSoft, bkFlat };
+TBevelKind BevelKindOf(const TPreviewObject& object);
+TEdges BevelEdgesOf(const TPreviewObject& object);
+
+// One control in its parent: its own bounds, alignment and margins; At is where it goes.
+struct TPlacement {
+    TBounds Own;
+    TAlign Align = alNone;
+    TEdges Margins;
+    TBounds At;
+};
+
+// Places controls in a client area (within their parent's own origin) as their parent places
+// them: the aligned ones along the edges in the order top, bottom, left, right, client (each
+// edge in the order of their places), each within its margins; the others at their own places
+// from origin.
+void PlaceControls(std::span<TPlacement> controls, TBounds client, int originLeft = 0,
+                   int originTop = 0);
+
+// Decoded picture pixels that one preview holds at most, and painted control area: beyond
+// them pictures are left empty and controls drawn as outlines, so that no layout can make a
+// preview take more memory or time than these.
+inline constexpr std::int64_t MaxPreviewPicturePixels = 64'000'000;
+inline constexpr std::int64_t MaxPreviewPaintedArea = 64'000'000;
+
+class TPreviewBudget {
+public:
+    // Room for a picture of so many pixels; false (and counted) when it is not there.
+    bool TakePicture(std::int64_t pixels) { return Take(FPicturePixels, FPicturesRefused, pixels); }
+    // Room for painting a control of so many pixels; false (and counted) when it is not there.
+    bool TakePaint(std::int64_t area) { return Take(FPaintArea, FPaintRefused, area); }
+
+    int PicturesLeftEmpty() const noexcept { return FPicturesRefused; }
+    int ControlsOutlined() const noexcept { return FPaintRefused; }
+
+private:
+    static bool Take(std::int64_t& left, int& refused, std::int64_t amount);
+    std::int64_t FPicturePixels = MaxPreviewPicturePixels;
+    std::int64_t FPaintArea = MaxPreviewPaintedArea;
+    int FPicturesRefused = 0;
+    int FPaintRefused = 0;
+};
+
+} // namespace vorlith
