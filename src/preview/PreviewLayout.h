@@ -3,11 +3,11 @@
 // container, margins, the placing of controls in their parent and the budgets of a preview.
 #pragma once
 
+#include "formdocument/FormEnums.h"
 #include "preview/PreviewTree.h"
 #include "ui/Components.h"
 
 #include <cstdint>
-#include <initializer_list>
 #include <span>
 #include <string>
 #include <string_view>
@@ -21,9 +21,9 @@ bool BooleanOf(const TPreviewObject& object, std::string_view name, bool absent)
 std::string IdentOf(const TPreviewObject& object, std::string_view name,
                     std::string_view absent = {});
 std::vector<std::string> StringsOf(const TPreviewObject& object, std::string_view name);
-// The index of an identifier value among names; absent when it is none of them.
-int IdentIndexOf(const TPreviewObject& object, std::string_view name,
-                 std::initializer_list<std::string_view> names, int absent);
+// The value that an identifier value names among an enumeration's names; absent when it names
+// none of them.
+int IdentIndexOf(const TPreviewObject& object, std::string_view name, TEnumNames names, int absent);
 // value clamped to the range from low to high.
 int Clamped(long long value, int low, int high);
 
