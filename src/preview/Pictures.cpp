@@ -1,5 +1,7 @@
 #include "preview/Pictures.h"
 
+#include "base/LittleEndian.h"
+
 #include <QBuffer>
 #include <QImageReader>
 #include <cstring>
@@ -10,16 +12,10 @@ namespace vorlith {
 
 namespace {
 
-std::uint32_t Le32(const std::uint8_t* p) {
-    return static_cast<std::uint32_t>(p[0]) | static_cast<std::uint32_t>(p[1]) << 8 |
-           static_cast<std::uint32_t>(p[2]) << 16 | static_cast<std::uint32_t>(p[3]) << 24;
-}
+// PNG's numbers, most significant byte first.
 std::uint32_t Be32(const std::uint8_t* p) {
     return static_cast<std::uint32_t>(p[0]) << 24 | static_cast<std::uint32_t>(p[1]) << 16 |
            static_cast<std::uint32_t>(p[2]) << 8 | static_cast<std::uint32_t>(p[3]);
-}
-std::uint16_t Le16(const std::uint8_t* p) {
-    return static_cast<std::uint16_t>(p[0] | p[1] << 8);
 }
 
 bool SideFits(std::int64_t side) {
@@ -37,24 +33,24 @@ TPictureFile BitmapAt(std::span<const std::uint8_t> b) {
     // File header (14 bytes), then an information header of at least 12 bytes.
     if (b.size() < 26 || b[0] != 'B' || b[1] != 'M')
         return {};
-    const std::uint32_t declared = Le32(&b[2]);
-    const std::uint32_t offBits = Le32(&b[10]);
-    const std::uint32_t headerSize = Le32(&b[14]);
+    const std::uint32_t declared = LittleEndian32(&b[2]);
+    const std::uint32_t offBits = LittleEndian32(&b[10]);
+    const std::uint32_t headerSize = LittleEndian32(&b[14]);
     std::size_t size = declared >= 26 && declared <= b.size() ? declared : b.size();
     if (headerSize < 12 || 14 + std::size_t{headerSize} > size || offBits > size)
         return {};
     std::int64_t width = 0, height = 0, bitCount = 0, compression = 0;
     if (headerSize == 12) {
-        width = Le16(&b[18]);
-        height = Le16(&b[20]);
-        bitCount = Le16(&b[24]);
+        width = LittleEndian16(&b[18]);
+        height = LittleEndian16(&b[20]);
+        bitCount = LittleEndian16(&b[24]);
     } else {
         if (14 + 20 > size)
             return {};
-        width = static_cast<std::int32_t>(Le32(&b[18]));
-        height = static_cast<std::int32_t>(Le32(&b[22]));
-        bitCount = Le16(&b[28]);
-        compression = Le32(&b[30]);
+        width = static_cast<std::int32_t>(LittleEndian32(&b[18]));
+        height = static_cast<std::int32_t>(LittleEndian32(&b[22]));
+        bitCount = LittleEndian16(&b[28]);
+        compression = LittleEndian32(&b[30]);
     }
     if (height < 0)
         height = -height;
@@ -88,15 +84,16 @@ TPictureFile JpegAt(std::span<const std::uint8_t> b) {
 
 TPictureFile IconAt(std::span<const std::uint8_t> b) {
     // Reserved 0, type 1 (icon) or 2 (cursor), a count, then 16 bytes for each image.
-    if (b.size() < 6 || Le16(&b[0]) != 0 || (Le16(&b[2]) != 1 && Le16(&b[2]) != 2))
+    if (b.size() < 6 || LittleEndian16(&b[0]) != 0 ||
+        (LittleEndian16(&b[2]) != 1 && LittleEndian16(&b[2]) != 2))
         return {};
-    const std::size_t count = Le16(&b[4]);
+    const std::size_t count = LittleEndian16(&b[4]);
     if (count == 0 || 6 + 16 * count > b.size())
         return {};
     for (std::size_t i = 0; i < count; ++i) {
         const std::uint8_t* entry = &b[6 + 16 * i];
-        const std::uint64_t size = Le32(entry + 8);
-        const std::uint64_t offset = Le32(entry + 12);
+        const std::uint64_t size = LittleEndian32(entry + 8);
+        const std::uint64_t offset = LittleEndian32(entry + 12);
         if (size < 12 || offset + size > b.size())
             return {};
     }
@@ -225,13 +222,13 @@ std::vector<QImage> ReadImageList(std::span<const std::uint8_t> data, QSize imag
         if (data.size() < at + HeaderSize || data[at] != 'I' || data[at + 1] != 'L')
             continue;
         const std::uint8_t* h = &data[at];
-        count = Le16(h + 4);
-        imageSize = {Le16(h + 10), Le16(h + 12)};
+        count = LittleEndian16(h + 4);
+        imageSize = {LittleEndian16(h + 10), LittleEndian16(h + 12)};
         const TPictureFile images = BitmapAt(data.subspan(at + HeaderSize));
         if (!images.Format || !SideFits(imageSize.width()) || !SideFits(imageSize.height()))
             return {};
         picture = Decode(images, &budget);
-        if (Le16(h + 18) & MaskFlag)
+        if (LittleEndian16(h + 18) & MaskFlag)
             if (const TPictureFile masks =
                     BitmapAt(data.subspan(at + HeaderSize + images.Bytes.size()));
                 masks.Format)
