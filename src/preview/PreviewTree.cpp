@@ -1,11 +1,16 @@
 #include "preview/PreviewTree.h"
 
-#include "formdocument/FormDocument.h"
+#include "base/Exceptions.h"
+#include "base/Streams.h"
+#include "base/Utf8.h"
+#include "formstream/FormReader.h"
+#include "formstream/FormStreamToText.h"
+#include "formstream/LaterKinds.h"
 #include "resources/Utf8.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <limits>
-#include <utility>
 
 namespace vorlith {
 
@@ -22,102 +27,214 @@ bool KeepsPictureBytes(std::string_view propertyName) {
 
 namespace {
 
-// The preview keeps the values it shows: the strings of lists, and the bytes of pictures.
-TFormLimits PreviewLimits() {
-    TFormLimits limits;
-    limits.MaxObjects = MaxPreviewObjects;
-    limits.MaxValues = MaxPreviewValues;
-    limits.Tags = AllFormTags | LaterFormTags;
-    limits.ListsKeepOnlyStrings = true;
-    limits.KeepsBytes = KeepsPictureBytes;
-    return limits;
+bool IsStringTag(std::uint8_t tag) {
+    return tag == TagString || tag == TagLongString || tag == TagWideString || tag == TagUtf8String;
 }
 
 // A string value of any kind, as the tree holds texts: in UTF-8.
-std::string TextOf(TFormValue& value) {
-    if (value.Tag == TagString || value.Tag == TagLongString)
-        return detail::Utf8FromWindows1252(value.Text);
-    return std::move(value.Text);
+std::string TakeText(FormReader& reader) {
+    const std::uint8_t tag = reader.PeekTag();
+    if (tag == TagString || tag == TagLongString)
+        return detail::Utf8FromWindows1252(reader.TakeString());
+    return detail::Utf8FromUtf16(TakeLaterValue(reader).Text);
 }
 
-TPreviewProperties PropertiesOf(TFormProperties& properties);
+class TPreviewReader {
+public:
+    explicit TPreviewReader(TStream& input) : FReader(input, FormReadAheadSize) {}
 
-TPreviewValue ValueOf(TFormValue& value) {
-    TPreviewValue v;
-    switch (value.Kind) {
-    case TFormValue::Integer:
-        // A number as the preview reads numbers, kept within the 32 bits it reads.
-        v.Kind = TPreviewValue::Integer;
-        v.Int = static_cast<std::int32_t>(
-            std::clamp<std::int64_t>(value.Int, std::numeric_limits<std::int32_t>::min(),
-                                     std::numeric_limits<std::int32_t>::max()));
-        break;
-    case TFormValue::Boolean:
-        v.Kind = TPreviewValue::Boolean;
-        v.Int = static_cast<std::int32_t>(value.Int);
-        break;
-    case TFormValue::Ident:
-        v.Kind = TPreviewValue::Ident;
-        v.Text = std::move(value.Text);
-        break;
-    case TFormValue::String:
-        v.Kind = TPreviewValue::String;
-        v.Text = TextOf(value);
-        break;
-    case TFormValue::Set:
-        v.Kind = TPreviewValue::Set;
-        v.Strings = std::move(value.Strings);
-        break;
-    case TFormValue::List:
-        v.Kind = TPreviewValue::List;
-        v.Strings.reserve(value.Elements.size());
-        for (TFormValue& element : value.Elements)
-            v.Strings.push_back(TextOf(element));
-        break;
-    case TFormValue::Binary:
-        v.Kind = value.Bytes.empty() ? TPreviewValue::Other : TPreviewValue::Binary;
-        v.Bytes = std::move(value.Bytes);
-        break;
-    case TFormValue::Collection:
-        v.Kind = TPreviewValue::Collection;
-        v.Items.reserve(value.Items.size());
-        for (TFormItem& item : value.Items)
-            v.Items.push_back(PropertiesOf(item.Properties));
-        break;
-    case TFormValue::Float:
-    case TFormValue::Nil:
-        v.Kind = TPreviewValue::Other;
-        break;
+    TPreviewTree Read() {
+        TPreviewTree tree;
+        FReader.CheckSignature();
+        ReadObject(tree.Root, true);
+        tree.ObjectsLeftOut = FObjectsLeftOut;
+        return tree;
     }
-    return v;
-}
 
-TPreviewProperties PropertiesOf(TFormProperties& properties) {
-    TPreviewProperties result;
-    result.reserve(properties.size());
-    for (TFormProperty& property : properties)
-        result.push_back({std::move(property.Name), ValueOf(property.Value)});
-    return result;
-}
+private:
+    void Enter() {
+        if (++FDepth > MaxNestingDepth)
+            throw EReadError(SNestingTooDeep);
+    }
+    void Leave() { --FDepth; }
+    bool TakeValueRoom() { return FValues < MaxPreviewValues && ++FValues; }
 
-void MoveObject(TFormObject& from, TPreviewObject& to) {
-    to.ClassName = std::move(from.ClassName);
-    to.Name = std::move(from.Name);
-    to.Inherited = from.Inherited();
-    to.Properties = PropertiesOf(from.Properties);
-    to.Children.resize(from.Children.size());
-    for (std::size_t i = 0; i < from.Children.size(); ++i)
-        MoveObject(from.Children[i], to.Children[i]);
-}
+    // One object record; keep false reads it and its children without keeping anything.
+    void ReadObject(TPreviewObject& object, bool keep) {
+        Enter();
+        const TObjectPrefix prefix = FReader.TakeObjectPrefix();
+        object.ClassName = FReader.TakeName();
+        object.Name = FReader.TakeName();
+        object.Inherited = (prefix.Flags & PrefixInherited) != 0;
+        ReadProperties(keep ? &object.Properties : nullptr);
+        while (!FReader.AtListEnd()) {
+            if (keep && FObjects < MaxPreviewObjects) {
+                ++FObjects;
+                ReadObject(object.Children.emplace_back(), true);
+            } else {
+                ++FObjectsLeftOut;
+                TPreviewObject ignored;
+                ReadObject(ignored, false);
+            }
+        }
+        FReader.TakeListEnd();
+        Leave();
+    }
+
+    void ReadProperties(TPreviewProperties* properties) {
+        while (!FReader.AtListEnd()) {
+            std::string name = FReader.TakeName();
+            TPreviewValue value;
+            const bool keep = properties && TakeValueRoom();
+            if (ReadValue(keep ? &value : nullptr, name) && keep)
+                properties->push_back({std::move(name), std::move(value)});
+        }
+        FReader.TakeListEnd();
+    }
+
+    // Reads one value into value (or nowhere); false for the end marker, which starts no value
+    // and stays unread.
+    bool ReadValue(TPreviewValue* value, std::string_view propertyName) {
+        TPreviewValue ignored;
+        TPreviewValue& v = value ? *value : ignored;
+        switch (FReader.PeekTag()) {
+        case TagEnd:
+            return false;
+        case TagList:
+            Enter();
+            FReader.TakeTag();
+            v.Kind = TPreviewValue::List;
+            while (!FReader.AtListEnd()) {
+                const std::uint8_t tag = FReader.PeekTag();
+                if (IsStringTag(tag) && value && TakeValueRoom())
+                    v.Strings.push_back(TakeText(FReader));
+                else
+                    ReadValue(nullptr, {});
+            }
+            FReader.TakeListEnd();
+            Leave();
+            return true;
+        case TagInt8:
+        case TagInt16:
+        case TagInt32:
+            v.Kind = TPreviewValue::Integer;
+            v.Int = FReader.TakeInteger();
+            return true;
+        case TagExtended:
+            FReader.TakeFloat();
+            v.Kind = TPreviewValue::Other;
+            return true;
+        case TagString:
+        case TagLongString:
+        case TagWideString:
+        case TagUtf8String:
+            v.Kind = TPreviewValue::String;
+            v.Text = TakeText(FReader);
+            return true;
+        case TagInt64:
+            // A number as the preview reads numbers, kept within the 32 bits it reads.
+            v.Kind = TPreviewValue::Integer;
+            v.Int = static_cast<std::int32_t>(std::clamp<std::int64_t>(
+                TakeLaterValue(FReader).Integer, std::numeric_limits<std::int32_t>::min(),
+                std::numeric_limits<std::int32_t>::max()));
+            return true;
+        case TagSingle:
+        case TagCurrency:
+        case TagDate:
+        case TagDouble:
+            TakeLaterValue(FReader);
+            v.Kind = TPreviewValue::Other; // as the floats of old
+            return true;
+        case TagFalse:
+        case TagTrue:
+            v.Kind = TPreviewValue::Boolean;
+            v.Int = FReader.TakeIdent() == "True";
+            return true;
+        case TagNil:
+            FReader.TakeIdent();
+            v.Kind = TPreviewValue::Other;
+            return true;
+        case TagIdent:
+            v.Kind = TPreviewValue::Ident;
+            v.Text = FReader.TakeIdent();
+            return true;
+        case TagBinary:
+            FReader.TakeTag();
+            v.Kind = TPreviewValue::Binary;
+            ReadBinary(value && KeepsPictureBytes(propertyName) ? &v.Bytes : nullptr);
+            if (v.Bytes.empty())
+                v.Kind = TPreviewValue::Other;
+            return true;
+        case TagSet:
+            FReader.TakeTag();
+            v.Kind = TPreviewValue::Set;
+            for (std::string member = FReader.TakeName(); !member.empty();
+                 member = FReader.TakeName())
+                if (value && TakeValueRoom())
+                    v.Strings.push_back(std::move(member));
+            return true;
+        case TagCollection:
+            Enter();
+            FReader.TakeTag();
+            v.Kind = TPreviewValue::Collection;
+            while (!FReader.AtListEnd()) {
+                const std::uint8_t tag = FReader.PeekTag();
+                if (tag == TagInt8 || tag == TagInt16 || tag == TagInt32)
+                    FReader.TakeInteger();
+                FReader.ExpectTag(TagList);
+                const bool keep = value && TakeValueRoom();
+                TPreviewProperties item;
+                ReadProperties(keep ? &item : nullptr);
+                if (keep)
+                    v.Items.push_back(std::move(item));
+            }
+            FReader.TakeListEnd();
+            Leave();
+            return true;
+        default:
+            throw EReadError(SInvalidPropertyValue);
+        }
+    }
+
+    // The count and data of a binary value, appended to bytes as they arrive so that a count
+    // larger than the input costs no more room than the input holds.
+    void ReadBinary(std::vector<std::uint8_t>* bytes) {
+        std::uint8_t countBytes[4];
+        FReader.TakeBytes(countBytes, 4);
+        const auto count =
+            static_cast<std::int32_t>(static_cast<std::uint32_t>(countBytes[0]) |
+                                      static_cast<std::uint32_t>(countBytes[1]) << 8 |
+                                      static_cast<std::uint32_t>(countBytes[2]) << 16 |
+                                      static_cast<std::uint32_t>(countBytes[3]) << 24);
+        constexpr std::size_t Chunk = 64 * 1024;
+        std::uint8_t scratch[4096];
+        for (std::size_t left = count > 0 ? static_cast<std::size_t>(count) : 0; left > 0;) {
+            if (bytes) {
+                const std::size_t piece = std::min(left, Chunk);
+                const std::size_t at = bytes->size();
+                bytes->resize(at + piece);
+                FReader.TakeBytes(bytes->data() + at, piece);
+                left -= piece;
+            } else {
+                const std::size_t piece = std::min(left, sizeof scratch);
+                FReader.TakeBytes(scratch, piece);
+                left -= piece;
+            }
+        }
+    }
+
+    FormReader FReader;
+    int FDepth = 0;
+    int FObjects = 0;
+    int FObjectsLeftOut = 0;
+    int FValues = 0;
+};
 
 } // namespace
 
 TPreviewTree ReadPreviewTree(std::span<const std::uint8_t> stream) {
-    TFormDocument document = ReadFormDocument(stream, PreviewLimits());
-    TPreviewTree tree;
-    MoveObject(document.Root, tree.Root);
-    tree.ObjectsLeftOut = document.ObjectsLeftOut;
-    return tree;
+    TMemoryStream input(std::vector<std::uint8_t>(stream.begin(), stream.end()));
+    return TPreviewReader(input).Read();
 }
 
 } // namespace vorlith

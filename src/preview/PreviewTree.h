@@ -1,5 +1,5 @@
 // A form's layout as its preview draws it: the objects of a form stream with their properties,
-// read as a form document with bounds on what a hostile stream can make the preview hold.
+// read with bounds on what a hostile stream can make the preview hold.
 #pragma once
 
 #include <cstdint>
@@ -73,9 +73,9 @@ struct TPreviewTree {
     int ObjectsLeftOut = 0;
 };
 
-// Reads a whole form stream, the later value kinds included. Raises what the conversion to form
-// text raises for a stream that is not a readable form: EReadError with the reader's message, or
-// SNestingTooDeep when objects, lists and collections nest deeper than the conversion goes.
+// Reads a whole form stream. Raises what the conversion to form text raises for a stream that
+// is not a readable form: EReadError with the reader's message, or SNestingTooDeep when objects,
+// lists and collections nest deeper than the conversion goes.
 TPreviewTree ReadPreviewTree(std::span<const std::uint8_t> stream);
 
 } // namespace vorlith
