@@ -1,6 +1,7 @@
 #include "preview/PreviewTree.h"
 
 #include "base/Exceptions.h"
+#include "base/LittleEndian.h"
 #include "base/Streams.h"
 #include "base/Utf8.h"
 #include "formstream/FormReader.h"
@@ -201,11 +202,7 @@ private:
     void ReadBinary(std::vector<std::uint8_t>* bytes) {
         std::uint8_t countBytes[4];
         FReader.TakeBytes(countBytes, 4);
-        const auto count =
-            static_cast<std::int32_t>(static_cast<std::uint32_t>(countBytes[0]) |
-                                      static_cast<std::uint32_t>(countBytes[1]) << 8 |
-                                      static_cast<std::uint32_t>(countBytes[2]) << 16 |
-                                      static_cast<std::uint32_t>(countBytes[3]) << 24);
+        const auto count = static_cast<std::int32_t>(LittleEndian32(countBytes));
         constexpr std::size_t Chunk = 64 * 1024;
         std::uint8_t scratch[4096];
         for (std::size_t left = count > 0 ? static_cast<std::size_t>(count) : 0; left > 0;) {
