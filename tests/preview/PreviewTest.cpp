@@ -711,6 +711,33 @@ TEST_F(Preview, BudgetsLeavePicturesEmptyAndControlsOutlinedBeyondThem) {
     EXPECT_EQ(buttons->Form().findChildren<QPushButton*>().size(), painted);
 }
 
+TEST_F(Preview, APreviewPlacedInADarkPaneDrawsAsOnItsOwn) {
+    FormStreamWriter w;
+    sample::WriteKinds(w);
+    const auto alone = PreviewOf(w.Bytes());
+    // A pane whose role is the dark one, as a scroll area of previews has it.
+    QWidget pane;
+    pane.setBackgroundRole(QPalette::Dark);
+    pane.setAutoFillBackground(true);
+    const auto placed = PreviewOf(w.Bytes());
+    placed->setParent(&pane);
+    placed->show();
+    pane.resize(placed->size());
+    pane.show();
+    QApplication::processEvents();
+    const QImage expected = alone->grab().toImage();
+    const QImage drawn = placed->grab().toImage();
+    ASSERT_EQ(drawn.size(), expected.size());
+    // The page control with its tabs and the labels on its page, the tab control, a static
+    // text and the tree view.
+    for (const char* name : {"Pages", "Views", "Hint", "FormsTree"}) {
+        const QWidget* control = placed->findChild<QWidget*>(name);
+        ASSERT_TRUE(control) << name;
+        const QRect at(control->mapTo(placed.get(), QPoint()), control->size());
+        EXPECT_EQ(drawn.copy(at), expected.copy(at)) << name;
+    }
+}
+
 TEST_F(Preview, ADamagedPictureLeavesItsPlaceEmptyAndTellsNothing) {
     std::vector<std::uint8_t> png = SmallPng();
     for (std::size_t i = 33; i < png.size(); ++i)
