@@ -57,8 +57,9 @@ std::string SupportedPictures() {
     return "the formats are " + formats;
 }
 
-// The picture as PNG bytes, written for speed: a drawn window is mostly even areas, which the
-// fastest compression packs as well as the best (the pixels are the same either way).
+// The picture as PNG bytes, written for speed (no row filters, a quick compression level): a
+// drawn window is mostly even areas, which that packs well enough, and the pixels are the same.
+// Empty where the picture cannot be written.
 QByteArray PngOf(const QImage& picture) {
     const bool alpha = picture.hasAlphaChannel();
     const QImage pixels =
@@ -150,6 +151,9 @@ int RunPreviewCommand(const CommandLine& commandLine, char* programName) {
     QImage nowhere(1, 1, QImage::Format_RGB32);
     window->render(&nowhere);
     const QByteArray bytes = PictureBytes(window->grab().toImage(), format);
+    if (bytes.isEmpty())
+        return Fail(commandLine.OutputFile + ": cannot write " + format.toStdString() +
+                    " pictures");
     if (commandLine.OutputFile != "-") {
         QFile file(QFile::decodeName(QByteArray::fromStdString(commandLine.OutputFile)));
         if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.flush())
