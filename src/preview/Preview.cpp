@@ -443,6 +443,12 @@ struct TPreviewWindow::TBuilder final : TChildBuilder {
 TPreviewWindow::TPreviewWindow(const TPreviewTree& tree, QWidget* parent)
     : QWidget(parent, Qt::Window) {
     const TPreviewObject& form = tree.Root;
+    // Its own background, and the role its controls take their colours by, whatever it is
+    // placed in: a control's background role is its parent's unless it has one of its own, and
+    // its text colour goes with that role (light text on a dark pane's role, over the white of
+    // a page or a selected tab).
+    setBackgroundRole(QPalette::Window);
+    setAutoFillBackground(true);
     TBuilder builder(*this, form);
 
     auto* layout = new QVBoxLayout(this);
