@@ -169,7 +169,8 @@ QImage DecodePng(std::span<const std::uint8_t> bytes, TPreviewBudget* budget) {
 bool IconHoldsPng(std::span<const std::uint8_t> icon, TPictureFile& png) {
     // IconAt has checked that every entry's bytes are there.
     const std::uint8_t* entry = &icon[6];
-    const std::span<const std::uint8_t> image = icon.subspan(Le32(entry + 12), Le32(entry + 8));
+    const std::span<const std::uint8_t> image =
+        icon.subspan(LittleEndian32(entry + 12), LittleEndian32(entry + 8));
     if (image.size() < 8 || std::memcmp(image.data(), PngSignature, 8) != 0)
         return false;
     png = PngAt(image);
