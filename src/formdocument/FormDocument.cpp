@@ -176,8 +176,9 @@ bool TFormValueReader::Read(TFormValue* value, std::string_view propertyName) {
     case TagBinary:
         FReader.TakeTag();
         v.Kind = TFormValue::Binary;
-        ReadBinary(value && (!FLimits.KeepsBytes || FLimits.KeepsBytes(propertyName)) ? &v.Bytes
-                                                                                      : nullptr);
+        TakeBinaryData(FReader, value && (!FLimits.KeepsBytes || FLimits.KeepsBytes(propertyName))
+                                    ? &v.Bytes
+                                    : nullptr);
         break;
     case TagSet:
         FReader.TakeTag();
@@ -248,11 +249,9 @@ void TFormValueReader::ReadLaterValue(TFormValue& value) {
     }
 }
 
-// The count and data of a binary value, appended to bytes as they arrive so that a count
-// larger than the input costs no more room than the input holds.
-void TFormValueReader::ReadBinary(std::vector<std::uint8_t>* bytes) {
+void TakeBinaryData(FormReader& reader, std::vector<std::uint8_t>* bytes) {
     std::uint8_t countBytes[4];
-    FReader.TakeBytes(countBytes, 4);
+    reader.TakeBytes(countBytes, 4);
     const auto count = static_cast<std::int32_t>(LittleEndian32(countBytes));
     constexpr std::size_t Chunk = 64 * 1024;
     std::uint8_t scratch[4096];
@@ -261,11 +260,11 @@ void TFormValueReader::ReadBinary(std::vector<std::uint8_t>* bytes) {
             const std::size_t piece = std::min(left, Chunk);
             const std::size_t at = bytes->size();
             bytes->resize(at + piece);
-            FReader.TakeBytes(bytes->data() + at, piece);
+            reader.TakeBytes(bytes->data() + at, piece);
             left -= piece;
         } else {
             const std::size_t piece = std::min(left, sizeof scratch);
-            FReader.TakeBytes(scratch, piece);
+            reader.TakeBytes(scratch, piece);
             left -= piece;
         }
     }

@@ -141,7 +141,6 @@ private:
     bool TakeValueRoom() { return FValues < FLimits.MaxValues && ++FValues; }
     void ReadList(TFormValue* value);
     void ReadCollection(TFormValue* value);
-    void ReadBinary(std::vector<std::uint8_t>* bytes);
     void ReadLaterValue(TFormValue& value);
 
     FormReader& FReader;
@@ -149,6 +148,11 @@ private:
     int FDepth = 0;
     int FValues = 0;
 };
+
+// The count and data of a binary value, its tag taken already, appended to bytes (or passed
+// over where bytes is null) as they arrive, so that a count larger than the input costs no more
+// room than the input holds.
+void TakeBinaryData(FormReader& reader, std::vector<std::uint8_t>* bytes);
 
 // Reads a whole form stream from input's position. Raises EReadError with the reader's
 // message for a stream that is not a readable form, or with TFormLimits::DepthFailure.
