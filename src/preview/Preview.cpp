@@ -458,10 +458,12 @@ struct TPreviewWindow::TBuilder final : TChildBuilder {
     }
 };
 
-TPreviewWindow::TPreviewWindow(const TPreviewTree& tree, QWidget* parent)
+TPreviewWindow::TPreviewWindow(const TPreviewTree& tree, QWidget* parent,
+                               const TDecodedPictures* pictures)
     : QWidget(parent, Qt::Window) {
     const TPreviewObject& form = tree.Root;
     TBuilder builder(*this, form);
+    builder.Budgets.UseDecodedPictures(pictures);
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
