@@ -4,6 +4,7 @@
 // byte at a time takes the reader's slow steps: all three must give the same text and failure,
 // with the later value kinds read and without. A stream that converts without them converts
 // to the same text with them.
+#include "FormStreamMutatorEntries.h"
 #include "base/Exceptions.h"
 #include "base/Streams.h"
 #include "formstream/FormStreamToText.h"

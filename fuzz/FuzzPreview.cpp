@@ -1,6 +1,7 @@
 // Any bytes as a form to preview, on Qt's offscreen platform: the preview is made and drawn, or
 // the reading fails with one of the system's exceptions; it never crashes, hangs or runs out of
 // memory or stack, whatever sizes, places, nesting or pictures the layout holds.
+#include "FormStreamMutatorEntries.h"
 #include "base/Exceptions.h"
 #include "preview/Preview.h"
 

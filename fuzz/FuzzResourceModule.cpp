@@ -1,8 +1,15 @@
-// Any bytes as a file opened as a resource module: open, list every type and name, look each
-// name up as the window does, go through every entry with its data as the companion tool does,
-// read the bytes and convert them. Nothing may crash, hang, read outside the input or allocate
-// by a length the input merely claims; and the work may not grow with the product of two
-// tables, which a timeout shows.
+// Any bytes as a file opened as a resource module, worked as the window and the companion tool
+// work it: open, find the forms type, list its names, go through every entry with its data and
+// convert it, and look names up again as the window and the command line do; a few other types
+// are gone through too. Nothing may crash, hang, read outside the input or allocate by a length the
+// input merely claims; and the work may not grow with the product of two tables, which a timeout
+// shows.
+//
+// The target's own work is bounded by what those verbs do: the bytes of one resource are
+// read once however many entries lead to them, only the first few are converted (the
+// conversion of any bytes is the form stream target's concern), and lookups stop after a few
+// dozen names.
+#include "ResourceMutator.h"
 #include "base/Exceptions.h"
 #include "base/Streams.h"
 #include "formstream/FormStreamToText.h"
@@ -11,33 +18,34 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
 
 using namespace vorlith;
 
-struct Listing {
-    std::vector<ResourceId> Types;
-    std::vector<ResourceId> Names; // the first MaxLookups of them
-    std::size_t NameCount = 0;
-    std::size_t NameText = 0;
-};
-
-constexpr std::size_t MaxTypes = 8;
-// Looking every name up again costs the total length of the names times the depth of the
-// search, which a crafted file makes as large as it likes in its own listing: a few hundred show
+// Other types than the forms type that are listed and read: a few show every path.
+constexpr std::size_t MaxOtherTypes = 4;
+// Looking a name up again costs its length times the depth of the search; a few dozen show
 // every path of a lookup.
-constexpr std::size_t MaxLookups = 256;
-// A listing costs the total length of its names, which a few kilobytes of crafted directory
-// make megabytes: each listing of a type stops after this much name text, the same entry for
-// the names and the entries.
-constexpr std::size_t MaxNameText = 1 << 20;
+constexpr std::size_t MaxLookups = 64;
+// Converting costs what the bytes hold, which the form stream target explores; a few
+// conversions a file show how the two meet.
+constexpr std::size_t MaxConversions = 4;
+// A listing costs the total length of the names it reads, which a few kilobytes of crafted
+// directory make megabytes: each listing stops after this much text of names that it reads
+// (a long name that entries share is read once).
+constexpr std::size_t MaxNameText = 1 << 16;
 
-// Counts the name against the listing's budget; false once the budget is spent.
-bool WithinBudget(std::size_t& spent, const ResourceId& name) {
-    spent += name.Name().size();
+// Counts the name against a listing's budget unless it shares the text of the one before;
+// false once the budget is spent.
+bool WithinBudget(std::size_t& spent, ResourceId& last, const ResourceId& name) {
+    if (!name.SharesName(last))
+        spent += name.Name().size();
+    last = name;
     return spent <= MaxNameText;
 }
 
@@ -46,25 +54,96 @@ void Check(bool condition) {
         __builtin_trap();
 }
 
-void Convert(std::vector<std::uint8_t> bytes) {
-    TMemoryStream input(std::move(bytes));
-    TMemoryStream output;
-    try {
-        FormStreamToText(input, output);
-    } catch (const Exception&) {
+// The resources already read, by where their bytes lie; those of the forms type are converted.
+class Reads {
+public:
+    explicit Reads(const ResourceModule& module) : FModule(module) {}
+
+    void Read(const ResourceInfo& info, bool convert) {
+        if (!FDone.insert({info.Offset, info.Size}).second)
+            return;
+        const std::span<const std::uint8_t> bytes = FModule.LoadResource(info);
+        Check(FModule.LoadResource(info).data() == bytes.data());
+        Check(bytes.empty() || bytes.size() == info.Size);
+        Check(FModule.ReadResource(info) == std::vector<std::uint8_t>(bytes.begin(), bytes.end()));
+        if (!convert || ++FConversions > MaxConversions)
+            return;
+        TMemoryStream input(std::vector<std::uint8_t>(bytes.begin(), bytes.end()));
+        TMemoryStream output;
+        try {
+            FormStreamToText(input, output);
+        } catch (const Exception&) {
+        }
     }
+
+private:
+    const ResourceModule& FModule;
+    std::size_t FConversions = 0;
+    std::set<std::pair<std::uint64_t, std::uint32_t>> FDone;
+};
+
+struct Listing {
+    std::vector<ResourceId> Names; // the first MaxLookups of them
+    std::size_t Count = 0;
+    std::size_t NameText = 0;
+    ResourceId Last;
+};
+
+struct Entries {
+    Reads* Done = nullptr;
+    bool Forms = false;
+    std::size_t Count = 0;
+    std::size_t NameText = 0;
+    ResourceId Last;
+};
+
+// The window looks a name up by its text; the command-line programs look a listed number up
+// as the number too.
+void Lookup(const ResourceModule& module, const ResourceId& type, const ResourceId& name,
+            Reads& done) {
+    const std::string text = ResourceIdToText(name);
+    ResourceInfo info;
+    if (module.FindResource(type, text, 0, info))
+        done.Read(info, true);
+    if (name.IsNumber() && FindFormNamed(module, type, text, info))
+        done.Read(info, true);
 }
 
-void ReadAndConvert(const ResourceModule& module, const ResourceId& type, const std::string& name,
-                    bool convert) {
-    ResourceInfo info;
-    if (!module.FindResource(type, name, 0, info))
+// The forms type is listed, gone through and looked up in; another type only gone through.
+void WorkType(const ResourceModule& module, const ResourceId& type, Reads& done, bool forms) {
+    Listing listing;
+    if (forms)
+        module.EnumNames(
+            type,
+            [](const ResourceModule&, const ResourceId&, const ResourceId& name, void* context) {
+                auto& l = *static_cast<Listing*>(context);
+                if (++l.Count <= MaxLookups)
+                    l.Names.push_back(name);
+                return WithinBudget(l.NameText, l.Last, name);
+            },
+            &listing);
+    Entries entries;
+    entries.Done = &done;
+    entries.Forms = forms;
+    module.EnumEntries(
+        type,
+        [](const ResourceModule&, const ResourceId&, const ResourceEntry& entry, void* context) {
+            auto& e = *static_cast<Entries*>(context);
+            ++e.Count;
+            Check(entry.HasData || entry.Language == 0);
+            if (!WithinBudget(e.NameText, e.Last, entry.Name))
+                return false;
+            if (entry.HasData)
+                e.Done->Read(entry.Info, e.Forms);
+            return true;
+        },
+        &entries);
+    if (!forms)
         return;
-    const std::span<const std::uint8_t> bytes = module.LoadResource(info);
-    Check(module.LoadResource(info).data() == bytes.data());
-    Check(module.ReadResource(info) == std::vector<std::uint8_t>(bytes.begin(), bytes.end()));
-    if (convert)
-        Convert(std::vector<std::uint8_t>(bytes.begin(), bytes.end()));
+    // Both listings stop at the same entry.
+    Check(entries.Count == listing.Count);
+    for (const ResourceId& name : listing.Names)
+        Lookup(module, type, name, done);
 }
 
 } // namespace
@@ -78,63 +157,32 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         Check(code == ErrorBadFormat && !reason.empty());
         return 0;
     }
-    Listing listing;
+    std::vector<ResourceId> others;
     module->EnumTypes(
         [](const ResourceModule&, const ResourceId& type, void* context) {
-            static_cast<Listing*>(context)->Types.push_back(type);
-            return true;
+            auto& types = *static_cast<std::vector<ResourceId>*>(context);
+            if (!IsFormsType(type))
+                types.push_back(type);
+            return types.size() < MaxOtherTypes;
         },
-        &listing);
-    const std::optional<ResourceId> formsType = FindFormsType(*module);
-    // Types times names grows with the square of the input; a few types show every path.
-    if (listing.Types.size() > MaxTypes)
-        listing.Types.resize(MaxTypes);
-    if (formsType)
-        listing.Types.push_back(*formsType);
-    for (const ResourceId& type : listing.Types) {
-        listing.Names.clear();
-        listing.NameCount = 0;
-        listing.NameText = 0;
-        module->EnumNames(
-            type,
-            [](const ResourceModule&, const ResourceId&, const ResourceId& name, void* context) {
-                auto& l = *static_cast<Listing*>(context);
-                if (++l.NameCount <= MaxLookups)
-                    l.Names.push_back(name);
-                return WithinBudget(l.NameText, name);
-            },
-            &listing);
-        const bool forms = formsType && type == *formsType;
-        struct Entries {
-            std::size_t Count = 0;
-            std::size_t NameText = 0;
-            bool Converts = false;
-        } entries{0, 0, forms};
-        module->EnumEntries(
-            type,
-            [](const ResourceModule& m, const ResourceId&, const ResourceEntry& entry,
-               void* context) {
-                auto& e = *static_cast<Entries*>(context);
-                ++e.Count;
-                Check(entry.HasData || entry.Language == 0);
-                if (!WithinBudget(e.NameText, entry.Name))
-                    return false;
-                if (!entry.HasData)
-                    return true;
-                const std::vector<std::uint8_t> bytes = m.ReadResource(entry.Info);
-                Check(bytes.empty() || bytes.size() == entry.Info.Size);
-                if (e.Converts)
-                    Convert(bytes);
-                return true;
-            },
-            &entries);
-        Check(entries.Count == listing.NameCount);
-        for (const ResourceId& name : listing.Names) {
-            // The window looks a name up by its text; a numeric one is reachable as "#n".
-            ReadAndConvert(*module, type, ResourceIdToText(name), forms);
-            if (name.IsNumber())
-                ReadAndConvert(*module, type, "#" + ResourceIdToText(name), forms);
-        }
-    }
+        &others);
+    Reads done(*module);
+    if (const std::optional<ResourceId> formsType = FindFormsType(*module))
+        WorkType(*module, *formsType, done, true);
+    for (const ResourceId& type : others)
+        WorkType(*module, type, done, false);
     return 0;
+}
+
+// Mutations that know the resource directory's structure (ResourceMutator.h).
+extern "C" std::size_t LLVMFuzzerCustomMutator(std::uint8_t* data, std::size_t size,
+                                               std::size_t maxSize, unsigned seed) {
+    return vorlith::fuzz::MutateImage(data, size, maxSize, seed);
+}
+
+extern "C" std::size_t LLVMFuzzerCustomCrossOver(const std::uint8_t* data1, std::size_t size1,
+                                                 const std::uint8_t* data2, std::size_t size2,
+                                                 std::uint8_t* out, std::size_t maxOutSize,
+                                                 unsigned seed) {
+    return vorlith::fuzz::CrossImages(data1, size1, data2, size2, out, maxOutSize, seed);
 }

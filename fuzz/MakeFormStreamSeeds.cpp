@@ -1,6 +1,7 @@
 // Writes the seed corpus of FuzzFormStreamToText: small form streams that between them use
 // every kind of value, prefix and nesting, and a few that fail in each way.
 //   make-form-stream-seeds DIR
+#include "FormStreamMutator.h"
 #include "SampleForms.h"
 #include "writers/LaterKindsForms.h"
 #include "writers/SaveBytes.h"
@@ -85,6 +86,58 @@ std::vector<FormStreamWriter> Seeds() {
             w.EndList();
         seeds.push_back(w);
     }
+    // Lists nested just beyond what the conversion reads.
+    seeds.push_back(Form([](FormStreamWriter& w) {
+        w.Property("Deep");
+        for (int i = 0; i < 1025; ++i)
+            w.BeginList();
+        for (int i = 0; i < 1025; ++i)
+            w.EndList();
+    }));
+    // Pictures of every kind in the properties that hold them, each framed as its property
+    // frames it, and an image list's bitmap.
+    {
+        namespace f = vorlith::fuzz;
+        using f::Framed;
+        using f::Framing;
+        FormStreamWriter w;
+        w.Signature().Object("TForm", "Pictures");
+        w.Property("Icon.Data").BinaryValue(f::Icon({f::IconBitmap(16, 4), f::IconBitmap(32, 32)}));
+        w.EndList();
+        const std::pair<const char*, f::Bytes> images[] = {
+            {"TBitmap", f::BitmapFile(12, 10, 8)},
+            {"TBitmap", f::BitmapFile(40, 30, 8, true)},
+            {"TBitmap", f::TopDown(f::BitmapFile(10, 12, 32))},
+            {"TBitmap", f::CoreBitmapFile(14, 6, 4)},
+            {"TPngImage", f::Png(20, 16, 6, 16)},
+            {"TPngImage", f::Png(9, 7, 3, 7)},
+            {"TJPEGImage", f::Jpeg(8, 8)},
+            {"TIcon", f::Icon({{16, 16, f::Png(16, 16, 6, 16)}})},
+        };
+        int n = 0;
+        for (const auto& [className, picture] : images)
+            w.Object("TImage", "Image" + std::to_string(++n))
+                .Property("Left")
+                .Int(8 + 30 * n)
+                .Property("Picture.Data")
+                .BinaryValue(Framed(picture, Framing::Named, className))
+                .EndList()
+                .EndList();
+        w.Object("TSpeedButton", "Button").Property("Glyph.Data");
+        w.BinaryValue(Framed(f::BitmapFile(16, 16, 4), Framing::Sized, ""));
+        w.EndList().EndList();
+        w.Object("TBitBtn", "BitBtn").Property("Glyph.Data");
+        w.BinaryValue(Framed(f::BitmapFile(18, 18, 24), Framing::Sized, ""));
+        w.EndList().EndList();
+        w.Object("TImage", "Stored").Property("Image.Data");
+        w.BinaryValue(Framed(f::Png(4, 4, 2, 4), Framing::NamedSized, "TPngImage"));
+        w.EndList().EndList();
+        w.Object("TImageList", "Images").Property("Bitmap");
+        w.BinaryValue(f::BitmapFile(64, 16, 24));
+        w.EndList().EndList();
+        w.EndList();
+        seeds.push_back(w);
+    }
     // The value kinds of later class-library versions.
     seeds.push_back(FormStreamWriter().Raw([] {
         const std::vector<std::uint8_t> later = vorlith::test::LaterKindsForm();
@@ -108,6 +161,14 @@ int main(int argc, char** argv) {
     }
     int n = 0;
     for (const FormStreamWriter& seed : Seeds()) {
+        // The mutators' tree holds every stream that reads exactly: written back, it is the
+        // same bytes.
+        const auto& bytes = seed.Bytes();
+        if (const auto tree = vorlith::fuzz::ReadStream(bytes.data(), bytes.size());
+            tree && vorlith::fuzz::WriteStream(*tree) != bytes) {
+            std::fprintf(stderr, "make-form-stream-seeds: seed %d changes when written back\n", n);
+            return 1;
+        }
         const std::string path = std::string(argv[1]) + "/seed-" + std::to_string(n++) + ".form";
         if (!vorlith::test::SaveBytes(path, seed.Bytes())) {
             std::fprintf(stderr, "make-form-stream-seeds: cannot write %s\n", path.c_str());

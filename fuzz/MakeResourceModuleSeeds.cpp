@@ -34,6 +34,9 @@ PeWriter Typical() {
         .Add(10, "TWOLANGS", 0x407, MainForm())
         .Add(10, "TWOLANGS", 0x409, {'T', 'P', 'F', '0'})
         .Add("10", "STRINGTYPED", 0, MainForm())
+        .Add(10, "#-1", 0, MainForm())
+        .Add(10, "# +7", 0, MainForm())
+        .Add(10, "#70000", 0, MainForm())
         .Add(3, 1, 0, {1, 2, 3, 4});
     return w;
 }
@@ -68,6 +71,22 @@ std::vector<SharedTablesShape> SharedShapes() {
     return shapes;
 }
 
+// Images whose headers end early: in the file header, before and inside the optional header,
+// and in the data directories, behind an optional header said to hold none of them.
+std::vector<vorlith::test::PeImage> CutHeaders() {
+    std::vector<vorlith::test::PeImage> images;
+    for (std::uint32_t cut : {0x44u + 10, 0x58u + 1, 0x58u + 50, 0x58u + 100}) {
+        vorlith::test::PeImage image = Typical().Build();
+        if (cut == 0x58 + 100) {
+            image.Patch16(0x44 + 2, 0);   // NumberOfSections
+            image.Patch16(0x44 + 16, 96); // SizeOfOptionalHeader
+        }
+        image.Truncate(cut);
+        images.push_back(std::move(image));
+    }
+    return images;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -96,6 +115,8 @@ int main(int argc, char** argv) {
     }
     for (const SharedTablesShape& shape : SharedShapes())
         images.push_back(vorlith::test::SharedTablesImage(shape));
+    for (vorlith::test::PeImage& image : CutHeaders())
+        images.push_back(std::move(image.Bytes));
     for (std::size_t i = 0; i < images.size(); ++i) {
         const std::string path = std::string(argv[1]) + "/seed-" + std::to_string(i) + ".dll";
         if (!vorlith::test::SaveBytes(path, images[i])) {

@@ -15,16 +15,20 @@ for target in build/fuzz/fuzz/Fuzz*; do
   name=$(basename "$target")
   corpus=$work/corpus/$name artifacts=$work/artifacts/$name
   mkdir -p "$corpus" "$artifacts"
-  seeds=build/fuzz/fuzz/corpus/$name
-  [[ -d $seeds ]] && cp -r "$seeds"/. "$corpus"/
+  # The built seeds, and those kept from campaigns.
+  for seeds in build/fuzz/fuzz/corpus/$name fuzz/seeds/$name; do
+    [[ -d $seeds ]] && cp -r "$seeds"/. "$corpus"/
+  done
   # Inputs may grow to twice the largest seed (libFuzzer's default is 4 KiB), so that large
   # directories are reached.
   largest=$(find "$corpus" -type f -printf '%s\n' | sort -n | tail -n 1)
   max_len=$(( 2 * ${largest:-0} > 4096 ? 2 * ${largest:-0} : 4096 ))
   echo "-- $name for ${seconds}s, inputs up to $max_len bytes"
   status=0
+  # shellcheck disable=SC2046
   "$target" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -max_len="$max_len" \
-    -print_final_stats=1 -artifact_prefix="$artifacts/" "$corpus" >"$work/$name.log" 2>&1 ||
+    $(fuzz/target-options.sh "$name") -print_final_stats=1 -artifact_prefix="$artifacts/" \
+    "$corpus" >"$work/$name.log" 2>&1 ||
     status=$?
   if [[ $status -ne 0 ]]; then
     tail -n 80 "$work/$name.log"

@@ -72,10 +72,11 @@ TPictureFile BitmapAt(std::span<const std::uint8_t> b) {
     return {b.first(size), "BMP"};
 }
 
+constexpr std::uint8_t PngSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+
 TPictureFile PngAt(std::span<const std::uint8_t> b) {
-    static constexpr std::uint8_t Signature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
     // The signature, then the IHDR chunk's length, type, width and height.
-    if (b.size() < 33 || std::memcmp(b.data(), Signature, 8) != 0 ||
+    if (b.size() < 33 || std::memcmp(b.data(), PngSignature, 8) != 0 ||
         std::memcmp(&b[12], "IHDR", 4) != 0)
         return {};
     if (!SideFits(Be32(&b[16])) || !SideFits(Be32(&b[20])))
@@ -180,9 +181,23 @@ QImage DecodePng(std::span<const std::uint8_t> bytes, TPreviewBudget* budget) {
     return image;
 }
 
+// Whether an icon's first image, the one the toolkit's icon decoder reads, is a PNG picture
+// (which that decoder hands to its PNG decoder); png is it where it fits.
+bool IconHoldsPng(std::span<const std::uint8_t> icon, TPictureFile& png) {
+    // IconAt has checked that every entry's bytes are there.
+    const std::uint8_t* entry = &icon[6];
+    const std::span<const std::uint8_t> image = icon.subspan(Le32(entry + 12), Le32(entry + 8));
+    if (image.size() < 8 || std::memcmp(image.data(), PngSignature, 8) != 0)
+        return false;
+    png = PngAt(image);
+    return true;
+}
+
 QImage Decode(const TPictureFile& file, TPreviewBudget* budget) {
     if (std::strcmp(file.Format, "PNG") == 0)
         return DecodePng(file.Bytes, budget);
+    if (TPictureFile png; std::strcmp(file.Format, "ICO") == 0 && IconHoldsPng(file.Bytes, png))
+        return png.Format ? DecodePng(png.Bytes, budget) : QImage();
     const TQuietDecoders quiet;
     QByteArray bytes = QByteArray::fromRawData(reinterpret_cast<const char*>(file.Bytes.data()),
                                                static_cast<qsizetype>(file.Bytes.size()));

@@ -462,6 +462,12 @@ TPreviewWindow::TPreviewWindow(const TPreviewTree& tree, QWidget* parent,
                                const TDecodedPictures* pictures)
     : QWidget(parent, Qt::Window) {
     const TPreviewObject& form = tree.Root;
+    // Its own background, and the role its controls take their colours by, whatever it is
+    // placed in: a control's background role is its parent's unless it has one of its own, and
+    // its text colour goes with that role (light text on a dark pane's role, over the white of
+    // a page or a selected tab).
+    setBackgroundRole(QPalette::Window);
+    setAutoFillBackground(true);
     TBuilder builder(*this, form);
     builder.Budgets.UseDecodedPictures(pictures);
 
