@@ -265,13 +265,15 @@ TDecodedPictures::TDecodedPictures(const TPreviewTree& tree) {
                     lists.push_back(&*item);
                 if (value.Kind != TPreviewValue::Binary || value.Bytes.empty())
                     continue;
+                // A budget of the room that is left: a picture beyond it is not decoded.
                 TPreviewBudget own;
+                own.TakePicture(MaxPreviewPicturePixels - left);
                 QImage image = ReadPicture(value.Bytes, &own);
-                const std::int64_t pixels = MaxPreviewPicturePixels - own.PicturePixelsLeft();
-                if (pixels > left) {
+                if (own.PicturesLeftEmpty() > 0) {
                     left = 0;
                     break;
                 }
+                const std::int64_t pixels = left - own.PicturePixelsLeft();
                 left -= pixels;
                 FPictures.emplace(value.Bytes.data(),
                                   TPicture{value.Bytes.size(), pixels, std::move(image)});
