@@ -1,10 +1,12 @@
 #include "preview/Pictures.h"
 
 #include "base/LittleEndian.h"
+#include "preview/PreviewTree.h"
 
 #include <QBuffer>
 #include <QImageReader>
 #include <cstring>
+#include <mutex>
 #include <png.h>
 #include <string_view>
 
@@ -108,17 +110,28 @@ TPictureFile PictureAt(std::span<const std::uint8_t> b) {
     return {};
 }
 
-// Decoders tell of damaged pictures on the log; the preview only leaves them out.
+// Decoders tell of damaged pictures on the log; the preview only leaves them out. Pictures may
+// be decoded on several threads at once: the log's own handler is back when the last is done.
 class TQuietDecoders {
 public:
-    TQuietDecoders() : FPrevious(qInstallMessageHandler(Ignore)) {}
-    ~TQuietDecoders() { qInstallMessageHandler(FPrevious); }
+    TQuietDecoders() {
+        const std::lock_guard lock(FLock);
+        if (FDecoding++ == 0)
+            FPrevious = qInstallMessageHandler(Ignore);
+    }
+    ~TQuietDecoders() {
+        const std::lock_guard lock(FLock);
+        if (--FDecoding == 0)
+            qInstallMessageHandler(FPrevious);
+    }
     TQuietDecoders(const TQuietDecoders&) = delete;
     TQuietDecoders& operator=(const TQuietDecoders&) = delete;
 
 private:
     static void Ignore(QtMsgType, const QMessageLogContext&, const QString&) {}
-    QtMessageHandler FPrevious;
+    static inline std::mutex FLock;
+    static inline int FDecoding = 0;
+    static inline QtMessageHandler FPrevious = nullptr;
 };
 
 // A PNG picture decoded with the library's own error handling, which keeps the reason for a
@@ -208,6 +221,10 @@ QImage Decode(const TPictureFile& file, TPreviewBudget* budget) {
 } // namespace
 
 QImage ReadPicture(std::span<const std::uint8_t> data, TPreviewBudget* budget) {
+    if (budget && budget->DecodedPictures())
+        if (const TDecodedPictures::TPicture* found = budget->DecodedPictures()->Find(data))
+            return found->Pixels == 0 || budget->TakePicture(found->Pixels) ? found->Image
+                                                                            : QImage();
     // Where the picture file may begin: at once (an icon), behind a 4-byte size (a glyph), or
     // behind the graphic's class name, with or without a size after it.
     std::size_t starts[4] = {0, 4, 0, 0};
@@ -224,6 +241,47 @@ QImage ReadPicture(std::span<const std::uint8_t> data, TPreviewBudget* budget) {
             return Decode(file, budget);
     }
     return {};
+}
+
+TDecodedPictures::TDecodedPictures(const TPreviewTree& tree) {
+    std::int64_t left = MaxPreviewPicturePixels;
+    std::vector<const TPreviewObject*> objects{&tree.Root};
+    std::vector<const TPreviewProperties*> lists;
+    while (!objects.empty() && left > 0) {
+        const TPreviewObject* object = objects.back();
+        objects.pop_back();
+        for (auto child = object->Children.rbegin(); child != object->Children.rend(); ++child)
+            objects.push_back(&*child);
+        lists.push_back(&object->Properties);
+        while (!lists.empty() && left > 0) {
+            const TPreviewProperties* properties = lists.back();
+            lists.pop_back();
+            for (const TPreviewProperty& property : *properties) {
+                const TPreviewValue& value = property.Value;
+                for (auto item = value.Items.rbegin(); item != value.Items.rend(); ++item)
+                    lists.push_back(&*item);
+                if (value.Kind != TPreviewValue::Binary || value.Bytes.empty())
+                    continue;
+                // A budget of the room that is left: a picture beyond it is not decoded.
+                TPreviewBudget own;
+                own.TakePicture(MaxPreviewPicturePixels - left);
+                QImage image = ReadPicture(value.Bytes, &own);
+                if (own.PicturesLeftEmpty() > 0) {
+                    left = 0;
+                    break;
+                }
+                const std::int64_t pixels = left - own.PicturePixelsLeft();
+                left -= pixels;
+                FPictures.emplace(value.Bytes.data(),
+                                  TPicture{value.Bytes.size(), pixels, std::move(image)});
+            }
+        }
+    }
+}
+
+const TDecodedPictures::TPicture* TDecodedPictures::Find(std::span<const std::uint8_t> data) const {
+    const auto found = FPictures.find(data.data());
+    return found != FPictures.end() && found->second.Size == data.size() ? &found->second : nullptr;
 }
 
 std::vector<QImage> ReadImageList(std::span<const std::uint8_t> data, QSize imageSize,

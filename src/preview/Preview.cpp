@@ -440,7 +440,8 @@ struct TPreviewWindow::TBuilder final : TChildBuilder {
     }
 };
 
-TPreviewWindow::TPreviewWindow(const TPreviewTree& tree, QWidget* parent)
+TPreviewWindow::TPreviewWindow(const TPreviewTree& tree, QWidget* parent,
+                               const TDecodedPictures* pictures)
     : QWidget(parent, Qt::Window) {
     const TPreviewObject& form = tree.Root;
     // Its own background, and the role its controls take their colours by, whatever it is
@@ -450,6 +451,7 @@ TPreviewWindow::TPreviewWindow(const TPreviewTree& tree, QWidget* parent)
     setBackgroundRole(QPalette::Window);
     setAutoFillBackground(true);
     TBuilder builder(*this, form);
+    builder.Budgets.UseDecodedPictures(pictures);
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);

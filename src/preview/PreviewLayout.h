@@ -92,6 +92,8 @@ void PlaceControls(std::span<TPlacement> controls, TBounds client, int originLef
 inline constexpr std::int64_t MaxPreviewPicturePixels = 64'000'000;
 inline constexpr std::int64_t MaxPreviewPaintedArea = 64'000'000;
 
+class TDecodedPictures;
+
 class TPreviewBudget {
 public:
     // Room for a picture of so many pixels; false (and counted) when it is not there.
@@ -101,6 +103,11 @@ public:
 
     int PicturesLeftEmpty() const noexcept { return FPicturesRefused; }
     int ControlsOutlined() const noexcept { return FPaintRefused; }
+    std::int64_t PicturePixelsLeft() const noexcept { return FPicturePixels; }
+
+    // Pictures decoded ahead, that the pictures read within this budget are taken from.
+    void UseDecodedPictures(const TDecodedPictures* pictures) noexcept { FDecoded = pictures; }
+    const TDecodedPictures* DecodedPictures() const noexcept { return FDecoded; }
 
 private:
     static bool Take(std::int64_t& left, int& refused, std::int64_t amount);
@@ -108,6 +115,7 @@ private:
     std::int64_t FPaintArea = MaxPreviewPaintedArea;
     int FPicturesRefused = 0;
     int FPaintRefused = 0;
+    const TDecodedPictures* FDecoded = nullptr;
 };
 
 } // namespace vorlith

@@ -2,8 +2,6 @@
 
 #include "main/MainForm.h"
 #include "preview/Preview.h"
-#include "resources/FormsType.h"
-#include "resources/ResourceModule.h"
 #include "ui/qt/QtWidgetSet.h"
 #include "vorlith/QtProgram.h"
 
@@ -116,21 +114,12 @@ int RunPreviewCommand(const CommandLine& commandLine, char* programName) {
         return UsageError("cannot write " + format.toStdString() + " pictures; " +
                           SupportedPictures());
 
-    std::uint32_t errorCode = 0;
-    const std::unique_ptr<ResourceModule> module =
-        ResourceModule::Load(commandLine.FileName, errorCode);
-    if (!module)
-        // The window's message, its second line ended by a line feed alone as on a terminal.
-        return Fail(OpenFailureMessage(errorCode, commandLine.FileName, "\n"));
-    ResourceInfo info;
-    if (const std::optional<ResourceId> type = FindFormsType(*module);
-        !type || !FindFormNamed(*module, *type, commandLine.FormName, info))
-        return Fail(commandLine.FileName + ": " + NoFormNamed(commandLine.FormName));
-    const std::span<const std::uint8_t> stream = module->LoadResource(info);
-
+    const TNamedForm form = LoadNamedForm(commandLine);
+    if (!form.Module)
+        return Fail(form.Failure);
     std::unique_ptr<TPreviewWindow> window;
     try {
-        window = MakePreview(stream, QStringFrom1252(commandLine.FormName));
+        window = MakePreview(form.Stream, QStringFrom1252(commandLine.FormName));
     } catch (const std::exception&) {
         return Fail(commandLine.FormName + ": Incorrect format");
     }

@@ -37,6 +37,7 @@
 #include <cstdio>
 #include <gtest/gtest.h>
 #include <string_view>
+#include <thread>
 #include <unistd.h>
 
 namespace vorlith {
@@ -709,6 +710,41 @@ TEST_F(Preview, BudgetsLeavePicturesEmptyAndControlsOutlinedBeyondThem) {
               "3000 components drawn. " + std::to_string(MaxPreviewObjects - painted) +
                   " components drawn as outlines: the preview paints no more control area.");
     EXPECT_EQ(buttons->Form().findChildren<QPushButton*>().size(), painted);
+}
+
+bool HoldsPicture(const TPreviewObject& object) {
+    return std::any_of(object.Properties.begin(), object.Properties.end(),
+                       [](const auto& p) { return p.Value.Kind == TPreviewValue::Binary; });
+}
+
+TEST_F(Preview, PicturesDecodedAheadOnAnotherThreadDrawWhatTheyDrawWithout) {
+    FormStreamWriter sample;
+    sample::WriteKinds(sample);
+    // The sample's pictures, and more pictures than the budget holds: those decoded ahead take
+    // the same room and the others are decoded as usual, or left empty.
+    for (const std::vector<std::uint8_t>& form :
+         {sample.Bytes(), test::ManyPicturesForm(80, test::LargeOneBitPng(MaxPictureSide))}) {
+        const TPreviewTree tree = ReadPreviewTree(form);
+        std::unique_ptr<TDecodedPictures> pictures;
+        std::thread([&] { pictures = std::make_unique<TDecodedPictures>(tree); }).join();
+        TPreviewWindow ahead(tree, nullptr, pictures.get());
+        TPreviewWindow usual(tree);
+        EXPECT_EQ(ahead.StatusText(), usual.StatusText());
+        // The drawing of each component that stores a picture (the drawing of the whole form
+        // differs from one window to the next in its sliders and scroll bars).
+        std::vector<const TPreviewObject*> objects;
+        Collect(tree.Root, objects);
+        int compared = 0;
+        for (int object = 1; object < static_cast<int>(objects.size()); ++object)
+            if (QWidget* component = usual.ComponentOf(object);
+                component && HoldsPicture(*objects[static_cast<std::size_t>(object)])) {
+                ASSERT_TRUE(ahead.ComponentOf(object));
+                EXPECT_EQ(ahead.ComponentOf(object)->grab().toImage(), component->grab().toImage())
+                    << component->objectName().toStdString();
+                ++compared;
+            }
+        EXPECT_GT(compared, 0);
+    }
 }
 
 TEST_F(Preview, APreviewPlacedInADarkPaneDrawsAsOnItsOwn) {
