@@ -10,14 +10,17 @@
 #include "formstream/FormStreamToText.h"
 #include "formwindow/FormWindow.h"
 #include "main/MainForm.h"
+#include "preview/Pictures.h"
 #include "preview/Preview.h"
 #include "preview/PreviewTree.h"
 #include "resources/ResourceModule.h"
 #include "ui/Application.h"
 #include "ui/qt/QtWidgetSet.h"
 #include "vorlith/FormWindowCommand.h"
+#include "writers/FormShapes.h"
 #include "writers/FormStreamWriter.h"
 #include "writers/PeWriter.h"
+#include "writers/SavedImage.h"
 
 #include <QApplication>
 #include <QFontDatabase>
@@ -32,6 +35,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <unistd.h>
@@ -198,13 +202,32 @@ std::unique_ptr<Window> WindowWithFormSelected(const std::string& path) {
     return window;
 }
 
+// Whether a widget of a form window's preview has been painted.
+class TPreviewPaintWatch final : public QObject {
+public:
+    explicit TPreviewPaintWatch(const TFormWindow& window) : FWindow(window) {
+        QCoreApplication::instance()->installEventFilter(this);
+    }
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Paint && FWindow.Preview())
+            if (auto* widget = qobject_cast<QWidget*>(watched);
+                widget && FWindow.Preview()->isAncestorOf(widget))
+                Painted = true;
+        return false;
+    }
+    bool Painted = false;
+
+private:
+    const TFormWindow& FWindow;
+};
+
 TFormWindow* FormWindowOf(const Window& window) {
     return QtWindowOf(*window.Form)->findChild<TFormWindow*>();
 }
 
 // From "Open in a window" to the form text painted in the window's text view; with ready, on
-// until its outline and preview are there too, noting the longest turn of the event loop after
-// the text was painted.
+// until its outline is there and its preview painted too, noting the longest turn of the event
+// loop after the text was painted.
 void OpenInAWindow(benchmark::State& state, const std::vector<std::uint8_t>& form, bool ready) {
     const TempFile file("window-form-" + std::to_string(form.size()) + ".dll");
     PeWriter().Add(10, "BIGFORM", 0, form).Build().SaveTo(file.Path());
@@ -220,7 +243,11 @@ void OpenInAWindow(benchmark::State& state, const std::vector<std::uint8_t>& for
         window->Form->FormWindowMenuItemClick(nullptr);
         TFormWindow* formWindow = FormWindowOf(*window);
         Show(*formWindow->findChild<QPlainTextEdit*>(QStringLiteral("FormText"))->viewport());
-        while (ready && !(formWindow->Ready() && formWindow->Preview())) {
+        // On until the preview is painted: made, its widgets polished, laid out and drawn.
+        std::optional<TPreviewPaintWatch> preview;
+        if (ready)
+            preview.emplace(*formWindow);
+        while (preview && !preview->Painted) {
             const auto start = std::chrono::steady_clock::now();
             QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 10);
             longest = std::max(longest, std::chrono::duration<double, std::milli>(
@@ -266,6 +293,11 @@ void FormWindowReady(benchmark::State& state) {
 
 void FormWindowOfManyObjectsReady(benchmark::State& state) {
     OpenInAWindow(state, FormOfManyObjects(static_cast<int>(state.range(0))), true);
+}
+
+// The layout that the preview's picture budget is for: 80 pictures of 4,096 x 4,096 pixels.
+void FormWindowOfPicturesReady(benchmark::State& state) {
+    OpenInAWindow(state, test::ManyPicturesForm(80, test::LargeOneBitPng(MaxPictureSide)), true);
 }
 
 // The bare text view of the form window's kind (unwrapped, fixed font, its size), given the same
@@ -395,6 +427,7 @@ BENCHMARK(ShowFormBaseline)->Arg(1)->Arg(20)->Unit(benchmark::kMillisecond)->Use
 BENCHMARK(FormWindowShow)->Arg(20)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(FormWindowReady)->Arg(20)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(FormWindowOfManyObjectsReady)->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(FormWindowOfPicturesReady)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(FormWindowBaseline)->Arg(20)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(FormWindowPreviewOfManyObjects)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(OpenAndList)->Unit(benchmark::kMillisecond)->UseRealTime();

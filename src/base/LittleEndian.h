@@ -1,5 +1,5 @@
 // Unsigned integers stored least significant byte first, as every number in a PE image and a
-// form stream is, read from bytes at any alignment in one load.
+// form stream is, read from bytes at any alignment in one load: the one decoder of them.
 #pragma once
 
 #include <bit>
@@ -8,7 +8,7 @@
 #include <cstring>
 #include <type_traits>
 
-namespace vorlith::detail {
+namespace vorlith {
 
 template <typename T> T LoadLittleEndian(const std::uint8_t* bytes) noexcept {
     static_assert(std::is_unsigned_v<T>);
@@ -23,8 +23,16 @@ template <typename T> T LoadLittleEndian(const std::uint8_t* bytes) noexcept {
     return value;
 }
 
+inline std::uint16_t LittleEndian16(const std::uint8_t bytes[2]) noexcept {
+    return LoadLittleEndian<std::uint16_t>(bytes);
+}
+
 inline std::uint32_t LittleEndian32(const std::uint8_t bytes[4]) noexcept {
     return LoadLittleEndian<std::uint32_t>(bytes);
 }
 
-} // namespace vorlith::detail
+inline std::uint64_t LittleEndian64(const std::uint8_t bytes[8]) noexcept {
+    return LoadLittleEndian<std::uint64_t>(bytes);
+}
+
+} // namespace vorlith

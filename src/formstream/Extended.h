@@ -1,6 +1,8 @@
 // The 80-bit extended float of the form stream, held as its bit pattern.
 #pragma once
 
+#include "base/LittleEndian.h"
+
 #include <cstdint>
 
 namespace vorlith {
@@ -12,11 +14,7 @@ struct Extended {
     // The ten bytes of a TagExtended value: the significand, then the word, least significant
     // byte first.
     static Extended FromBytes(const std::uint8_t bytes[10]) noexcept {
-        Extended x;
-        for (int i = 7; i >= 0; --i)
-            x.Significand = (x.Significand << 8) | bytes[i];
-        x.SignExponent = static_cast<std::uint16_t>(bytes[8] | (bytes[9] << 8));
-        return x;
+        return {LittleEndian64(bytes), LittleEndian16(bytes + 8)};
     }
     // The exact extended value of a 32-bit integer.
     static Extended FromInteger(std::int32_t value) noexcept;

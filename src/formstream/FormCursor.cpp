@@ -152,7 +152,7 @@ std::int32_t FormCursor::TakeIntegerAfterTag(std::uint8_t tag) {
         return static_cast<std::int8_t>(TakeTag());
     case TagInt16:
         TakeBytes(bytes, 2);
-        return static_cast<std::int16_t>(bytes[0] | bytes[1] << 8);
+        return static_cast<std::int16_t>(LittleEndian16(bytes));
     case TagInt32:
         TakeBytes(bytes, 4);
         return static_cast<std::int32_t>(LittleEndian32(bytes));

@@ -207,10 +207,10 @@ const std::uint8_t* PutShortValue(const std::uint8_t* in, char*& out) noexcept {
         out = detail::WriteInteger(static_cast<std::int8_t>(in[1]), out);
         return in + 2;
     case TagInt16:
-        out = detail::WriteInteger(static_cast<std::int16_t>(in[1] | in[2] << 8), out);
+        out = detail::WriteInteger(static_cast<std::int16_t>(LittleEndian16(in + 1)), out);
         return in + 3;
     case TagInt32:
-        out = detail::WriteInteger(static_cast<std::int32_t>(detail::LittleEndian32(in + 1)), out);
+        out = detail::WriteInteger(static_cast<std::int32_t>(LittleEndian32(in + 1)), out);
         return in + 5;
     case TagIdent:
         return PutName(in + 1, out);
@@ -595,7 +595,7 @@ void FormTextConversion::EmitBinary() {
     ++FLevel;
     std::uint8_t countBytes[4];
     FReader.TakeBytes(countBytes, 4);
-    std::int32_t count = static_cast<std::int32_t>(detail::LittleEndian32(countBytes));
+    std::int32_t count = static_cast<std::int32_t>(LittleEndian32(countBytes));
     const bool multiLine = count >= static_cast<std::int32_t>(BinaryChunkSize);
     std::uint8_t chunk[BinaryChunkSize];
     while (count > 0) {

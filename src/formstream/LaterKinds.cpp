@@ -13,9 +13,9 @@ namespace detail {
 
 std::u16string Utf16FromLittleEndian(const std::string& bytes) {
     std::u16string units(bytes.size() / 2, u'\0');
+    const auto* data = reinterpret_cast<const std::uint8_t*>(bytes.data());
     for (std::size_t i = 0; i < units.size(); ++i)
-        units[i] = static_cast<char16_t>(static_cast<unsigned char>(bytes[2 * i]) |
-                                         static_cast<unsigned char>(bytes[2 * i + 1]) << 8);
+        units[i] = static_cast<char16_t>(LittleEndian16(data + 2 * i));
     return units;
 }
 

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "base/Exceptions.h"
+#include "base/LittleEndian.h"
 #include "base/Streams.h"
 #include "formstream/Extended.h"
 #include "formstream/FormReader.h"
@@ -49,13 +50,11 @@ namespace detail {
 // costs no more room than the input holds.
 inline constexpr std::size_t LaterStringPiece = 64 * 1024;
 
+// A number of width bytes (at most 8), least significant first.
 template <typename TReader> std::uint64_t TakeLittleEndian(TReader& reader, int width) {
-    std::uint8_t bytes[8];
+    std::uint8_t bytes[8] = {};
     reader.TakeBytes(bytes, static_cast<std::size_t>(width));
-    std::uint64_t value = 0;
-    for (int i = width - 1; i >= 0; --i)
-        value = value << 8 | bytes[i];
-    return value;
+    return LittleEndian64(bytes);
 }
 
 // The code units of a wide string's bytes, or of UTF-8 bytes; raises "Invalid property value"

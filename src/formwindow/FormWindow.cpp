@@ -2,6 +2,7 @@
 
 #include "base/Streams.h"
 #include "formstream/FormStreamToText.h"
+#include "preview/Pictures.h"
 #include "preview/Preview.h"
 #include "preview/PreviewTree.h"
 #include "resources/Utf8.h"
@@ -250,6 +251,8 @@ private:
 struct TFormWindow::TAnalysis {
     TFormTextIndex Index;
     std::unique_ptr<TPreviewTree> Tree;
+    // Its pictures, decoded here rather than on the window's thread.
+    std::unique_ptr<TDecodedPictures> Pictures;
     QString TreeFailure;
 };
 
@@ -316,6 +319,7 @@ void TFormWindow::StartAnalysis() {
         analysis->Index = TFormTextIndex(shown);
         try {
             analysis->Tree = std::make_unique<TPreviewTree>(ReadPreviewTree(bytes));
+            analysis->Pictures = std::make_unique<TDecodedPictures>(*analysis->Tree);
         } catch (const std::exception& failure) {
             analysis->TreeFailure = QString::fromLocal8Bit(failure.what());
         }
@@ -424,7 +428,7 @@ void TFormWindow::TakeAnalysis(std::shared_ptr<TAnalysis> analysis) {
     if (analysis->Tree) {
         auto* host = new QWidget;
         // Made as a window, as every preview is, and then placed inside the pane.
-        FPreview = new TPreviewWindow(*analysis->Tree);
+        FPreview = new TPreviewWindow(*analysis->Tree, nullptr, analysis->Pictures.get());
         FPreview->setParent(host);
         FPreview->show();
         // The drawn controls take no focus: the keyboard stays with the text and the outline.

@@ -51,9 +51,7 @@ void TMainForm::OpenResourceFile(const std::string& FileName) {
     std::uint32_t errorCode = 0;
     std::unique_ptr<ResourceModule> module = ResourceModule::Load(FileName, errorCode);
     if (!module) {
-        throw Exception(OpenFailureReason(errorCode) + FileName + "\r\nError " +
-                            std::to_string(errorCode),
-                        teFileName);
+        throw Exception(OpenFailureMessage(errorCode, FileName, "\r\n"), teFileName);
     }
     FModule = std::move(module);
     FFileName = FileName;
@@ -72,7 +70,7 @@ void TMainForm::ListForms() {
     if (!Label1->Caption().empty())
         FModule->EnumNames(FFormsType, EnumNamesProc, NamesListBox);
     else
-        Label1->SetCaption("No forms found in this file");
+        Label1->SetCaption(SNoFormsFound);
 }
 
 bool EnumTypesProc(const ResourceModule&, const ResourceId& type, void* context) {

@@ -1,8 +1,12 @@
 #include "preview/Pictures.h"
 
+#include "base/LittleEndian.h"
+#include "preview/PreviewTree.h"
+
 #include <QBuffer>
 #include <QImageReader>
 #include <cstring>
+#include <mutex>
 #include <png.h>
 #include <string_view>
 
@@ -10,16 +14,10 @@ namespace vorlith {
 
 namespace {
 
-std::uint32_t Le32(const std::uint8_t* p) {
-    return static_cast<std::uint32_t>(p[0]) | static_cast<std::uint32_t>(p[1]) << 8 |
-           static_cast<std::uint32_t>(p[2]) << 16 | static_cast<std::uint32_t>(p[3]) << 24;
-}
+// PNG's numbers, most significant byte first.
 std::uint32_t Be32(const std::uint8_t* p) {
     return static_cast<std::uint32_t>(p[0]) << 24 | static_cast<std::uint32_t>(p[1]) << 16 |
            static_cast<std::uint32_t>(p[2]) << 8 | static_cast<std::uint32_t>(p[3]);
-}
-std::uint16_t Le16(const std::uint8_t* p) {
-    return static_cast<std::uint16_t>(p[0] | p[1] << 8);
 }
 
 bool SideFits(std::int64_t side) {
@@ -37,24 +35,24 @@ TPictureFile BitmapAt(std::span<const std::uint8_t> b) {
     // File header (14 bytes), then an information header of at least 12 bytes.
     if (b.size() < 26 || b[0] != 'B' || b[1] != 'M')
         return {};
-    const std::uint32_t declared = Le32(&b[2]);
-    const std::uint32_t offBits = Le32(&b[10]);
-    const std::uint32_t headerSize = Le32(&b[14]);
+    const std::uint32_t declared = LittleEndian32(&b[2]);
+    const std::uint32_t offBits = LittleEndian32(&b[10]);
+    const std::uint32_t headerSize = LittleEndian32(&b[14]);
     std::size_t size = declared >= 26 && declared <= b.size() ? declared : b.size();
     if (headerSize < 12 || 14 + std::size_t{headerSize} > size || offBits > size)
         return {};
     std::int64_t width = 0, height = 0, bitCount = 0, compression = 0;
     if (headerSize == 12) {
-        width = Le16(&b[18]);
-        height = Le16(&b[20]);
-        bitCount = Le16(&b[24]);
+        width = LittleEndian16(&b[18]);
+        height = LittleEndian16(&b[20]);
+        bitCount = LittleEndian16(&b[24]);
     } else {
         if (14 + 20 > size)
             return {};
-        width = static_cast<std::int32_t>(Le32(&b[18]));
-        height = static_cast<std::int32_t>(Le32(&b[22]));
-        bitCount = Le16(&b[28]);
-        compression = Le32(&b[30]);
+        width = static_cast<std::int32_t>(LittleEndian32(&b[18]));
+        height = static_cast<std::int32_t>(LittleEndian32(&b[22]));
+        bitCount = LittleEndian16(&b[28]);
+        compression = LittleEndian32(&b[30]);
     }
     if (height < 0)
         height = -height;
@@ -69,10 +67,11 @@ TPictureFile BitmapAt(std::span<const std::uint8_t> b) {
     return {b.first(size), "BMP"};
 }
 
+constexpr std::uint8_t PngSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+
 TPictureFile PngAt(std::span<const std::uint8_t> b) {
-    static constexpr std::uint8_t Signature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
     // The signature, then the IHDR chunk's length, type, width and height.
-    if (b.size() < 33 || std::memcmp(b.data(), Signature, 8) != 0 ||
+    if (b.size() < 33 || std::memcmp(b.data(), PngSignature, 8) != 0 ||
         std::memcmp(&b[12], "IHDR", 4) != 0)
         return {};
     if (!SideFits(Be32(&b[16])) || !SideFits(Be32(&b[20])))
@@ -88,15 +87,16 @@ TPictureFile JpegAt(std::span<const std::uint8_t> b) {
 
 TPictureFile IconAt(std::span<const std::uint8_t> b) {
     // Reserved 0, type 1 (icon) or 2 (cursor), a count, then 16 bytes for each image.
-    if (b.size() < 6 || Le16(&b[0]) != 0 || (Le16(&b[2]) != 1 && Le16(&b[2]) != 2))
+    if (b.size() < 6 || LittleEndian16(&b[0]) != 0 ||
+        (LittleEndian16(&b[2]) != 1 && LittleEndian16(&b[2]) != 2))
         return {};
-    const std::size_t count = Le16(&b[4]);
+    const std::size_t count = LittleEndian16(&b[4]);
     if (count == 0 || 6 + 16 * count > b.size())
         return {};
     for (std::size_t i = 0; i < count; ++i) {
         const std::uint8_t* entry = &b[6 + 16 * i];
-        const std::uint64_t size = Le32(entry + 8);
-        const std::uint64_t offset = Le32(entry + 12);
+        const std::uint64_t size = LittleEndian32(entry + 8);
+        const std::uint64_t offset = LittleEndian32(entry + 12);
         if (size < 12 || offset + size > b.size())
             return {};
     }
@@ -110,17 +110,28 @@ TPictureFile PictureAt(std::span<const std::uint8_t> b) {
     return {};
 }
 
-// Decoders tell of damaged pictures on the log; the preview only leaves them out.
+// Decoders tell of damaged pictures on the log; the preview only leaves them out. Pictures may
+// be decoded on several threads at once: the log's own handler is back when the last is done.
 class TQuietDecoders {
 public:
-    TQuietDecoders() : FPrevious(qInstallMessageHandler(Ignore)) {}
-    ~TQuietDecoders() { qInstallMessageHandler(FPrevious); }
+    TQuietDecoders() {
+        const std::lock_guard lock(FLock);
+        if (FDecoding++ == 0)
+            FPrevious = qInstallMessageHandler(Ignore);
+    }
+    ~TQuietDecoders() {
+        const std::lock_guard lock(FLock);
+        if (--FDecoding == 0)
+            qInstallMessageHandler(FPrevious);
+    }
     TQuietDecoders(const TQuietDecoders&) = delete;
     TQuietDecoders& operator=(const TQuietDecoders&) = delete;
 
 private:
     static void Ignore(QtMsgType, const QMessageLogContext&, const QString&) {}
-    QtMessageHandler FPrevious;
+    static inline std::mutex FLock;
+    static inline int FDecoding = 0;
+    static inline QtMessageHandler FPrevious = nullptr;
 };
 
 // A PNG picture decoded with the library's own error handling, which keeps the reason for a
@@ -166,9 +177,24 @@ QImage DecodePng(std::span<const std::uint8_t> bytes, TPreviewBudget* budget) {
     return image;
 }
 
+// Whether an icon's first image, the one the toolkit's icon decoder reads, is a PNG picture
+// (which that decoder hands to its PNG decoder); png is it where it fits.
+bool IconHoldsPng(std::span<const std::uint8_t> icon, TPictureFile& png) {
+    // IconAt has checked that every entry's bytes are there.
+    const std::uint8_t* entry = &icon[6];
+    const std::span<const std::uint8_t> image =
+        icon.subspan(LittleEndian32(entry + 12), LittleEndian32(entry + 8));
+    if (image.size() < 8 || std::memcmp(image.data(), PngSignature, 8) != 0)
+        return false;
+    png = PngAt(image);
+    return true;
+}
+
 QImage Decode(const TPictureFile& file, TPreviewBudget* budget) {
     if (std::strcmp(file.Format, "PNG") == 0)
         return DecodePng(file.Bytes, budget);
+    if (TPictureFile png; std::strcmp(file.Format, "ICO") == 0 && IconHoldsPng(file.Bytes, png))
+        return png.Format ? DecodePng(png.Bytes, budget) : QImage();
     const TQuietDecoders quiet;
     QByteArray bytes = QByteArray::fromRawData(reinterpret_cast<const char*>(file.Bytes.data()),
                                                static_cast<qsizetype>(file.Bytes.size()));
@@ -195,6 +221,10 @@ QImage Decode(const TPictureFile& file, TPreviewBudget* budget) {
 } // namespace
 
 QImage ReadPicture(std::span<const std::uint8_t> data, TPreviewBudget* budget) {
+    if (budget && budget->DecodedPictures())
+        if (const TDecodedPictures::TPicture* found = budget->DecodedPictures()->Find(data))
+            return found->Pixels == 0 || budget->TakePicture(found->Pixels) ? found->Image
+                                                                            : QImage();
     // Where the picture file may begin: at once (an icon), behind a 4-byte size (a glyph), or
     // behind the graphic's class name, with or without a size after it.
     std::size_t starts[4] = {0, 4, 0, 0};
@@ -213,6 +243,47 @@ QImage ReadPicture(std::span<const std::uint8_t> data, TPreviewBudget* budget) {
     return {};
 }
 
+TDecodedPictures::TDecodedPictures(const TPreviewTree& tree) {
+    std::int64_t left = MaxPreviewPicturePixels;
+    std::vector<const TPreviewObject*> objects{&tree.Root};
+    std::vector<const TPreviewProperties*> lists;
+    while (!objects.empty() && left > 0) {
+        const TPreviewObject* object = objects.back();
+        objects.pop_back();
+        for (auto child = object->Children.rbegin(); child != object->Children.rend(); ++child)
+            objects.push_back(&*child);
+        lists.push_back(&object->Properties);
+        while (!lists.empty() && left > 0) {
+            const TPreviewProperties* properties = lists.back();
+            lists.pop_back();
+            for (const TPreviewProperty& property : *properties) {
+                const TPreviewValue& value = property.Value;
+                for (auto item = value.Items.rbegin(); item != value.Items.rend(); ++item)
+                    lists.push_back(&*item);
+                if (value.Kind != TPreviewValue::Binary || value.Bytes.empty())
+                    continue;
+                // A budget of the room that is left: a picture beyond it is not decoded.
+                TPreviewBudget own;
+                own.TakePicture(MaxPreviewPicturePixels - left);
+                QImage image = ReadPicture(value.Bytes, &own);
+                if (own.PicturesLeftEmpty() > 0) {
+                    left = 0;
+                    break;
+                }
+                const std::int64_t pixels = left - own.PicturePixelsLeft();
+                left -= pixels;
+                FPictures.emplace(value.Bytes.data(),
+                                  TPicture{value.Bytes.size(), pixels, std::move(image)});
+            }
+        }
+    }
+}
+
+const TDecodedPictures::TPicture* TDecodedPictures::Find(std::span<const std::uint8_t> data) const {
+    const auto found = FPictures.find(data.data());
+    return found != FPictures.end() && found->second.Size == data.size() ? &found->second : nullptr;
+}
+
 std::vector<QImage> ReadImageList(std::span<const std::uint8_t> data, QSize imageSize,
                                   TPreviewBudget& budget) {
     // An image list stream's header: "IL", version, count, capacity, growth, image width and
@@ -225,13 +296,13 @@ std::vector<QImage> ReadImageList(std::span<const std::uint8_t> data, QSize imag
         if (data.size() < at + HeaderSize || data[at] != 'I' || data[at + 1] != 'L')
             continue;
         const std::uint8_t* h = &data[at];
-        count = Le16(h + 4);
-        imageSize = {Le16(h + 10), Le16(h + 12)};
+        count = LittleEndian16(h + 4);
+        imageSize = {LittleEndian16(h + 10), LittleEndian16(h + 12)};
         const TPictureFile images = BitmapAt(data.subspan(at + HeaderSize));
         if (!images.Format || !SideFits(imageSize.width()) || !SideFits(imageSize.height()))
             return {};
         picture = Decode(images, &budget);
-        if (Le16(h + 18) & MaskFlag)
+        if (LittleEndian16(h + 18) & MaskFlag)
             if (const TPictureFile masks =
                     BitmapAt(data.subspan(at + HeaderSize + images.Bytes.size()));
                 masks.Format)

@@ -40,13 +40,7 @@ TFont FontOf(const TPreviewObject& object, const TFont& parent) {
         font.Height = -Clamped(std::int64_t{size->Int} * 96 / 72, -256, 256);
     if (const TPreviewValue* style = object.Find("Font.Style");
         style && style->Kind == TPreviewValue::Set) {
-        font.Style = 0;
-        for (const std::string& member : style->Strings)
-            font.Style |= member == "fsBold"        ? fsBold
-                          : member == "fsItalic"    ? fsItalic
-                          : member == "fsUnderline" ? fsUnderline
-                          : member == "fsStrikeOut" ? fsStrikeOut
-                                                    : 0;
+        font.Style = KnownSetBits(FontStyleNames, style->Strings);
     }
     font.Color = ColorOf(object.Find("Font.Color")).value_or(font.Color);
     return font;
@@ -60,27 +54,18 @@ bool SameFace(const TFont& a, const TFont& b) {
 class QtFormFrame final : public QWidget {
 public:
     QtFormFrame(const TPreviewObject& form, const QImage& icon, QWidget* parent) : QWidget(parent) {
-        const int style = IdentIndexOf(
-            form, "BorderStyle",
-            {"bsNone", "bsSingle", "bsSizeable", "bsDialog", "bsToolWindow", "bsSizeToolWin"}, 2);
+        const int style = IdentIndexOf(form, "BorderStyle", FormBorderStyleNames, 2);
         FBorder = style == 0 ? 0 : style == 2 || style == 5 ? 4 : 3;
         FCaptionHeight = style == 0 ? 0 : style >= 4 ? 16 : 19;
         FCaption = TextOf(form, "Caption");
         // The icon stands in the caption bar of a window with a system menu, but not a dialog's.
         if (style == 1 || style == 2)
             FIcon = icon;
-        FIcons = 0;
         if (const TPreviewValue* icons = form.Find("BorderIcons");
-            icons && icons->Kind == TPreviewValue::Set) {
-            for (const std::string& icon : icons->Strings)
-                FIcons |= icon == "biSystemMenu" ? biSystemMenu
-                          : icon == "biMinimize" ? biMinimize
-                          : icon == "biMaximize" ? biMaximize
-                          : icon == "biHelp"     ? biHelp
-                                                 : 0;
-        } else {
+            icons && icons->Kind == TPreviewValue::Set)
+            FIcons = KnownSetBits(BorderIconNames, icons->Strings);
+        else
             FIcons = biSystemMenu | biMinimize | biMaximize;
-        }
         if (style == 3 || style >= 4)
             FIcons &= biSystemMenu | (style == 3 ? biHelp : 0);
         auto* layout = new QVBoxLayout(this);
@@ -360,10 +345,7 @@ struct TPreviewWindow::TBuilder final : TChildBuilder {
 
         const TAlign align =
             page ? alClient
-                 : static_cast<TAlign>(IdentIndexOf(
-                       object, "Align",
-                       {"alNone", "alTop", "alBottom", "alLeft", "alRight", "alClient"},
-                       kind->Align));
+                 : static_cast<TAlign>(IdentIndexOf(object, "Align", AlignNames, kind->Align));
         const TBounds bounds = BoundsOf(object, *kind);
         // The area it paints: its own size, or its parent's along the edge it is aligned to.
         const QSize extent(align == alTop || align == alBottom || align == alClient ? Extent.width()
@@ -458,10 +440,18 @@ struct TPreviewWindow::TBuilder final : TChildBuilder {
     }
 };
 
-TPreviewWindow::TPreviewWindow(const TPreviewTree& tree, QWidget* parent)
+TPreviewWindow::TPreviewWindow(const TPreviewTree& tree, QWidget* parent,
+                               const TDecodedPictures* pictures)
     : QWidget(parent, Qt::Window) {
     const TPreviewObject& form = tree.Root;
+    // Its own background, and the role its controls take their colours by, whatever it is
+    // placed in: a control's background role is its parent's unless it has one of its own, and
+    // its text colour goes with that role (light text on a dark pane's role, over the white of
+    // a page or a selected tab).
+    setBackgroundRole(QPalette::Window);
+    setAutoFillBackground(true);
     TBuilder builder(*this, form);
+    builder.Budgets.UseDecodedPictures(pictures);
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);

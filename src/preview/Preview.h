@@ -15,11 +15,15 @@ class QLabel;
 
 namespace vorlith {
 
+class TDecodedPictures;
+
 // A preview window: the form's frame with its caption, the form itself (its menu bar and client
 // area) and, below it, a status line that names what is not drawn.
 class TPreviewWindow final : public QWidget {
 public:
-    TPreviewWindow(const TPreviewTree& tree, QWidget* parent = nullptr);
+    // The pictures of the tree are taken from pictures where it holds them.
+    TPreviewWindow(const TPreviewTree& tree, QWidget* parent = nullptr,
+                   const TDecodedPictures* pictures = nullptr);
     ~TPreviewWindow() override;
 
     // The form as its program drew it: its menu bar and client area, within the frame.

@@ -73,8 +73,7 @@ QIcon GlyphOf(const TPreviewObject& object, TPreviewBudget& budget) {
 }
 
 Qt::Alignment HorizontalOf(const TPreviewObject& object, int absent) {
-    switch (IdentIndexOf(object, "Alignment", {"taLeftJustify", "taRightJustify", "taCenter"},
-                         absent)) {
+    switch (IdentIndexOf(object, "Alignment", AlignmentNames, absent)) {
     case 1:
         return Qt::AlignRight;
     case 2:
@@ -85,9 +84,9 @@ Qt::Alignment HorizontalOf(const TPreviewObject& object, int absent) {
 }
 
 QWidget* MakeLabel(TMakeRequest& r) {
-    const Qt::Alignment vertical = std::array{
-        Qt::AlignTop, Qt::AlignVCenter,
-        Qt::AlignBottom}[IdentIndexOf(r.Object, "Layout", {"tlTop", "tlCenter", "tlBottom"}, 0)];
+    const Qt::Alignment vertical =
+        std::array{Qt::AlignTop, Qt::AlignVCenter,
+                   Qt::AlignBottom}[IdentIndexOf(r.Object, "Layout", TextLayoutNames, 0)];
     auto* label = new QtCaptionWidget(&r.Parent, BooleanOf(r.Object, "ShowAccelChar", true),
                                       HorizontalOf(r.Object, 0) | vertical);
     label->setFocusPolicy(Qt::NoFocus);
@@ -105,7 +104,7 @@ QWidget* MakeStaticText(TMakeRequest& r) {
                                      HorizontalOf(r.Object, 0) | Qt::AlignTop);
     text->setFocusPolicy(Qt::NoFocus);
     text->SetText(CaptionOf(r));
-    switch (IdentIndexOf(r.Object, "BorderStyle", {"sbsNone", "sbsSingle", "sbsSunken"}, 0)) {
+    switch (IdentIndexOf(r.Object, "BorderStyle", StaticBorderStyleNames, 0)) {
     case 1:
         text->setFrameStyle(QFrame::Box | QFrame::Plain);
         break;
@@ -133,10 +132,7 @@ QWidget* MakeBitBtn(TMakeRequest& r) {
     // The caption that each kind of button has when the layout gives none.
     static constexpr std::array<std::string_view, 11> Captions = {
         "", "OK", "Cancel", "&Help", "&Yes", "&No", "&Close", "Abort", "&Retry", "&Ignore", "&All"};
-    const int kind = IdentIndexOf(r.Object, "Kind",
-                                  {"bkCustom", "bkOK", "bkCancel", "bkHelp", "bkYes", "bkNo",
-                                   "bkClose", "bkAbort", "bkRetry", "bkIgnore", "bkAll"},
-                                  0);
+    const int kind = IdentIndexOf(r.Object, "Kind", BitBtnKindNames, 0);
     const QString caption =
         TextOf(r.Object, "Caption",
                kind > 0 ? QString::fromLatin1(Captions[static_cast<std::size_t>(kind)].data(),
@@ -192,8 +188,7 @@ QWidget* MakeTextView(TMakeRequest& r) {
     SetUpAsTextView(
         *edit, BooleanOf(r.Object, "WordWrap", true), BooleanOf(r.Object, "ReadOnly", false),
         BooleanOf(r.Object, "HideSelection", true),
-        static_cast<TScrollStyle>(IdentIndexOf(
-            r.Object, "ScrollBars", {"ssNone", "ssHorizontal", "ssVertical", "ssBoth"}, 0)));
+        static_cast<TScrollStyle>(IdentIndexOf(r.Object, "ScrollBars", ScrollStyleNames, 0)));
     const QString lines = LinesOf(r.Object, "Lines.Strings");
     if (!lines.isEmpty())
         edit->setPlainText(lines);
@@ -229,9 +224,7 @@ QWidget* MakeComboBox(TMakeRequest& r) {
     auto* combo = new QComboBox(&r.Parent);
     for (const std::string& item : StringsOf(r.Object, "Items.Strings"))
         combo->addItem(QStringFromText(item));
-    const int style = IdentIndexOf(
-        r.Object, "Style",
-        {"csDropDown", "csSimple", "csDropDownList", "csOwnerDrawFixed", "csOwnerDrawVariable"}, 0);
+    const int style = IdentIndexOf(r.Object, "Style", ComboBoxStyleNames, 0);
     const int index = IntegerOf(r.Object, "ItemIndex", -1);
     combo->setCurrentIndex(index >= 0 && index < combo->count() ? index : -1);
     if (style < 2) {
@@ -244,7 +237,7 @@ QWidget* MakeComboBox(TMakeRequest& r) {
 
 QWidget* MakeCheckBox(TMakeRequest& r) {
     auto* box = new QCheckBox(CaptionOf(r), &r.Parent);
-    const int state = IdentIndexOf(r.Object, "State", {"cbUnchecked", "cbChecked", "cbGrayed"},
+    const int state = IdentIndexOf(r.Object, "State", CheckBoxStateNames,
                                    BooleanOf(r.Object, "Checked", false) ? 1 : 0);
     box->setTristate(state == 2);
     box->setCheckState(state == 2   ? Qt::PartiallyChecked
@@ -337,13 +330,11 @@ QWidget* MakeRadioGroup(TMakeRequest& r) {
 
 QWidget* MakePanel(TMakeRequest& r) {
     const auto bevel = [&](std::string_view name, TBevelCut absent) {
-        return static_cast<TBevelCut>(
-            IdentIndexOf(r.Object, name, {"bvNone", "bvLowered", "bvRaised", "bvSpace"}, absent));
+        return static_cast<TBevelCut>(IdentIndexOf(r.Object, name, BevelCutNames, absent));
     };
     auto* panel = MakePanelWidget(
         &r.Parent, BooleanOf(r.Object, "ShowAccelChar", true),
-        static_cast<TAlignment>(IdentIndexOf(
-            r.Object, "Alignment", {"taLeftJustify", "taRightJustify", "taCenter"}, taCenter)),
+        static_cast<TAlignment>(IdentIndexOf(r.Object, "Alignment", AlignmentNames, taCenter)),
         bevel("BevelOuter", bvRaised), bevel("BevelInner", bvNone));
     panel->setFocusPolicy(Qt::NoFocus);
     panel->SetText(CaptionOf(r));
@@ -365,10 +356,7 @@ void DrawEdge(QPainter& p, const QPalette& palette, QPoint from, QPoint to, bool
 }
 
 QWidget* MakeBevel(TMakeRequest& r) {
-    const int shape = IdentIndexOf(
-        r.Object, "Shape",
-        {"bsBox", "bsFrame", "bsTopLine", "bsBottomLine", "bsLeftLine", "bsRightLine", "bsSpacer"},
-        0);
+    const int shape = IdentIndexOf(r.Object, "Shape", BevelShapeNames, 0);
     const bool raised = IdentOf(r.Object, "Style") == "bsRaised";
     return new QtDrawing(&r.Parent, [shape, raised](QPainter& p, const QWidget& w) {
         const QRect b = w.rect();
@@ -402,9 +390,7 @@ QWidget* MakeBevel(TMakeRequest& r) {
 }
 
 QWidget* MakeShape(TMakeRequest& r) {
-    const int shape = IdentIndexOf(
-        r.Object, "Shape",
-        {"stRectangle", "stSquare", "stRoundRect", "stRoundSquare", "stEllipse", "stCircle"}, 0);
+    const int shape = IdentIndexOf(r.Object, "Shape", ShapeTypeNames, 0);
     const TColor brush = ColorOf(r.Object.Find("Brush.Color")).value_or(clWhite);
     const bool clearBrush = IdentOf(r.Object, "Brush.Style") == "bsClear";
     const TColor pen = ColorOf(r.Object.Find("Pen.Color")).value_or(clBlack);
@@ -486,8 +472,7 @@ QWidget* MakeScrollBox(TMakeRequest& r) {
 
 QTabWidget::TabPosition TabPositionOf(const TPreviewObject& object) {
     return std::array{QTabWidget::North, QTabWidget::South, QTabWidget::West,
-                      QTabWidget::East}[IdentIndexOf(
-        object, "TabPosition", {"tpTop", "tpBottom", "tpLeft", "tpRight"}, 0)];
+                      QTabWidget::East}[IdentIndexOf(object, "TabPosition", TabPositionNames, 0)];
 }
 
 QWidget* MakePageControl(TMakeRequest& r) {
@@ -633,8 +618,7 @@ QWidget* MakeTrackBar(TMakeRequest& r) {
         slider->setTickInterval(
             static_cast<int>(range ? std::max<std::int64_t>(1, frequency * steps / range) : 1));
     }
-    const int marks =
-        IdentIndexOf(r.Object, "TickMarks", {"tmBottomRight", "tmTopLeft", "tmBoth"}, 0);
+    const int marks = IdentIndexOf(r.Object, "TickMarks", TickMarkNames, 0);
     slider->setTickPosition(IdentOf(r.Object, "TickStyle") == "tsNone" ? QSlider::NoTicks
                             : marks == 1                               ? QSlider::TicksAbove
                             : marks == 2                               ? QSlider::TicksBothSides
@@ -755,9 +739,7 @@ QWidget* MakeToolBar(TMakeRequest& r) {
     for (const TPreviewObject& child : r.Object.Children) {
         if (child.ClassName != "TToolButton" || !BooleanOf(child, "Visible", true))
             continue;
-        const int style =
-            IdentIndexOf(child, "Style",
-                         {"tbsButton", "tbsCheck", "tbsDropDown", "tbsSeparator", "tbsDivider"}, 0);
+        const int style = IdentIndexOf(child, "Style", ToolButtonStyleNames, 0);
         const int width =
             style >= 3 ? Clamped(IntegerOf(child, "Width", 8), 0, MaxPreviewExtent) : buttonWidth;
         TBounds own{Clamped(IntegerOf(child, "Left", left), -MaxPreviewExtent, MaxPreviewExtent),

@@ -30,16 +30,9 @@ std::vector<std::string> StringsOf(const TPreviewObject& object, std::string_vie
                                                        : std::vector<std::string>{};
 }
 
-int IdentIndexOf(const TPreviewObject& object, std::string_view name,
-                 std::initializer_list<std::string_view> names, int absent) {
-    const std::string ident = IdentOf(object, name);
-    int index = 0;
-    for (std::string_view candidate : names) {
-        if (ident == candidate)
-            return index;
-        ++index;
-    }
-    return absent;
+int IdentIndexOf(const TPreviewObject& object, std::string_view name, TEnumNames names,
+                 int absent) {
+    return EnumValue(names, IdentOf(object, name)).value_or(absent);
 }
 
 namespace {
@@ -174,8 +167,7 @@ TEdges MarginsOf(const TPreviewObject& object) {
 }
 
 TBevelKind BevelKindOf(const TPreviewObject& object) {
-    return static_cast<TBevelKind>(
-        IdentIndexOf(object, "BevelKind", {"bkNone", "bkTile", "bkSoft", "bkFlat"}, bkNone));
+    return static_cast<TBevelKind>(IdentIndexOf(object, "BevelKind", BevelKindNames, bkNone));
 }
 
 TEdges BevelEdgesOf(const TPreviewObject& object) {

@@ -3,11 +3,11 @@
 // container, margins, the placing of controls in their parent and the budgets of a preview.
 #pragma once
 
+#include "formdocument/FormEnums.h"
 #include "preview/PreviewTree.h"
 #include "ui/Components.h"
 
 #include <cstdint>
-#include <initializer_list>
 #include <span>
 #include <string>
 #include <string_view>
@@ -21,9 +21,9 @@ bool BooleanOf(const TPreviewObject& object, std::string_view name, bool absent)
 std::string IdentOf(const TPreviewObject& object, std::string_view name,
                     std::string_view absent = {});
 std::vector<std::string> StringsOf(const TPreviewObject& object, std::string_view name);
-// The index of an identifier value among names; absent when it is none of them.
-int IdentIndexOf(const TPreviewObject& object, std::string_view name,
-                 std::initializer_list<std::string_view> names, int absent);
+// The value that an identifier value names among an enumeration's names; absent when it names
+// none of them.
+int IdentIndexOf(const TPreviewObject& object, std::string_view name, TEnumNames names, int absent);
 // value clamped to the range from low to high.
 int Clamped(long long value, int low, int high);
 
@@ -92,6 +92,8 @@ void PlaceControls(std::span<TPlacement> controls, TBounds client, int originLef
 inline constexpr std::int64_t MaxPreviewPicturePixels = 64'000'000;
 inline constexpr std::int64_t MaxPreviewPaintedArea = 64'000'000;
 
+class TDecodedPictures;
+
 class TPreviewBudget {
 public:
     // Room for a picture of so many pixels; false (and counted) when it is not there.
@@ -101,6 +103,11 @@ public:
 
     int PicturesLeftEmpty() const noexcept { return FPicturesRefused; }
     int ControlsOutlined() const noexcept { return FPaintRefused; }
+    std::int64_t PicturePixelsLeft() const noexcept { return FPicturePixels; }
+
+    // Pictures decoded ahead, that the pictures read within this budget are taken from.
+    void UseDecodedPictures(const TDecodedPictures* pictures) noexcept { FDecoded = pictures; }
+    const TDecodedPictures* DecodedPictures() const noexcept { return FDecoded; }
 
 private:
     static bool Take(std::int64_t& left, int& refused, std::int64_t amount);
@@ -108,6 +115,7 @@ private:
     std::int64_t FPaintArea = MaxPreviewPaintedArea;
     int FPicturesRefused = 0;
     int FPaintRefused = 0;
+    const TDecodedPictures* FDecoded = nullptr;
 };
 
 } // namespace vorlith

@@ -3,6 +3,7 @@
 #include "base/Exceptions.h"
 #include "base/Streams.h"
 #include "base/Utf8.h"
+#include "formdocument/FormDocument.h"
 #include "formstream/FormReader.h"
 #include "formstream/FormStreamToText.h"
 #include "formstream/LaterKinds.h"
@@ -161,7 +162,7 @@ private:
         case TagBinary:
             FReader.TakeTag();
             v.Kind = TPreviewValue::Binary;
-            ReadBinary(value && KeepsPictureBytes(propertyName) ? &v.Bytes : nullptr);
+            TakeBinaryData(FReader, value && KeepsPictureBytes(propertyName) ? &v.Bytes : nullptr);
             if (v.Bytes.empty())
                 v.Kind = TPreviewValue::Other;
             return true;
@@ -193,33 +194,6 @@ private:
             return true;
         default:
             throw EReadError(SInvalidPropertyValue);
-        }
-    }
-
-    // The count and data of a binary value, appended to bytes as they arrive so that a count
-    // larger than the input costs no more room than the input holds.
-    void ReadBinary(std::vector<std::uint8_t>* bytes) {
-        std::uint8_t countBytes[4];
-        FReader.TakeBytes(countBytes, 4);
-        const auto count =
-            static_cast<std::int32_t>(static_cast<std::uint32_t>(countBytes[0]) |
-                                      static_cast<std::uint32_t>(countBytes[1]) << 8 |
-                                      static_cast<std::uint32_t>(countBytes[2]) << 16 |
-                                      static_cast<std::uint32_t>(countBytes[3]) << 24);
-        constexpr std::size_t Chunk = 64 * 1024;
-        std::uint8_t scratch[4096];
-        for (std::size_t left = count > 0 ? static_cast<std::size_t>(count) : 0; left > 0;) {
-            if (bytes) {
-                const std::size_t piece = std::min(left, Chunk);
-                const std::size_t at = bytes->size();
-                bytes->resize(at + piece);
-                FReader.TakeBytes(bytes->data() + at, piece);
-                left -= piece;
-            } else {
-                const std::size_t piece = std::min(left, sizeof scratch);
-                FReader.TakeBytes(scratch, piece);
-                left -= piece;
-            }
         }
     }
 

@@ -3,6 +3,8 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
+#include <string_view>
 
 namespace vorlith {
 
@@ -24,6 +26,15 @@ inline const char* OpenFailureReason(std::uint32_t errorCode) noexcept {
     return errorCode == ErrorAccessDenied ? "Access denied: "
            : errorCode == ErrorBadFormat  ? "This is not a PE file: "
                                           : "Can't load the file: ";
+}
+
+// The window's message of a failed open of path: the reason and the path, then lineBreak
+// ("\r\n" in the window) and "Error" with the code.
+inline std::string OpenFailureMessage(std::uint32_t errorCode, std::string_view path,
+                                      std::string_view lineBreak) {
+    std::string message = OpenFailureReason(errorCode);
+    message.append(path).append(lineBreak).append("Error ").append(std::to_string(errorCode));
+    return message;
 }
 
 } // namespace vorlith

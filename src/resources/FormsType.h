@@ -14,6 +14,9 @@ namespace vorlith {
 
 inline constexpr std::int32_t FormsTypeNumber = 10; // RT_RCDATA
 
+// What the window and the companion say of a module that has no forms type.
+inline constexpr const char* SNoFormsFound = "No forms found in this file";
+
 // Whether a type's text reads as 10; text that is not an integer counts as 0.
 bool IsFormsType(std::string_view typeText) noexcept;
 // The same for a type as an enumeration gives it. A long name shared by many entries of the

@@ -3,6 +3,8 @@
 #include "base/ByteWords.h"
 #include "base/Compiler.h"
 #include "base/Exceptions.h"
+#include "formdocument/FormDocument.h"
+#include "formdocument/FormEnums.h"
 #include "formstream/FormReader.h"
 #include "ui/Application.h"
 #include "ui/Layout.h"
@@ -20,7 +22,7 @@ namespace {
 
 // The stored layout states a control's places and sizes as numbers that fit the screen; a
 // hostile one may not.
-int Pixels(const TPropertyValue& value) {
+int Pixels(const TFormValue& value) {
     const std::int32_t pixels = value.AsInteger();
     if (pixels < -32768 || pixels > 32767)
         InvalidLayoutValue();
@@ -28,9 +30,9 @@ int Pixels(const TPropertyValue& value) {
 }
 
 // A number, or the one named constant that the layout may give in its place.
-std::int32_t NumberOrConstant(const TPropertyValue& value, std::string_view constantName,
+std::int32_t NumberOrConstant(const TFormValue& value, std::string_view constantName,
                               std::int32_t constant) {
-    if (value.Kind != TPropertyValue::Ident)
+    if (value.Kind != TFormValue::Ident)
         return value.AsInteger();
     if (value.Text != constantName)
         InvalidLayoutValue();
@@ -38,11 +40,11 @@ std::int32_t NumberOrConstant(const TPropertyValue& value, std::string_view cons
 }
 
 // A set value as bits, member i of names being bit i.
-unsigned SetBits(const TPropertyValue& value, std::initializer_list<std::string_view> names) {
-    unsigned bits = 0;
-    for (const std::string& member : value.AsSet())
-        bits |= 1u << IdentIndex(member, names);
-    return bits;
+unsigned SetBits(const TFormValue& value, TEnumNames names) {
+    const std::optional<unsigned> bits = SetValue(names, value.AsSet());
+    if (!bits)
+        InvalidLayoutValue();
+    return *bits;
 }
 
 // The bytes from the stream's position to its end: a memory stream's where they are, any
@@ -172,7 +174,7 @@ TComponent* TComponent::FindComponent(std::string_view name) const {
     return nullptr;
 }
 
-bool TComponent::SetProperty(std::string_view name, const TPropertyValue& value, TLayoutContext&) {
+bool TComponent::SetProperty(std::string_view name, const TFormValue& value, TLayoutContext&) {
     // Design-time places of components that show nothing themselves.
     if (name == "Left" || name == "Top") {
         Pixels(value);
@@ -187,7 +189,7 @@ void TComponent::InsertChild(TComponent&) {
 
 // TControl
 
-bool TControl::SetProperty(std::string_view name, const TPropertyValue& value, TLayoutContext&) {
+bool TControl::SetProperty(std::string_view name, const TFormValue& value, TLayoutContext&) {
     if (name == "Left")
         FLeft = Pixels(value);
     else if (name == "Top")
@@ -199,8 +201,7 @@ bool TControl::SetProperty(std::string_view name, const TPropertyValue& value, T
     else if (name == "TabOrder")
         FTabOrder = std::clamp(value.AsInteger(), -1, 32767);
     else if (name == "Align")
-        FAlign = static_cast<TAlign>(
-            IdentIndex(value, {"alNone", "alTop", "alBottom", "alLeft", "alRight", "alClient"}));
+        FAlign = static_cast<TAlign>(IdentIndex(value, AlignNames));
     else
         return false;
     return true;
@@ -247,7 +248,7 @@ void TCaptionControl::SetCaption(const std::string& caption, TTextEncoding encod
         FPeer->SetCaption(FCaption, FCaptionEncoding);
 }
 
-bool TCaptionControl::SetProperty(std::string_view name, const TPropertyValue& value,
+bool TCaptionControl::SetProperty(std::string_view name, const TFormValue& value,
                                   TLayoutContext& context) {
     if (name != "Caption")
         return TControl::SetProperty(name, value, context);
@@ -260,7 +261,7 @@ void TCaptionControl::CreatePeer(TWidgetSet& widgetSet) {
     FPeer = MakePeer(widgetSet);
 }
 
-bool TStaticControl::SetProperty(std::string_view name, const TPropertyValue& value,
+bool TStaticControl::SetProperty(std::string_view name, const TFormValue& value,
                                  TLayoutContext& context) {
     if (name != "ShowAccelChar")
         return TCaptionControl::SetProperty(name, value, context);
@@ -270,8 +271,7 @@ bool TStaticControl::SetProperty(std::string_view name, const TPropertyValue& va
 
 // TLabel
 
-bool TLabel::SetProperty(std::string_view name, const TPropertyValue& value,
-                         TLayoutContext& context) {
+bool TLabel::SetProperty(std::string_view name, const TFormValue& value, TLayoutContext& context) {
     if (name == "AutoSize")
         FAutoSize = value.AsBoolean();
     else
@@ -285,15 +285,12 @@ std::unique_ptr<TCaptionPeer> TLabel::MakePeer(TWidgetSet& widgetSet) {
 
 // TPanel
 
-bool TPanel::SetProperty(std::string_view name, const TPropertyValue& value,
-                         TLayoutContext& context) {
+bool TPanel::SetProperty(std::string_view name, const TFormValue& value, TLayoutContext& context) {
     const auto bevel = [&value] {
-        return static_cast<TBevelCut>(
-            IdentIndex(value, {"bvNone", "bvLowered", "bvRaised", "bvSpace"}));
+        return static_cast<TBevelCut>(IdentIndex(value, BevelCutNames));
     };
     if (name == "Alignment")
-        FAlignment = static_cast<TAlignment>(
-            IdentIndex(value, {"taLeftJustify", "taRightJustify", "taCenter"}));
+        FAlignment = static_cast<TAlignment>(IdentIndex(value, AlignmentNames));
     else if (name == "BevelOuter")
         FBevelOuter = bevel();
     else if (name == "BevelInner")
@@ -359,7 +356,7 @@ void TListBox::SetPopupMenu(TPopupMenu* menu) {
         FPeer->SetPopupMenu(menu);
 }
 
-bool TListBox::SetProperty(std::string_view name, const TPropertyValue& value,
+bool TListBox::SetProperty(std::string_view name, const TFormValue& value,
                            TLayoutContext& context) {
     if (name == "ItemHeight")
         FItemHeight = std::clamp(value.AsInteger(), 1, 255);
@@ -396,11 +393,10 @@ void TRichEditStrings::LoadFromStream(TStream& stream) {
         throw EOutOfResources("Failed to Load Stream");
 }
 
-bool TRichEdit::SetProperty(std::string_view name, const TPropertyValue& value,
+bool TRichEdit::SetProperty(std::string_view name, const TFormValue& value,
                             TLayoutContext& context) {
     if (name == "ScrollBars")
-        FScrollBars = static_cast<TScrollStyle>(
-            IdentIndex(value, {"ssNone", "ssHorizontal", "ssVertical", "ssBoth"}));
+        FScrollBars = static_cast<TScrollStyle>(IdentIndex(value, ScrollStyleNames));
     else if (name == "WordWrap")
         FWordWrap = value.AsBoolean();
     else if (name == "ReadOnly")
@@ -430,7 +426,7 @@ bool TOpenDialog::Execute() {
     return true;
 }
 
-bool TOpenDialog::SetProperty(std::string_view name, const TPropertyValue& value,
+bool TOpenDialog::SetProperty(std::string_view name, const TFormValue& value,
                               TLayoutContext& context) {
     if (name == "FileName")
         FFileName = value.AsString();
@@ -446,7 +442,7 @@ void TMenuItem::Click() {
         OnClick(this);
 }
 
-bool TMenuItem::SetProperty(std::string_view name, const TPropertyValue& value,
+bool TMenuItem::SetProperty(std::string_view name, const TFormValue& value,
                             TLayoutContext& context) {
     if (name == "Caption")
         FCaption = value.AsString();
@@ -519,18 +515,15 @@ void TForm::FilesDropped(const std::vector<std::string>& paths) {
         OnFilesDropped(this, paths);
 }
 
-bool TForm::SetProperty(std::string_view name, const TPropertyValue& value,
-                        TLayoutContext& context) {
+bool TForm::SetProperty(std::string_view name, const TFormValue& value, TLayoutContext& context) {
     if (name == "ClientWidth")
         FClientWidth = Pixels(value);
     else if (name == "ClientHeight")
         FClientHeight = Pixels(value);
     else if (name == "BorderStyle")
-        FBorderStyle = static_cast<TFormBorderStyle>(
-            IdentIndex(value, {"bsNone", "bsSingle", "bsSizeable", "bsDialog", "bsToolWindow",
-                               "bsSizeToolWin"}));
+        FBorderStyle = static_cast<TFormBorderStyle>(IdentIndex(value, FormBorderStyleNames));
     else if (name == "BorderIcons")
-        FBorderIcons = SetBits(value, {"biSystemMenu", "biMinimize", "biMaximize", "biHelp"});
+        FBorderIcons = SetBits(value, BorderIconNames);
     else if (name == "Font.Name")
         FFont.Name = value.AsString();
     else if (name == "Font.Height")
@@ -540,7 +533,7 @@ bool TForm::SetProperty(std::string_view name, const TPropertyValue& value,
     else if (name == "Font.Color")
         FFont.Color = NumberOrConstant(value, "clWindowText", clWindowText);
     else if (name == "Font.Style")
-        FFont.Style = SetBits(value, {"fsBold", "fsItalic", "fsUnderline", "fsStrikeOut"});
+        FFont.Style = SetBits(value, FontStyleNames);
     else if (name == "Menu")
         FMenuName = value.AsIdent();
     else if (name == "PixelsPerInch")

@@ -75,7 +75,7 @@ struct TFont {
 };
 
 class TForm;
-struct TPropertyValue;
+struct TFormValue;
 class TLayoutContext;
 
 class TComponent : public TObject {
@@ -95,7 +95,7 @@ public:
 
     // Takes one property of the stored layout; false when this class has no such property.
     // Raises EReadError when the value does not suit the property.
-    virtual bool SetProperty(std::string_view name, const TPropertyValue& value,
+    virtual bool SetProperty(std::string_view name, const TFormValue& value,
                              TLayoutContext& context);
     // Places a child read from the stored layout inside this one; EReadError when it does not
     // belong there.
@@ -137,7 +137,7 @@ public:
     // The controls placed inside this one, in the layout's order.
     const std::vector<TControl*>& Controls() const noexcept { return FControls; }
 
-    bool SetProperty(std::string_view name, const TPropertyValue& value,
+    bool SetProperty(std::string_view name, const TFormValue& value,
                      TLayoutContext& context) override;
 
     // Makes this control's peer, inside its parent's; the parent's comes first.
@@ -171,7 +171,7 @@ public:
     // A caption that holds a path is given as teFileName.
     void SetCaption(const std::string& caption, TTextEncoding encoding = teWindows1252);
 
-    bool SetProperty(std::string_view name, const TPropertyValue& value,
+    bool SetProperty(std::string_view name, const TFormValue& value,
                      TLayoutContext& context) override;
     void CreatePeer(TWidgetSet& widgetSet) override;
     TControlPeer* ControlPeer() const noexcept override { return FPeer.get(); }
@@ -194,7 +194,7 @@ public:
 
     bool ShowAccelChar() const noexcept { return FShowAccelChar; }
 
-    bool SetProperty(std::string_view name, const TPropertyValue& value,
+    bool SetProperty(std::string_view name, const TFormValue& value,
                      TLayoutContext& context) override;
 
 private:
@@ -207,7 +207,7 @@ public:
     using TStaticControl::TStaticControl;
     bool AutoSize() const noexcept { return FAutoSize; }
 
-    bool SetProperty(std::string_view name, const TPropertyValue& value,
+    bool SetProperty(std::string_view name, const TFormValue& value,
                      TLayoutContext& context) override;
 
 protected:
@@ -225,7 +225,7 @@ public:
     TBevelCut BevelOuter() const noexcept { return FBevelOuter; }
     TBevelCut BevelInner() const noexcept { return FBevelInner; }
 
-    bool SetProperty(std::string_view name, const TPropertyValue& value,
+    bool SetProperty(std::string_view name, const TFormValue& value,
                      TLayoutContext& context) override;
     void InsertChild(TComponent& child) override;
 
@@ -286,7 +286,7 @@ public:
     TPopupMenu* PopupMenu() const noexcept { return FPopupMenu; }
     void SetPopupMenu(TPopupMenu* menu);
 
-    bool SetProperty(std::string_view name, const TPropertyValue& value,
+    bool SetProperty(std::string_view name, const TFormValue& value,
                      TLayoutContext& context) override;
     void CreatePeer(TWidgetSet& widgetSet) override;
     TControlPeer* ControlPeer() const noexcept override { return FPeer.get(); }
@@ -333,7 +333,7 @@ public:
     bool PlainText() const noexcept { return FPlainText; }
     int MaxLength() const noexcept { return FMaxLength; } // 0: the control's own limit
 
-    bool SetProperty(std::string_view name, const TPropertyValue& value,
+    bool SetProperty(std::string_view name, const TFormValue& value,
                      TLayoutContext& context) override;
     void CreatePeer(TWidgetSet& widgetSet) override;
     TControlPeer* ControlPeer() const noexcept override { return FPeer.get(); }
@@ -360,7 +360,7 @@ public:
     bool Execute();
     const std::string& FileName() const noexcept { return FFileName; }
 
-    bool SetProperty(std::string_view name, const TPropertyValue& value,
+    bool SetProperty(std::string_view name, const TFormValue& value,
                      TLayoutContext& context) override;
 
 private:
@@ -383,7 +383,7 @@ public:
     // The item's command; a backend calls it through TApplication::DispatchEvent.
     void Click();
 
-    bool SetProperty(std::string_view name, const TPropertyValue& value,
+    bool SetProperty(std::string_view name, const TFormValue& value,
                      TLayoutContext& context) override;
     void InsertChild(TComponent& child) override;
 
@@ -451,7 +451,7 @@ public:
     void FilesDropped(const std::vector<std::string>& paths);
     TFormPeer* Peer() const noexcept;
 
-    bool SetProperty(std::string_view name, const TPropertyValue& value,
+    bool SetProperty(std::string_view name, const TFormValue& value,
                      TLayoutContext& context) override;
     void InsertChild(TComponent& child) override;
     // A form is a top-level window: it makes its own peer, then its components' peers.

@@ -3,7 +3,9 @@
 #include "base/Exceptions.h"
 #include "formstream/FormReader.h"
 
+#include <limits>
 #include <memory>
+#include <optional>
 
 namespace vorlith {
 
@@ -32,51 +34,28 @@ std::unique_ptr<TComponent> CreateComponent(std::string_view className, TCompone
     throw EReadError("Class " + std::string(className) + " not found");
 }
 
-TPropertyValue ReadValue(FormReader& reader) {
-    TPropertyValue value;
-    switch (reader.PeekTag()) {
-    case TagInt8:
-    case TagInt16:
-    case TagInt32:
-        value.Kind = TPropertyValue::Integer;
-        value.Int = reader.TakeInteger();
-        break;
-    case TagFalse:
-    case TagTrue:
-        value.Kind = TPropertyValue::Boolean;
-        value.Int = reader.TakeTag() == TagTrue;
-        break;
-    case TagIdent:
-        value.Kind = TPropertyValue::Ident;
-        value.Text = reader.TakeIdent();
-        break;
-    case TagString:
-    case TagLongString:
-        value.Kind = TPropertyValue::String;
-        value.Text = reader.TakeString();
-        break;
-    case TagSet:
-        value.Kind = TPropertyValue::Set;
-        reader.TakeTag();
-        for (std::string member = reader.TakeName(); !member.empty(); member = reader.TakeName())
-            value.Members.push_back(std::move(member));
-        break;
-    default:
-        InvalidValue();
-    }
-    return value;
+// The values a stored layout gives: numbers, truth values, identifiers, strings and sets.
+TFormLimits LayoutLimits() {
+    TFormLimits limits;
+    limits.Tags = FormTag(TagInt8) | FormTag(TagInt16) | FormTag(TagInt32) | FormTag(TagFalse) |
+                  FormTag(TagTrue) | FormTag(TagIdent) | FormTag(TagString) |
+                  FormTag(TagLongString) | FormTag(TagSet);
+    limits.MaxValues = std::numeric_limits<int>::max();
+    return limits;
 }
 
-void ReadProperties(FormReader& reader, TComponent& component, TLayoutContext& context) {
+void ReadProperties(FormReader& reader, TFormValueReader& values, TComponent& component,
+                    TLayoutContext& context) {
     while (!reader.AtListEnd()) {
         const std::string name = reader.TakeName();
-        if (!component.SetProperty(name, ReadValue(reader), context))
+        if (!component.SetProperty(name, values.Take(name), context))
             InvalidValue();
     }
     reader.TakeListEnd();
 }
 
-void ReadChildren(FormReader& reader, TComponent& parent, TLayoutContext& context, int depth) {
+void ReadChildren(FormReader& reader, TFormValueReader& values, TComponent& parent,
+                  TLayoutContext& context, int depth) {
     while (!reader.AtListEnd()) {
         if (depth >= MaxLayoutDepth)
             throw EReadError(SInvalidImage);
@@ -86,63 +65,26 @@ void ReadChildren(FormReader& reader, TComponent& parent, TLayoutContext& contex
         TComponent& child = form.InsertComponent(CreateComponent(className, &form));
         child.SetName(reader.TakeName());
         parent.InsertChild(child);
-        ReadProperties(reader, child, context);
-        ReadChildren(reader, child, context, depth + 1);
+        ReadProperties(reader, values, child, context);
+        ReadChildren(reader, values, child, context, depth + 1);
     }
     reader.TakeListEnd();
 }
 
 } // namespace
 
-std::int32_t TPropertyValue::AsInteger() const {
-    if (Kind != Integer)
-        InvalidValue();
-    return Int;
-}
-
-bool TPropertyValue::AsBoolean() const {
-    if (Kind != Boolean)
-        InvalidValue();
-    return Int != 0;
-}
-
-const std::string& TPropertyValue::AsIdent() const {
-    if (Kind != Ident)
-        InvalidValue();
-    return Text;
-}
-
-const std::string& TPropertyValue::AsString() const {
-    if (Kind != String)
-        InvalidValue();
-    return Text;
-}
-
-const std::vector<std::string>& TPropertyValue::AsSet() const {
-    if (Kind != Set)
-        InvalidValue();
-    return Members;
-}
-
-TNotifyEvent TLayoutContext::Handler(const TPropertyValue& value) const {
+TNotifyEvent TLayoutContext::Handler(const TFormValue& value) const {
     const TNotifyEvent* handler = FRoot.FindHandler(value.AsIdent());
     if (!handler)
         InvalidValue();
     return *handler;
 }
 
-int IdentIndex(std::string_view ident, std::initializer_list<std::string_view> names) {
-    int index = 0;
-    for (std::string_view name : names) {
-        if (ident == name)
-            return index;
-        ++index;
-    }
-    InvalidValue();
-}
-
-int IdentIndex(const TPropertyValue& value, std::initializer_list<std::string_view> names) {
-    return IdentIndex(std::string_view(value.AsIdent()), names);
+int IdentIndex(const TFormValue& value, TEnumNames names) {
+    const std::optional<int> index = EnumValue(names, value.AsIdent());
+    if (!index)
+        InvalidValue();
+    return *index;
 }
 
 void ReadFormLayout(TForm& form, TStream& stream) {
@@ -151,9 +93,11 @@ void ReadFormLayout(TForm& form, TStream& stream) {
     reader.TakeObjectPrefix();
     reader.TakeName(); // the form's class, which the caller has already chosen
     form.SetName(reader.TakeName());
+    const TFormLimits limits = LayoutLimits();
+    TFormValueReader values(reader, limits);
     TLayoutContext context(form);
-    ReadProperties(reader, form, context);
-    ReadChildren(reader, form, context, 1);
+    ReadProperties(reader, values, form, context);
+    ReadChildren(reader, values, form, context, 1);
     form.Loaded();
 }
 

@@ -2,8 +2,6 @@
 
 #include "formwindow/FormWindow.h"
 #include "main/MainForm.h"
-#include "resources/FormsType.h"
-#include "resources/ResourceModule.h"
 #include "ui/qt/QtWidgetSet.h"
 #include "vorlith/QtProgram.h"
 
@@ -41,21 +39,11 @@ int RunFormWindowCommand(const CommandLine& commandLine, char* programName) {
     if (!qtApplication)
         return 1;
 
-    std::uint32_t errorCode = 0;
-    const std::unique_ptr<ResourceModule> module =
-        ResourceModule::Load(commandLine.FileName, errorCode);
-    std::string failure;
-    ResourceInfo info;
-    if (!module) {
-        failure = OpenFailureReason(errorCode) + commandLine.FileName + "\nError " +
-                  std::to_string(errorCode);
-    } else if (const std::optional<ResourceId> type = FindFormsType(*module);
-               !type || !FindFormNamed(*module, *type, commandLine.FormName, info)) {
-        failure = commandLine.FileName + ": " + NoFormNamed(commandLine.FormName);
-    } else {
+    const TNamedForm form = LoadNamedForm(commandLine);
+    std::string failure = form.Failure;
+    if (form.Module) {
         try {
-            OpenFormWindow(commandLine.FileName, commandLine.FormName, module->LoadResource(info),
-                           nullptr);
+            OpenFormWindow(commandLine.FileName, commandLine.FormName, form.Stream, nullptr);
         } catch (const std::exception&) {
             failure = commandLine.FormName + ": Incorrect format";
         }

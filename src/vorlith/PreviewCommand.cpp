@@ -2,8 +2,6 @@
 
 #include "main/MainForm.h"
 #include "preview/Preview.h"
-#include "resources/FormsType.h"
-#include "resources/ResourceModule.h"
 #include "ui/qt/QtWidgetSet.h"
 #include "vorlith/QtProgram.h"
 
@@ -17,6 +15,7 @@
 #include <cstring>
 #include <exception>
 #include <memory>
+#include <png.h>
 #include <string>
 
 namespace vorlith {
@@ -56,6 +55,41 @@ std::string SupportedPictures() {
     return "the formats are " + formats;
 }
 
+// The picture as PNG bytes, written for speed (no row filters, a quick compression level): a
+// drawn window is mostly even areas, which that packs well enough, and the pixels are the same.
+// Empty where the picture cannot be written.
+QByteArray PngOf(const QImage& picture) {
+    const bool alpha = picture.hasAlphaChannel();
+    const QImage pixels =
+        picture.convertToFormat(alpha ? QImage::Format_RGBA8888 : QImage::Format_RGB888);
+    png_image png{};
+    png.version = PNG_IMAGE_VERSION;
+    png.width = static_cast<png_uint_32>(pixels.width());
+    png.height = static_cast<png_uint_32>(pixels.height());
+    png.format = alpha ? PNG_FORMAT_RGBA : PNG_FORMAT_RGB;
+    png.flags = PNG_IMAGE_FLAG_FAST;
+    const auto stride = static_cast<png_int_32>(pixels.bytesPerLine());
+    png_alloc_size_t size = 0;
+    if (!png_image_write_to_memory(&png, nullptr, &size, 0, pixels.constBits(), stride, nullptr))
+        return {};
+    QByteArray bytes(static_cast<qsizetype>(size), Qt::Uninitialized);
+    if (!png_image_write_to_memory(&png, bytes.data(), &size, 0, pixels.constBits(), stride,
+                                   nullptr))
+        return {};
+    bytes.truncate(static_cast<qsizetype>(size));
+    return bytes;
+}
+
+// The picture in the format named, as the bytes of its file.
+QByteArray PictureBytes(const QImage& picture, const QByteArray& format) {
+    if (format == "png")
+        return PngOf(picture);
+    QBuffer bytes;
+    bytes.open(QIODevice::WriteOnly);
+    QImageWriter(&bytes, format).write(picture);
+    return bytes.data();
+}
+
 } // namespace
 
 void EnableFormPreview(TMainForm& form) {
@@ -80,41 +114,41 @@ int RunPreviewCommand(const CommandLine& commandLine, char* programName) {
         return UsageError("cannot write " + format.toStdString() + " pictures; " +
                           SupportedPictures());
 
-    std::uint32_t errorCode = 0;
-    const std::unique_ptr<ResourceModule> module =
-        ResourceModule::Load(commandLine.FileName, errorCode);
-    if (!module)
-        // The window's message, its second line ended by a line feed alone as on a terminal.
-        return Fail(OpenFailureReason(errorCode) + commandLine.FileName + "\nError " +
-                    std::to_string(errorCode));
-    ResourceInfo info;
-    if (const std::optional<ResourceId> type = FindFormsType(*module);
-        !type || !FindFormNamed(*module, *type, commandLine.FormName, info))
-        return Fail(commandLine.FileName + ": " + NoFormNamed(commandLine.FormName));
-    const std::span<const std::uint8_t> stream = module->LoadResource(info);
-
+    const TNamedForm form = LoadNamedForm(commandLine);
+    if (!form.Module)
+        return Fail(form.Failure);
     std::unique_ptr<TPreviewWindow> window;
     try {
-        window = MakePreview(stream, QStringFrom1252(commandLine.FormName));
+        window = MakePreview(form.Stream, QStringFrom1252(commandLine.FormName));
     } catch (const std::exception&) {
         return Fail(commandLine.FormName + ": Incorrect format");
     }
-    window->show();
-    if (!headless)
+    if (!headless) {
+        window->show();
         return QApplication::exec();
+    }
+    // Shown and active as on a screen, but drawn into the picture alone: the repaint that
+    // showing asks for would draw the whole window into a screen's picture first. Some of the
+    // toolkit's controls draw differently the first time they are drawn (a track bar's tick
+    // marks), so every control is drawn once where nothing is kept.
+    window->setAttribute(Qt::WA_DontShowOnScreen);
+    window->show();
+    QApplication::setActiveWindow(window.get());
+    QCoreApplication::removePostedEvents(window.get(), QEvent::UpdateRequest);
     QApplication::processEvents();
-    const QImage picture = window->grab().toImage();
+    QImage nowhere(1, 1, QImage::Format_RGB32);
+    window->render(&nowhere);
+    const QByteArray bytes = PictureBytes(window->grab().toImage(), format);
+    if (bytes.isEmpty())
+        return Fail(commandLine.OutputFile + ": cannot write " + format.toStdString() +
+                    " pictures");
     if (commandLine.OutputFile != "-") {
-        QImageWriter writer(QFile::decodeName(QByteArray::fromStdString(commandLine.OutputFile)),
-                            format);
-        if (!writer.write(picture))
-            return Fail(commandLine.OutputFile + ": " + writer.errorString().toStdString());
+        QFile file(QFile::decodeName(QByteArray::fromStdString(commandLine.OutputFile)));
+        if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.flush())
+            return Fail(commandLine.OutputFile + ": " + file.errorString().toStdString());
         return 0;
     }
-    QBuffer bytes;
-    bytes.open(QIODevice::WriteOnly);
-    QImageWriter(&bytes, format).write(picture);
-    if (std::fwrite(bytes.data().constData(), 1, bytes.size(), stdout) !=
+    if (std::fwrite(bytes.constData(), 1, bytes.size(), stdout) !=
             static_cast<std::size_t>(bytes.size()) ||
         std::fflush(stdout) != 0)
         return Fail(std::string("-: ") + std::strerror(errno));

@@ -38,6 +38,7 @@
 #include <cstdio>
 #include <gtest/gtest.h>
 #include <string_view>
+#include <thread>
 #include <tuple>
 #include <unistd.h>
 
@@ -754,12 +755,86 @@ TEST_F(Preview, BudgetsLeavePicturesEmptyAndControlsOutlinedBeyondThem) {
     EXPECT_EQ(buttons->Form().findChildren<QPushButton*>().size(), painted);
 }
 
+bool HoldsPicture(const TPreviewObject& object) {
+    return std::any_of(object.Properties.begin(), object.Properties.end(),
+                       [](const auto& p) { return p.Value.Kind == TPreviewValue::Binary; });
+}
+
+TEST_F(Preview, PicturesDecodedAheadOnAnotherThreadDrawWhatTheyDrawWithout) {
+    FormStreamWriter sample;
+    sample::WriteKinds(sample);
+    // The sample's pictures, and more pictures than the budget holds: those decoded ahead take
+    // the same room and the others are decoded as usual, or left empty.
+    for (const std::vector<std::uint8_t>& form :
+         {sample.Bytes(), test::ManyPicturesForm(80, test::LargeOneBitPng(MaxPictureSide))}) {
+        const TPreviewTree tree = ReadPreviewTree(form);
+        std::unique_ptr<TDecodedPictures> pictures;
+        std::thread([&] { pictures = std::make_unique<TDecodedPictures>(tree); }).join();
+        TPreviewWindow ahead(tree, nullptr, pictures.get());
+        TPreviewWindow usual(tree);
+        EXPECT_EQ(ahead.StatusText(), usual.StatusText());
+        // The drawing of each component that stores a picture (the drawing of the whole form
+        // differs from one window to the next in its sliders and scroll bars).
+        std::vector<const TPreviewObject*> objects;
+        Collect(tree.Root, objects);
+        int compared = 0;
+        for (int object = 1; object < static_cast<int>(objects.size()); ++object)
+            if (QWidget* component = usual.ComponentOf(object);
+                component && HoldsPicture(*objects[static_cast<std::size_t>(object)])) {
+                ASSERT_TRUE(ahead.ComponentOf(object));
+                EXPECT_EQ(ahead.ComponentOf(object)->grab().toImage(), component->grab().toImage())
+                    << component->objectName().toStdString();
+                ++compared;
+            }
+        EXPECT_GT(compared, 0);
+    }
+}
+
+TEST_F(Preview, APreviewPlacedInADarkPaneDrawsAsOnItsOwn) {
+    FormStreamWriter w;
+    sample::WriteKinds(w);
+    const auto alone = PreviewOf(w.Bytes());
+    // A pane whose role is the dark one, as a scroll area of previews has it.
+    QWidget pane;
+    pane.setBackgroundRole(QPalette::Dark);
+    pane.setAutoFillBackground(true);
+    const auto placed = PreviewOf(w.Bytes());
+    placed->setParent(&pane);
+    placed->show();
+    pane.resize(placed->size());
+    pane.show();
+    QApplication::processEvents();
+    const QImage expected = alone->grab().toImage();
+    const QImage drawn = placed->grab().toImage();
+    ASSERT_EQ(drawn.size(), expected.size());
+    // The page control with its tabs and the labels on its page, the tab control, a static
+    // text and the tree view.
+    for (const char* name : {"Pages", "Views", "Hint", "FormsTree"}) {
+        const QWidget* control = placed->findChild<QWidget*>(name);
+        ASSERT_TRUE(control) << name;
+        const QRect at(control->mapTo(placed.get(), QPoint()), control->size());
+        EXPECT_EQ(drawn.copy(at), expected.copy(at)) << name;
+    }
+}
+
 TEST_F(Preview, ADamagedPictureLeavesItsPlaceEmptyAndTellsNothing) {
     std::vector<std::uint8_t> png = SmallPng();
     for (std::size_t i = 33; i < png.size(); ++i)
         png[i] ^= 0x5A;
     std::vector<std::uint8_t> jpeg = Saved({64, 64}, "JPEG");
     jpeg.resize(jpeg.size() / 2);
+    // An icon whose one image is that PNG picture: reserved, type, count, then the entry (size
+    // 16 x 16, no palette, one plane, 32 bits, the bytes' length and where they begin).
+    const auto le32 = [](std::size_t n) {
+        return std::vector<std::uint8_t>{
+            static_cast<std::uint8_t>(n), static_cast<std::uint8_t>(n >> 8),
+            static_cast<std::uint8_t>(n >> 16), static_cast<std::uint8_t>(n >> 24)};
+    };
+    std::vector<std::uint8_t> icon = {0, 0, 1, 0, 1, 0, 16, 16, 0, 0, 1, 0, 32, 0};
+    for (const std::vector<std::uint8_t>& field : {le32(png.size()), le32(22), png})
+        icon.insert(icon.end(), field.begin(), field.end());
+    const std::pair<const char*, const std::vector<std::uint8_t>*> damaged[] = {
+        {"Png", &png}, {"Jpeg", &jpeg}, {"PngIcon", &icon}};
     // What is told through the log, and what a library prints on standard error itself.
     static QStringList told;
     told.clear();
@@ -771,10 +846,10 @@ TEST_F(Preview, ADamagedPictureLeavesItsPlaceEmptyAndTellsNothing) {
     const int standardError = dup(2);
     dup2(fileno(printed), 2);
     const auto window = PreviewOf(FormWith([&](FormStreamWriter& w) {
-        w.Object("TImage", "Png").Property("Width").Int(20).Property("Height").Int(20);
-        w.Property("Picture.Data").BinaryValue(png).EndList().EndList();
-        w.Object("TImage", "Jpeg").Property("Width").Int(20).Property("Height").Int(20);
-        w.Property("Picture.Data").BinaryValue(jpeg).EndList().EndList();
+        for (const auto& [name, bytes] : damaged) {
+            w.Object("TImage", name).Property("Width").Int(20).Property("Height").Int(20);
+            w.Property("Picture.Data").BinaryValue(*bytes).EndList().EndList();
+        }
     }));
     std::fflush(stderr);
     dup2(standardError, 2);
@@ -786,8 +861,11 @@ TEST_F(Preview, ADamagedPictureLeavesItsPlaceEmptyAndTellsNothing) {
         told << QString::fromLocal8Bit(line);
     std::fclose(printed);
     EXPECT_EQ(told.join(u'\n').toStdString(), "");
-    const QImage drawn = window->Form().findChild<QWidget*>("Png")->grab().toImage();
-    EXPECT_EQ(drawn.pixelColor(10, 10), window->Form().palette().color(QPalette::Window));
+    for (const auto& [name, bytes] : damaged) {
+        const QImage drawn = window->Form().findChild<QWidget*>(name)->grab().toImage();
+        EXPECT_EQ(drawn.pixelColor(10, 10), window->Form().palette().color(QPalette::Window))
+            << name;
+    }
 }
 
 TEST_F(Preview, WhatIsNoFormRaisesAsTheReaderDoes) {

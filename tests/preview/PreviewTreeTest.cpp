@@ -5,6 +5,7 @@
 #include "base/Streams.h"
 #include "formstream/FormReader.h"
 #include "formstream/FormStreamToText.h"
+#include "support/FormReading.h"
 #include "writers/FormStreamWriter.h"
 
 #include <gtest/gtest.h>
@@ -16,23 +17,7 @@ namespace {
 using test::FormStreamWriter;
 
 std::string MessageOf(const std::vector<std::uint8_t>& bytes) {
-    try {
-        ReadPreviewTree(bytes);
-    } catch (const EReadError& error) {
-        return error.Message();
-    }
-    return "no failure";
-}
-
-std::string ConversionMessageOf(const std::vector<std::uint8_t>& bytes) {
-    TMemoryStream input(bytes);
-    TMemoryStream output;
-    try {
-        FormStreamToText(input, output);
-    } catch (const EReadError& error) {
-        return error.Message();
-    }
-    return "no failure";
+    return test::ReadFailureOf([&bytes] { ReadPreviewTree(bytes); });
 }
 
 TEST(PreviewTree, KeepsObjectsPropertiesAndTheValuesAPreviewShows) {
@@ -99,27 +84,13 @@ TEST(PreviewTree, FailsAsTheConversionFailsForWhatIsNoForm) {
 }
 
 TEST(PreviewTree, NestingStopsWhereTheConversionStops) {
-    const auto nested = [](int objects, int lists) {
-        FormStreamWriter w;
-        w.Signature();
-        for (int i = 0; i < objects; ++i)
-            w.Object("TPanel", "P").EndList();
-        w.Object("TPanel", "Last").Property("Items");
-        for (int i = 0; i < lists; ++i)
-            w.BeginList();
-        for (int i = 0; i < lists; ++i)
-            w.EndList();
-        w.EndList().EndList();
-        for (int i = 0; i < objects; ++i)
-            w.EndList();
-        return w.Bytes();
-    };
-    const std::vector<std::uint8_t> deepest = nested(1000, 23), tooDeep = nested(1000, 24);
-    EXPECT_EQ(MessageOf(deepest), "no failure");
-    EXPECT_EQ(ConversionMessageOf(deepest), "no failure");
+    const std::vector<std::uint8_t> deepest = test::NestedForm(1000, 23),
+                                    tooDeep = test::NestedForm(1000, 24);
+    EXPECT_EQ(MessageOf(deepest), test::NoFailure);
+    EXPECT_EQ(test::ConversionFailureOf(deepest), test::NoFailure);
     EXPECT_EQ(MessageOf(tooDeep), SNestingTooDeep);
-    EXPECT_EQ(ConversionMessageOf(tooDeep), SNestingTooDeep);
-    EXPECT_EQ(MessageOf(nested(0, 5000)), SNestingTooDeep);
+    EXPECT_EQ(test::ConversionFailureOf(tooDeep), SNestingTooDeep);
+    EXPECT_EQ(MessageOf(test::NestedForm(0, 5000)), SNestingTooDeep);
 }
 
 TEST(PreviewTree, KeepsAtMostSoManyObjectsAndCountsTheRest) {

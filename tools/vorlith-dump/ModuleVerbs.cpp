@@ -23,8 +23,6 @@ namespace vorlith::dump {
 
 namespace {
 
-constexpr const char* NoFormsFound = "No forms found in this file";
-
 int ReportOpenFailure(std::string_view path, std::uint32_t code, const std::string& why) {
     return ReportFailure(path, OpenFailureText(code, why));
 }
@@ -75,7 +73,7 @@ int Show(std::string_view path, std::string_view shownName, const std::string& n
     if (!forms)
         return ExitFailure;
     if (!forms->Type)
-        return ReportFailure(path, NoFormsFound);
+        return ReportFailure(path, SNoFormsFound);
     ResourceInfo info;
     if (!FindFormNamed(*forms->Module, *forms->Type, name, info))
         return ReportFailure(path, NoFormNamed(shownName));
@@ -146,7 +144,7 @@ std::string OpenFailureText(std::uint32_t code, const std::string& why) {
 }
 
 void ReportNoForms(std::string_view path) {
-    ReportFailure(path, NoFormsFound);
+    ReportFailure(path, SNoFormsFound);
 }
 
 void ReportSkipped(std::string_view path, std::string_view shownName) {
