@@ -51,7 +51,7 @@ namespace detail {
 inline constexpr std::size_t LaterStringPiece = 64 * 1024;
 
 // A number of width bytes (at most 8), least significant first.
-template <typename TReader> std::uint64_t TakeLittleEndian(TReader& reader, int width) {
+template <typename Reader> std::uint64_t TakeLittleEndian(Reader& reader, int width) {
     std::uint8_t bytes[8] = {};
     reader.TakeBytes(bytes, static_cast<std::size_t>(width));
     return LittleEndian64(bytes);
@@ -73,7 +73,7 @@ char* PutWideStringLine(const char16_t* units, std::size_t count, char* out) noe
 // Reads one value of a later kind, its tag included, through the reader's TakeTag and
 // TakeBytes. Raises EReadError: "Invalid property value" for another tag and for malformed
 // UTF-8, "Stream read error" for a negative count and for a value cut short by the input's end.
-template <typename TReader> TLaterValue TakeLaterValue(TReader& reader) {
+template <typename Reader> TLaterValue TakeLaterValue(Reader& reader) {
     TLaterValue value;
     value.Tag = reader.TakeTag();
     switch (value.Tag) {
