@@ -67,4 +67,8 @@ void FormReader::TakeBytes(void* buffer, std::size_t count) {
     FCursor->TakeBytes(buffer, count);
 }
 
+void FormReader::AppendBytes(std::string& text, std::size_t count) {
+    FCursor->AppendBytes(text, count);
+}
+
 } // namespace vorlith

@@ -69,6 +69,9 @@ public:
     std::string TakeIdent();
     std::string TakeString();
     void TakeBytes(void* buffer, std::size_t count);
+    // Appends count bytes to text as they arrive, so that a count larger than the input costs
+    // no more room than the input holds.
+    void AppendBytes(std::string& text, std::size_t count);
 
 private:
     std::unique_ptr<detail::FormCursor> FCursor;

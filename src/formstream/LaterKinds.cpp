@@ -5,6 +5,7 @@
 #include "formstream/FormStreamToText.h"
 #include "formstream/IntegerText.h"
 
+#include <algorithm>
 #include <optional>
 
 namespace vorlith {

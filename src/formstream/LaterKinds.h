@@ -10,7 +10,6 @@
 #include "formstream/Extended.h"
 #include "formstream/FormReader.h"
 
-#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -46,10 +45,6 @@ inline constexpr std::size_t MaxWideStringLineText = 6 * 64;
 
 namespace detail {
 
-// The strings' bytes are taken in pieces of this size, so that a count larger than the input
-// costs no more room than the input holds.
-inline constexpr std::size_t LaterStringPiece = 64 * 1024;
-
 // A number of width bytes (at most 8), least significant first.
 template <typename Reader> std::uint64_t TakeLittleEndian(Reader& reader, int width) {
     std::uint8_t bytes[8] = {};
@@ -70,8 +65,8 @@ char* PutWideStringLine(const char16_t* units, std::size_t count, char* out) noe
 
 } // namespace detail
 
-// Reads one value of a later kind, its tag included, through the reader's TakeTag and
-// TakeBytes. Raises EReadError: "Invalid property value" for another tag and for malformed
+// Reads one value of a later kind, its tag included, through the reader's TakeTag, TakeBytes
+// and AppendBytes. Raises EReadError: "Invalid property value" for another tag and for malformed
 // UTF-8, "Stream read error" for a negative count and for a value cut short by the input's end.
 template <typename Reader> TLaterValue TakeLaterValue(Reader& reader) {
     TLaterValue value;
@@ -95,15 +90,9 @@ template <typename Reader> TLaterValue TakeLaterValue(Reader& reader) {
         const auto count = static_cast<std::int32_t>(detail::TakeLittleEndian(reader, 4));
         if (count < 0)
             throw EReadError(SReadError); // no input holds a negative count of bytes
-        std::size_t left = static_cast<std::size_t>(count) * (value.Tag == TagWideString ? 2 : 1);
         std::string bytes;
-        while (left > 0) {
-            const std::size_t piece = std::min(left, detail::LaterStringPiece);
-            const std::size_t at = bytes.size();
-            bytes.resize(at + piece);
-            reader.TakeBytes(bytes.data() + at, piece);
-            left -= piece;
-        }
+        reader.AppendBytes(bytes,
+                           static_cast<std::size_t>(count) * (value.Tag == TagWideString ? 2 : 1));
         value.Text = value.Tag == TagWideString ? detail::Utf16FromLittleEndian(bytes)
                                                 : detail::Utf16FromFormUtf8(bytes);
         break;
