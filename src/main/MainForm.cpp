@@ -156,10 +156,17 @@ void TMainForm::FormFilesDropped(TObject*, const std::vector<std::string>& Paths
         OpenResourceFile(Paths.front());
 }
 
-void TMainForm::EnablePreview(TFormPreviewEvent preview) {
-    FPreviewForm = std::move(preview);
+TPopupMenu& TMainForm::NamesPopupMenu() {
+    if (auto* menu = dynamic_cast<TPopupMenu*>(FindComponent("NamesPopupMenu")))
+        return *menu;
     auto& menu = static_cast<TPopupMenu&>(InsertComponent(std::make_unique<TPopupMenu>(this)));
     menu.SetName("NamesPopupMenu");
+    return menu;
+}
+
+void TMainForm::EnablePreview(TFormPreviewEvent preview) {
+    FPreviewForm = std::move(preview);
+    TPopupMenu& menu = NamesPopupMenu();
     menu.AddItem("ShowTextMenuItem", "Show text", 0,
                  [this](TObject* sender) { NamesListBoxDblClick(sender); });
     menu.AddItem("PreviewMenuItem", "Preview", vkF1 + 2,
@@ -180,14 +187,10 @@ void TMainForm::PreviewMenuItemClick(TObject*) {
 
 void TMainForm::EnableFormWindow(TFormWindowEvent open) {
     FOpenFormWindow = std::move(open);
-    auto* menu = dynamic_cast<TPopupMenu*>(FindComponent("NamesPopupMenu"));
-    if (!menu) {
-        menu = &static_cast<TPopupMenu&>(InsertComponent(std::make_unique<TPopupMenu>(this)));
-        menu->SetName("NamesPopupMenu");
-    }
-    menu->AddItem("FormWindowMenuItem", "Open in a window", scCtrl | 0x0D,
-                  [this](TObject* sender) { FormWindowMenuItemClick(sender); });
-    NamesListBox->SetPopupMenu(menu);
+    TPopupMenu& menu = NamesPopupMenu();
+    menu.AddItem("FormWindowMenuItem", "Open in a window", scCtrl | 0x0D,
+                 [this](TObject* sender) { FormWindowMenuItemClick(sender); });
+    NamesListBox->SetPopupMenu(&menu);
 }
 
 void TMainForm::FormWindowMenuItemClick(TObject*) {

@@ -71,6 +71,8 @@ private:
     // The selected form's text in the text view and its name in the label above it, converted
     // with options; "Incorrect format" where it does not convert.
     void ShowSelectedForm(const TFormTextOptions& options);
+    // The names list's context menu, made the first time it is asked for.
+    TPopupMenu& NamesPopupMenu();
 
     friend bool EnumTypesProc(const ResourceModule& module, const ResourceId& type, void* context);
 
