@@ -253,20 +253,18 @@ void TakeBinaryData(FormReader& reader, std::vector<std::uint8_t>* bytes) {
     std::uint8_t countBytes[4];
     reader.TakeBytes(countBytes, 4);
     const auto count = static_cast<std::int32_t>(LittleEndian32(countBytes));
+    std::size_t left = count > 0 ? static_cast<std::size_t>(count) : 0;
+    if (!bytes) {
+        reader.SkipBytes(left);
+        return;
+    }
     constexpr std::size_t Chunk = 64 * 1024;
-    std::uint8_t scratch[4096];
-    for (std::size_t left = count > 0 ? static_cast<std::size_t>(count) : 0; left > 0;) {
-        if (bytes) {
-            const std::size_t piece = std::min(left, Chunk);
-            const std::size_t at = bytes->size();
-            bytes->resize(at + piece);
-            reader.TakeBytes(bytes->data() + at, piece);
-            left -= piece;
-        } else {
-            const std::size_t piece = std::min(left, sizeof scratch);
-            reader.TakeBytes(scratch, piece);
-            left -= piece;
-        }
+    while (left > 0) {
+        const std::size_t piece = std::min(left, Chunk);
+        const std::size_t at = bytes->size();
+        bytes->resize(at + piece);
+        reader.TakeBytes(bytes->data() + at, piece);
+        left -= piece;
     }
 }
 

@@ -111,6 +111,15 @@ void FormCursor::AppendBytes(std::string& text, std::size_t count) {
     }
 }
 
+void FormCursor::SkipBytes(std::size_t count) {
+    while (count > Available()) {
+        count -= Available();
+        FNext = FLimit;
+        Need(1);
+    }
+    FNext += count;
+}
+
 bool FormCursor::KnownToHold(std::uint64_t count) {
     if (count <= Available())
         return true;

@@ -86,6 +86,9 @@ public:
     // Appends count bytes to text as they arrive, so that a length larger than the input
     // costs no more room than the input holds.
     void AppendBytes(std::string& text, std::size_t count);
+    // Passes over count bytes where they lie; fails as TakeBytes does where the input ends
+    // first.
+    void SkipBytes(std::size_t count);
     // Whether the input is known to hold at least count more bytes: always for bytes already
     // available; beyond them only where the input can tell its size.
     bool KnownToHold(std::uint64_t count);

@@ -71,4 +71,8 @@ void FormReader::AppendBytes(std::string& text, std::size_t count) {
     FCursor->AppendBytes(text, count);
 }
 
+void FormReader::SkipBytes(std::size_t count) {
+    FCursor->SkipBytes(count);
+}
+
 } // namespace vorlith

@@ -72,6 +72,8 @@ public:
     // Appends count bytes to text as they arrive, so that a count larger than the input costs
     // no more room than the input holds.
     void AppendBytes(std::string& text, std::size_t count);
+    // Passes over count bytes; fails as TakeBytes does where the input ends first.
+    void SkipBytes(std::size_t count);
 
 private:
     std::unique_ptr<detail::FormCursor> FCursor;

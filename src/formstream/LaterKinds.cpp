@@ -5,7 +5,6 @@
 #include "formstream/FormStreamToText.h"
 #include "formstream/IntegerText.h"
 
-#include <algorithm>
 #include <optional>
 
 namespace vorlith {
@@ -91,14 +90,6 @@ private:
 
     std::size_t SkipName() { return FReader.TakeName(FName); }
 
-    void Skip(std::size_t count) {
-        while (count > 0) {
-            const std::size_t piece = std::min(count, sizeof FScratch);
-            FReader.TakeBytes(FScratch, piece);
-            count -= piece;
-        }
-    }
-
     void ScanObject() {
         Enter();
         FReader.TakeObjectPrefix();
@@ -141,7 +132,7 @@ private:
             return;
         case TagString:
         case TagLongString:
-            Skip(FReader.TakeStringLength());
+            FReader.SkipBytes(FReader.TakeStringLength());
             return;
         case TagIdent:
         case TagFalse:
@@ -152,7 +143,7 @@ private:
         case TagBinary: {
             FReader.TakeTag();
             const auto count = static_cast<std::int32_t>(detail::TakeLittleEndian(FReader, 4));
-            Skip(count > 0 ? static_cast<std::size_t>(count) : 0);
+            FReader.SkipBytes(count > 0 ? static_cast<std::size_t>(count) : 0);
             return;
         }
         case TagSet:
@@ -186,7 +177,6 @@ private:
     int FDepth = 0;
     bool FFound = false;
     char FName[detail::NameBufferSize];
-    std::uint8_t FScratch[4096];
 };
 
 } // namespace

@@ -221,6 +221,25 @@ TEST(FormReaderTest, TakeBytesGivesExactlyTheCount) {
     });
 }
 
+// Skipped bytes are consumed as taken ones are, across as many read-aheads as they span.
+TEST(FormReaderTest, SkipBytesPassesOverExactlyTheCount) {
+    std::vector<std::uint8_t> data(10000);
+    for (std::size_t i = 0; i < data.size(); ++i)
+        data[i] = static_cast<std::uint8_t>(i * 7);
+    FormStreamWriter w;
+    w.Raw(std::string(data.begin(), data.end())).Byte(0x42);
+    OnEveryInput(w, [&](FormReader& r) {
+        r.SkipBytes(0);
+        EXPECT_EQ(r.TakeTag(), data[0]);
+        r.SkipBytes(2);
+        EXPECT_EQ(r.TakeTag(), data[3]);
+        r.SkipBytes(5000);
+        EXPECT_EQ(r.TakeTag(), data[5004]);
+        r.SkipBytes(data.size() - 5005);
+        EXPECT_EQ(r.TakeTag(), 0x42);
+    });
+}
+
 TEST(FormReaderTest, FailuresCarryTheirMessages) {
     const struct {
         const char* what;
@@ -275,6 +294,9 @@ TEST(FormReaderTest, FailuresCarryTheirMessages) {
              std::uint8_t b[3];
              r.TakeBytes(b, 3);
          },
+         SReadError},
+        {"bytes skipped past the end", "01 02", [](FormReader& r) { r.SkipBytes(3); }, SReadError},
+        {"a count near 2^31 skipped", "01 02", [](FormReader& r) { r.SkipBytes(0x7FFFFFFF); },
          SReadError},
     };
     for (const auto& c : cases)
