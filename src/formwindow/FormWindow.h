@@ -84,7 +84,6 @@ private:
     void ShowFindBar();
     void ShowLineBar();
     void Find(bool forward, bool fromSelection);
-    void CountMatches();
     void SaveTextAs();
     void Escape();
 
