@@ -471,7 +471,7 @@ void TFormWindow::Link(int object, TFrom from) {
     FLinking = true;
     const auto done = qScopeGuard([this] { FLinking = false; });
     const std::size_t line = FIndex->Objects()[static_cast<std::size_t>(object)].HeaderLine;
-    const auto position = static_cast<int>(FIndex->LineStart(line) - line);
+    const auto position = static_cast<int>(FIndex->CharacterOfLine(line));
     if (from != TFrom::Outline) {
         const QModelIndex row = FOutlineModel->IndexOf(object);
         FOutline->setCurrentIndex(row);
@@ -518,7 +518,7 @@ void TFormWindow::GoToLine(int line) {
     const std::size_t index = std::clamp<std::size_t>(
         static_cast<std::size_t>(std::max(line, 1)) - 1, 0, FIndex->LineCount() - 1);
     QTextCursor cursor = FTextView->textCursor();
-    cursor.setPosition(static_cast<int>(FIndex->LineStart(index) - index));
+    cursor.setPosition(static_cast<int>(FIndex->CharacterOfLine(index)));
     FTextView->setTextCursor(cursor);
     FTextView->centerCursor();
     FTextView->setFocus();
