@@ -147,6 +147,15 @@ template <class View> std::unique_ptr<View> LikeTheWindows(View* Window::*widget
     return view;
 }
 
+// The main window with its file open and the first form selected.
+std::unique_ptr<Window> WindowWithFormSelected(const std::string& path) {
+    auto window = std::make_unique<Window>();
+    window->Form->OpenResourceFile(path);
+    Show(*window->List);
+    QTest::mouseClick(window->List->viewport(), Qt::LeftButton, {}, window->FirstName());
+    return window;
+}
+
 void ShowForm(benchmark::State& state) {
     const auto megabytes = static_cast<std::size_t>(state.range(0));
     const std::vector<std::uint8_t> form = FormWithTextOf(megabytes << 20);
@@ -157,10 +166,7 @@ void ShowForm(benchmark::State& state) {
     for (auto _ : state) {
         state.PauseTiming();
         window.reset();
-        window = std::make_unique<Window>();
-        window->Form->OpenResourceFile(file.Path());
-        Show(*window->List);
-        QTest::mouseClick(window->List->viewport(), Qt::LeftButton, {}, window->FirstName());
+        window = WindowWithFormSelected(file.Path());
         state.ResumeTiming();
 
         QTest::mouseDClick(window->List->viewport(), Qt::LeftButton, {}, window->FirstName());
@@ -190,16 +196,6 @@ void ShowFormBaseline(benchmark::State& state) {
         Show(*view);
     }
     SetTextCounters(state, text);
-}
-
-// The main window with "Open in a window", its file open and the form selected.
-std::unique_ptr<Window> WindowWithFormSelected(const std::string& path) {
-    auto window = std::make_unique<Window>();
-    EnableFormWindows(*window->Form);
-    window->Form->OpenResourceFile(path);
-    Show(*window->List);
-    QTest::mouseClick(window->List->viewport(), Qt::LeftButton, {}, window->FirstName());
-    return window;
 }
 
 // Whether a widget of a form window's preview has been painted.
@@ -238,6 +234,7 @@ void OpenInAWindow(benchmark::State& state, const std::vector<std::uint8_t>& for
         state.PauseTiming();
         window.reset();
         window = WindowWithFormSelected(file.Path());
+        EnableFormWindows(*window->Form);
         state.ResumeTiming();
 
         window->Form->FormWindowMenuItemClick(nullptr);

@@ -114,12 +114,12 @@ std::size_t TFormTextIndex::LineOfOffset(std::size_t offset) const noexcept {
 }
 
 std::size_t TFormTextIndex::LineOfCharacter(std::size_t character) const noexcept {
-    // Line l starts at character FLineStarts[l] - l, which grows with l.
+    // The character where a line starts grows with the line.
     std::size_t low = 0;
     std::size_t high = LineCount();
     while (high - low > 1) {
         const std::size_t middle = low + (high - low) / 2;
-        if (FLineStarts[middle] - middle <= character)
+        if (CharacterOfLine(middle) <= character)
             low = middle;
         else
             high = middle;

@@ -54,6 +54,10 @@ public:
     std::size_t OffsetOfCharacter(std::size_t character) const noexcept {
         return character + LineOfCharacter(character);
     }
+    // The character where the line starts; CharacterOfLine(LineCount()) is the text's end.
+    std::size_t CharacterOfLine(std::size_t line) const noexcept {
+        return FLineStarts[line] - line;
+    }
 
     // The objects in the order of their object lines, each after its parent.
     const std::vector<TFormTextObject>& Objects() const noexcept { return FObjects; }

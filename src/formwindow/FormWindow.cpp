@@ -262,7 +262,6 @@ TFormWindow::TFormWindow(const std::string& fileName, const std::string& formNam
       FStream(stream.begin(), stream.end()), FText(TextOfStream(FStream)) {
     if (!HasOnlyCrLfLineBreaks(Text()))
         FShown = WithCrLfLineBreaks(Text());
-    const std::string_view shown = FShown.empty() ? Text() : FShown;
 
     setObjectName(QStringLiteral("FormWindow"));
     setAttribute(Qt::WA_DeleteOnClose);
@@ -302,7 +301,7 @@ TFormWindow::TFormWindow(const std::string& fileName, const std::string& formNam
     splitter->setSizes({width() / 6, width() * 5 / 12, width() * 5 / 12});
     move(screen.center() - rect().center());
 
-    FTextView->Fill(shown);
+    FTextView->Fill(Shown());
 }
 
 TFormWindow::~TFormWindow() {
@@ -313,8 +312,7 @@ TFormWindow::~TFormWindow() {
 void TFormWindow::StartAnalysis() {
     // The objects and the preview's layout are read while the text is on the screen, and shown
     // when they are there.
-    const std::string_view shown = FShown.empty() ? Text() : FShown;
-    FWorker = std::jthread([this, shown, bytes = std::move(FStream)] {
+    FWorker = std::jthread([this, shown = Shown(), bytes = std::move(FStream)] {
         auto analysis = std::make_shared<TAnalysis>();
         analysis->Index = TFormTextIndex(shown);
         try {
@@ -412,8 +410,7 @@ void TFormWindow::showEvent(QShowEvent* event) {
 
 void TFormWindow::TakeAnalysis(std::shared_ptr<TAnalysis> analysis) {
     FIndex = std::make_unique<TFormTextIndex>(std::move(analysis->Index));
-    const std::string_view shown = FShown.empty() ? Text() : FShown;
-    FOutlineModel = new TOutlineModel(this, *FIndex, shown);
+    FOutlineModel = new TOutlineModel(this, *FIndex, Shown());
     FOutline->setModel(FOutlineModel);
     if (FIndex->Objects().size() <= UnfoldedObjects)
         FOutline->expandAll();
@@ -474,7 +471,7 @@ void TFormWindow::Link(int object, TFrom from) {
     FLinking = true;
     const auto done = qScopeGuard([this] { FLinking = false; });
     const std::size_t line = FIndex->Objects()[static_cast<std::size_t>(object)].HeaderLine;
-    const auto position = static_cast<int>(FIndex->LineStart(line) - line);
+    const auto position = static_cast<int>(FIndex->CharacterOfLine(line));
     if (from != TFrom::Outline) {
         const QModelIndex row = FOutlineModel->IndexOf(object);
         FOutline->setCurrentIndex(row);
@@ -521,7 +518,7 @@ void TFormWindow::GoToLine(int line) {
     const std::size_t index = std::clamp<std::size_t>(
         static_cast<std::size_t>(std::max(line, 1)) - 1, 0, FIndex->LineCount() - 1);
     QTextCursor cursor = FTextView->textCursor();
-    cursor.setPosition(static_cast<int>(FIndex->LineStart(index) - index));
+    cursor.setPosition(static_cast<int>(FIndex->CharacterOfLine(index)));
     FTextView->setTextCursor(cursor);
     FTextView->centerCursor();
     FTextView->setFocus();
@@ -554,7 +551,7 @@ void TFormWindow::Find(bool forward, bool fromSelection) {
     // The text is 8-bit: a character that it cannot hold is found nowhere.
     const std::string pattern = detail::Windows1252FromUtf16(query.toStdU16String());
     const TTextSearch search(pattern, FMatchCase->isChecked());
-    const std::string_view text = FShown.empty() ? Text() : FShown;
+    const std::string_view text = Shown();
     const bool representable = QStringFrom1252(pattern) == query;
     QTextCursor cursor = FTextView->textCursor();
     const std::size_t start =

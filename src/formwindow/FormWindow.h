@@ -70,6 +70,9 @@ private:
     enum class TFrom { Outline, Text, Preview };
     struct TAnalysis;
 
+    // The text as the view holds it.
+    std::string_view Shown() const noexcept { return FShown.empty() ? Text() : FShown; }
+
     void BuildMenus();
     QWidget* BuildTextPane();
     void StartAnalysis();
@@ -81,7 +84,6 @@ private:
     void ShowFindBar();
     void ShowLineBar();
     void Find(bool forward, bool fromSelection);
-    void CountMatches();
     void SaveTextAs();
     void Escape();
 

@@ -6,7 +6,6 @@
 #include "vorlith/QtProgram.h"
 
 #include <QApplication>
-#include <cstdio>
 #include <exception>
 #include <memory>
 
@@ -40,17 +39,12 @@ int RunFormWindowCommand(const CommandLine& commandLine, char* programName) {
         return 1;
 
     const TNamedForm form = LoadNamedForm(commandLine);
-    std::string failure = form.Failure;
-    if (form.Module) {
-        try {
-            OpenFormWindow(commandLine.FileName, commandLine.FormName, form.Stream, nullptr);
-        } catch (const std::exception&) {
-            failure = commandLine.FormName + ": Incorrect format";
-        }
-    }
-    if (!failure.empty()) {
-        std::fprintf(stderr, "vorlith: %s\n", failure.c_str());
-        return 1;
+    if (!form.Module)
+        return Fail(form.Failure);
+    try {
+        OpenFormWindow(commandLine.FileName, commandLine.FormName, form.Stream, nullptr);
+    } catch (const std::exception&) {
+        return Fail(commandLine.FormName + ": Incorrect format");
     }
     return QApplication::exec();
 }

@@ -22,11 +22,6 @@ namespace vorlith {
 
 namespace {
 
-int Fail(const std::string& message) {
-    std::fprintf(stderr, "vorlith: %s\n", message.c_str());
-    return 1;
-}
-
 int UsageError(std::string problem) {
     CommandLine usage;
     usage.What = CommandLine::Action::UsageError;

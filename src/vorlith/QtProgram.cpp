@@ -53,6 +53,11 @@ std::unique_ptr<QApplication> StartQt(char* programName) {
     return application;
 }
 
+int Fail(const std::string& message) {
+    std::fprintf(stderr, "vorlith: %s\n", message.c_str());
+    return 1;
+}
+
 TNamedForm LoadNamedForm(const CommandLine& commandLine) {
     TNamedForm form;
     std::uint32_t errorCode = 0;

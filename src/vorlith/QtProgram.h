@@ -28,4 +28,8 @@ struct TNamedForm {
 };
 TNamedForm LoadNamedForm(const CommandLine& commandLine);
 
+// Tells on standard error why the command failed ("vorlith: " and message) and returns its exit
+// status, 1.
+int Fail(const std::string& message);
+
 } // namespace vorlith

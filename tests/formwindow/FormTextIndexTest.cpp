@@ -85,6 +85,11 @@ TEST(FormTextIndex, CharactersCountEachLineBreakOnce) {
     EXPECT_EQ(index.LineOfCharacter(13), 1u);
     EXPECT_EQ(index.LineOfOffset(14), 1u);
     EXPECT_EQ(index.LineStart(2), 23u);
+    // Each line starts after as many line breaks as lines before it; the last start is the end.
+    const std::size_t lineCharacters[] = {0, 13, 21, 25};
+    ASSERT_EQ(index.LineCount(), 3u);
+    for (std::size_t line = 0; line <= index.LineCount(); ++line)
+        EXPECT_EQ(index.CharacterOfLine(line), lineCharacters[line]) << line;
 }
 
 TEST(FormTextIndex, AGarbledTextGivesABoundedIndex) {
