@@ -7,6 +7,7 @@
 
 #include "Pictures.h"
 #include "base/Exceptions.h"
+#include "base/LittleEndian.h"
 #include "base/Streams.h"
 #include "formstream/FormReader.h"
 #include "writers/FormStreamWriter.h"
@@ -104,7 +105,7 @@ private:
     std::uint32_t TakeCount() {
         std::uint8_t b[4];
         FReader.TakeBytes(b, 4);
-        const std::uint32_t count = b[0] | b[1] << 8 | b[2] << 16 | std::uint32_t{b[3]} << 24;
+        const std::uint32_t count = LittleEndian32(b);
         if (count > FSize)
             throw EReadError("count beyond the input");
         return count;

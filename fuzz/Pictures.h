@@ -4,6 +4,8 @@
 // random bytes seldom do.
 #pragma once
 
+#include "base/LittleEndian.h"
+
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -84,7 +86,7 @@ inline Bytes BitmapFile(std::uint32_t width, std::uint32_t height, int bitCount,
 
 // A bitmap file whose rows run from the top down (a negative height).
 inline Bytes TopDown(Bytes file) {
-    const std::uint32_t height = file[22] | file[23] << 8 | file[24] << 16 | file[25] << 24;
+    const std::uint32_t height = LittleEndian32(file.data() + 22);
     const std::uint32_t negative = 0u - height;
     for (int i = 0; i < 4; ++i)
         file[22 + i] = static_cast<std::uint8_t>(negative >> (8 * i));

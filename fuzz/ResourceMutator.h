@@ -9,6 +9,7 @@
 #pragma once
 
 #include "FormStreamMutator.h"
+#include "base/LittleEndian.h"
 #include "resources/ResourceModule.h"
 #include "resources/Windows1252.h"
 #include "writers/PeWriter.h"
@@ -77,12 +78,6 @@ inline std::vector<Resource> ReadResources(const std::uint8_t* data, std::size_t
     return resources;
 }
 
-inline std::uint32_t Le32At(const std::uint8_t* p) {
-    return p[0] | p[1] << 8 | p[2] << 16 | std::uint32_t{p[3]} << 24;
-}
-inline std::uint16_t Le16At(const std::uint8_t* p) {
-    return static_cast<std::uint16_t>(p[0] | p[1] << 8);
-}
 inline void Put32At(std::uint8_t* p, std::uint32_t v) {
     for (int i = 0; i < 4; ++i)
         p[i] = static_cast<std::uint8_t>(v >> (8 * i));
@@ -113,22 +108,23 @@ private:
     std::optional<std::size_t> Root() const {
         if (!Has(0x40, 0))
             return std::nullopt;
-        const std::size_t pe = Le32At(FData + 0x3C);
+        const std::size_t pe = LittleEndian32(FData + 0x3C);
         if (!Has(pe, 24 + 112 + 24) || std::memcmp(FData + pe, "PE\0\0", 4) != 0)
             return std::nullopt;
-        const std::size_t sections = Le16At(FData + pe + 6);
+        const std::size_t sections = LittleEndian16(FData + pe + 6);
         const std::size_t optional = pe + 24;
-        const bool plus = Le16At(FData + optional) == 0x20B;
-        const std::uint32_t rva = Le32At(FData + optional + (plus ? 112 : 96) + 16);
-        const std::size_t table = optional + Le16At(FData + pe + 20);
+        const bool plus = LittleEndian16(FData + optional) == 0x20B;
+        const std::uint32_t rva = LittleEndian32(FData + optional + (plus ? 112 : 96) + 16);
+        const std::size_t table = optional + LittleEndian16(FData + pe + 20);
         for (std::size_t i = 0; i < std::min<std::size_t>(sections, 96); ++i) {
             const std::size_t s = table + 40 * i;
             if (!Has(s, 40))
                 break;
-            const std::uint32_t va = Le32At(FData + s + 12);
-            const std::uint32_t extent = std::max(Le32At(FData + s + 8), Le32At(FData + s + 16));
+            const std::uint32_t va = LittleEndian32(FData + s + 12);
+            const std::uint32_t extent =
+                std::max(LittleEndian32(FData + s + 8), LittleEndian32(FData + s + 16));
             if (rva >= va && rva - va < extent)
-                return std::size_t{Le32At(FData + s + 20)} + (rva - va);
+                return std::size_t{LittleEndian32(FData + s + 20)} + (rva - va);
         }
         return std::nullopt;
     }
@@ -139,15 +135,16 @@ private:
         Tables.push_back(static_cast<std::uint32_t>(table - root));
         Fields.push_back({Count, table + 12});
         Fields.push_back({Count, table + 14});
-        const std::size_t count =
-            std::min<std::size_t>(Le16At(FData + table + 12) + Le16At(FData + table + 14), 64);
+        const std::size_t count = std::min<std::size_t>(
+            LittleEndian16(FData + table + 12) + LittleEndian16(FData + table + 14), 64);
         for (std::size_t i = 0; i < count; ++i) {
             const std::size_t e = table + 16 + 8 * i;
             if (!Has(e, 8))
                 return;
             Fields.push_back({EntryName, e});
             Fields.push_back({EntryOffset, e + 4});
-            const std::uint32_t name = Le32At(FData + e), target = Le32At(FData + e + 4);
+            const std::uint32_t name = LittleEndian32(FData + e),
+                                target = LittleEndian32(FData + e + 4);
             if (name & 0x80000000u) {
                 const std::size_t s = root + (name & 0x7FFFFFFF);
                 if (Has(s, 2)) {
@@ -225,7 +222,7 @@ private:
         switch (field.What) {
         case DirectoryFields::Count:
         case DirectoryFields::StringLength: {
-            const std::uint16_t old = Le16At(at);
+            const std::uint16_t old = LittleEndian16(at);
             const std::uint16_t now = Pick(2) ? static_cast<std::uint16_t>(value)
                                               : static_cast<std::uint16_t>(old + Pick(5) - 2);
             at[0] = static_cast<std::uint8_t>(now);
@@ -244,7 +241,8 @@ private:
             break;
         case DirectoryFields::DataRva:
         case DirectoryFields::DataSize:
-            Put32At(at, Pick(2) ? value : Le32At(at) + static_cast<std::uint32_t>(Pick(9)) - 4);
+            Put32At(at,
+                    Pick(2) ? value : LittleEndian32(at) + static_cast<std::uint32_t>(Pick(9)) - 4);
             break;
         }
         return image;

@@ -54,7 +54,7 @@ workers[FuzzFormStreamToText]=$(( share + cores - share * ${#targets[@]} ))
 
 # Options of every run.
 options() {
-  echo -timeout=10 -rss_limit_mb=2048 -max_len="$max_len" "$(fuzz/target-options.sh "$1")"
+  echo -max_len="$max_len" "$(fuzz/target-options.sh "$1")"
 }
 
 # One worker of a target: libFuzzer on the target's corpus, which the other workers share

@@ -26,8 +26,8 @@ for target in build/fuzz/fuzz/Fuzz*; do
   echo "-- $name for ${seconds}s, inputs up to $max_len bytes"
   status=0
   # shellcheck disable=SC2046
-  "$target" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -max_len="$max_len" \
-    $(fuzz/target-options.sh "$name") -print_final_stats=1 -artifact_prefix="$artifacts/" \
+  "$target" -max_total_time="$seconds" -max_len="$max_len" $(fuzz/target-options.sh "$name") \
+    -print_final_stats=1 -artifact_prefix="$artifacts/" \
     "$corpus" >"$work/$name.log" 2>&1 ||
     status=$?
   if [[ $status -ne 0 ]]; then

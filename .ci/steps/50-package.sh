@@ -54,10 +54,12 @@ for page in vorlith vorlith-dump; do
 done
 
 cpack --config "$build/CPackConfig.cmake" -B "$work/deb" >/dev/null
-# check_deb PACKAGE DEPENDENCIES FILES: the package's .deb, what it must depend on and hold;
-# lintian's warnings are shown, an error fails the check.
+# check_deb PACKAGE DEPENDENCIES FILES [SHUNNED]: the package's .deb, what it must depend on and
+# hold, and the word that no dependency of it may name (in any case); lintian's warnings are
+# shown, an error fails the check.
 check_deb() {
-  local package=$1 deb=$work/deb/${1}_${version}_$(dpkg --print-architecture).deb
+  local package=$1 deb depends contents report
+  deb=$(deb_of "$package")
   if [[ ! -f $deb ]]; then
     fail "cpack made no $package .deb"
     return
@@ -68,6 +70,9 @@ check_deb() {
     sed 's/ *([^)]*)//g; s/, */\n/g' <<<"$depends" | grep -qxF "$dependency" \
       || fail "the $package .deb does not depend on $dependency"
   done
+  if [[ -n ${4:-} ]] && grep -qi "$4" <<<"$depends"; then
+    fail "the $package .deb depends on a $4 library: $depends"
+  fi
   contents=$(dpkg-deb -c "$deb")
   for file in $3; do
     grep -q " \./$file\$" <<<"$contents" || fail "the $package .deb does not hold $file"
@@ -77,19 +82,18 @@ check_deb() {
   ! grep -q '^E: ' <<<"$report" || fail "lintian reports errors on the $package .deb"
 }
 version=$("$prefix/bin/vorlith-dump" --version | cut -d' ' -f2)
+arch=$(dpkg --print-architecture)
+deb_of() { echo "$work/deb/${1}_${version}_${arch}.deb"; }
 check_deb vorlith "libqt6widgets6 libqt6gui6 libqt6core6 libc6 libstdc++6 fonts-wine fonts-liberation2" \
   "usr/bin/vorlith usr/share/applications/vorlith.desktop usr/share/icons/hicolor/48x48/apps/vorlith.png
    usr/share/man/man1/vorlith.1.gz usr/share/doc/vorlith/copyright usr/share/doc/vorlith/changelog.gz"
 check_deb vorlith-dump "libc6 libstdc++6" \
   "usr/bin/vorlith-dump usr/share/man/man1/vorlith-dump.1.gz usr/share/doc/vorlith-dump/copyright
-   usr/share/doc/vorlith-dump/changelog.gz"
-# A server without a desktop installs the companion alone: nothing of Qt comes with it, and the
-# window's package does not hold it.
-if [[ -n ${depends:-} ]] && grep -qi 'qt' <<<"$depends"; then
-  fail "the vorlith-dump .deb depends on a Qt library: $depends"
-fi
-if [[ -f $work/deb/vorlith-dump_${version}_$(dpkg --print-architecture).deb ]]; then
-  dpkg-deb -c "$work/deb/vorlith_${version}_$(dpkg --print-architecture).deb" | grep -q ' \./usr/bin/vorlith-dump$' \
+   usr/share/doc/vorlith-dump/changelog.gz" Qt
+# A server without a desktop installs the companion alone: nothing of Qt comes with it (above),
+# and the window's package does not hold it.
+if [[ -f $(deb_of vorlith-dump) ]]; then
+  dpkg-deb -c "$(deb_of vorlith)" | grep -q ' \./usr/bin/vorlith-dump$' \
     && fail "the vorlith .deb holds vorlith-dump too"
 fi
 

@@ -30,8 +30,15 @@ bool IsDeviceName(std::string_view stem) {
            base[3] >= '0' && base[3] <= '9';
 }
 
-std::string Escaped(std::string_view name) {
+// Appends c as "%" and its two hexadecimal digits.
+void AppendEscape(std::string& text, unsigned char c) {
     static constexpr char Hex[] = "0123456789ABCDEF";
+    text.push_back('%');
+    text.push_back(Hex[c >> 4]);
+    text.push_back(Hex[c & 15]);
+}
+
+std::string Escaped(std::string_view name) {
     std::string stem;
     for (std::size_t i = 0; i < name.size(); ++i) {
         const auto c = static_cast<unsigned char>(name[i]);
@@ -43,9 +50,7 @@ std::string Escaped(std::string_view name) {
         } else {
             if (room < 3)
                 break;
-            stem.push_back('%');
-            stem.push_back(Hex[c >> 4]);
-            stem.push_back(Hex[c & 15]);
+            AppendEscape(stem, c);
         }
     }
     if (stem.empty() || IsDeviceName(stem))
@@ -67,17 +72,13 @@ bool MustEscapeInFolder(unsigned char c, bool last) {
 }
 
 std::string ReadableFolderName(std::string_view name) {
-    static constexpr char Hex[] = "0123456789ABCDEF";
     std::string folder;
     for (std::size_t i = 0; i < name.size(); ++i) {
         const auto c = static_cast<unsigned char>(name[i]);
-        if (!MustEscapeInFolder(c, i + 1 == name.size())) {
+        if (MustEscapeInFolder(c, i + 1 == name.size()))
+            AppendEscape(folder, c);
+        else
             folder.push_back(static_cast<char>(c));
-        } else {
-            folder.push_back('%');
-            folder.push_back(Hex[c >> 4]);
-            folder.push_back(Hex[c & 15]);
-        }
     }
     if (folder.size() > SafeFileNames::MaxFolderLength) {
         // Cut before a character's first byte, so that UTF-8 stays whole.
