@@ -81,9 +81,9 @@ void AppendMenuItem(std::vector<TMenuItem*>& items, TComponent& child) {
 
 } // namespace
 
-// Eight bytes at a time, without
-// a branch on what they hold: in each word the LFs must lie exactly one byte above the CRs, the
-// CR that ends one word finding its LF at the start of the next.
+// Eight bytes at a time, without a branch on what they hold: in each word the LFs must lie
+// exactly one byte above the CRs, the CR that ends one word finding its LF at the start of the
+// next.
 bool HasOnlyCrLfLineBreaks(std::string_view text) {
     const char* p = text.data();
     const char* const end = p + text.size();
