@@ -31,7 +31,7 @@ TFont FontOf(const TPreviewObject& object, const TFont& parent) {
     TFont font = parent;
     if (const TPreviewValue* name = object.Find("Font.Name");
         name && name->Kind == TPreviewValue::String)
-        font.Name = detail::Windows1252FromUtf16(QStringFromText(name->Text).toStdU16String());
+        font.Name = detail::Windows1252FromUtf16(QStringFromUtf8(name->Text).toStdU16String());
     if (const TPreviewValue* height = object.Find("Font.Height");
         height && height->Kind == TPreviewValue::Integer && height->Int != 0)
         font.Height = Clamped(height->Int, -256, 256);
@@ -348,11 +348,8 @@ struct TPreviewWindow::TBuilder final : TChildBuilder {
                  : static_cast<TAlign>(IdentIndexOf(object, "Align", AlignNames, kind->Align));
         const TBounds bounds = BoundsOf(object, *kind);
         // The area it paints: its own size, or its parent's along the edge it is aligned to.
-        const QSize extent(align == alTop || align == alBottom || align == alClient ? Extent.width()
-                                                                                    : bounds.Width,
-                           align == alLeft || align == alRight || align == alClient
-                               ? Extent.height()
-                               : bounds.Height);
+        const TBounds painted = AlignedBounds(align, bounds, Extent.width(), Extent.height());
+        const QSize extent(painted.Width, painted.Height);
         if (!Budgets.TakePaint(std::int64_t{extent.width()} * extent.height())) {
             // Only its outline, with nothing inside it.
             placer.AddOutline(bounds, align, MarginsOf(object));

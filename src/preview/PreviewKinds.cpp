@@ -30,13 +30,9 @@
 
 namespace vorlith {
 
-QString QStringFromText(std::string_view text) {
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
-
 QString TextOf(const TPreviewObject& object, std::string_view name, const QString& absent) {
     const TPreviewValue* value = object.Find(name);
-    return value && value->Kind == TPreviewValue::String ? QStringFromText(value->Text) : absent;
+    return value && value->Kind == TPreviewValue::String ? QStringFromUtf8(value->Text) : absent;
 }
 
 namespace {
@@ -45,7 +41,7 @@ namespace {
 QString LinesOf(const TPreviewObject& object, std::string_view name) {
     QStringList lines;
     for (const std::string& line : StringsOf(object, name))
-        lines << QStringFromText(line);
+        lines << QStringFromUtf8(line);
     return lines.join(u'\n');
 }
 
@@ -213,7 +209,7 @@ QWidget* MakeListBox(TMakeRequest& r) {
 QWidget* MakeCheckListBox(TMakeRequest& r) {
     auto* list = new QListWidget(&r.Parent);
     for (const std::string& text : StringsOf(r.Object, "Items.Strings")) {
-        auto* item = new QListWidgetItem(QStringFromText(text), list);
+        auto* item = new QListWidgetItem(QStringFromUtf8(text), list);
         item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsUserCheckable);
         item->setCheckState(Qt::Unchecked);
     }
@@ -223,7 +219,7 @@ QWidget* MakeCheckListBox(TMakeRequest& r) {
 QWidget* MakeComboBox(TMakeRequest& r) {
     auto* combo = new QComboBox(&r.Parent);
     for (const std::string& item : StringsOf(r.Object, "Items.Strings"))
-        combo->addItem(QStringFromText(item));
+        combo->addItem(QStringFromUtf8(item));
     const int style = IdentIndexOf(r.Object, "Style", ComboBoxStyleNames, 0);
     const int index = IntegerOf(r.Object, "ItemIndex", -1);
     combo->setCurrentIndex(index >= 0 && index < combo->count() ? index : -1);
@@ -320,7 +316,7 @@ QWidget* MakeRadioGroup(TMakeRequest& r) {
     const int width = std::max(0, r.Bounds.Width - 16) / columns;
     const int height = rows > 0 ? std::max(0, r.Bounds.Height - top - 4) / rows : 0;
     for (int i = 0; i < count; ++i) {
-        auto* button = new QRadioButton(QStringFromText(items[static_cast<std::size_t>(i)]), group);
+        auto* button = new QRadioButton(QStringFromUtf8(items[static_cast<std::size_t>(i)]), group);
         button->setAutoExclusive(false);
         button->setChecked(i == index);
         button->setGeometry(8 + i / rows * width, top + i % rows * height, width, height);
@@ -501,7 +497,7 @@ QWidget* MakeTabControl(TMakeRequest& r) {
     auto* tabs = new QTabBar(control);
     tabs->setDrawBase(false);
     for (const std::string& tab : StringsOf(r.Object, "Tabs.Strings"))
-        tabs->addTab(QStringFromText(tab));
+        tabs->addTab(QStringFromUtf8(tab));
     const int index = IntegerOf(r.Object, "TabIndex", tabs->count() > 0 ? 0 : -1);
     if (index >= 0 && index < tabs->count())
         tabs->setCurrentIndex(index);
@@ -526,7 +522,7 @@ QWidget* MakeListView(TMakeRequest& r) {
             const TPreviewValue* caption = FindProperty(column, "Caption");
             const TPreviewValue* width = FindProperty(column, "Width");
             captions << (caption && caption->Kind == TPreviewValue::String
-                             ? QStringFromText(caption->Text)
+                             ? QStringFromUtf8(caption->Text)
                              : QString());
             widths.push_back(width && width->Kind == TPreviewValue::Integer
                                  ? Clamped(width->Int, 0, MaxPreviewExtent)
@@ -663,7 +659,7 @@ QWidget* MakeStatusBar(TMakeRequest& r) {
             const TPreviewValue* text = FindProperty(panel, "Text");
             const TPreviewValue* width = FindProperty(panel, "Width");
             panels.push_back({text && text->Kind == TPreviewValue::String
-                                  ? QStringFromText(text->Text)
+                                  ? QStringFromUtf8(text->Text)
                                   : QString(),
                               width && width->Kind == TPreviewValue::Integer
                                   ? Clamped(width->Int, 0, MaxPreviewExtent)

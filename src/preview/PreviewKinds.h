@@ -89,8 +89,6 @@ const TPreviewKind& PagePreviewKind();
 // program's font fitted it into its stored width.
 void FitCaption(QWidget& control, const QString& caption, int room);
 
-// A string value's text, or a line of a list, as the characters it stands for.
-QString QStringFromText(std::string_view text);
 // A string value; absent when the property holds none.
 QString TextOf(const TPreviewObject& object, std::string_view name, const QString& absent = {});
 

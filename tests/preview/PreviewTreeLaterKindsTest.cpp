@@ -3,6 +3,7 @@
 #include "base/Exceptions.h"
 #include "formstream/FormReader.h"
 #include "preview/PreviewTree.h"
+#include "support/FormReading.h"
 #include "writers/FormStreamWriter.h"
 #include "writers/LaterKindsForms.h"
 
@@ -63,12 +64,7 @@ TEST(PreviewTreeLaterKinds, MalformedValuesFailAsTheConversionFails) {
         w.Signature().Object("TForm", "F").Property("Caption");
         write(w);
         w.EndList().EndList();
-        try {
-            ReadPreviewTree(w.Bytes());
-        } catch (const EReadError& e) {
-            return e.Message();
-        }
-        return "no failure";
+        return test::ReadFailureOf([&w] { ReadPreviewTree(w.Bytes()); });
     };
     EXPECT_EQ(messageOf([](FormStreamWriter& w) { w.Utf8Str("\xED\xA0\x80"); }),
               SInvalidPropertyValue);

@@ -104,6 +104,10 @@ QString QStringFrom1252(std::string_view text, int linesPerBlock) {
     return result;
 }
 
+QString QStringFromUtf8(std::string_view text) {
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
 namespace {
 
 // 8-bit text of the components as the characters it stands for.

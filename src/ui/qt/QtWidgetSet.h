@@ -44,6 +44,8 @@ QWidget* QtWindowOf(const TForm& form);
 // after the others, so that a long text makes few paragraphs of a text document. A document
 // takes several times longer to fill with a paragraph per line than with blocks of lines.
 QString QStringFrom1252(std::string_view text, int linesPerBlock = 0);
+// UTF-8 text as the characters it stands for.
+QString QStringFromUtf8(std::string_view text);
 
 // The same for a text given in pieces, no piece ending between a CR and its LF.
 class Windows1252Decoder {

@@ -62,8 +62,7 @@ QVariant QtListModel::data(const QModelIndex& index, int role) const {
     if (role != Qt::DisplayRole)
         return {};
     const std::string_view item = Item(index.row());
-    return FUtf8Items ? QString::fromUtf8(item.data(), static_cast<qsizetype>(item.size()))
-                      : QStringFrom1252(item);
+    return FUtf8Items ? QStringFromUtf8(item) : QStringFrom1252(item);
 }
 
 void QtListModel::Clear() {
