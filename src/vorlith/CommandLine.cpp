@@ -10,21 +10,19 @@ namespace vorlith {
 namespace {
 
 #ifdef _WIN32
-// The preview and the window of one form are the Qt program's alone; "/?" asks for the help as
-// well.
-constexpr bool PreviewOffered = false;
+// The window of one form is the Qt program's alone; "/?" asks for the help as well.
+constexpr bool FormWindowOffered = false;
 constexpr const char* HelpOption = "--help, /?";
 #else
-constexpr bool PreviewOffered = true;
+constexpr bool FormWindowOffered = true;
 constexpr const char* HelpOption = "--help";
 #endif
 
 void PrintUsage(std::FILE* to) {
     std::fputs("usage: vorlith [FILE]\n", to);
-    if (PreviewOffered)
-        std::fputs("       vorlith --preview FILE NAME [--output PICTURE]\n"
-                   "       vorlith --form FILE NAME\n",
-                   to);
+    std::fputs("       vorlith --preview FILE NAME [--output PICTURE]\n", to);
+    if (FormWindowOffered)
+        std::fputs("       vorlith --form FILE NAME\n", to);
     std::fputs("       vorlith --help | --version\n", to);
 }
 
@@ -96,14 +94,15 @@ int AnswerWithoutWindow(const CommandLine& commandLine) {
         std::fputs("\nShows the forms stored inside a Windows executable or library.\n\n"
                    "  FILE           open FILE at start, as File > Open does\n",
                    stdout);
-        if (PreviewOffered)
+        std::fputs("  --preview FILE NAME\n"
+                   "                 show the form NAME of FILE as its program drew it, alone\n"
+                   "  --output PICTURE\n"
+                   "                 with --preview: draw it into the file PICTURE, in the format\n"
+                   "                 its extension names (png, jpg, bmp, ...), and exit; \"-\"\n"
+                   "                 writes a PNG picture to standard output\n",
+                   stdout);
+        if (FormWindowOffered)
             std::fputs(
-                "  --preview FILE NAME\n"
-                "                 show the form NAME of FILE as its program drew it, alone\n"
-                "  --output PICTURE\n"
-                "                 with --preview: draw it into the file PICTURE, in the format\n"
-                "                 its extension names (png, jpg, bmp, ...), and exit; \"-\"\n"
-                "                 writes a PNG picture to standard output\n"
                 "  --form FILE NAME\n"
                 "                 show the text, the preview and the outline of the form NAME\n"
                 "                 of FILE side by side, in a window of its own\n",

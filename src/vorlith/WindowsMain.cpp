@@ -3,6 +3,7 @@
 // names are UTF-8 inside the program, taken from and given to the system's wide-character calls.
 #include "base/WideText.h"
 #include "main/MainForm.h"
+#include "preview/win32/Win32PreviewCommand.h"
 #include "ui/Application.h"
 #include "ui/win32/Win32WidgetSet.h"
 #include "vorlith/CommandLine.h"
@@ -41,9 +42,8 @@ int main() {
             arg = "--help";
     vorlith::CommandLine commandLine = vorlith::ParseCommandLine(args);
     if (commandLine.What == vorlith::CommandLine::Action::Preview) {
-        // The preview is drawn by the Qt program alone.
-        commandLine.What = vorlith::CommandLine::Action::UsageError;
-        commandLine.Problem = "--preview is not part of the Windows program";
+        ConnectStandardOutput();
+        return vorlith::RunWin32PreviewCommand(commandLine);
     }
     if (commandLine.What == vorlith::CommandLine::Action::FormWindow) {
         commandLine.What = vorlith::CommandLine::Action::UsageError;
@@ -63,6 +63,7 @@ int main() {
         application.ShowException(error);
         return 1;
     }
+    vorlith::EnableWin32FormPreview(*vorlith::MainForm);
     vorlith::StartMainForm(*vorlith::MainForm, commandLine);
     application.Run();
     return 0;

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -44,6 +45,37 @@ void SetText(HWND window, const std::string& text, TTextEncoding encoding) {
         SetWindowTextW(window, WideFromUtf8(text).c_str());
     else
         SetWindowTextA(window, text.c_str());
+}
+
+// "Ctrl+Enter", "F3": a shortcut as a menu shows it beside its item; empty for none.
+std::string ShortCutText(TShortCut shortCut) {
+    if (shortCut == 0)
+        return {};
+    std::string text;
+    if (shortCut & scCtrl)
+        text += "Ctrl+";
+    if (shortCut & scShift)
+        text += "Shift+";
+    if (shortCut & scAlt)
+        text += "Alt+";
+    const unsigned key = shortCut & 0xFF;
+    if (key >= VK_F1 && key <= VK_F24)
+        return text + "F" + std::to_string(key - VK_F1 + 1);
+    if (key == VK_RETURN)
+        return text + "Enter";
+    return text + static_cast<char>(key);
+}
+
+// The shortcut that a key pressed now stands for.
+TShortCut ShortCutOfKey(WPARAM key) {
+    TShortCut shortCut = static_cast<TShortCut>(key & 0xFF);
+    if (GetKeyState(VK_CONTROL) < 0)
+        shortCut |= scCtrl;
+    if (GetKeyState(VK_SHIFT) < 0)
+        shortCut |= scShift;
+    if (GetKeyState(VK_MENU) < 0)
+        shortCut |= scAlt;
+    return shortCut;
 }
 
 } // namespace
@@ -194,6 +226,24 @@ public:
             DestroyWindow(window);
     }
 
+    // Menu items whose shortcuts work anywhere in the window (a context menu's).
+    void AddShortCuts(const std::vector<TMenuItem*>& items) {
+        for (TMenuItem* item : items)
+            if (item->ShortCut() != 0)
+                FShortCuts.push_back(item);
+    }
+    void RemoveShortCuts(const std::vector<TMenuItem*>& items) {
+        std::erase_if(FShortCuts, [&](TMenuItem* item) {
+            return std::find(items.begin(), items.end(), item) != items.end();
+        });
+    }
+    TMenuItem* ShortCutItem(TShortCut shortCut) const {
+        for (TMenuItem* item : FShortCuts)
+            if (item->ShortCut() == shortCut)
+                return item;
+        return nullptr;
+    }
+
     // Moves the focus to the next (or previous) tab stop; false when the focus is not here.
     bool MoveFocus(bool backwards) {
         const HWND focus = GetFocus();
@@ -305,6 +355,7 @@ private:
     HWND FLastFocus = nullptr;
     HWND FRetired = nullptr;
     std::vector<std::pair<int, HWND>> FTabStops;
+    std::vector<TMenuItem*> FShortCuts;
 };
 
 // A child control of a form or panel, in its form's font and scale.
@@ -417,6 +468,14 @@ public:
         SetWindowLongPtrA(FHandle, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(FListProc));
     }
 
+    void SetPopupMenu(TPopupMenu* menu) override {
+        if (FPopupMenu)
+            FForm.RemoveShortCuts(FPopupMenu->Items());
+        FPopupMenu = menu;
+        if (menu)
+            FForm.AddShortCuts(menu->Items());
+    }
+
     void Clear() override { SendMessageA(FHandle, LB_RESETCONTENT, 0, 0); }
     bool Add(const std::string& text) override {
         const LRESULT index =
@@ -459,11 +518,50 @@ private:
             Application->DispatchEvent(list, [list] { list->EnterKey(); });
             return 0;
         }
+        if (message == WM_RBUTTONDOWN && self->FPopupMenu) {
+            // A right click chooses the item under the pointer first, as a left click does.
+            const LRESULT hit = SendMessageA(window, LB_ITEMFROMPOINT, 0, lParam);
+            if (HIWORD(hit) == 0)
+                SendMessageA(window, LB_SETCURSEL, LOWORD(hit), 0);
+        }
+        if (message == WM_CONTEXTMENU && self->FPopupMenu) {
+            self->ShowPopupMenu(lParam);
+            return 0;
+        }
         return CallWindowProcA(self->FListProc, window, message, wParam, lParam);
+    }
+
+    // The context menu at the pointer, or below the selected item when the keyboard asked for
+    // it; the chosen item's command runs.
+    void ShowPopupMenu(LPARAM at) {
+        POINT point = {static_cast<short>(LOWORD(at)), static_cast<short>(HIWORD(at))};
+        if (at == -1) {
+            RECT item = {0, 0, 0, 0};
+            SendMessageA(FHandle, LB_GETITEMRECT, std::max(ItemIndex(), 0),
+                         reinterpret_cast<LPARAM>(&item));
+            point = {item.left + 4, item.bottom};
+            ClientToScreen(FHandle, &point);
+        }
+        const HMENU popup = Checked(CreatePopupMenu(), "Error creating menu");
+        const std::vector<TMenuItem*>& items = FPopupMenu->Items();
+        for (std::size_t i = 0; i < items.size(); ++i) {
+            const std::string shortCut = ShortCutText(items[i]->ShortCut());
+            AppendMenuA(popup, items[i]->IsLine() ? MF_SEPARATOR : MF_STRING, i + 1,
+                        (items[i]->Caption() + (shortCut.empty() ? "" : "\t" + shortCut)).c_str());
+        }
+        const UINT chosen = static_cast<UINT>(
+            TrackPopupMenu(popup, TPM_RETURNCMD | TPM_RIGHTBUTTON | TPM_NONOTIFY, point.x, point.y,
+                           0, GetAncestor(FHandle, GA_ROOT), nullptr));
+        DestroyMenu(popup);
+        if (chosen == 0 || chosen > items.size())
+            return;
+        TMenuItem* item = items[chosen - 1];
+        Application->DispatchEvent(item, [item] { item->Click(); });
     }
 
     TListBox& FListBox;
     WNDPROC FListProc = nullptr;
+    TPopupMenu* FPopupMenu = nullptr;
 };
 
 TListBox* TWin32Form::ListBoxOf(HWND window) {
@@ -848,10 +946,18 @@ BOOL CALLBACK DoFormIdleWork(HWND window, LPARAM) {
 } // namespace
 
 bool win32::HandleLoopKey(const MSG& message) {
-    if (message.message != WM_KEYDOWN || message.wParam != VK_TAB || GetKeyState(VK_CONTROL) < 0)
+    if (message.message != WM_KEYDOWN && message.message != WM_SYSKEYDOWN)
         return false;
     TWin32Form* form = FormOfWindow(GetAncestor(message.hwnd, GA_ROOT));
-    return form && form->MoveFocus(GetKeyState(VK_SHIFT) < 0);
+    if (!form)
+        return false;
+    if (TMenuItem* item = form->ShortCutItem(ShortCutOfKey(message.wParam))) {
+        Application->DispatchEvent(item, [item] { item->Click(); });
+        return true;
+    }
+    if (message.message != WM_KEYDOWN || message.wParam != VK_TAB || GetKeyState(VK_CONTROL) < 0)
+        return false;
+    return form->MoveFocus(GetKeyState(VK_SHIFT) < 0);
 }
 
 void win32::DoIdleWork() {

@@ -14,7 +14,8 @@ namespace win32 {
 // The window of a form's or a control's peer; null for other peers.
 HWND__* WindowOf(const TPeer* peer) noexcept;
 
-// The keys that the message loop handles before it dispatches a message: Tab and Shift+Tab
+// The keys that the message loop handles before it dispatches a message: the shortcuts of a
+// form's context menus run their items' commands anywhere in the form, and Tab and Shift+Tab
 // move the focus between a form's controls, as in a dialog. True when the message is handled.
 bool HandleLoopKey(const tagMSG& message);
 

@@ -1,0 +1,46 @@
+// The pictures of a preview on Windows: the bitmaps and icons that a form stores, found by their
+// own signature and made into the system's bitmaps and icons, PNG and JPEG pictures through the
+// system's imaging component.
+#pragma once
+
+#include "preview/PreviewLayout.h"
+
+#include <cstdint>
+#include <span>
+
+// clang-format off
+#include <windows.h>
+// clang-format on
+
+namespace vorlith {
+
+// A bitmap or an icon, released with it.
+class TWin32Picture {
+public:
+    TWin32Picture() = default;
+    TWin32Picture(HBITMAP bitmap, HICON icon, int width, int height) noexcept
+        : FBitmap(bitmap), FIcon(icon), FWidth(width), FHeight(height) {}
+    ~TWin32Picture() { Release(); }
+    TWin32Picture(TWin32Picture&& other) noexcept { *this = static_cast<TWin32Picture&&>(other); }
+    TWin32Picture& operator=(TWin32Picture&& other) noexcept;
+
+    HBITMAP Bitmap() const noexcept { return FBitmap; }
+    HICON Icon() const noexcept { return FIcon; }
+    int Width() const noexcept { return FWidth; }
+    int Height() const noexcept { return FHeight; }
+    explicit operator bool() const noexcept { return FBitmap || FIcon; }
+
+private:
+    void Release() noexcept;
+    HBITMAP FBitmap = nullptr;
+    HICON FIcon = nullptr;
+    int FWidth = 0;
+    int FHeight = 0;
+};
+
+// The picture of a Picture.Data, Glyph.Data or Icon.Data value (the graphic's class name as a
+// short string, a 4-byte size, or neither, before the picture file). Empty where none is found,
+// it cannot be decoded, or budget has no room for its pixels: a damaged picture is only left out.
+TWin32Picture ReadWin32Picture(std::span<const std::uint8_t> data, TPreviewBudget& budget);
+
+} // namespace vorlith

@@ -1,0 +1,1298 @@
+#include "preview/win32/Win32Preview.h"
+
+#include "base/Exceptions.h"
+#include "base/WideText.h"
+#include "preview/PreviewLayout.h"
+#include "preview/win32/Win32Imaging.h"
+#include "preview/win32/Win32Pictures.h"
+
+#include <algorithm>
+#include <map>
+#include <tuple>
+#include <utility>
+
+// windows.h first: the others build on it.
+// clang-format off
+#include <windows.h>
+#include <commctrl.h>
+// clang-format on
+
+// The system draws a menu bar into any device context with this call, which its headers leave
+// out.
+extern "C" DWORD WINAPI DrawMenuBarTemp(HWND window, HDC dc, LPRECT area, HMENU menu, HFONT font);
+
+namespace vorlith {
+
+namespace {
+
+constexpr const wchar_t* FrameClass = L"VorlithPreview";
+constexpr const wchar_t* ClientClass = L"VorlithPreviewClient";
+// The window property that holds a window's control (its place among the scene's controls, plus
+// one), and the one that holds what the preview keeps of every window it made.
+constexpr const wchar_t* ControlProperty = L"VorlithSceneControl";
+constexpr const wchar_t* InertProperty = L"VorlithInert";
+// Windows nest no deeper than this (the system's own limit is not much more); the controls of
+// deeper layouts are made in the deepest window at their places in the form.
+constexpr int MaxWindowDepth = 24;
+// A radio group makes no more buttons than this.
+constexpr std::size_t MaxRadioButtons = 1000;
+// A status bar has at most this many panels.
+constexpr std::size_t MaxStatusPanels = 256;
+constexpr std::size_t MaxColumns = 256;
+
+constexpr TColor clBtnFace = static_cast<TColor>(0x8000000F);
+
+// A colour of the class library as this system's colour: a system colour by its index, or the
+// colour's own red, green and blue.
+COLORREF ColorRefOf(TColor color) {
+    if ((static_cast<std::uint32_t>(color) & 0xFF000000u) == 0x80000000u)
+        return GetSysColor(static_cast<int>(color & 0xFF));
+    return static_cast<COLORREF>(color & 0xFFFFFF);
+}
+
+// Strings of the layout are UTF-8; the font's name is Windows-1252, as stored.
+std::wstring Wide(std::string_view utf8) {
+    return WideFromUtf8(utf8);
+}
+
+std::string StringOf(const TPreviewProperties& properties, std::string_view name) {
+    const TPreviewValue* value = FindProperty(properties, name);
+    return value && value->Kind == TPreviewValue::String ? value->Text : std::string();
+}
+
+int IntegerIn(const TPreviewProperties& properties, std::string_view name, int absent) {
+    const TPreviewValue* value = FindProperty(properties, name);
+    return value && value->Kind == TPreviewValue::Integer ? value->Int : absent;
+}
+
+// The items of a collection property; none where it is no collection.
+const std::vector<TPreviewProperties>& ItemsOf(const TPreviewObject* object,
+                                               std::string_view name) {
+    static const std::vector<TPreviewProperties> none;
+    const TPreviewValue* value = object ? object->Find(name) : nullptr;
+    return value && value->Kind == TPreviewValue::Collection ? value->Items : none;
+}
+
+std::string IdentOfSource(const TSceneControl& control, std::string_view name,
+                          std::string_view absent = {}) {
+    return control.Source ? IdentOf(*control.Source, name, absent) : std::string(absent);
+}
+
+int IntegerOfSource(const TSceneControl& control, std::string_view name, int absent) {
+    return control.Source ? IntegerOf(*control.Source, name, absent) : absent;
+}
+
+bool BooleanOfSource(const TSceneControl& control, std::string_view name, bool absent) {
+    return control.Source ? BooleanOf(*control.Source, name, absent) : absent;
+}
+
+// The tabs that a tab control or a page control shows: the captions of the pages, or the
+// control's own tab texts.
+std::vector<std::string> TabTexts(const TSceneControl& control) {
+    std::vector<std::string> tabs;
+    if (control.Kind == TSceneKind::PageControl && control.Source) {
+        for (const TPreviewObject* page : PagesOf(*control.Source).Pages)
+            tabs.push_back(StringOf(page->Properties, "Caption"));
+        return tabs;
+    }
+    if (!control.Items.empty())
+        return control.Items;
+    return control.Source ? StringsOf(*control.Source, "Tabs.Strings") : tabs;
+}
+
+// A font of the layout, made for this system; what one preview or measure made, kept until it
+// ends.
+class TFonts {
+public:
+    TFonts() = default;
+    TFonts(const TFonts&) = delete;
+    TFonts& operator=(const TFonts&) = delete;
+    ~TFonts() {
+        for (const auto& [key, font] : FFonts)
+            DeleteObject(font);
+    }
+
+    HFONT Of(const TFont& font) {
+        auto key = std::make_tuple(font.Name, font.Height, font.Charset, font.Style);
+        if (const auto found = FFonts.find(key); found != FFonts.end())
+            return found->second;
+        const HFONT made =
+            CreateFontW(font.Height, 0, 0, 0, (font.Style & fsBold) ? FW_BOLD : FW_NORMAL,
+                        (font.Style & fsItalic) != 0, (font.Style & fsUnderline) != 0,
+                        (font.Style & fsStrikeOut) != 0, static_cast<BYTE>(font.Charset),
+                        OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
+                        DEFAULT_PITCH | FF_DONTCARE, WideFromCodePage(font.Name, 1252).c_str());
+        const HFONT kept = made ? made : static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT));
+        if (made)
+            FFonts.emplace(std::move(key), made);
+        return kept;
+    }
+
+private:
+    std::map<std::tuple<std::string, int, int, unsigned>, HFONT> FFonts;
+};
+
+void InitControls() {
+    static const bool done = [] {
+        INITCOMMONCONTROLSEX classes = {sizeof classes, ICC_BAR_CLASSES | ICC_LISTVIEW_CLASSES |
+                                                            ICC_TREEVIEW_CLASSES | ICC_TAB_CLASSES |
+                                                            ICC_PROGRESS_CLASS | ICC_UPDOWN_CLASS};
+        return InitCommonControlsEx(&classes) != FALSE;
+    }();
+    (void)done;
+}
+
+// The height of a line of text in font.
+int LineHeight(HDC dc, HFONT font) {
+    const HGDIOBJ old = SelectObject(dc, font);
+    TEXTMETRICW metrics = {};
+    GetTextMetricsW(dc, &metrics);
+    SelectObject(dc, old);
+    return metrics.tmHeight;
+}
+
+} // namespace
+
+// TWin32SceneMeasure
+
+struct TWin32SceneMeasure::TState {
+    TFonts Fonts;
+    HDC Dc = CreateCompatibleDC(nullptr);
+    HWND Tabs = nullptr; // a tab control that is never shown, for the area of tabs
+    ~TState() {
+        if (Tabs)
+            DestroyWindow(Tabs);
+        DeleteDC(Dc);
+    }
+};
+
+TWin32SceneMeasure::TWin32SceneMeasure() : FState(std::make_unique<TState>()) {
+    InitControls();
+}
+
+TWin32SceneMeasure::~TWin32SceneMeasure() = default;
+
+TBounds TWin32SceneMeasure::TextSize(const TSceneControl& control) {
+    const HGDIOBJ old = SelectObject(FState->Dc, FState->Fonts.Of(control.Font));
+    UINT format = DT_CALCRECT | DT_LEFT | DT_EXPANDTABS;
+    if (!BooleanOfSource(control, "ShowAccelChar", true))
+        format |= DT_NOPREFIX;
+    const bool wrap = BooleanOfSource(control, "WordWrap", false);
+    RECT extent = {0, 0, wrap ? control.Own.Width : 0, 0};
+    format |= wrap ? DT_WORDBREAK : 0;
+    const std::wstring text = Wide(control.Text);
+    TEXTMETRICW metrics = {};
+    GetTextMetricsW(FState->Dc, &metrics);
+    if (!text.empty())
+        DrawTextW(FState->Dc, text.c_str(), static_cast<int>(text.size()), &extent, format);
+    SelectObject(FState->Dc, old);
+    int width = extent.right - extent.left;
+    int height = std::max<int>(extent.bottom - extent.top, metrics.tmHeight);
+    // A static text's border is part of its size.
+    if (control.Kind == TSceneKind::StaticText) {
+        const std::string border = IdentOfSource(control, "BorderStyle", "sbsNone");
+        const int edge = border == "sbsSunken"   ? GetSystemMetrics(SM_CXEDGE)
+                         : border == "sbsSingle" ? GetSystemMetrics(SM_CXBORDER)
+                                                 : 0;
+        width += 2 * edge;
+        height += 2 * edge;
+    }
+    return {control.Own.Left, control.Own.Top, wrap ? control.Own.Width : width, height};
+}
+
+TEdges TWin32SceneMeasure::ClientMargins(const TSceneControl& control) {
+    switch (control.Kind) {
+    case TSceneKind::GroupBox:
+    case TSceneKind::RadioGroup: {
+        // The caption sits on the frame's top line, a line of the font high.
+        const int line = LineHeight(FState->Dc, FState->Fonts.Of(control.Font));
+        const int edge = GetSystemMetrics(SM_CXEDGE);
+        return {edge, line, edge, edge};
+    }
+    case TSceneKind::TabControl:
+    case TSceneKind::PageControl: {
+        if (!FState->Tabs)
+            FState->Tabs = CreateWindowExW(0, WC_TABCONTROLW, L"", WS_POPUP, 0, 0, 0, 0, nullptr,
+                                           nullptr, GetModuleHandleW(nullptr), nullptr);
+        if (!FState->Tabs)
+            return {};
+        const HWND tabs = FState->Tabs;
+        SendMessageW(tabs, WM_SETFONT, reinterpret_cast<WPARAM>(FState->Fonts.Of(control.Font)),
+                     FALSE);
+        SendMessageW(tabs, TCM_DELETEALLITEMS, 0, 0);
+        int index = 0;
+        for (const std::string& caption : TabTexts(control)) {
+            std::wstring text = Wide(caption);
+            TCITEMW item = {};
+            item.mask = TCIF_TEXT;
+            item.pszText = text.data();
+            SendMessageW(tabs, TCM_INSERTITEMW, index++, reinterpret_cast<LPARAM>(&item));
+        }
+        SetWindowPos(tabs, nullptr, 0, 0, control.Bounds.Width, control.Bounds.Height,
+                     SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOMOVE);
+        RECT area = {0, 0, control.Bounds.Width, control.Bounds.Height};
+        SendMessageW(tabs, TCM_ADJUSTRECT, FALSE, reinterpret_cast<LPARAM>(&area));
+        return {static_cast<int>(area.left), static_cast<int>(area.top),
+                control.Bounds.Width - static_cast<int>(area.right),
+                control.Bounds.Height - static_cast<int>(area.bottom)};
+    }
+    case TSceneKind::ScrollBox: {
+        if (IdentOfSource(control, "BorderStyle", "bsSingle") == "bsNone")
+            return {};
+        const int x = GetSystemMetrics(SM_CXEDGE);
+        const int y = GetSystemMetrics(SM_CYEDGE);
+        return {x, y, x, y};
+    }
+    default:
+        return {};
+    }
+}
+
+std::unique_ptr<TWin32PreviewForm> ReadWin32PreviewForm(std::span<const std::uint8_t> stream) {
+    auto form = std::make_unique<TWin32PreviewForm>();
+    form->Tree = ReadPreviewTree(stream);
+    TWin32SceneMeasure measure;
+    form->Scene = BuildPreviewScene(form->Tree, measure);
+    return form;
+}
+
+// TWin32PreviewWindow
+
+namespace {
+
+// What the preview keeps of each window it made: the window's own procedure, which its inert
+// one hands the messages on to, and how the window's children are coloured.
+struct TInert {
+    WNDPROC Proc = nullptr;
+    bool OwnColor = false;
+    bool OwnTextColor = false;
+    bool Transparent = false;
+    COLORREF Back = 0;
+    COLORREF Text = 0;
+    HBRUSH Brush = nullptr; // its background, for its own colour or a transparent child's
+    UINT Edge = 0;          // an edge drawn over what the control draws (BDR_ flags)
+    UINT EdgeSides = BF_RECT;
+};
+
+TInert* InertOf(HWND window) {
+    return static_cast<TInert*>(GetPropW(window, InertProperty));
+}
+
+void DrawEdgeOver(HWND window, HDC dc, const TInert& inert) {
+    RECT area;
+    GetClientRect(window, &area);
+    DrawEdge(dc, &area, inert.Edge, inert.EdgeSides);
+}
+
+// The colours that a child asks of its parent for its text and background, where the layout
+// gives it colours of its own; null brush where it leaves them to the system.
+HBRUSH ChildColors(HWND parent, HWND child, HDC dc) {
+    const TInert* inert = InertOf(child);
+    if (!inert)
+        return nullptr;
+    if (inert->OwnTextColor)
+        SetTextColor(dc, inert->Text);
+    if (inert->Transparent) {
+        SetBkMode(dc, TRANSPARENT);
+        const TInert* under = InertOf(parent);
+        return under && under->Brush ? under->Brush : GetSysColorBrush(COLOR_BTNFACE);
+    }
+    if (inert->OwnColor) {
+        SetBkColor(dc, inert->Back);
+        return inert->Brush;
+    }
+    if (inert->OwnTextColor) {
+        // The system's own background, with the text colour that was set.
+        SetBkColor(dc, GetSysColor(COLOR_BTNFACE));
+        return GetSysColorBrush(COLOR_BTNFACE);
+    }
+    return nullptr;
+}
+
+bool IsColorMessage(UINT message) {
+    return message == WM_CTLCOLORSTATIC || message == WM_CTLCOLORBTN ||
+           message == WM_CTLCOLOREDIT || message == WM_CTLCOLORLISTBOX;
+}
+
+// The procedure of every control of a preview: it takes no input (the mouse goes through it to
+// the form, and no key reaches it), colours its children and draws its edge.
+LRESULT CALLBACK InertProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    TInert* inert = InertOf(window);
+    if (!inert)
+        return DefWindowProcW(window, message, wParam, lParam);
+    const WNDPROC proc = inert->Proc;
+    if (message >= WM_KEYFIRST && message <= WM_KEYLAST)
+        return 0;
+    switch (message) {
+    case WM_NCHITTEST:
+        return HTTRANSPARENT;
+    case WM_MOUSEACTIVATE:
+        return MA_NOACTIVATEANDEAT;
+    case WM_PAINT:
+    case WM_PRINTCLIENT: {
+        const LRESULT result = CallWindowProcW(proc, window, message, wParam, lParam);
+        if (inert->Edge) {
+            const HDC dc = message == WM_PRINTCLIENT ? reinterpret_cast<HDC>(wParam)
+                           : wParam                  ? reinterpret_cast<HDC>(wParam)
+                                                     : GetDC(window);
+            DrawEdgeOver(window, dc, *inert);
+            if (message == WM_PAINT && !wParam)
+                ReleaseDC(window, dc);
+        }
+        return result;
+    }
+    case WM_NCDESTROY: {
+        SetWindowLongPtrW(window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(proc));
+        RemovePropW(window, InertProperty);
+        RemovePropW(window, ControlProperty);
+        if (inert->Brush && inert->OwnColor)
+            DeleteObject(inert->Brush);
+        delete inert;
+        return CallWindowProcW(proc, window, message, wParam, lParam);
+    }
+    default:
+        if (IsColorMessage(message))
+            if (const HBRUSH brush = ChildColors(window, reinterpret_cast<HWND>(lParam),
+                                                 reinterpret_cast<HDC>(wParam)))
+                return reinterpret_cast<LRESULT>(brush);
+        return CallWindowProcW(proc, window, message, wParam, lParam);
+    }
+}
+
+TInert& MakeInert(HWND window);
+
+BOOL CALLBACK MakeChildInert(HWND child, LPARAM) {
+    if (!InertOf(child))
+        MakeInert(child);
+    return TRUE;
+}
+
+// Makes a window inert, with what the preview keeps of it; its children (a combo box's edit, a
+// list view's header) too.
+TInert& MakeInert(HWND window) {
+    auto* inert = new TInert;
+    SetPropW(window, InertProperty, inert);
+    inert->Proc = reinterpret_cast<WNDPROC>(
+        SetWindowLongPtrW(window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&InertProc)));
+    EnumChildWindows(window, MakeChildInert, 0);
+    return *inert;
+}
+
+// What one control's window is made of.
+struct TWindowKind {
+    const wchar_t* Class = L"STATIC";
+    DWORD Style = 0;
+    DWORD ExStyle = 0;
+    std::wstring Text;
+};
+
+DWORD StaticAlignment(const TSceneControl& control) {
+    const std::string alignment = IdentOfSource(control, "Alignment", "taLeftJustify");
+    return alignment == "taRightJustify" ? SS_RIGHT : alignment == "taCenter" ? SS_CENTER : SS_LEFT;
+}
+
+DWORD AccelStyle(const TSceneControl& control, DWORD noPrefix) {
+    return BooleanOfSource(control, "ShowAccelChar", true) ? 0 : noPrefix;
+}
+
+TWindowKind KindOfLabel(const TSceneControl& control) {
+    DWORD style = StaticAlignment(control) | AccelStyle(control, SS_NOPREFIX);
+    if (style == SS_LEFT && !BooleanOfSource(control, "WordWrap", false))
+        style = SS_LEFTNOWORDWRAP | AccelStyle(control, SS_NOPREFIX);
+    if (IdentOfSource(control, "Layout") == "tlCenter")
+        style |= SS_CENTERIMAGE;
+    DWORD exStyle = 0;
+    if (control.Kind == TSceneKind::StaticText) {
+        const std::string border = IdentOfSource(control, "BorderStyle", "sbsNone");
+        if (border == "sbsSunken")
+            exStyle = WS_EX_STATICEDGE;
+        else if (border == "sbsSingle")
+            style |= WS_BORDER;
+    }
+    return {L"STATIC", style, exStyle, Wide(control.Text)};
+}
+
+TWindowKind KindOfEdit(const TSceneControl& control) {
+    DWORD style = ES_LEFT;
+    const DWORD edge =
+        IdentOfSource(control, "BorderStyle", "bsSingle") == "bsNone" ? 0 : WS_EX_CLIENTEDGE;
+    if (control.Kind == TSceneKind::Edit)
+        return {L"EDIT", style | ES_AUTOHSCROLL, edge, Wide(control.Text)};
+    style |= ES_MULTILINE;
+    const std::string bars = IdentOfSource(control, "ScrollBars", "ssNone");
+    if (bars == "ssVertical" || bars == "ssBoth")
+        style |= WS_VSCROLL;
+    if (bars == "ssHorizontal" || bars == "ssBoth")
+        style |= WS_HSCROLL;
+    if (!BooleanOfSource(control, "WordWrap", true))
+        style |= ES_AUTOHSCROLL;
+    std::string lines;
+    for (const std::string& line : control.Items)
+        lines += (lines.empty() && &line == &control.Items.front() ? "" : "\r\n") + line;
+    return {L"EDIT", style, edge, Wide(control.Items.empty() ? control.Text : lines)};
+}
+
+TWindowKind KindOfButton(const TSceneControl& control) {
+    const std::wstring text = Wide(control.Text);
+    switch (control.Kind) {
+    case TSceneKind::CheckBox: {
+        DWORD style = control.State == 2 ? BS_3STATE : BS_CHECKBOX;
+        if (IdentOfSource(control, "Alignment", "taRightJustify") == "taLeftJustify")
+            style |= BS_LEFTTEXT;
+        return {L"BUTTON", style, 0, text};
+    }
+    case TSceneKind::RadioButton:
+        return {L"BUTTON", BS_RADIOBUTTON, 0, text};
+    case TSceneKind::GroupBox:
+    case TSceneKind::RadioGroup:
+        return {L"BUTTON", BS_GROUPBOX, 0, text};
+    case TSceneKind::SpeedButton:
+    case TSceneKind::ToolButton:
+        if (IdentOfSource(control, "Style") == "tbsSeparator" ||
+            IdentOfSource(control, "Style") == "tbsDivider")
+            return {L"STATIC", SS_ETCHEDVERT, 0, {}};
+        return {L"BUTTON", BS_PUSHBUTTON | BS_FLAT, 0, text};
+    default:
+        return {L"BUTTON",
+                static_cast<DWORD>(BooleanOfSource(control, "Default", false) ? BS_DEFPUSHBUTTON
+                                                                              : BS_PUSHBUTTON),
+                0, text};
+    }
+}
+
+TWindowKind KindOfPanel(const TSceneControl& control) {
+    const std::string alignment = IdentOfSource(control, "Alignment", "taCenter");
+    const DWORD align = alignment == "taLeftJustify"    ? SS_LEFT
+                        : alignment == "taRightJustify" ? SS_RIGHT
+                                                        : SS_CENTER;
+    return {L"STATIC", align | SS_CENTERIMAGE | SS_NOPREFIX, 0, Wide(control.Text)};
+}
+
+// The name and class of a component whose class the preview does not know.
+std::wstring FrameText(const TSceneControl& control) {
+    if (!control.Source)
+        return {};
+    return WideFromCodePage(control.Source->Name + ": " + control.Source->ClassName, 1252);
+}
+
+TWindowKind KindOf(const TSceneControl& control) {
+    if (control.Outline)
+        return {L"STATIC", SS_GRAYFRAME, 0, {}};
+    switch (control.Kind) {
+    case TSceneKind::Label:
+    case TSceneKind::StaticText:
+        return KindOfLabel(control);
+    case TSceneKind::Button:
+    case TSceneKind::BitBtn:
+    case TSceneKind::SpeedButton:
+    case TSceneKind::CheckBox:
+    case TSceneKind::RadioButton:
+    case TSceneKind::GroupBox:
+    case TSceneKind::RadioGroup:
+    case TSceneKind::ToolButton:
+        return KindOfButton(control);
+    case TSceneKind::Edit:
+    case TSceneKind::Memo:
+        return KindOfEdit(control);
+    case TSceneKind::ListBox:
+    case TSceneKind::CheckListBox:
+        return {L"LISTBOX", WS_VSCROLL | LBS_NOINTEGRALHEIGHT | LBS_NOSEL, WS_EX_CLIENTEDGE, {}};
+    case TSceneKind::ComboBox:
+        return {L"COMBOBOX",
+                static_cast<DWORD>(IdentOfSource(control, "Style") == "csDropDownList"
+                                       ? CBS_DROPDOWNLIST
+                                       : CBS_DROPDOWN) |
+                    WS_VSCROLL,
+                0,
+                {}};
+    case TSceneKind::Panel:
+        return KindOfPanel(control);
+    case TSceneKind::Image:
+        return {L"STATIC",
+                static_cast<DWORD>(BooleanOfSource(control, "Center", false) ? SS_CENTERIMAGE : 0),
+                0,
+                {}};
+    case TSceneKind::Shape:
+        return {L"STATIC", SS_BLACKFRAME, 0, {}};
+    case TSceneKind::ScrollBox:
+        return {L"STATIC",
+                0,
+                static_cast<DWORD>(IdentOfSource(control, "BorderStyle", "bsSingle") == "bsNone"
+                                       ? 0
+                                       : WS_EX_CLIENTEDGE),
+                {}};
+    case TSceneKind::PageControl:
+    case TSceneKind::TabControl:
+        return {WC_TABCONTROLW, 0, 0, {}};
+    case TSceneKind::ListView:
+    case TSceneKind::Grid: {
+        DWORD style = LVS_REPORT | LVS_NOSORTHEADER;
+        if (control.Kind == TSceneKind::ListView) {
+            const std::string view = IdentOfSource(control, "ViewStyle", "vsIcon");
+            style = view == "vsReport"      ? LVS_REPORT
+                    : view == "vsList"      ? LVS_LIST
+                    : view == "vsSmallIcon" ? LVS_SMALLICON
+                                            : LVS_ICON;
+        }
+        return {WC_LISTVIEWW, style, WS_EX_CLIENTEDGE, {}};
+    }
+    case TSceneKind::TreeView:
+        return {
+            WC_TREEVIEWW, TVS_HASLINES | TVS_HASBUTTONS | TVS_LINESATROOT, WS_EX_CLIENTEDGE, {}};
+    case TSceneKind::ProgressBar:
+        return {PROGRESS_CLASSW,
+                static_cast<DWORD>(
+                    IdentOfSource(control, "Orientation") == "pbVertical" ? PBS_VERTICAL : 0),
+                0,
+                {}};
+    case TSceneKind::TrackBar:
+        return {TRACKBAR_CLASSW,
+                static_cast<DWORD>(
+                    TBS_AUTOTICKS |
+                    (IdentOfSource(control, "Orientation") == "trVertical" ? TBS_VERT : TBS_HORZ)),
+                0,
+                {}};
+    case TSceneKind::UpDown:
+        return {UPDOWN_CLASSW,
+                static_cast<DWORD>(
+                    IdentOfSource(control, "Orientation") == "udHorizontal" ? UDS_HORZ : 0),
+                0,
+                {}};
+    case TSceneKind::StatusBar:
+        return {STATUSCLASSNAMEW, CCS_NORESIZE | CCS_NOPARENTALIGN | CCS_NODIVIDER, 0, {}};
+    case TSceneKind::ToolBar:
+        return {TOOLBARCLASSNAMEW,
+                CCS_NORESIZE | CCS_NOPARENTALIGN | CCS_NODIVIDER | TBSTYLE_FLAT,
+                0,
+                {}};
+    case TSceneKind::Frame:
+        return {L"STATIC", SS_LEFTNOWORDWRAP | SS_NOPREFIX | WS_BORDER, 0, FrameText(control)};
+    case TSceneKind::Bevel:
+    case TSceneKind::PaintBox:
+    case TSceneKind::Splitter:
+    case TSceneKind::Page:
+    case TSceneKind::Container:
+        return {};
+    }
+    return {};
+}
+
+// The edge that the preview draws over a control: a panel's bevels, a bevel's shape.
+void EdgeOf(const TSceneControl& control, TInert& inert) {
+    if (control.Outline)
+        return;
+    if (control.Kind == TSceneKind::Panel) {
+        const std::string outer = IdentOfSource(control, "BevelOuter", "bvRaised");
+        const std::string inner = IdentOfSource(control, "BevelInner", "bvNone");
+        inert.Edge = (outer == "bvRaised"    ? BDR_RAISEDOUTER
+                      : outer == "bvLowered" ? BDR_SUNKENOUTER
+                                             : 0) |
+                     (inner == "bvRaised"    ? BDR_RAISEDINNER
+                      : inner == "bvLowered" ? BDR_SUNKENINNER
+                                             : 0);
+    } else if (control.Kind == TSceneKind::Bevel) {
+        const bool raised = IdentOfSource(control, "Style", "bsLowered") == "bsRaised";
+        const std::string shape = IdentOfSource(control, "Shape", "bsBox");
+        inert.Edge = shape == "bsFrame" ? (raised ? EDGE_BUMP : EDGE_ETCHED)
+                     : raised           ? BDR_RAISEDOUTER
+                                        : BDR_SUNKENOUTER;
+        inert.EdgeSides = shape == "bsTopLine"      ? BF_TOP
+                          : shape == "bsBottomLine" ? BF_BOTTOM
+                          : shape == "bsLeftLine"   ? BF_LEFT
+                          : shape == "bsRightLine"  ? BF_RIGHT
+                          : shape == "bsSpacer"     ? 0
+                                                    : BF_RECT;
+        if (!inert.EdgeSides)
+            inert.Edge = 0;
+    }
+}
+
+} // namespace
+
+struct TWin32PreviewWindow::TState {
+    std::unique_ptr<TWin32PreviewForm> Form;
+    TWin32PreviewWindow* Self = nullptr;
+    HWND Frame = nullptr;
+    HWND Client = nullptr;
+    HWND Status = nullptr;
+    HMENU Menu = nullptr;
+    HICON Icon = nullptr;
+    TFonts Fonts;
+    TPreviewBudget Budget;
+    // The colours of the form's client area, for the controls in it.
+    TInert ClientColors;
+    std::vector<TWin32Picture> Pictures;
+    // Each scene control's window, null where none was made; and the window its children go in.
+    std::vector<HWND> Windows;
+    std::vector<HWND> Hosts;
+    std::vector<int> Depths;
+
+    ~TState() {
+        if (Frame) {
+            SetWindowLongPtrW(Frame, GWLP_USERDATA, 0);
+            DestroyWindow(Frame); // with its menu
+        }
+        if (ClientColors.Brush)
+            DeleteObject(ClientColors.Brush);
+        if (Icon)
+            DestroyIcon(Icon);
+    }
+
+    void MakeFrame(HWND owner);
+    void AddMenuItems(HMENU menu, const TPreviewObject& item);
+    void MakeControls();
+    HWND MakeControl(std::size_t index);
+    void Fill(HWND window, const TSceneControl& control);
+    void FillList(HWND window, const TSceneControl& control);
+    void FillRadioGroup(HWND window, const TSceneControl& control);
+    void FillColumns(HWND window, const TSceneControl& control);
+    void FillStatusBar(HWND window, const TSceneControl& control);
+    void FillPicture(HWND window, const TSceneControl& control);
+    void FitSize(int statusHeight);
+
+    static LRESULT CALLBACK FrameProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+    static LRESULT CALLBACK ClientProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+};
+
+namespace {
+
+void RegisterClasses() {
+    static const bool registered = [] {
+        WNDCLASSEXW frame = {};
+        frame.cbSize = sizeof frame;
+        frame.lpfnWndProc = TWin32PreviewWindow::TState::FrameProc;
+        frame.hInstance = GetModuleHandleW(nullptr);
+        frame.hIcon = LoadIconW(frame.hInstance, L"MAINICON");
+        frame.hCursor = LoadCursorW(nullptr, reinterpret_cast<LPCWSTR>(IDC_ARROW));
+        frame.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
+        frame.lpszClassName = FrameClass;
+        WNDCLASSEXW client = frame;
+        client.lpfnWndProc = TWin32PreviewWindow::TState::ClientProc;
+        client.hIcon = nullptr;
+        client.lpszClassName = ClientClass;
+        return RegisterClassExW(&frame) && RegisterClassExW(&client);
+    }();
+    if (!registered)
+        throw EOutOfResources("Error creating window class");
+}
+
+HWND Checked(HWND window) {
+    if (!window)
+        throw EOutOfResources("Error creating window");
+    return window;
+}
+
+} // namespace
+
+LRESULT CALLBACK TWin32PreviewWindow::TState::FrameProc(HWND window, UINT message, WPARAM wParam,
+                                                        LPARAM lParam) {
+    auto* state = reinterpret_cast<TState*>(GetWindowLongPtrW(window, GWLP_USERDATA));
+    switch (message) {
+    case WM_CLOSE:
+        ShowWindow(window, SW_HIDE);
+        if (state && state->Self && state->Self->OnClosed)
+            state->Self->OnClosed();
+        return 0;
+    case WM_COMMAND:
+    case WM_SYSCOMMAND:
+        // No command of the form's menu runs; the frame's own commands (moving it, closing it)
+        // do.
+        if (message == WM_COMMAND)
+            return 0;
+        break;
+    case WM_NCDESTROY:
+        if (state)
+            state->Frame = nullptr;
+        break;
+    default:
+        break;
+    }
+    return DefWindowProcW(window, message, wParam, lParam);
+}
+
+LRESULT CALLBACK TWin32PreviewWindow::TState::ClientProc(HWND window, UINT message, WPARAM wParam,
+                                                         LPARAM lParam) {
+    if (IsColorMessage(message))
+        if (const HBRUSH brush =
+                ChildColors(window, reinterpret_cast<HWND>(lParam), reinterpret_cast<HDC>(wParam)))
+            return reinterpret_cast<LRESULT>(brush);
+    if (message == WM_COMMAND || message == WM_NOTIFY)
+        return 0;
+    if (message == WM_NCDESTROY)
+        RemovePropW(window, InertProperty);
+    if (message == WM_ERASEBKGND) {
+        const TInert* inert = InertOf(window);
+        if (inert && inert->Brush) {
+            RECT area;
+            GetClientRect(window, &area);
+            FillRect(reinterpret_cast<HDC>(wParam), &area, inert->Brush);
+            return 1;
+        }
+    }
+    return DefWindowProcW(window, message, wParam, lParam);
+}
+
+void TWin32PreviewWindow::TState::AddMenuItems(HMENU menu, const TPreviewObject& item) {
+    for (const TPreviewObject& child : item.Children) {
+        if (!BooleanOf(child, "Visible", true))
+            continue;
+        const std::string caption = StringOf(child.Properties, "Caption");
+        UINT flags = MF_STRING;
+        if (!BooleanOf(child, "Enabled", true))
+            flags |= MF_GRAYED;
+        if (BooleanOf(child, "Checked", false))
+            flags |= MF_CHECKED;
+        if (caption == "-") {
+            AppendMenuW(menu, MF_SEPARATOR, 0, nullptr);
+        } else if (!child.Children.empty()) {
+            const HMENU popup = CreatePopupMenu();
+            if (!popup)
+                continue;
+            AppendMenuW(menu, flags | MF_POPUP, reinterpret_cast<UINT_PTR>(popup),
+                        Wide(caption).c_str());
+            AddMenuItems(popup, child);
+        } else {
+            AppendMenuW(menu, flags, 0, Wide(caption).c_str());
+        }
+    }
+}
+
+void TWin32PreviewWindow::TState::MakeFrame(HWND owner) {
+    const TScene& scene = Form->Scene;
+    DWORD style = WS_CLIPCHILDREN;
+    DWORD exStyle = 0;
+    switch (scene.BorderStyle) {
+    case bsNone:
+        style |= WS_POPUP;
+        break;
+    case bsSizeable:
+    case bsSizeToolWin:
+        style |= WS_CAPTION | WS_THICKFRAME;
+        break;
+    default:
+        style |= WS_CAPTION | WS_BORDER;
+        break;
+    }
+    if (scene.BorderStyle == bsDialog)
+        exStyle |= WS_EX_DLGMODALFRAME;
+    if (scene.BorderStyle == bsToolWindow || scene.BorderStyle == bsSizeToolWin)
+        exStyle |= WS_EX_TOOLWINDOW;
+    if (scene.BorderStyle != bsNone && (scene.BorderIcons & biSystemMenu)) {
+        style |= WS_SYSMENU;
+        if (scene.BorderIcons & biMinimize)
+            style |= WS_MINIMIZEBOX;
+        if ((scene.BorderIcons & biMaximize) && scene.BorderStyle == bsSizeable)
+            style |= WS_MAXIMIZEBOX;
+        if ((scene.BorderIcons & biHelp) && scene.BorderStyle == bsDialog)
+            exStyle |= WS_EX_CONTEXTHELP;
+    }
+    Frame = Checked(CreateWindowExW(exStyle, FrameClass, Wide(scene.Caption).c_str(), style,
+                                    CW_USEDEFAULT, CW_USEDEFAULT, 200, 100, owner, nullptr,
+                                    GetModuleHandleW(nullptr), nullptr));
+    SetWindowLongPtrW(Frame, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+    if (scene.Menu && scene.BorderStyle != bsNone) {
+        Menu = CreateMenu();
+        if (Menu) {
+            AddMenuItems(Menu, *scene.Menu);
+            SetMenu(Frame, Menu);
+        }
+    }
+    if (!scene.Icon.empty()) {
+        TWin32Picture icon = ReadWin32Picture(scene.Icon, Budget);
+        if (icon.Icon()) {
+            Icon = CopyIcon(icon.Icon());
+            SendMessageW(Frame, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(Icon));
+            SendMessageW(Frame, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(Icon));
+        }
+    }
+    Client = Checked(CreateWindowExW(0, ClientClass, L"", WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN,
+                                     0, 0, scene.ClientWidth, scene.ClientHeight, Frame, nullptr,
+                                     GetModuleHandleW(nullptr), nullptr));
+    SetWindowLongPtrW(Client, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+    SetPropW(Client, InertProperty, &ClientColors);
+    if (scene.Color != clBtnFace) {
+        ClientColors.OwnColor = true;
+        ClientColors.Back = ColorRefOf(scene.Color);
+        ClientColors.Brush = CreateSolidBrush(ClientColors.Back);
+    }
+    SendMessageW(Client, WM_SETFONT, reinterpret_cast<WPARAM>(Fonts.Of(scene.Font)), FALSE);
+
+    // The status line below the form, in the system's own font.
+    const HFONT statusFont = static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT));
+    const HDC screen = GetDC(nullptr);
+    const int statusHeight = LineHeight(screen, statusFont) + 6;
+    ReleaseDC(nullptr, screen);
+    Status = Checked(CreateWindowExW(0, L"STATIC", Wide(scene.Status).c_str(),
+                                     WS_CHILD | WS_VISIBLE | SS_LEFTNOWORDWRAP | SS_NOPREFIX |
+                                         SS_CENTERIMAGE | SS_SUNKEN,
+                                     0, scene.ClientHeight, scene.ClientWidth, statusHeight, Frame,
+                                     nullptr, GetModuleHandleW(nullptr), nullptr));
+    SendMessageW(Status, WM_SETFONT, reinterpret_cast<WPARAM>(statusFont), FALSE);
+    FitSize(statusHeight);
+}
+
+// The frame around the form's client area and the status line, below the menu bar.
+void TWin32PreviewWindow::TState::FitSize(int statusHeight) {
+    const int width = Form->Scene.ClientWidth;
+    const int height = Form->Scene.ClientHeight + statusHeight;
+    RECT frame = {0, 0, width, height};
+    AdjustWindowRectEx(&frame, static_cast<DWORD>(GetWindowLongW(Frame, GWL_STYLE)),
+                       GetMenu(Frame) != nullptr,
+                       static_cast<DWORD>(GetWindowLongW(Frame, GWL_EXSTYLE)));
+    SetWindowPos(Frame, nullptr, 0, 0, frame.right - frame.left, frame.bottom - frame.top,
+                 SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    // A menu bar that wraps takes more room than the adjustment assumed.
+    RECT client;
+    GetClientRect(Frame, &client);
+    if (client.bottom != height || client.right != width) {
+        RECT window;
+        GetWindowRect(Frame, &window);
+        SetWindowPos(Frame, nullptr, 0, 0, window.right - window.left + width - client.right,
+                     window.bottom - window.top + height - client.bottom,
+                     SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    }
+}
+
+void TWin32PreviewWindow::TState::MakeControls() {
+    const std::vector<TSceneControl>& controls = Form->Scene.Controls;
+    Windows.assign(controls.size(), nullptr);
+    Hosts.assign(controls.size(), nullptr);
+    Depths.assign(controls.size(), 0);
+    for (std::size_t i = 0; i < controls.size(); ++i) {
+        const int parent = controls[i].Parent;
+        const bool hasParent = parent >= 0 && static_cast<std::size_t>(parent) < i;
+        Depths[i] = hasParent ? Depths[parent] + 1 : 1;
+        const HWND made = MakeControl(i);
+        Windows[i] = made;
+        // Children go in this control's window, or where it went where it has none or the
+        // windows nest too deep already.
+        const HWND host = hasParent ? Hosts[parent] : Client;
+        Hosts[i] = made && Depths[i] < MaxWindowDepth ? made : host;
+    }
+}
+
+HWND TWin32PreviewWindow::TState::MakeControl(std::size_t index) {
+    const TSceneControl& control = Form->Scene.Controls[index];
+    const int parent = control.Parent;
+    const HWND host =
+        parent >= 0 && static_cast<std::size_t>(parent) < index ? Hosts[parent] : Client;
+    // The scene's bounds are the form's client coordinates: the place in the host's client
+    // area is from where that area lies in the form, whatever frames the windows between have.
+    POINT origin = {0, 0};
+    MapWindowPoints(host, Client, &origin, 1);
+    TWindowKind kind = KindOf(control);
+    const TBounds& at = control.Bounds;
+    // A combo box's window reaches down over its list.
+    const int height = control.Kind == TSceneKind::ComboBox && !control.Outline
+                           ? at.Height + 8 * std::max(at.Height, 1)
+                           : at.Height;
+    const HWND window = CreateWindowExW(
+        kind.ExStyle, kind.Class, kind.Text.c_str(),
+        WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN | WS_CLIPSIBLINGS | kind.Style, at.Left - origin.x,
+        at.Top - origin.y, at.Width, height, host, nullptr, GetModuleHandleW(nullptr), nullptr);
+    if (!window)
+        return nullptr;
+    // Drawn over the controls before it, as the scene orders them.
+    SetWindowPos(window, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    SetPropW(window, ControlProperty, reinterpret_cast<HANDLE>(index + 1));
+    SendMessageW(window, WM_SETFONT, reinterpret_cast<WPARAM>(Fonts.Of(control.Font)), FALSE);
+    if (!control.Outline)
+        Fill(window, control);
+    TInert& inert = MakeInert(window);
+    inert.OwnColor = control.OwnColor;
+    inert.OwnTextColor = control.OwnTextColor;
+    inert.Transparent = control.Transparent;
+    inert.Back = ColorRefOf(control.Color);
+    inert.Text = ColorRefOf(control.Font.Color);
+    if (control.OwnColor)
+        inert.Brush = CreateSolidBrush(inert.Back);
+    EdgeOf(control, inert);
+    if (!control.Enabled)
+        EnableWindow(window, FALSE);
+    return window;
+}
+
+void TWin32PreviewWindow::TState::FillList(HWND window, const TSceneControl& control) {
+    const bool combo = control.Kind == TSceneKind::ComboBox;
+    const UINT add = combo ? CB_ADDSTRING : LB_ADDSTRING;
+    for (const std::string& item : control.Items)
+        SendMessageW(window, add, 0, reinterpret_cast<LPARAM>(Wide(item).c_str()));
+    if (!combo) {
+        SendMessageW(window, LB_SETTOPINDEX, 0, 0);
+        return;
+    }
+    if (control.State >= 0)
+        SendMessageW(window, CB_SETCURSEL, static_cast<WPARAM>(control.State), 0);
+    else
+        SetWindowTextW(window, Wide(control.Text).c_str());
+    // The field as high as the scene's bounds: the system sizes it to its font.
+    RECT closed;
+    GetWindowRect(window, &closed);
+    const LRESULT field = SendMessageW(window, CB_GETITEMHEIGHT, static_cast<WPARAM>(-1), 0);
+    const LONG change = control.Bounds.Height - (closed.bottom - closed.top);
+    if (field != CB_ERR && change != 0 && field + change > 0)
+        SendMessageW(window, CB_SETITEMHEIGHT, static_cast<WPARAM>(-1), field + change);
+}
+
+void TWin32PreviewWindow::TState::FillRadioGroup(HWND window, const TSceneControl& control) {
+    const std::size_t count = std::min(control.Items.size(), MaxRadioButtons);
+    if (count == 0)
+        return;
+    const int columns = Clamped(IntegerOfSource(control, "Columns", 1), 1, 16);
+    const int rows = static_cast<int>((count + columns - 1) / columns);
+    const HDC screen = GetDC(nullptr);
+    const int top = LineHeight(screen, Fonts.Of(control.Font));
+    ReleaseDC(nullptr, screen);
+    const int width = std::max(control.Bounds.Width - 16, 1) / columns;
+    const int rowHeight = std::max(control.Bounds.Height - top - 4, 1) / rows;
+    if (rowHeight < 1)
+        return;
+    for (std::size_t i = 0; i < count; ++i) {
+        const int column = static_cast<int>(i) / rows;
+        const int row = static_cast<int>(i) % rows;
+        const HWND button =
+            CreateWindowExW(0, L"BUTTON", Wide(control.Items[i]).c_str(),
+                            WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | BS_RADIOBUTTON,
+                            8 + column * width, top + row * rowHeight, width, rowHeight, window,
+                            nullptr, GetModuleHandleW(nullptr), nullptr);
+        if (!button)
+            break;
+        SendMessageW(button, WM_SETFONT, reinterpret_cast<WPARAM>(Fonts.Of(control.Font)), FALSE);
+        if (static_cast<int>(i) == control.State)
+            SendMessageW(button, BM_SETCHECK, BST_CHECKED, 0);
+    }
+}
+
+void TWin32PreviewWindow::TState::FillColumns(HWND window, const TSceneControl& control) {
+    int index = 0;
+    const auto addColumn = [&](const std::string& caption, int width) {
+        std::wstring text = Wide(caption);
+        LVCOLUMNW column = {};
+        column.mask = LVCF_TEXT | LVCF_WIDTH;
+        column.pszText = text.data();
+        column.cx = Clamped(width, 0, 4096);
+        SendMessageW(window, LVM_INSERTCOLUMNW, index++, reinterpret_cast<LPARAM>(&column));
+    };
+    if (control.Kind == TSceneKind::Grid) {
+        SendMessageW(window, LVM_SETEXTENDEDLISTVIEWSTYLE, LVS_EX_GRIDLINES, LVS_EX_GRIDLINES);
+        const int columns = Clamped(IntegerOfSource(control, "ColCount", 5), 0, MaxColumns);
+        const int width = IntegerOfSource(control, "DefaultColWidth", 64);
+        for (int i = 0; i < columns; ++i)
+            addColumn({}, width);
+        return;
+    }
+    for (const TPreviewProperties& column : ItemsOf(control.Source, "Columns")) {
+        if (static_cast<std::size_t>(index) == MaxColumns)
+            break;
+        addColumn(StringOf(column, "Caption"), IntegerIn(column, "Width", 50));
+    }
+    for (const std::string& item : control.Items) {
+        std::wstring text = Wide(item);
+        LVITEMW row = {};
+        row.mask = LVIF_TEXT;
+        row.iItem = INT_MAX;
+        row.pszText = text.data();
+        SendMessageW(window, LVM_INSERTITEMW, 0, reinterpret_cast<LPARAM>(&row));
+    }
+}
+
+void TWin32PreviewWindow::TState::FillStatusBar(HWND window, const TSceneControl& control) {
+    const std::vector<TPreviewProperties>& panels = ItemsOf(control.Source, "Panels");
+    if (BooleanOfSource(control, "SimplePanel", false) || panels.empty()) {
+        SendMessageW(window, SB_SIMPLE, TRUE, 0);
+        const std::string simple =
+            control.Source ? StringOf(control.Source->Properties, "SimpleText") : std::string();
+        SendMessageW(
+            window, SB_SETTEXTW, SB_SIMPLEID,
+            reinterpret_cast<LPARAM>(Wide(simple.empty() ? control.Text : simple).c_str()));
+        return;
+    }
+    const std::size_t count = std::min(panels.size(), MaxStatusPanels);
+    std::vector<int> edges(count);
+    int right = 0;
+    for (std::size_t i = 0; i < count; ++i) {
+        right = Clamped(std::int64_t{right} + IntegerIn(panels[i], "Width", 50), 0, 65535);
+        edges[i] = i + 1 == count ? -1 : right;
+    }
+    SendMessageW(window, SB_SETPARTS, count, reinterpret_cast<LPARAM>(edges.data()));
+    for (std::size_t i = 0; i < count; ++i)
+        SendMessageW(window, SB_SETTEXTW, i,
+                     reinterpret_cast<LPARAM>(Wide(StringOf(panels[i], "Text")).c_str()));
+}
+
+void TWin32PreviewWindow::TState::FillPicture(HWND window, const TSceneControl& control) {
+    TWin32Picture picture = ReadWin32Picture(control.Picture, Budget);
+    if (!picture)
+        return;
+    const bool stretch = BooleanOfSource(control, "Stretch", false);
+    if (picture.Bitmap() && stretch && control.Bounds.Width > 0 && control.Bounds.Height > 0 &&
+        Budget.TakePicture(std::int64_t{control.Bounds.Width} * control.Bounds.Height)) {
+        const HANDLE stretched = CopyImage(picture.Bitmap(), IMAGE_BITMAP, control.Bounds.Width,
+                                           control.Bounds.Height, LR_CREATEDIBSECTION);
+        if (stretched)
+            picture = TWin32Picture(static_cast<HBITMAP>(stretched), nullptr, control.Bounds.Width,
+                                    control.Bounds.Height);
+    }
+    const bool icon = picture.Icon() != nullptr;
+    SetWindowLongW(window, GWL_STYLE,
+                   GetWindowLongW(window, GWL_STYLE) | (icon ? SS_ICON : SS_BITMAP));
+    SendMessageW(window, STM_SETIMAGE, icon ? IMAGE_ICON : IMAGE_BITMAP,
+                 icon ? reinterpret_cast<LPARAM>(picture.Icon())
+                      : reinterpret_cast<LPARAM>(picture.Bitmap()));
+    // The control sizes itself to its picture; it keeps the scene's bounds.
+    SetWindowPos(window, nullptr, 0, 0, control.Bounds.Width, control.Bounds.Height,
+                 SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    Pictures.push_back(std::move(picture));
+}
+
+void TWin32PreviewWindow::TState::Fill(HWND window, const TSceneControl& control) {
+    switch (control.Kind) {
+    case TSceneKind::CheckBox:
+    case TSceneKind::RadioButton:
+        SendMessageW(window, BM_SETCHECK,
+                     control.State == 2   ? BST_INDETERMINATE
+                     : control.State == 1 ? BST_CHECKED
+                                          : BST_UNCHECKED,
+                     0);
+        break;
+    case TSceneKind::ListBox:
+    case TSceneKind::CheckListBox:
+    case TSceneKind::ComboBox:
+        FillList(window, control);
+        break;
+    case TSceneKind::RadioGroup:
+        FillRadioGroup(window, control);
+        break;
+    case TSceneKind::PageControl:
+    case TSceneKind::TabControl: {
+        int index = 0;
+        for (const std::string& caption : TabTexts(control)) {
+            std::wstring text = Wide(caption);
+            TCITEMW item = {};
+            item.mask = TCIF_TEXT;
+            item.pszText = text.data();
+            SendMessageW(window, TCM_INSERTITEMW, index++, reinterpret_cast<LPARAM>(&item));
+        }
+        if (control.State >= 0)
+            SendMessageW(window, TCM_SETCURSEL, static_cast<WPARAM>(control.State), 0);
+        break;
+    }
+    case TSceneKind::ListView:
+    case TSceneKind::Grid:
+        FillColumns(window, control);
+        break;
+    case TSceneKind::TreeView:
+        for (const std::string& item : control.Items) {
+            std::wstring text = Wide(item);
+            TVINSERTSTRUCTW insert = {};
+            insert.hParent = TVI_ROOT;
+            insert.hInsertAfter = TVI_LAST;
+            insert.item.mask = TVIF_TEXT;
+            insert.item.pszText = text.data();
+            SendMessageW(window, TVM_INSERTITEMW, 0, reinterpret_cast<LPARAM>(&insert));
+        }
+        break;
+    case TSceneKind::ProgressBar:
+        SendMessageW(window, PBM_SETRANGE32, IntegerOfSource(control, "Min", 0),
+                     IntegerOfSource(control, "Max", 100));
+        SendMessageW(window, PBM_SETPOS, static_cast<WPARAM>(control.State), 0);
+        break;
+    case TSceneKind::TrackBar:
+        SendMessageW(window, TBM_SETRANGEMIN, FALSE, IntegerOfSource(control, "Min", 0));
+        SendMessageW(window, TBM_SETRANGEMAX, FALSE, IntegerOfSource(control, "Max", 10));
+        SendMessageW(
+            window, TBM_SETTICFREQ,
+            static_cast<WPARAM>(Clamped(IntegerOfSource(control, "Frequency", 1), 1, 1 << 30)), 0);
+        SendMessageW(window, TBM_SETPOS, TRUE, control.State);
+        break;
+    case TSceneKind::UpDown:
+        SendMessageW(window, UDM_SETRANGE32, IntegerOfSource(control, "Min", 0),
+                     IntegerOfSource(control, "Max", 100));
+        SendMessageW(window, UDM_SETPOS32, 0, control.State);
+        break;
+    case TSceneKind::StatusBar:
+        FillStatusBar(window, control);
+        break;
+    case TSceneKind::ToolBar:
+        SendMessageW(window, TB_BUTTONSTRUCTSIZE, sizeof(TBBUTTON), 0);
+        break;
+    case TSceneKind::Image:
+    case TSceneKind::BitBtn:
+    case TSceneKind::SpeedButton:
+        if (control.Kind == TSceneKind::Image && !control.Picture.empty())
+            FillPicture(window, control);
+        break;
+    default:
+        break;
+    }
+}
+
+TWin32PreviewWindow::TWin32PreviewWindow(std::unique_ptr<TWin32PreviewForm> form, HWND__* owner)
+    : FState(std::make_unique<TState>()) {
+    InitControls();
+    RegisterClasses();
+    FState->Form = std::move(form);
+    FState->Self = this;
+    FState->MakeFrame(owner);
+    FState->MakeControls();
+}
+
+TWin32PreviewWindow::~TWin32PreviewWindow() = default;
+
+void TWin32PreviewWindow::Show() {
+    ShowWindow(FState->Frame, SW_SHOWNORMAL);
+    UpdateWindow(FState->Frame);
+}
+
+HWND__* TWin32PreviewWindow::Window() const noexcept {
+    return FState->Frame;
+}
+
+HWND__* TWin32PreviewWindow::ClientWindow() const noexcept {
+    return FState->Client;
+}
+
+const TScene& TWin32PreviewWindow::Scene() const noexcept {
+    return FState->Form->Scene;
+}
+
+int SceneControlOfWindow(HWND__* window) noexcept {
+    return static_cast<int>(reinterpret_cast<INT_PTR>(GetPropW(window, ControlProperty))) - 1;
+}
+
+} // namespace vorlith
+
+namespace vorlith {
+
+namespace {
+
+// Draws a window's edges and client area, then its visible children from the bottom of their
+// order up, into dc at the window's place (x, y) in the picture: a window is drawn by its own
+// painting, asked to paint into the picture, whether or not it is on a screen.
+void PrintWindowTree(HWND window, HDC dc, int x, int y) {
+    RECT outer;
+    GetWindowRect(window, &outer);
+    POINT client = {0, 0};
+    ClientToScreen(window, &client);
+    RECT inner;
+    GetClientRect(window, &inner);
+    const int clientX = x + client.x - outer.left;
+    const int clientY = y + client.y - outer.top;
+
+    const int saved = SaveDC(dc);
+    RECT edge = {x, y, x + outer.right - outer.left, y + outer.bottom - outer.top};
+    const LONG exStyle = GetWindowLongW(window, GWL_EXSTYLE);
+    if (exStyle & WS_EX_CLIENTEDGE)
+        DrawEdge(dc, &edge, EDGE_SUNKEN, BF_RECT | BF_ADJUST);
+    if (exStyle & WS_EX_STATICEDGE)
+        DrawEdge(dc, &edge, BDR_SUNKENOUTER, BF_RECT | BF_ADJUST);
+    if (GetWindowLongW(window, GWL_STYLE) & WS_BORDER)
+        FrameRect(dc, &edge, GetSysColorBrush(COLOR_WINDOWFRAME));
+    SetViewportOrgEx(dc, clientX, clientY, nullptr);
+    IntersectClipRect(dc, 0, 0, inner.right, inner.bottom);
+    SendMessageW(window, WM_ERASEBKGND, reinterpret_cast<WPARAM>(dc), 0);
+    SendMessageW(window, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(dc), PRF_CLIENT | PRF_ERASEBKGND);
+    SetViewportOrgEx(dc, 0, 0, nullptr);
+    for (HWND child = GetWindow(GetWindow(window, GW_CHILD), GW_HWNDLAST); child;
+         child = GetWindow(child, GW_HWNDPREV)) {
+        if (!(GetWindowLongW(child, GWL_STYLE) & WS_VISIBLE))
+            continue;
+        RECT at;
+        GetWindowRect(child, &at);
+        PrintWindowTree(child, dc, clientX + at.left - client.x, clientY + at.top - client.y);
+    }
+    RestoreDC(dc, saved);
+}
+
+// The frame of a top-level window as the system draws it: its edges, its caption with the
+// window's icon, title and buttons, and its menu bar.
+void PrintFrame(HWND window, HDC dc) {
+    RECT outer;
+    GetWindowRect(window, &outer);
+    POINT client = {0, 0};
+    ClientToScreen(window, &client);
+    RECT all = {0, 0, outer.right - outer.left, outer.bottom - outer.top};
+    FillRect(dc, &all, GetSysColorBrush(COLOR_BTNFACE));
+    const LONG style = GetWindowLongW(window, GWL_STYLE);
+    const LONG exStyle = GetWindowLongW(window, GWL_EXSTYLE);
+    if (style & (WS_BORDER | WS_THICKFRAME))
+        DrawEdge(dc, &all, EDGE_RAISED, BF_RECT);
+    const int border = client.x - outer.left;
+    int top = border;
+    if ((style & WS_CAPTION) == WS_CAPTION) {
+        const bool tool = (exStyle & WS_EX_TOOLWINDOW) != 0;
+        const int height = GetSystemMetrics(tool ? SM_CYSMCAPTION : SM_CYCAPTION) - 1;
+        RECT caption = {border, top, all.right - border, top + height};
+        DrawCaption(window, dc, &caption,
+                    DC_ACTIVE | DC_TEXT | DC_GRADIENT | (tool ? DC_SMALLCAP : DC_ICON));
+        if (style & WS_SYSMENU) {
+            const int side = height - 4;
+            RECT button = {caption.right - 2 - side, caption.top + 2, caption.right - 2,
+                           caption.top + 2 + side};
+            const UINT buttons[] = {DFCS_CAPTIONCLOSE,
+                                    (style & WS_MAXIMIZEBOX) ? DFCS_CAPTIONMAX : 0u,
+                                    (style & WS_MINIMIZEBOX) ? DFCS_CAPTIONMIN : 0u,
+                                    (exStyle & WS_EX_CONTEXTHELP) ? DFCS_CAPTIONHELP : 0u};
+            for (const UINT kind : buttons) {
+                if (!kind && &kind != &buttons[0])
+                    continue;
+                DrawFrameControl(dc, &button, DFC_CAPTION, kind);
+                OffsetRect(&button, -(side + (kind == DFCS_CAPTIONCLOSE ? 2 : 0)), 0);
+            }
+        }
+        top += height + 1;
+    }
+    if (const HMENU menu = GetMenu(window)) {
+        RECT bar = {border, top, all.right - border, client.y - outer.top};
+        DrawMenuBarTemp(window, dc, &bar, menu, nullptr);
+    }
+}
+
+} // namespace
+
+std::vector<std::uint8_t> TWin32PreviewWindow::Picture(const char* format) const {
+    RECT window;
+    GetWindowRect(FState->Frame, &window);
+    const int width = window.right - window.left;
+    const int height = window.bottom - window.top;
+    BITMAPINFO info = {};
+    info.bmiHeader.biSize = sizeof info.bmiHeader;
+    info.bmiHeader.biWidth = width;
+    info.bmiHeader.biHeight = -height;
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    info.bmiHeader.biCompression = BI_RGB;
+    void* bits = nullptr;
+    const HBITMAP bitmap = CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    if (!bitmap)
+        return {};
+    const HDC dc = CreateCompatibleDC(nullptr);
+    const HGDIOBJ old = SelectObject(dc, bitmap);
+    PrintFrame(FState->Frame, dc);
+    POINT client = {0, 0};
+    ClientToScreen(FState->Frame, &client);
+    for (HWND child = GetWindow(GetWindow(FState->Frame, GW_CHILD), GW_HWNDLAST); child;
+         child = GetWindow(child, GW_HWNDPREV)) {
+        RECT at;
+        GetWindowRect(child, &at);
+        PrintWindowTree(child, dc, at.left - window.left, at.top - window.top);
+    }
+    (void)client;
+    SelectObject(dc, old);
+    DeleteDC(dc);
+    std::vector<std::uint8_t> file = EncodeWithImaging(bitmap, format);
+    DeleteObject(bitmap);
+    return file;
+}
+
+const char* Win32PictureFormat(const std::string& extension) noexcept {
+    static constexpr std::pair<const char*, const char*> Formats[] = {
+        {"png", "png"}, {"bmp", "bmp"},  {"jpg", "jpeg"}, {"jpeg", "jpeg"},
+        {"gif", "gif"}, {"tif", "tiff"}, {"tiff", "tiff"}};
+    for (const auto& [name, format] : Formats)
+        if (extension == name)
+            return format;
+    return nullptr;
+}
+
+} // namespace vorlith

@@ -1,0 +1,21 @@
+// The preview of forms in the Windows program: from the main window's names list, and alone from
+// the command line.
+#pragma once
+
+#include "vorlith/CommandLine.h"
+
+namespace vorlith {
+
+class TMainForm;
+
+// Lets the main window preview the selected form in a window of its own, which closes with it.
+void EnableWin32FormPreview(TMainForm& form);
+
+// vorlith --preview FILE NAME [--output FILE]: shows the preview and runs until it is closed, or,
+// without showing a window, draws it into the picture file (PNG, or the format that its
+// extension names), or writes its scene as JSON where the file name ends in ".json". A failure is
+// told on standard error; returns the exit status, 1 after a failure, 2 for a format that cannot
+// be written.
+int RunWin32PreviewCommand(const CommandLine& commandLine);
+
+} // namespace vorlith

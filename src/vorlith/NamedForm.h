@@ -1,0 +1,29 @@
+// The form that the program's command line names, and how the program tells that a command
+// failed: the same words from the Linux and the Windows program.
+#pragma once
+
+#include "resources/ResourceModule.h"
+#include "vorlith/CommandLine.h"
+
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <string>
+
+namespace vorlith {
+
+// The form that a command line names by its file and form name: the module that holds it and
+// its form stream. Where the file cannot be opened or holds no form of that name, there is no
+// module and Failure is the line that standard error tells (without "vorlith: ").
+struct TNamedForm {
+    std::unique_ptr<ResourceModule> Module;
+    std::span<const std::uint8_t> Stream;
+    std::string Failure;
+};
+TNamedForm LoadNamedForm(const CommandLine& commandLine);
+
+// Tells on standard error why the command failed ("vorlith: " and message) and returns its exit
+// status, 1.
+int Fail(const std::string& message);
+
+} // namespace vorlith
