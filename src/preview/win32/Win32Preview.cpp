@@ -898,6 +898,11 @@ HWND TWin32PreviewWindow::TState::MakeControl(std::size_t index) {
     SendMessageW(window, WM_SETFONT, reinterpret_cast<WPARAM>(Fonts.Of(control.Font)), FALSE);
     if (!control.Outline)
         Fill(window, control);
+    // Some controls size themselves when they are made (an up-down control without its edit);
+    // each keeps the scene's bounds.
+    if (control.Kind != TSceneKind::ComboBox || control.Outline)
+        SetWindowPos(window, nullptr, 0, 0, at.Width, at.Height,
+                     SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
     TInert& inert = MakeInert(window);
     inert.OwnColor = control.OwnColor;
     inert.OwnTextColor = control.OwnTextColor;
@@ -928,10 +933,14 @@ void TWin32PreviewWindow::TState::FillList(HWND window, const TSceneControl& con
     // The field as high as the scene's bounds: the system sizes it to its font.
     RECT closed;
     GetWindowRect(window, &closed);
-    const LRESULT field = SendMessageW(window, CB_GETITEMHEIGHT, static_cast<WPARAM>(-1), 0);
-    const LONG change = control.Bounds.Height - (closed.bottom - closed.top);
-    if (field != CB_ERR && change != 0 && field + change > 0)
+    for (int tries = 0; tries < 4; ++tries) {
+        GetWindowRect(window, &closed);
+        const LRESULT field = SendMessageW(window, CB_GETITEMHEIGHT, static_cast<WPARAM>(-1), 0);
+        const LONG change = control.Bounds.Height - (closed.bottom - closed.top);
+        if (field == CB_ERR || change == 0 || field + change <= 0)
+            break;
         SendMessageW(window, CB_SETITEMHEIGHT, static_cast<WPARAM>(-1), field + change);
+    }
 }
 
 void TWin32PreviewWindow::TState::FillRadioGroup(HWND window, const TSceneControl& control) {

@@ -1,0 +1,482 @@
+// The preview drawn with the system's own controls, read back from the windows it made: their
+// classes, places and what they show, for the sample's settings window, for scenes of every kind
+// and for hostile layouts.
+
+#include "../../tools/sample-stream/SampleForms.h"
+#include "preview/win32/Win32Imaging.h"
+#include "preview/win32/Win32Pictures.h"
+#include "preview/win32/Win32Preview.h"
+#include "writers/FormStreamWriter.h"
+
+#include <algorithm>
+#include <array>
+#include <climits>
+#include <cstdlib>
+#include <cstring>
+#include <functional>
+#include <gtest/gtest.h>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+// clang-format off
+#include <windows.h>
+#include <commctrl.h>
+// clang-format on
+
+namespace vorlith {
+namespace {
+
+using test::FormStreamWriter;
+
+std::unique_ptr<TWin32PreviewWindow> PreviewOf(const std::vector<std::uint8_t>& stream) {
+    return std::make_unique<TWin32PreviewWindow>(ReadWin32PreviewForm(stream));
+}
+
+// A form of 400 x 300 pixels whose children and own properties the caller writes.
+std::vector<std::uint8_t> FormWith(const std::function<void(FormStreamWriter&)>& children,
+                                   const std::function<void(FormStreamWriter&)>& properties = {}) {
+    FormStreamWriter w;
+    w.Signature().Object("TTestForm", "TestForm");
+    w.Property("Caption").Str("Test").Property("ClientWidth").Int(400);
+    w.Property("ClientHeight").Int(300);
+    if (properties)
+        properties(w);
+    w.EndList();
+    children(w);
+    w.EndList();
+    return w.Bytes();
+}
+
+std::vector<std::uint8_t> SettingsForm() {
+    FormStreamWriter w;
+    sample::WriteKinds(w);
+    return w.Bytes();
+}
+
+std::string ClassOf(HWND window) {
+    char name[64] = {};
+    GetClassNameA(window, name, sizeof name);
+    return name;
+}
+
+std::wstring TextOf(HWND window) {
+    wchar_t text[512] = {};
+    GetWindowTextW(window, text, 512);
+    return text;
+}
+
+// Bounds as [x, y, width, height].
+using TPlace = std::array<int, 4>;
+TPlace PlaceOf(const TBounds& b) {
+    return {b.Left, b.Top, b.Width, b.Height};
+}
+
+// The place of a window in the form's client area.
+TPlace PlaceOf(HWND window, HWND client) {
+    RECT at;
+    GetWindowRect(window, &at);
+    MapWindowPoints(nullptr, client, reinterpret_cast<POINT*>(&at), 2);
+    return {at.left, at.top, at.right - at.left, at.bottom - at.top};
+}
+
+BOOL CALLBACK CollectControlWindow(HWND window, LPARAM context) {
+    if (const int index = SceneControlOfWindow(window); index >= 0)
+        reinterpret_cast<std::multimap<int, HWND>*>(context)->emplace(index, window);
+    return TRUE;
+}
+
+// The windows that draw the scene's controls, by the control each draws.
+std::multimap<int, HWND> ControlWindows(const TWin32PreviewWindow& preview) {
+    std::multimap<int, HWND> found;
+    EnumChildWindows(preview.ClientWindow(), CollectControlWindow,
+                     reinterpret_cast<LPARAM>(&found));
+    return found;
+}
+
+// Every control of the scene has one window, at the scene's bounds in the form's client area;
+// a combo box is as high as the system makes its field for its font, near the scene's height.
+void ExpectEveryControlAtItsBounds(const TWin32PreviewWindow& preview) {
+    const TScene& scene = preview.Scene();
+    const std::multimap<int, HWND> windows = ControlWindows(preview);
+    ASSERT_EQ(windows.size(), scene.Controls.size());
+    for (std::size_t i = 0; i < scene.Controls.size(); ++i) {
+        ASSERT_EQ(windows.count(static_cast<int>(i)), 1u) << i;
+        const TSceneControl& control = scene.Controls[i];
+        TPlace place = PlaceOf(windows.find(static_cast<int>(i))->second, preview.ClientWindow());
+        if (control.Kind == TSceneKind::ComboBox && std::abs(place[3] - control.Bounds.Height) <= 4)
+            place[3] = control.Bounds.Height;
+        EXPECT_EQ(place, PlaceOf(control.Bounds))
+            << (control.Source ? control.Source->Name : std::string()) << " ("
+            << SceneKindName(control.Kind) << ")";
+    }
+}
+
+int Depth(HWND window) {
+    int depth = 0;
+    while ((window = GetParent(window)) != nullptr)
+        ++depth;
+    return depth;
+}
+
+TEST(PreviewWindow, SettingsFormHasItsClientSizeAndEveryComponentAtTheScenesBounds) {
+    const auto preview = PreviewOf(SettingsForm());
+    const TScene& scene = preview->Scene();
+    ASSERT_EQ(scene.ClientWidth, 760);
+    ASSERT_EQ(scene.ClientHeight, 440);
+    ASSERT_GT(scene.Controls.size(), 40u);
+    EXPECT_EQ(TextOf(preview->Window()), L"Sample settings");
+    RECT client;
+    GetClientRect(preview->ClientWindow(), &client);
+    EXPECT_EQ(client.right, 760);
+    EXPECT_EQ(client.bottom, 440);
+    // The frame holds the form's client area and, below it, the status line.
+    RECT frame;
+    GetClientRect(preview->Window(), &frame);
+    EXPECT_EQ(frame.right, 760);
+    EXPECT_GT(frame.bottom, 440);
+    EXPECT_TRUE(GetMenu(preview->Window()));
+    ExpectEveryControlAtItsBounds(*preview);
+}
+
+TEST(PreviewWindow, HostileSizesPlacesNestingAndCountsAreClampedAsTheSceneClampsThem) {
+    const auto hostile = PreviewOf(FormWith(
+        [](FormStreamWriter& w) {
+            w.Object("TImage", "Far").Property("Left").Int32Value(INT32_MIN);
+            w.Property("Top").Int32Value(INT32_MAX).Property("Width").Int32Value(INT32_MAX);
+            w.Property("Height").Int32Value(-5).EndList().EndList();
+            w.Object("TStringGrid", "Grid").Property("ColCount").Int32Value(INT32_MAX);
+            w.Property("RowCount").Int32Value(INT32_MAX).Property("DefaultColWidth").Int(0);
+            w.Property("Width").Int(100000).Property("Height").Int(100000).EndList().EndList();
+            w.Object("TLabel", "Huge").Property("Font.Height").Int32Value(INT32_MIN);
+            w.Property("Caption").Str("x").EndList().EndList();
+        },
+        [](FormStreamWriter& w) {
+            w.Property("ClientWidth").Int(100000).Property("ClientHeight").Int32Value(-100000);
+        }));
+    RECT client;
+    GetClientRect(hostile->ClientWindow(), &client);
+    EXPECT_EQ(client.right, hostile->Scene().ClientWidth);
+    EXPECT_EQ(client.bottom, hostile->Scene().ClientHeight);
+    EXPECT_LE(client.right, 4096);
+    EXPECT_GE(client.bottom, 1);
+    ExpectEveryControlAtItsBounds(*hostile);
+
+    const auto nested = PreviewOf(FormWith([](FormStreamWriter& w) {
+        for (int group = 0; group < 20; ++group) {
+            w.Object("TRadioGroup", "G").Property("Items.Strings").BeginList();
+            for (int i = 0; i < 256; ++i)
+                w.Str("x");
+            w.EndList().EndList().EndList();
+        }
+        for (int i = 0; i < 150; ++i) // panels inside each other, each a little further in
+            w.Object("TPanel", "P").Property("Left").Int(1).Property("Top").Int(1).EndList();
+        for (int i = 0; i < 150; ++i)
+            w.EndList();
+    }));
+    ExpectEveryControlAtItsBounds(*nested);
+    int deepest = 0;
+    for (const auto& [index, window] : ControlWindows(*nested))
+        deepest = std::max(deepest, Depth(window));
+    EXPECT_LE(deepest, 26); // the frame, the client area and at most 24 controls deep
+
+    const auto many = PreviewOf(FormWith([](FormStreamWriter& w) {
+        for (int i = 0; i < MaxPreviewObjects + 5; ++i)
+            w.Object("TButton", "B").Property("Left").Int(i % 300).EndList().EndList();
+    }));
+    EXPECT_EQ(many->Scene().Controls.size(), static_cast<std::size_t>(MaxPreviewObjects));
+    ExpectEveryControlAtItsBounds(*many);
+}
+
+// A scene of one control of the kind, made by hand, and its preview.
+std::unique_ptr<TWin32PreviewWindow> PreviewOfControl(TSceneControl control) {
+    auto form = std::make_unique<TWin32PreviewForm>();
+    form->Scene.Caption = "Kinds";
+    form->Scene.ClientWidth = 300;
+    form->Scene.ClientHeight = 200;
+    form->Scene.BorderStyle = bsSingle;
+    control.Bounds = control.Own = {10, 20, 150, 60};
+    form->Scene.Controls.push_back(std::move(control));
+    return std::make_unique<TWin32PreviewWindow>(std::move(form));
+}
+
+HWND OnlyControl(const TWin32PreviewWindow& preview) {
+    const std::multimap<int, HWND> windows = ControlWindows(preview);
+    return windows.size() == 1 ? windows.begin()->second : nullptr;
+}
+
+TEST(PreviewWindow, EachKindIsTheSystemsControlShowingWhatTheSceneHolds) {
+    struct Case {
+        TSceneKind Kind;
+        const char* Class;
+        std::vector<std::string> Items;
+        int State;
+        std::function<void(HWND)> Check;
+    };
+    const std::vector<std::string> three = {"One", "Two", "Three"};
+    const Case cases[] = {
+        {TSceneKind::Label, "Static", {}, 0, [](HWND w) { EXPECT_EQ(TextOf(w), L"Caption é"); }},
+        {TSceneKind::Button,
+         "Button",
+         {},
+         0,
+         [](HWND w) {
+             EXPECT_EQ(GetWindowLongW(w, GWL_STYLE) & BS_TYPEMASK, BS_PUSHBUTTON);
+             EXPECT_EQ(TextOf(w), L"Caption é");
+         }},
+        {TSceneKind::CheckBox,
+         "Button",
+         {},
+         1,
+         [](HWND w) { EXPECT_EQ(SendMessageW(w, BM_GETCHECK, 0, 0), BST_CHECKED); }},
+        {TSceneKind::CheckBox,
+         "Button",
+         {},
+         2,
+         [](HWND w) { EXPECT_EQ(SendMessageW(w, BM_GETCHECK, 0, 0), BST_INDETERMINATE); }},
+        {TSceneKind::RadioButton,
+         "Button",
+         {},
+         0,
+         [](HWND w) { EXPECT_EQ(GetWindowLongW(w, GWL_STYLE) & BS_TYPEMASK, BS_RADIOBUTTON); }},
+        {TSceneKind::GroupBox,
+         "Button",
+         {},
+         0,
+         [](HWND w) { EXPECT_EQ(GetWindowLongW(w, GWL_STYLE) & BS_TYPEMASK, BS_GROUPBOX); }},
+        {TSceneKind::RadioGroup, "Button", three, 1,
+         [](HWND w) {
+             std::vector<LRESULT> checks;
+             for (HWND b = GetWindow(w, GW_CHILD); b; b = GetWindow(b, GW_HWNDNEXT))
+                 checks.push_back(SendMessageW(b, BM_GETCHECK, 0, 0));
+             EXPECT_EQ(checks.size(), 3u);
+             EXPECT_EQ(std::count(checks.begin(), checks.end(), BST_CHECKED), 1);
+         }},
+        {TSceneKind::Edit, "Edit", {}, 0, [](HWND w) { EXPECT_EQ(TextOf(w), L"Caption é"); }},
+        {TSceneKind::Memo, "Edit", three, 0,
+         [](HWND w) { EXPECT_EQ(TextOf(w), L"One\r\nTwo\r\nThree"); }},
+        {TSceneKind::ListBox, "ListBox", three, 0,
+         [](HWND w) { EXPECT_EQ(SendMessageW(w, LB_GETCOUNT, 0, 0), 3); }},
+        {TSceneKind::ComboBox, "ComboBox", three, 2,
+         [](HWND w) {
+             EXPECT_EQ(SendMessageW(w, CB_GETCOUNT, 0, 0), 3);
+             EXPECT_EQ(SendMessageW(w, CB_GETCURSEL, 0, 0), 2);
+         }},
+        {TSceneKind::TabControl, "SysTabControl32", three, 1,
+         [](HWND w) {
+             EXPECT_EQ(SendMessageW(w, TCM_GETITEMCOUNT, 0, 0), 3);
+             EXPECT_EQ(SendMessageW(w, TCM_GETCURSEL, 0, 0), 1);
+         }},
+        {TSceneKind::ListView, "SysListView32", three, 0,
+         [](HWND w) { EXPECT_EQ(SendMessageW(w, LVM_GETITEMCOUNT, 0, 0), 3); }},
+        {TSceneKind::TreeView, "SysTreeView32", three, 0,
+         [](HWND w) { EXPECT_EQ(SendMessageW(w, TVM_GETCOUNT, 0, 0), 3); }},
+        {TSceneKind::ProgressBar,
+         "msctls_progress32",
+         {},
+         40,
+         [](HWND w) { EXPECT_EQ(SendMessageW(w, PBM_GETPOS, 0, 0), 40); }},
+        {TSceneKind::TrackBar,
+         "msctls_trackbar32",
+         {},
+         3,
+         [](HWND w) { EXPECT_EQ(SendMessageW(w, TBM_GETPOS, 0, 0), 3); }},
+        {TSceneKind::UpDown,
+         "msctls_updown32",
+         {},
+         7,
+         [](HWND w) { EXPECT_EQ(SendMessageW(w, UDM_GETPOS32, 0, 0), 7); }},
+        {TSceneKind::StatusBar,
+         "msctls_statusbar32",
+         {},
+         0,
+         [](HWND w) {
+             wchar_t text[64] = {};
+             EXPECT_EQ(SendMessageW(w, SB_GETPARTS, 0, 0), 1);
+             SendMessageW(w, SB_GETTEXTW, 0, reinterpret_cast<LPARAM>(text));
+             EXPECT_STREQ(text, L"Caption é");
+         }},
+        {TSceneKind::ToolBar, "ToolbarWindow32", {}, 0, {}},
+        {TSceneKind::Panel, "Static", {}, 0, [](HWND w) { EXPECT_EQ(TextOf(w), L"Caption é"); }},
+        {TSceneKind::Frame, "Static", {}, 0, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(SceneKindName(c.Kind)) + " " + std::to_string(c.State));
+        TSceneControl control;
+        control.Kind = c.Kind;
+        control.Text = "Caption \xC3\xA9";
+        control.Items = c.Items;
+        control.State = c.State;
+        const auto preview = PreviewOfControl(control);
+        const HWND window = OnlyControl(*preview);
+        ASSERT_TRUE(window);
+        EXPECT_EQ(ClassOf(window), c.Class);
+        if (c.Kind != TSceneKind::ComboBox) {
+            EXPECT_EQ(PlaceOf(window, preview->ClientWindow()), (TPlace{10, 20, 150, 60}));
+        }
+        if (c.Check)
+            c.Check(window);
+    }
+}
+
+TEST(PreviewWindow, ControlsTakeNoInputAndTheFormsMenuIsItsOwn) {
+    const auto preview = PreviewOf(FormWith(
+        [](FormStreamWriter& w) {
+            w.Object("TEdit", "Edit1").Property("Left").Int(10).Property("Top").Int(10);
+            w.Property("Width").Int(100).Property("Height").Int(21);
+            w.Property("Text").Str("kept").EndList().EndList();
+            w.Object("TMainMenu", "Menu1").EndList();
+            w.Object("TMenuItem", "FileMenu").Property("Caption").Str("&File").EndList();
+            w.Object("TMenuItem", "Open").Property("Caption").Str("&Open").EndList().EndList();
+            w.Object("TMenuItem", "Line").Property("Caption").Str("-").EndList().EndList();
+            w.EndList();
+            w.EndList();
+        },
+        [](FormStreamWriter& w) { w.Property("Menu").Identifier("Menu1"); }));
+    preview->Show();
+    const HWND edit = OnlyControl(*preview);
+    ASSERT_TRUE(edit);
+    // A click goes through the control to the form, and no key reaches it.
+    RECT at;
+    GetWindowRect(edit, &at);
+    EXPECT_EQ(WindowFromPoint({(at.left + at.right) / 2, (at.top + at.bottom) / 2}),
+              preview->ClientWindow());
+    SendMessageW(edit, WM_CHAR, 'x', 0);
+    SendMessageW(edit, WM_KEYDOWN, VK_DELETE, 0);
+    EXPECT_EQ(TextOf(edit), L"kept");
+
+    const HMENU bar = GetMenu(preview->Window());
+    ASSERT_TRUE(bar);
+    wchar_t text[64] = {};
+    GetMenuStringW(bar, 0, text, 64, MF_BYPOSITION);
+    EXPECT_STREQ(text, L"&File");
+    const HMENU file = GetSubMenu(bar, 0);
+    ASSERT_EQ(GetMenuItemCount(file), 2);
+    GetMenuStringW(file, 0, text, 64, MF_BYPOSITION);
+    EXPECT_STREQ(text, L"&Open");
+    EXPECT_EQ(GetMenuState(file, 1, MF_BYPOSITION) & MF_SEPARATOR, static_cast<UINT>(MF_SEPARATOR));
+}
+
+// A 2 x 2 bitmap of 24 bits a pixel, bottom row first: red, green; blue, white.
+std::vector<std::uint8_t> SmallBitmap() {
+    FormStreamWriter w;
+    w.Raw("BM").Le(70, 4).Le(0, 4).Le(54, 4);                  // file header
+    w.Le(40, 4).Le(2, 4).Le(2, 4).Le(1, 2).Le(24, 2).Le(0, 4); // information header
+    w.Le(16, 4).Le(0, 4).Le(0, 4).Le(0, 4).Le(0, 4);
+    w.Bytes({0, 0, 255, 0, 255, 0, 0, 0}).Bytes({255, 0, 0, 255, 255, 255, 0, 0}); // rows
+    return w.Bytes();
+}
+
+// A 16 x 16 icon of 32-bit pixels, all of one colour.
+std::vector<std::uint8_t> SmallIcon() {
+    FormStreamWriter w;
+    w.Le(0, 2).Le(1, 2).Le(1, 2);                                               // directory
+    w.Bytes({16, 16, 0, 0}).Le(1, 2).Le(32, 2).Le(40 + 1024 + 64, 4).Le(22, 4); // entry
+    w.Le(40, 4).Le(16, 4).Le(32, 4).Le(1, 2).Le(32, 2).Le(0, 4); // header: twice the height
+    w.Le(0, 4).Le(0, 4).Le(0, 4).Le(0, 4).Le(0, 4);
+    for (int i = 0; i < 256; ++i)
+        w.Bytes({0x20, 0x40, 0x80, 0xFF});
+    for (int i = 0; i < 16; ++i)
+        w.Le(0, 4); // the mask
+    return w.Bytes();
+}
+
+// A 3 x 1 picture in the format, written by the imaging component.
+std::vector<std::uint8_t> Encoded(const char* format) {
+    const HDC screen = GetDC(nullptr);
+    const HBITMAP bitmap = CreateCompatibleBitmap(screen, 3, 1);
+    ReleaseDC(nullptr, screen);
+    std::vector<std::uint8_t> file = EncodeWithImaging(bitmap, format);
+    DeleteObject(bitmap);
+    return file;
+}
+
+TEST(PreviewWindow, PicturesAreDecodedFromTheirBytesOrLeftEmpty) {
+    const std::vector<std::uint8_t> bitmap = SmallBitmap();
+    std::vector<std::uint8_t> lyingHeight = bitmap;
+    lyingHeight[22] = 0x00;
+    lyingHeight[24] = 0x10; // 2 x 1,048,578 pixels in 16 bytes
+    std::vector<std::uint8_t> glyph = {70, 0, 0, 0};
+    glyph.insert(glyph.end(), bitmap.begin(), bitmap.end());
+    std::vector<std::uint8_t> named = {7, 'T', 'B', 'i', 't', 'm', 'a', 'p'};
+    named.insert(named.end(), bitmap.begin(), bitmap.end());
+    std::vector<std::uint8_t> damagedPng = Encoded("png");
+    ASSERT_GT(damagedPng.size(), 40u);
+    damagedPng.resize(40);
+    struct Case {
+        const char* Name;
+        std::vector<std::uint8_t> Bytes;
+        bool Icon;
+        int Width; // 0: left empty
+        int Height;
+    };
+    const Case cases[] = {
+        {"bitmap", bitmap, false, 2, 2},
+        {"glyph", glyph, false, 2, 2},
+        {"behind its class name", named, false, 2, 2},
+        {"icon", SmallIcon(), true, 16, 16},
+        {"png", Encoded("png"), false, 3, 1},
+        {"jpeg", Encoded("jpeg"), false, 3, 1},
+        {"a bitmap whose rows are not there", lyingHeight, false, 0, 0},
+        {"a damaged png", damagedPng, false, 0, 0},
+        {"no picture", {1, 2, 3, 4, 5, 6, 7, 8, 9}, false, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TPreviewBudget budget;
+        const TWin32Picture picture = ReadWin32Picture(c.Bytes, budget);
+        EXPECT_EQ(static_cast<bool>(picture), c.Width > 0);
+        EXPECT_EQ(picture.Icon() != nullptr, c.Icon);
+        EXPECT_EQ(picture.Width(), c.Width);
+        EXPECT_EQ(picture.Height(), c.Height);
+    }
+    // The pixels are the bitmap's, the bottom row first in the file.
+    TPreviewBudget budget;
+    const TWin32Picture picture = ReadWin32Picture(bitmap, budget);
+    const HDC dc = CreateCompatibleDC(nullptr);
+    const HGDIOBJ old = SelectObject(dc, picture.Bitmap());
+    EXPECT_EQ(GetPixel(dc, 0, 0), RGB(0, 0, 255));
+    EXPECT_EQ(GetPixel(dc, 1, 1), RGB(0, 255, 0));
+    SelectObject(dc, old);
+    DeleteDC(dc);
+    // A budget without room leaves a picture empty.
+    TPreviewBudget spent;
+    ASSERT_TRUE(spent.TakePicture(MaxPreviewPicturePixels - 3));
+    EXPECT_FALSE(ReadWin32Picture(bitmap, spent));
+
+    // An image shows its picture at its bounds.
+    TSceneControl image;
+    image.Kind = TSceneKind::Image;
+    image.Picture = glyph;
+    const auto preview = PreviewOfControl(image);
+    const HWND window = OnlyControl(*preview);
+    EXPECT_TRUE(SendMessageW(window, STM_GETIMAGE, IMAGE_BITMAP, 0));
+    EXPECT_EQ(PlaceOf(window, preview->ClientWindow()), (TPlace{10, 20, 150, 60}));
+}
+
+// The width and height that a PNG file's header gives.
+std::pair<int, int> PngSize(const std::vector<std::uint8_t>& png) {
+    if (png.size() < 24 || std::memcmp(png.data() + 12, "IHDR", 4) != 0)
+        return {0, 0};
+    const auto be32 = [&](std::size_t at) {
+        return png[at] << 24 | png[at + 1] << 16 | png[at + 2] << 8 | png[at + 3];
+    };
+    return {be32(16), be32(20)};
+}
+
+TEST(PreviewWindow, ThePictureIsTheWholeWindowDrawnWithoutShowingIt) {
+    const auto preview = PreviewOf(SettingsForm());
+    const std::vector<std::uint8_t> png = preview->Picture("png");
+    RECT window;
+    GetWindowRect(preview->Window(), &window);
+    EXPECT_EQ(PngSize(png), std::make_pair(static_cast<int>(window.right - window.left),
+                                           static_cast<int>(window.bottom - window.top)));
+    EXPECT_GT(window.right - window.left, 760);
+    EXPECT_GT(window.bottom - window.top, 440);
+    EXPECT_FALSE(IsWindowVisible(preview->Window()));
+    EXPECT_TRUE(preview->Picture("no such format").empty());
+}
+
+} // namespace
+} // namespace vorlith
