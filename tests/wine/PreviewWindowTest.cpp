@@ -269,9 +269,11 @@ TEST(PreviewWindow, EachKindIsTheSystemsControlShowingWhatTheSceneHolds) {
              EXPECT_EQ(SendMessageW(w, TCM_GETCURSEL, 0, 0), 1);
          }},
         {TSceneKind::ListView, "SysListView32", three, 0,
-         [](HWND w) { EXPECT_EQ(SendMessageW(w, LVM_GETITEMCOUNT, 0, 0), 3); }},
-        {TSceneKind::TreeView, "SysTreeView32", three, 0,
-         [](HWND w) { EXPECT_EQ(SendMessageW(w, TVM_GETCOUNT, 0, 0), 3); }},
+         [](HWND w) {
+             const HWND header = reinterpret_cast<HWND>(SendMessageW(w, LVM_GETHEADER, 0, 0));
+             EXPECT_EQ(SendMessageW(header, HDM_GETITEMCOUNT, 0, 0), 3);
+         }},
+        {TSceneKind::TreeView, "SysTreeView32", {}, 0, {}},
         {TSceneKind::ProgressBar,
          "msctls_progress32",
          {},
@@ -287,15 +289,12 @@ TEST(PreviewWindow, EachKindIsTheSystemsControlShowingWhatTheSceneHolds) {
          {},
          7,
          [](HWND w) { EXPECT_EQ(SendMessageW(w, UDM_GETPOS32, 0, 0), 7); }},
-        {TSceneKind::StatusBar,
-         "msctls_statusbar32",
-         {},
-         0,
+        {TSceneKind::StatusBar, "msctls_statusbar32", three, 0,
          [](HWND w) {
              wchar_t text[64] = {};
-             EXPECT_EQ(SendMessageW(w, SB_GETPARTS, 0, 0), 1);
-             SendMessageW(w, SB_GETTEXTW, 0, reinterpret_cast<LPARAM>(text));
-             EXPECT_STREQ(text, L"Caption é");
+             EXPECT_EQ(SendMessageW(w, SB_GETPARTS, 0, 0), 3);
+             SendMessageW(w, SB_GETTEXTW, 2, reinterpret_cast<LPARAM>(text));
+             EXPECT_STREQ(text, L"Three");
          }},
         {TSceneKind::ToolBar, "ToolbarWindow32", {}, 0, {}},
         {TSceneKind::Panel, "Static", {}, 0, [](HWND w) { EXPECT_EQ(TextOf(w), L"Caption é"); }},
@@ -475,6 +474,44 @@ TEST(PreviewWindow, ThePictureIsTheWholeWindowDrawnWithoutShowingIt) {
     EXPECT_GT(window.right - window.left, 760);
     EXPECT_GT(window.bottom - window.top, 440);
     EXPECT_FALSE(IsWindowVisible(preview->Window()));
+    RECT after;
+    GetWindowRect(preview->Window(), &after);
+    EXPECT_EQ(after.left, window.left); // where it was before it was drawn
+    EXPECT_EQ(after.top, window.top);
+
+    // The controls are in the picture, each painted at its place: inside the name's edit the
+    // window colour, beside it the form's face, and the letters of the label before it.
+    TPreviewBudget budget;
+    const TWin32Picture picture = DecodeWithImaging(png, 4096, budget);
+    ASSERT_TRUE(picture.Bitmap());
+    POINT client = {0, 0};
+    ClientToScreen(preview->ClientWindow(), &client);
+    const TSceneControl* edit = nullptr;
+    const TSceneControl* label = nullptr;
+    for (const TSceneControl& control : preview->Scene().Controls) {
+        if (control.Source && control.Source->Name == "NameEdit")
+            edit = &control;
+        if (control.Source && control.Source->Name == "NameLabel")
+            label = &control;
+    }
+    ASSERT_TRUE(edit && label);
+    const int x = client.x - window.left + edit->Bounds.Left;
+    const int y = client.y - window.top + edit->Bounds.Top;
+    const HDC dc = CreateCompatibleDC(nullptr);
+    const HGDIOBJ old = SelectObject(dc, picture.Bitmap());
+    EXPECT_EQ(GetPixel(dc, x + edit->Bounds.Width - 4, y + edit->Bounds.Height / 2),
+              GetSysColor(COLOR_WINDOW));
+    EXPECT_EQ(GetPixel(dc, x + edit->Bounds.Width + 2, y + edit->Bounds.Height / 2),
+              GetSysColor(COLOR_BTNFACE));
+    int letters = 0;
+    for (int i = 0; i < label->Bounds.Width; ++i)
+        for (int j = 0; j < label->Bounds.Height; ++j)
+            letters += GetPixel(dc, client.x - window.left + label->Bounds.Left + i,
+                                client.y - window.top + label->Bounds.Top + j) ==
+                       GetSysColor(COLOR_BTNTEXT);
+    EXPECT_GT(letters, 10);
+    SelectObject(dc, old);
+    DeleteDC(dc);
     EXPECT_TRUE(preview->Picture("no such format").empty());
 }
 

@@ -34,8 +34,6 @@ constexpr const wchar_t* InertProperty = L"VorlithInert";
 // Windows nest no deeper than this (the system's own limit is not much more); the controls of
 // deeper layouts are made in the deepest window at their places in the form.
 constexpr int MaxWindowDepth = 24;
-// A radio group makes no more buttons than this.
-constexpr std::size_t MaxRadioButtons = 1000;
 // A status bar has at most this many panels.
 constexpr std::size_t MaxStatusPanels = 256;
 constexpr std::size_t MaxColumns = 256;
@@ -60,19 +58,6 @@ std::string StringOf(const TPreviewProperties& properties, std::string_view name
     return value && value->Kind == TPreviewValue::String ? value->Text : std::string();
 }
 
-int IntegerIn(const TPreviewProperties& properties, std::string_view name, int absent) {
-    const TPreviewValue* value = FindProperty(properties, name);
-    return value && value->Kind == TPreviewValue::Integer ? value->Int : absent;
-}
-
-// The items of a collection property; none where it is no collection.
-const std::vector<TPreviewProperties>& ItemsOf(const TPreviewObject* object,
-                                               std::string_view name) {
-    static const std::vector<TPreviewProperties> none;
-    const TPreviewValue* value = object ? object->Find(name) : nullptr;
-    return value && value->Kind == TPreviewValue::Collection ? value->Items : none;
-}
-
 std::string IdentOfSource(const TSceneControl& control, std::string_view name,
                           std::string_view absent = {}) {
     return control.Source ? IdentOf(*control.Source, name, absent) : std::string(absent);
@@ -86,18 +71,15 @@ bool BooleanOfSource(const TSceneControl& control, std::string_view name, bool a
     return control.Source ? BooleanOf(*control.Source, name, absent) : absent;
 }
 
-// The tabs that a tab control or a page control shows: the captions of the pages, or the
-// control's own tab texts.
+// The tabs that a tab control or a page control shows: the scene's items, or, while the scene
+// is still resolving a page control's pages, its pages' captions.
 std::vector<std::string> TabTexts(const TSceneControl& control) {
-    std::vector<std::string> tabs;
-    if (control.Kind == TSceneKind::PageControl && control.Source) {
-        for (const TPreviewObject* page : PagesOf(*control.Source).Pages)
-            tabs.push_back(StringOf(page->Properties, "Caption"));
-        return tabs;
-    }
-    if (!control.Items.empty())
+    if (!control.Items.empty() || control.Kind != TSceneKind::PageControl || !control.Source)
         return control.Items;
-    return control.Source ? StringsOf(*control.Source, "Tabs.Strings") : tabs;
+    std::vector<std::string> tabs;
+    for (const TPreviewObject* page : PagesOf(*control.Source).Pages)
+        tabs.push_back(StringOf(page->Properties, "Caption"));
+    return tabs;
 }
 
 // A font of the layout, made for this system; what one preview or measure made, kept until it
@@ -204,10 +186,11 @@ TEdges TWin32SceneMeasure::ClientMargins(const TSceneControl& control) {
     switch (control.Kind) {
     case TSceneKind::GroupBox:
     case TSceneKind::RadioGroup: {
-        // The caption sits on the frame's top line, a line of the font high.
+        // The caption sits on the frame's top line, a line of the font high, over the frame's
+        // two-pixel edge.
         const int line = LineHeight(FState->Dc, FState->Fonts.Of(control.Font));
         const int edge = GetSystemMetrics(SM_CXEDGE);
-        return {edge, line, edge, edge};
+        return {edge, line + edge, edge, edge};
     }
     case TSceneKind::TabControl:
     case TSceneKind::PageControl: {
@@ -446,11 +429,11 @@ TWindowKind KindOfButton(const TSceneControl& control) {
     case TSceneKind::GroupBox:
     case TSceneKind::RadioGroup:
         return {L"BUTTON", BS_GROUPBOX, 0, text};
-    case TSceneKind::SpeedButton:
     case TSceneKind::ToolButton:
-        if (IdentOfSource(control, "Style") == "tbsSeparator" ||
-            IdentOfSource(control, "Style") == "tbsDivider")
+        if (control.State >= 3) // a separator or a divider
             return {L"STATIC", SS_ETCHEDVERT, 0, {}};
+        return {L"BUTTON", BS_PUSHBUTTON | BS_FLAT, 0, text};
+    case TSceneKind::SpeedButton:
         return {L"BUTTON", BS_PUSHBUTTON | BS_FLAT, 0, text};
     default:
         return {L"BUTTON",
@@ -466,13 +449,6 @@ TWindowKind KindOfPanel(const TSceneControl& control) {
                         : alignment == "taRightJustify" ? SS_RIGHT
                                                         : SS_CENTER;
     return {L"STATIC", align | SS_CENTERIMAGE | SS_NOPREFIX, 0, Wide(control.Text)};
-}
-
-// The name and class of a component whose class the preview does not know.
-std::wstring FrameText(const TSceneControl& control) {
-    if (!control.Source)
-        return {};
-    return WideFromCodePage(control.Source->Name + ": " + control.Source->ClassName, 1252);
 }
 
 TWindowKind KindOf(const TSceneControl& control) {
@@ -566,7 +542,8 @@ TWindowKind KindOf(const TSceneControl& control) {
                 0,
                 {}};
     case TSceneKind::Frame:
-        return {L"STATIC", SS_LEFTNOWORDWRAP | SS_NOPREFIX | WS_BORDER, 0, FrameText(control)};
+        // Its name and class.
+        return {L"STATIC", SS_LEFTNOWORDWRAP | SS_NOPREFIX | WS_BORDER, 0, Wide(control.Text)};
     case TSceneKind::Bevel:
     case TSceneKind::PaintBox:
     case TSceneKind::Splitter:
@@ -577,11 +554,18 @@ TWindowKind KindOf(const TSceneControl& control) {
     return {};
 }
 
-// The edge that the preview draws over a control: a panel's bevels, a bevel's shape.
+// The edge that the preview draws over a control: its bevel kind's on the sides it names, a
+// panel's bevels, a bevel's shape.
 void EdgeOf(const TSceneControl& control, TInert& inert) {
     if (control.Outline)
         return;
-    if (control.Kind == TSceneKind::Panel) {
+    if (control.BevelKind != bkNone) {
+        const TEdges& sides = control.BevelEdges;
+        inert.Edge = control.BevelKind == bkTile ? EDGE_ETCHED : BDR_SUNKENOUTER;
+        inert.EdgeSides = (sides.Left > 0 ? BF_LEFT : 0) | (sides.Top > 0 ? BF_TOP : 0) |
+                          (sides.Right > 0 ? BF_RIGHT : 0) | (sides.Bottom > 0 ? BF_BOTTOM : 0) |
+                          (control.BevelKind == bkFlat ? BF_FLAT : 0);
+    } else if (control.Kind == TSceneKind::Panel) {
         const std::string outer = IdentOfSource(control, "BevelOuter", "bvRaised");
         const std::string inner = IdentOfSource(control, "BevelInner", "bvNone");
         inert.Edge = (outer == "bvRaised"    ? BDR_RAISEDOUTER
@@ -886,10 +870,11 @@ HWND TWin32PreviewWindow::TState::MakeControl(std::size_t index) {
     const int height = control.Kind == TSceneKind::ComboBox && !control.Outline
                            ? at.Height + 8 * std::max(at.Height, 1)
                            : at.Height;
-    const HWND window = CreateWindowExW(
-        kind.ExStyle, kind.Class, kind.Text.c_str(),
-        WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN | WS_CLIPSIBLINGS | kind.Style, at.Left - origin.x,
-        at.Top - origin.y, at.Width, height, host, nullptr, GetModuleHandleW(nullptr), nullptr);
+    const HWND window = CreateWindowExW(kind.ExStyle, kind.Class, kind.Text.c_str(),
+                                        WS_CHILD | (control.Visible ? WS_VISIBLE : 0) |
+                                            WS_CLIPCHILDREN | WS_CLIPSIBLINGS | kind.Style,
+                                        at.Left - origin.x, at.Top - origin.y, at.Width, height,
+                                        host, nullptr, GetModuleHandleW(nullptr), nullptr);
     if (!window)
         return nullptr;
     // Drawn over the controls before it, as the scene orders them.
@@ -944,7 +929,7 @@ void TWin32PreviewWindow::TState::FillList(HWND window, const TSceneControl& con
 }
 
 void TWin32PreviewWindow::TState::FillRadioGroup(HWND window, const TSceneControl& control) {
-    const std::size_t count = std::min(control.Items.size(), MaxRadioButtons);
+    const std::size_t count = control.Items.size();
     if (count == 0)
         return;
     const int columns = Clamped(IntegerOfSource(control, "Columns", 1), 1, 16);
@@ -990,43 +975,26 @@ void TWin32PreviewWindow::TState::FillColumns(HWND window, const TSceneControl& 
             addColumn({}, width);
         return;
     }
-    for (const TPreviewProperties& column : ItemsOf(control.Source, "Columns")) {
-        if (static_cast<std::size_t>(index) == MaxColumns)
-            break;
-        addColumn(StringOf(column, "Caption"), IntegerIn(column, "Width", 50));
-    }
-    for (const std::string& item : control.Items) {
-        std::wstring text = Wide(item);
-        LVITEMW row = {};
-        row.mask = LVIF_TEXT;
-        row.iItem = INT_MAX;
-        row.pszText = text.data();
-        SendMessageW(window, LVM_INSERTITEMW, 0, reinterpret_cast<LPARAM>(&row));
-    }
+    const std::size_t count = std::min(control.Items.size(), MaxColumns);
+    for (std::size_t i = 0; i < count; ++i)
+        addColumn(control.Items[i], i < control.ItemWidths.size() ? control.ItemWidths[i] : 50);
 }
 
 void TWin32PreviewWindow::TState::FillStatusBar(HWND window, const TSceneControl& control) {
-    const std::vector<TPreviewProperties>& panels = ItemsOf(control.Source, "Panels");
-    if (BooleanOfSource(control, "SimplePanel", false) || panels.empty()) {
-        SendMessageW(window, SB_SIMPLE, TRUE, 0);
-        const std::string simple =
-            control.Source ? StringOf(control.Source->Properties, "SimpleText") : std::string();
-        SendMessageW(
-            window, SB_SETTEXTW, SB_SIMPLEID,
-            reinterpret_cast<LPARAM>(Wide(simple.empty() ? control.Text : simple).c_str()));
+    const std::size_t count = std::min(control.Items.size(), MaxStatusPanels);
+    if (count == 0)
         return;
-    }
-    const std::size_t count = std::min(panels.size(), MaxStatusPanels);
     std::vector<int> edges(count);
     int right = 0;
     for (std::size_t i = 0; i < count; ++i) {
-        right = Clamped(std::int64_t{right} + IntegerIn(panels[i], "Width", 50), 0, 65535);
+        const int width = i < control.ItemWidths.size() ? control.ItemWidths[i] : 50;
+        right = Clamped(std::int64_t{right} + width, 0, 65535);
         edges[i] = i + 1 == count ? -1 : right;
     }
     SendMessageW(window, SB_SETPARTS, count, reinterpret_cast<LPARAM>(edges.data()));
     for (std::size_t i = 0; i < count; ++i)
         SendMessageW(window, SB_SETTEXTW, i,
-                     reinterpret_cast<LPARAM>(Wide(StringOf(panels[i], "Text")).c_str()));
+                     reinterpret_cast<LPARAM>(Wide(control.Items[i]).c_str()));
 }
 
 void TWin32PreviewWindow::TState::FillPicture(HWND window, const TSceneControl& control) {
@@ -1104,7 +1072,8 @@ void TWin32PreviewWindow::TState::Fill(HWND window, const TSceneControl& control
     case TSceneKind::ProgressBar:
         SendMessageW(window, PBM_SETRANGE32, IntegerOfSource(control, "Min", 0),
                      IntegerOfSource(control, "Max", 100));
-        SendMessageW(window, PBM_SETPOS, static_cast<WPARAM>(control.State), 0);
+        SendMessageW(window, PBM_SETPOS,
+                     static_cast<WPARAM>(IntegerOfSource(control, "Position", control.State)), 0);
         break;
     case TSceneKind::TrackBar:
         SendMessageW(window, TBM_SETRANGEMIN, FALSE, IntegerOfSource(control, "Min", 0));
@@ -1112,12 +1081,12 @@ void TWin32PreviewWindow::TState::Fill(HWND window, const TSceneControl& control
         SendMessageW(
             window, TBM_SETTICFREQ,
             static_cast<WPARAM>(Clamped(IntegerOfSource(control, "Frequency", 1), 1, 1 << 30)), 0);
-        SendMessageW(window, TBM_SETPOS, TRUE, control.State);
+        SendMessageW(window, TBM_SETPOS, TRUE, IntegerOfSource(control, "Position", control.State));
         break;
     case TSceneKind::UpDown:
         SendMessageW(window, UDM_SETRANGE32, IntegerOfSource(control, "Min", 0),
                      IntegerOfSource(control, "Max", 100));
-        SendMessageW(window, UDM_SETPOS32, 0, control.State);
+        SendMessageW(window, UDM_SETPOS32, 0, IntegerOfSource(control, "Position", control.State));
         break;
     case TSceneKind::StatusBar:
         FillStatusBar(window, control);
@@ -1126,10 +1095,11 @@ void TWin32PreviewWindow::TState::Fill(HWND window, const TSceneControl& control
         SendMessageW(window, TB_BUTTONSTRUCTSIZE, sizeof(TBBUTTON), 0);
         break;
     case TSceneKind::Image:
-    case TSceneKind::BitBtn:
-    case TSceneKind::SpeedButton:
-        if (control.Kind == TSceneKind::Image && !control.Picture.empty())
+        if (!control.Picture.empty())
             FillPicture(window, control);
+        break;
+    case TSceneKind::SpeedButton:
+        SendMessageW(window, BM_SETSTATE, control.State != 0, 0); // down
         break;
     default:
         break;
@@ -1176,8 +1146,10 @@ namespace vorlith {
 namespace {
 
 // Draws a window's edges and client area, then its visible children from the bottom of their
-// order up, into dc at the window's place (x, y) in the picture: a window is drawn by its own
-// painting, asked to paint into the picture, whether or not it is on a screen.
+// order up, into dc at the window's place (x, y) in the picture. Each client area is painted by
+// the window itself into a picture of its own, with its origin at the area's corner as when it
+// paints on a screen (some controls clip their painting to that), and copied into place: so
+// the picture clips it to the areas of the windows it lies in.
 void PrintWindowTree(HWND window, HDC dc, int x, int y) {
     RECT outer;
     GetWindowRect(window, &outer);
@@ -1190,6 +1162,7 @@ void PrintWindowTree(HWND window, HDC dc, int x, int y) {
 
     const int saved = SaveDC(dc);
     RECT edge = {x, y, x + outer.right - outer.left, y + outer.bottom - outer.top};
+    IntersectClipRect(dc, edge.left, edge.top, edge.right, edge.bottom);
     const LONG exStyle = GetWindowLongW(window, GWL_EXSTYLE);
     if (exStyle & WS_EX_CLIENTEDGE)
         DrawEdge(dc, &edge, EDGE_SUNKEN, BF_RECT | BF_ADJUST);
@@ -1197,11 +1170,24 @@ void PrintWindowTree(HWND window, HDC dc, int x, int y) {
         DrawEdge(dc, &edge, BDR_SUNKENOUTER, BF_RECT | BF_ADJUST);
     if (GetWindowLongW(window, GWL_STYLE) & WS_BORDER)
         FrameRect(dc, &edge, GetSysColorBrush(COLOR_WINDOWFRAME));
-    SetViewportOrgEx(dc, clientX, clientY, nullptr);
-    IntersectClipRect(dc, 0, 0, inner.right, inner.bottom);
-    SendMessageW(window, WM_ERASEBKGND, reinterpret_cast<WPARAM>(dc), 0);
-    SendMessageW(window, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(dc), PRF_CLIENT | PRF_ERASEBKGND);
-    SetViewportOrgEx(dc, 0, 0, nullptr);
+    IntersectClipRect(dc, clientX, clientY, clientX + inner.right, clientY + inner.bottom);
+    if (inner.right > 0 && inner.bottom > 0) {
+        const HDC own = CreateCompatibleDC(dc);
+        const HBITMAP area = CreateCompatibleBitmap(dc, inner.right, inner.bottom);
+        if (own && area) {
+            const HGDIOBJ old = SelectObject(own, area);
+            // What lies below, where the window paints no background of its own.
+            BitBlt(own, 0, 0, inner.right, inner.bottom, dc, clientX, clientY, SRCCOPY);
+            SendMessageW(window, WM_ERASEBKGND, reinterpret_cast<WPARAM>(own), 0);
+            SendMessageW(window, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(own), PRF_CLIENT);
+            BitBlt(dc, clientX, clientY, inner.right, inner.bottom, own, 0, 0, SRCCOPY);
+            SelectObject(own, old);
+        }
+        if (area)
+            DeleteObject(area);
+        if (own)
+            DeleteDC(own);
+    }
     for (HWND child = GetWindow(GetWindow(window, GW_CHILD), GW_HWNDLAST); child;
          child = GetWindow(child, GW_HWNDPREV)) {
         if (!(GetWindowLongW(child, GWL_STYLE) & WS_VISIBLE))
@@ -1275,20 +1261,29 @@ std::vector<std::uint8_t> TWin32PreviewWindow::Picture(const char* format) const
     const HBITMAP bitmap = CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
     if (!bitmap)
         return {};
+    // Some controls paint only while they are shown: a window that is not is shown where no
+    // screen reaches, for as long as it is drawn.
+    const HWND frame = FState->Frame;
+    const bool hidden = !IsWindowVisible(frame);
+    if (hidden)
+        SetWindowPos(frame, HWND_BOTTOM, -32000, -32000, 0, 0,
+                     SWP_NOSIZE | SWP_NOACTIVATE | SWP_SHOWWINDOW);
+    RECT shown;
+    GetWindowRect(frame, &shown);
     const HDC dc = CreateCompatibleDC(nullptr);
     const HGDIOBJ old = SelectObject(dc, bitmap);
     PrintFrame(FState->Frame, dc);
-    POINT client = {0, 0};
-    ClientToScreen(FState->Frame, &client);
     for (HWND child = GetWindow(GetWindow(FState->Frame, GW_CHILD), GW_HWNDLAST); child;
          child = GetWindow(child, GW_HWNDPREV)) {
         RECT at;
         GetWindowRect(child, &at);
-        PrintWindowTree(child, dc, at.left - window.left, at.top - window.top);
+        PrintWindowTree(child, dc, at.left - shown.left, at.top - shown.top);
     }
-    (void)client;
     SelectObject(dc, old);
     DeleteDC(dc);
+    if (hidden)
+        SetWindowPos(frame, nullptr, window.left, window.top, 0, 0,
+                     SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_HIDEWINDOW);
     std::vector<std::uint8_t> file = EncodeWithImaging(bitmap, format);
     DeleteObject(bitmap);
     return file;
