@@ -7,6 +7,7 @@
 //
 //   ProgramTest PROGRAM COMPANION
 
+#include "../../tools/sample-stream/SampleForms.h"
 #include "support/TempFolder.h"
 #include "writers/PeWriter.h"
 #include "writers/TestForms.h"
@@ -370,8 +371,10 @@ TEST(ProgramAnswers, HelpVersionAndWrongCommandLinesAreAnsweredWithoutAWindow) {
     const Answer help = RunWithoutWindow("--help");
     EXPECT_EQ(help.Status, 0u);
     EXPECT_EQ(help.Output.rfind("usage: vorlith [FILE]", 0), 0u) << help.Output;
-    // The help offers nothing that the Windows program refuses, and "/?" asks for it too.
-    EXPECT_EQ(help.Output.find("--preview"), std::string::npos) << help.Output;
+    // The help offers the preview and nothing that the Windows program refuses, and "/?" asks
+    // for it too.
+    EXPECT_NE(help.Output.find("--preview FILE NAME"), std::string::npos) << help.Output;
+    EXPECT_EQ(help.Output.find("--form"), std::string::npos) << help.Output;
     const Answer question = RunWithoutWindow("/?");
     EXPECT_EQ(question.Status, 0u);
     EXPECT_EQ(question.Output, help.Output);
@@ -381,10 +384,91 @@ TEST(ProgramAnswers, HelpVersionAndWrongCommandLinesAreAnsweredWithoutAWindow) {
     const Answer wrong = RunWithoutWindow("--no-such-option");
     EXPECT_EQ(wrong.Status, 2u);
     EXPECT_NE(wrong.Output.find("unknown option '--no-such-option'"), std::string::npos);
-    const Answer preview = RunWithoutWindow("--preview forms.dll TMAINFORM");
-    EXPECT_EQ(preview.Status, 2u);
-    EXPECT_NE(preview.Output.find("--preview is not part of the Windows program"),
-              std::string::npos);
+    const Answer form = RunWithoutWindow("--form forms.dll TMAINFORM");
+    EXPECT_EQ(form.Status, 2u);
+    EXPECT_NE(form.Output.find("--form is not part of the Windows program"), std::string::npos);
+}
+
+// The width and height that a PNG file's header gives.
+std::pair<int, int> PngSize(const std::string& png) {
+    if (png.size() < 24 || png.compare(0, 8, "\x89PNG\r\n\x1A\n") != 0)
+        return {0, 0};
+    const auto be32 = [&](std::size_t at) {
+        const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(png[at + i]); };
+        return byte(0) << 24 | byte(1) << 16 | byte(2) << 8 | byte(3);
+    };
+    return {be32(16), be32(20)};
+}
+
+std::string ReadFile(const std::string& path) {
+    std::string bytes;
+    if (std::FILE* file = std::fopen(path.c_str(), "rb")) {
+        char buffer[4096];
+        for (std::size_t read; (read = std::fread(buffer, 1, sizeof buffer, file)) > 0;)
+            bytes.append(buffer, read);
+        std::fclose(file);
+    }
+    return bytes;
+}
+
+TEST(ProgramPreview, DrawsTheFormIntoAPictureOrItsSceneIntoJsonWithoutAWindow) {
+    vorlith::test::FormStreamWriter settings;
+    vorlith::sample::WriteKinds(settings);
+    const std::string library = TempPath("preview.dll");
+    vorlith::test::PeWriter()
+        .Add(10, "TSETTINGSFORM", 0, settings.Bytes())
+        .Add(10, "JUNK", 0, {1, 2, 3, 4})
+        .Build()
+        .SaveTo(library);
+    const std::string picture = TempPath("settings.png");
+    const Answer drawn = RunWithoutWindow("--preview \"" + library +
+                                          "\" TSETTINGSFORM --output \"" + picture + "\"");
+    EXPECT_EQ(drawn.Status, 0u) << drawn.Output;
+    EXPECT_EQ(drawn.Output, "");
+    // The form's client area in the frame that its border style gives, with its menu bar, and
+    // the status line below it.
+    RECT frame = {0, 0, 760, 440};
+    AdjustWindowRectEx(&frame, WS_CAPTION | WS_BORDER | WS_SYSMENU, TRUE,
+                       WS_EX_DLGMODALFRAME | WS_EX_CONTEXTHELP);
+    const std::pair<int, int> size = PngSize(ReadFile(picture));
+    EXPECT_EQ(size.first, frame.right - frame.left);
+    EXPECT_GT(size.second, frame.bottom - frame.top);
+    // The same bytes to standard output.
+    const Answer piped = RunWithoutWindow("--preview \"" + library + "\" TSETTINGSFORM --output -");
+    EXPECT_EQ(piped.Status, 0u);
+    EXPECT_EQ(piped.Output, ReadFile(picture));
+
+    const std::string scene = TempPath("settings.json");
+    const Answer json =
+        RunWithoutWindow("--preview \"" + library + "\" TSETTINGSFORM --output \"" + scene + "\"");
+    EXPECT_EQ(json.Status, 0u) << json.Output;
+    const std::string text = ReadFile(scene);
+    EXPECT_EQ(text.rfind("{", 0), 0u) << text;
+    EXPECT_NE(text.find("\"client\":[760,440]"), std::string::npos) << text;
+    EXPECT_NE(text.find("{\"name\":\"NameEdit\",\"class\":\"TEdit\",\"kind\":\"edit\""),
+              std::string::npos)
+        << text;
+
+    // Failures are told as the Linux program tells them.
+    struct Case {
+        std::string Arguments;
+        DWORD Status;
+        std::string Output;
+    };
+    const std::string into = " --output \"" + picture + "\"";
+    const Case failures[] = {
+        {"\"" + library + "\" TNOSUCHFORM" + into, 1,
+         "vorlith: " + library + ": no type-10 resource named TNOSUCHFORM\r\n"},
+        {"\"" + library + "\" JUNK" + into, 1, "vorlith: JUNK: Incorrect format\r\n"},
+        {"\"" + library + "\" TSETTINGSFORM --output x.xyz", 2,
+         "vorlith: cannot write xyz pictures"},
+    };
+    for (const Case& c : failures) {
+        const Answer failed = RunWithoutWindow("--preview " + c.Arguments);
+        SCOPED_TRACE(c.Arguments);
+        EXPECT_EQ(failed.Status, c.Status);
+        EXPECT_EQ(failed.Output.rfind(c.Output, 0), 0u) << failed.Output;
+    }
 }
 
 // A folder named in a script outside the ANSI code page, holding a library of forms named so too.

@@ -1114,6 +1114,10 @@ TWin32PreviewWindow::TWin32PreviewWindow(std::unique_ptr<TWin32PreviewForm> form
     FState->Self = this;
     FState->MakeFrame(owner);
     FState->MakeControls();
+    // The status line also tells the pictures that the picture budget left empty.
+    SetWindowTextW(
+        FState->Status,
+        Wide(SceneStatus(FState->Form->Scene, FState->Budget.PicturesLeftEmpty())).c_str());
 }
 
 TWin32PreviewWindow::~TWin32PreviewWindow() = default;
