@@ -5,9 +5,11 @@
 //
 //   MainWindowTest PROGRAM   (PROGRAM: vorlith.exe, which carries its own stored layout)
 
+#include "../../tools/sample-stream/SampleForms.h"
 #include "base/Streams.h"
 #include "formstream/FormStreamToText.h"
 #include "main/MainForm.h"
+#include "preview/win32/Win32PreviewCommand.h"
 #include "support/TempFolder.h"
 #include "ui/Application.h"
 #include "ui/win32/Win32WidgetSet.h"
@@ -623,6 +625,80 @@ TEST_F(MainWindow, ATextTallerAndWiderThanTheViewIsTakenWholeAsFromOneLoad) {
     }
     win32::DoIdleWork();
     EXPECT_EQ(TextViewWindows(), std::make_pair(1, 1));
+}
+
+// The visible preview window of this process with the caption, or null.
+HWND PreviewWindow(const char* caption) {
+    return test::FindProcessWindow(GetCurrentProcessId(), "VorlithPreview", caption);
+}
+
+// Opens the names list's context menu from the keyboard and chooses its item at the place,
+// counted from 1, as a user does with the arrow keys and Enter.
+void ChooseFromContextMenu(int place) {
+    std::atomic<bool> done = false;
+    std::thread chooser([&] {
+        HWND menu = nullptr;
+        for (int i = 0; i < 1000 && !menu; ++i) {
+            menu = test::FindProcessWindow(GetCurrentProcessId(), "#32768", "");
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        if (!menu)
+            return;
+        for (int i = 0; i < place; ++i)
+            PostMessageA(menu, WM_KEYDOWN, VK_DOWN, 0);
+        PostMessageA(menu, WM_KEYDOWN, VK_RETURN, 0);
+    });
+    const HWND list = WindowOf(MainForm->NamesListBox->ControlPeer());
+    PostMessageA(list, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(list), -1);
+    Pump();
+    chooser.join();
+    Pump();
+}
+
+TEST_F(MainWindow, TheNamesListsContextMenuAndF3ShowTheTextOrThePreviewOfTheSelectedForm) {
+    EnableWin32FormPreview(*MainForm);
+    test::FormStreamWriter settings;
+    sample::WriteKinds(settings);
+    const std::span<const std::uint8_t> layout = MainFormLayout();
+    const std::string path = test::TempFolder::OfProcess().File("previews.dll");
+    test::PeWriter()
+        .Add(10, "TMAINFORM", 0, std::vector<std::uint8_t>(layout.begin(), layout.end()))
+        .Add(10, "TSETTINGSFORM", 0, settings.Bytes())
+        .Add(10, "PACKAGEINFO", 0, {0, 0, 0, 0, 1, 2, 3})
+        .Build()
+        .SaveTo(path);
+    OpenThroughDialog(path);
+    const HWND list = WindowOf(MainForm->NamesListBox->ControlPeer());
+    const HWND window = WindowOf(MainForm->Peer());
+
+    // F3 anywhere in the window previews the selected form in a window that the main window owns.
+    SendMessageA(list, LB_SETCURSEL, IndexOf("TSETTINGSFORM"), 0);
+    PostMessageA(window, WM_KEYDOWN, VK_F3, 0);
+    Pump();
+    const HWND settingsPreview = PreviewWindow("Sample settings");
+    ASSERT_TRUE(settingsPreview);
+    EXPECT_EQ(GetWindow(settingsPreview, GW_OWNER), window);
+    EXPECT_EQ(ViewText(), ""); // no text shown
+
+    // The context menu: "Show text" shows the text as a double click does, "Preview" previews.
+    SendMessageA(list, LB_SETCURSEL, IndexOf("TMAINFORM"), 0);
+    ChooseFromContextMenu(1);
+    EXPECT_EQ(FirstLine(ViewText()), "object MainForm: TMainForm");
+    EXPECT_FALSE(PreviewWindow("Vorlith"));
+    ChooseFromContextMenu(2);
+    EXPECT_TRUE(PreviewWindow("Vorlith"));
+
+    // A resource that is no form previews nothing and says so.
+    SendMessageA(list, LB_SETCURSEL, IndexOf("PACKAGEINFO"), 0);
+    const Answered info = DriveInput([&] { PostMessageA(list, WM_KEYDOWN, VK_F3, 0); },
+                                     {{"Information", ReadAndConfirm}})
+                              .back();
+    EXPECT_EQ(info.Text, "Incorrect format");
+
+    // Closed, a preview is gone; the others close with the main window.
+    PostMessageA(settingsPreview, WM_CLOSE, 0, 0);
+    Pump();
+    EXPECT_FALSE(PreviewWindow("Sample settings"));
 }
 
 TEST_F(MainWindow, ExitEndsTheProgram) {
