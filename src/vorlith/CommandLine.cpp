@@ -121,6 +121,10 @@ int AnswerWithoutWindow(const CommandLine& commandLine) {
     }
 }
 
+int AnswerUsageError(std::string problem) {
+    return AnswerWithoutWindow(Problem(std::move(problem)));
+}
+
 void StartMainForm(TMainForm& form, const CommandLine& commandLine) {
     if (commandLine.FileName.empty())
         return;

@@ -33,6 +33,10 @@ CommandLine ParseCommandLine(std::span<const std::string_view> args);
 // a usage error on standard error. Returns the program's exit status: 0, or 2 for a usage error.
 int AnswerWithoutWindow(const CommandLine& commandLine);
 
+// Tells a usage error as AnswerWithoutWindow does (the problem and the usage on standard
+// error); returns 2.
+int AnswerUsageError(std::string problem);
+
 // What the command line asks of the main window at start: its file opens as File > Open opens
 // it, over the window shown, with a failure told by the application's error display.
 void StartMainForm(TMainForm& form, const CommandLine& commandLine);

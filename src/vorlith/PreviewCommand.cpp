@@ -22,13 +22,6 @@ namespace vorlith {
 
 namespace {
 
-int UsageError(std::string problem) {
-    CommandLine usage;
-    usage.What = CommandLine::Action::UsageError;
-    usage.Problem = std::move(problem);
-    return AnswerWithoutWindow(usage);
-}
-
 // The picture format that a file name asks for by its extension, lower case: PNG for standard
 // output ("-") and for a name without one. False, with format the extension, where Qt cannot
 // write that format.
@@ -106,8 +99,8 @@ int RunPreviewCommand(const CommandLine& commandLine, char* programName) {
         return 1;
     QByteArray format;
     if (headless && !PictureFormat(commandLine.OutputFile, format))
-        return UsageError("cannot write " + format.toStdString() + " pictures; " +
-                          SupportedPictures());
+        return AnswerUsageError("cannot write " + format.toStdString() + " pictures; " +
+                                SupportedPictures());
 
     const TNamedForm form = LoadNamedForm(commandLine);
     if (!form.Module)

@@ -6,6 +6,7 @@
 
 #include "writers/FormStreamWriter.h"
 
+#include <climits>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -164,6 +165,44 @@ inline std::vector<std::uint8_t> ManyButtonsForm(int count) {
         w.Property("Width").Int(4096).Property("Height").Int(4096).Property("Caption").Str("B");
         w.EndList().EndList();
     }
+    w.EndList();
+    return w.Bytes();
+}
+
+// Sizes and places at the ends of their range on a form that asks for a client area far too wide
+// and of a negative height: an image far away, a grid of ever so many cells, a label in a font of
+// the most negative height.
+inline std::vector<std::uint8_t> HostileSizesForm() {
+    FormStreamWriter w;
+    w.Signature().Object("TTestForm", "TestForm");
+    w.Property("Caption").Str("Test").Property("ClientWidth").Int(100000);
+    w.Property("ClientHeight").Int32Value(-100000).EndList();
+    w.Object("TImage", "Far").Property("Left").Int32Value(INT32_MIN);
+    w.Property("Top").Int32Value(INT32_MAX).Property("Width").Int32Value(INT32_MAX);
+    w.Property("Height").Int32Value(-5).EndList().EndList();
+    w.Object("TStringGrid", "Grid").Property("ColCount").Int32Value(INT32_MAX);
+    w.Property("RowCount").Int32Value(INT32_MAX).Property("DefaultColWidth").Int(0);
+    w.Property("Width").Int(100000).Property("Height").Int(100000).EndList().EndList();
+    w.Object("TLabel", "Huge").Property("Font.Height").Int32Value(INT32_MIN);
+    w.Property("Caption").Str("x").EndList().EndList();
+    w.EndList();
+    return w.Bytes();
+}
+
+// Twenty radio groups of 256 buttons each, and 150 panels each inside the one before.
+inline std::vector<std::uint8_t> RadioGroupsAndNestingForm() {
+    FormStreamWriter w;
+    FormHeader(w, "TTestForm", "TestForm", "Test");
+    for (int group = 0; group < 20; ++group) {
+        w.Object("TRadioGroup", "G").Property("Items.Strings").BeginList();
+        for (int i = 0; i < 256; ++i)
+            w.Str("x");
+        w.EndList().EndList().EndList();
+    }
+    for (int i = 0; i < 150; ++i)
+        w.Object("TPanel", "P").EndList();
+    for (int i = 0; i < 150; ++i)
+        w.EndList();
     w.EndList();
     return w.Bytes();
 }

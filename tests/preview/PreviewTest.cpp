@@ -461,20 +461,7 @@ TEST_F(Preview, MenuBarShowsTheFormsMenuAndRunsNothing) {
 }
 
 TEST_F(Preview, HostileSizesAndPlacesAreKeptWithinBounds) {
-    const auto window = PreviewOf(FormWith(
-        [](FormStreamWriter& w) {
-            w.Object("TImage", "Far").Property("Left").Int32Value(INT32_MIN);
-            w.Property("Top").Int32Value(INT32_MAX).Property("Width").Int32Value(INT32_MAX);
-            w.Property("Height").Int32Value(-5).EndList().EndList();
-            w.Object("TStringGrid", "Grid").Property("ColCount").Int32Value(INT32_MAX);
-            w.Property("RowCount").Int32Value(INT32_MAX).Property("DefaultColWidth").Int(0);
-            w.Property("Width").Int(100000).Property("Height").Int(100000).EndList().EndList();
-            w.Object("TLabel", "Huge").Property("Font.Height").Int32Value(INT32_MIN);
-            w.Property("Caption").Str("x").EndList().EndList();
-        },
-        [](FormStreamWriter& w) {
-            w.Property("ClientWidth").Int(100000).Property("ClientHeight").Int32Value(-100000);
-        }));
+    const auto window = PreviewOf(test::HostileSizesForm());
     QWidget* client = window->Form().findChild<QWidget*>("ClientArea");
     EXPECT_EQ(client->size(), QSize(MaxPreviewExtent, 1));
     EXPECT_EQ(window->Form().findChild<QWidget*>("Far")->geometry(),
@@ -496,18 +483,7 @@ TEST_F(Preview, ControlsBeyondTheReadLimitAreCountedNotDrawn) {
 }
 
 TEST_F(Preview, ManyButtonsOfRadioGroupsAndDeepNestingStayBounded) {
-    const auto window = PreviewOf(FormWith([](FormStreamWriter& w) {
-        for (int group = 0; group < 20; ++group) {
-            w.Object("TRadioGroup", "G").Property("Items.Strings").BeginList();
-            for (int i = 0; i < 256; ++i)
-                w.Str("x");
-            w.EndList().EndList().EndList();
-        }
-        for (int i = 0; i < 150; ++i) // panels inside each other
-            w.Object("TPanel", "P").EndList();
-        for (int i = 0; i < 150; ++i)
-            w.EndList();
-    }));
+    const auto window = PreviewOf(test::RadioGroupsAndNestingForm());
     EXPECT_EQ(window->Form().findChildren<QRadioButton*>().size(), MaxPreviewInnerWidgets);
     // The form's children are at depth 1; those below depth 100 are not drawn.
     EXPECT_TRUE(

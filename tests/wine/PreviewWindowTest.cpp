@@ -6,6 +6,7 @@
 #include "preview/win32/Win32Imaging.h"
 #include "preview/win32/Win32Pictures.h"
 #include "preview/win32/Win32Preview.h"
+#include "writers/FormShapes.h"
 #include "writers/FormStreamWriter.h"
 
 #include <algorithm>
@@ -32,21 +33,6 @@ using test::FormStreamWriter;
 
 std::unique_ptr<TWin32PreviewWindow> PreviewOf(const std::vector<std::uint8_t>& stream) {
     return std::make_unique<TWin32PreviewWindow>(ReadWin32PreviewForm(stream));
-}
-
-// A form of 400 x 300 pixels whose children and own properties the caller writes.
-std::vector<std::uint8_t> FormWith(const std::function<void(FormStreamWriter&)>& children,
-                                   const std::function<void(FormStreamWriter&)>& properties = {}) {
-    FormStreamWriter w;
-    w.Signature().Object("TTestForm", "TestForm");
-    w.Property("Caption").Str("Test").Property("ClientWidth").Int(400);
-    w.Property("ClientHeight").Int(300);
-    if (properties)
-        properties(w);
-    w.EndList();
-    children(w);
-    w.EndList();
-    return w.Bytes();
 }
 
 std::vector<std::uint8_t> SettingsForm() {
@@ -141,20 +127,7 @@ TEST(PreviewWindow, SettingsFormHasItsClientSizeAndEveryComponentAtTheScenesBoun
 }
 
 TEST(PreviewWindow, HostileSizesPlacesNestingAndCountsAreClampedAsTheSceneClampsThem) {
-    const auto hostile = PreviewOf(FormWith(
-        [](FormStreamWriter& w) {
-            w.Object("TImage", "Far").Property("Left").Int32Value(INT32_MIN);
-            w.Property("Top").Int32Value(INT32_MAX).Property("Width").Int32Value(INT32_MAX);
-            w.Property("Height").Int32Value(-5).EndList().EndList();
-            w.Object("TStringGrid", "Grid").Property("ColCount").Int32Value(INT32_MAX);
-            w.Property("RowCount").Int32Value(INT32_MAX).Property("DefaultColWidth").Int(0);
-            w.Property("Width").Int(100000).Property("Height").Int(100000).EndList().EndList();
-            w.Object("TLabel", "Huge").Property("Font.Height").Int32Value(INT32_MIN);
-            w.Property("Caption").Str("x").EndList().EndList();
-        },
-        [](FormStreamWriter& w) {
-            w.Property("ClientWidth").Int(100000).Property("ClientHeight").Int32Value(-100000);
-        }));
+    const auto hostile = PreviewOf(test::HostileSizesForm());
     RECT client;
     GetClientRect(hostile->ClientWindow(), &client);
     EXPECT_EQ(client.right, hostile->Scene().ClientWidth);
@@ -163,28 +136,16 @@ TEST(PreviewWindow, HostileSizesPlacesNestingAndCountsAreClampedAsTheSceneClamps
     EXPECT_GE(client.bottom, 1);
     ExpectEveryControlAtItsBounds(*hostile);
 
-    const auto nested = PreviewOf(FormWith([](FormStreamWriter& w) {
-        for (int group = 0; group < 20; ++group) {
-            w.Object("TRadioGroup", "G").Property("Items.Strings").BeginList();
-            for (int i = 0; i < 256; ++i)
-                w.Str("x");
-            w.EndList().EndList().EndList();
-        }
-        for (int i = 0; i < 150; ++i) // panels inside each other, each a little further in
-            w.Object("TPanel", "P").Property("Left").Int(1).Property("Top").Int(1).EndList();
-        for (int i = 0; i < 150; ++i)
-            w.EndList();
-    }));
+    const auto nested = PreviewOf(test::RadioGroupsAndNestingForm());
     ExpectEveryControlAtItsBounds(*nested);
     int deepest = 0;
     for (const auto& [index, window] : ControlWindows(*nested))
         deepest = std::max(deepest, Depth(window));
     EXPECT_LE(deepest, 26); // the frame, the client area and at most 24 controls deep
 
-    const auto many = PreviewOf(FormWith([](FormStreamWriter& w) {
-        for (int i = 0; i < MaxPreviewObjects + 5; ++i)
-            w.Object("TButton", "B").Property("Left").Int(i % 300).EndList().EndList();
-    }));
+    // More buttons than are read, each of the form's size: beyond the painting budget they are
+    // outlines, at their places all the same.
+    const auto many = PreviewOf(test::ManyButtonsForm(MaxPreviewObjects + 5));
     EXPECT_EQ(many->Scene().Controls.size(), static_cast<std::size_t>(MaxPreviewObjects));
     ExpectEveryControlAtItsBounds(*many);
 }
@@ -320,19 +281,19 @@ TEST(PreviewWindow, EachKindIsTheSystemsControlShowingWhatTheSceneHolds) {
 }
 
 TEST(PreviewWindow, ControlsTakeNoInputAndTheFormsMenuIsItsOwn) {
-    const auto preview = PreviewOf(FormWith(
-        [](FormStreamWriter& w) {
-            w.Object("TEdit", "Edit1").Property("Left").Int(10).Property("Top").Int(10);
-            w.Property("Width").Int(100).Property("Height").Int(21);
-            w.Property("Text").Str("kept").EndList().EndList();
-            w.Object("TMainMenu", "Menu1").EndList();
-            w.Object("TMenuItem", "FileMenu").Property("Caption").Str("&File").EndList();
-            w.Object("TMenuItem", "Open").Property("Caption").Str("&Open").EndList().EndList();
-            w.Object("TMenuItem", "Line").Property("Caption").Str("-").EndList().EndList();
-            w.EndList();
-            w.EndList();
-        },
-        [](FormStreamWriter& w) { w.Property("Menu").Identifier("Menu1"); }));
+    FormStreamWriter w;
+    w.Signature().Object("TTestForm", "TestForm");
+    w.Property("ClientWidth").Int(400).Property("ClientHeight").Int(300);
+    w.Property("Menu").Identifier("Menu1").EndList();
+    w.Object("TEdit", "Edit1").Property("Left").Int(10).Property("Top").Int(10);
+    w.Property("Width").Int(100).Property("Height").Int(21);
+    w.Property("Text").Str("kept").EndList().EndList();
+    w.Object("TMainMenu", "Menu1").EndList();
+    w.Object("TMenuItem", "FileMenu").Property("Caption").Str("&File").EndList();
+    w.Object("TMenuItem", "Open").Property("Caption").Str("&Open").EndList().EndList();
+    w.Object("TMenuItem", "Line").Property("Caption").Str("-").EndList().EndList();
+    w.EndList().EndList().EndList();
+    const auto preview = PreviewOf(w.Bytes());
     preview->Show();
     const HWND edit = OnlyControl(*preview);
     ASSERT_TRUE(edit);

@@ -89,15 +89,8 @@ TWin32Picture DecodeWithImaging(std::span<const std::uint8_t> bytes, std::int64_
         !budget.TakePicture(std::int64_t{width} * height) ||
         FAILED(WICConvertBitmapSource(GUID_WICPixelFormat32bppPBGRA, frame.Get(), pixels.Out())))
         return {};
-    BITMAPINFO info = {};
-    info.bmiHeader.biSize = sizeof info.bmiHeader;
-    info.bmiHeader.biWidth = static_cast<LONG>(width);
-    info.bmiHeader.biHeight = -static_cast<LONG>(height);
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 32;
-    info.bmiHeader.biCompression = BI_RGB;
     void* bits = nullptr;
-    const HBITMAP bitmap = CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    const HBITMAP bitmap = MakeDibSection(static_cast<int>(width), static_cast<int>(height), bits);
     if (!bitmap)
         return {};
     TWin32Picture picture(bitmap, nullptr, static_cast<int>(width), static_cast<int>(height));

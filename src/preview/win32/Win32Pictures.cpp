@@ -73,16 +73,10 @@ TWin32Picture BitmapPicture(const TBitmapFile& file, TPreviewBudget& budget) {
     // The headers with the colour table, as the file holds them.
     const std::vector<std::uint8_t> stored(file.Bytes.begin() + 14,
                                            file.Bytes.begin() + file.BitsOffset);
-    BITMAPINFO made = {};
-    made.bmiHeader.biSize = sizeof made.bmiHeader;
-    made.bmiHeader.biWidth = static_cast<LONG>(file.Width);
-    made.bmiHeader.biHeight = static_cast<LONG>(rows);
-    made.bmiHeader.biPlanes = 1;
-    made.bmiHeader.biBitCount = 32;
-    made.bmiHeader.biCompression = BI_RGB;
-    const HDC screen = GetDC(nullptr);
     void* pixels = nullptr;
-    const HBITMAP bitmap = CreateDIBSection(screen, &made, DIB_RGB_COLORS, &pixels, nullptr, 0);
+    const HBITMAP bitmap =
+        MakeDibSection(static_cast<int>(file.Width), static_cast<int>(rows), pixels);
+    const HDC screen = GetDC(nullptr);
     const bool set =
         bitmap &&
         SetDIBits(screen, bitmap, 0, static_cast<UINT>(rows), file.Bytes.data() + file.BitsOffset,
@@ -161,6 +155,17 @@ bool PictureAt(std::span<const std::uint8_t> b, TPreviewBudget& budget, TWin32Pi
 }
 
 } // namespace
+
+HBITMAP MakeDibSection(int width, int height, void*& bits) {
+    BITMAPINFO info = {};
+    info.bmiHeader.biSize = sizeof info.bmiHeader;
+    info.bmiHeader.biWidth = width;
+    info.bmiHeader.biHeight = -height;
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    info.bmiHeader.biCompression = BI_RGB;
+    return CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+}
 
 TWin32Picture& TWin32Picture::operator=(TWin32Picture&& other) noexcept {
     if (this != &other) {

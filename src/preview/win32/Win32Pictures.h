@@ -38,6 +38,10 @@ private:
     int FHeight = 0;
 };
 
+// A bitmap of width by height 32-bit pixels, the top row first, whose pixels are at bits; null
+// where the system makes none.
+HBITMAP MakeDibSection(int width, int height, void*& bits);
+
 // The picture of a Picture.Data, Glyph.Data or Icon.Data value (the graphic's class name as a
 // short string, a 4-byte size, or neither, before the picture file). Empty where none is found,
 // it cannot be decoded, or budget has no room for its pixels: a damaged picture is only left out.

@@ -5,6 +5,7 @@
 #include "preview/PreviewLayout.h"
 #include "preview/win32/Win32Imaging.h"
 #include "preview/win32/Win32Pictures.h"
+#include "ui/win32/Win32Windows.h"
 
 #include <algorithm>
 #include <map>
@@ -80,6 +81,18 @@ std::vector<std::string> TabTexts(const TSceneControl& control) {
     for (const TPreviewObject* page : PagesOf(*control.Source).Pages)
         tabs.push_back(StringOf(page->Properties, "Caption"));
     return tabs;
+}
+
+// Gives a tab control the control's tabs.
+void AddTabs(HWND tabs, const TSceneControl& control) {
+    int index = 0;
+    for (const std::string& caption : TabTexts(control)) {
+        std::wstring text = Wide(caption);
+        TCITEMW item = {};
+        item.mask = TCIF_TEXT;
+        item.pszText = text.data();
+        SendMessageW(tabs, TCM_INSERTITEMW, index++, reinterpret_cast<LPARAM>(&item));
+    }
 }
 
 // A font of the layout, made for this system; what one preview or measure made, kept until it
@@ -203,14 +216,7 @@ TEdges TWin32SceneMeasure::ClientMargins(const TSceneControl& control) {
         SendMessageW(tabs, WM_SETFONT, reinterpret_cast<WPARAM>(FState->Fonts.Of(control.Font)),
                      FALSE);
         SendMessageW(tabs, TCM_DELETEALLITEMS, 0, 0);
-        int index = 0;
-        for (const std::string& caption : TabTexts(control)) {
-            std::wstring text = Wide(caption);
-            TCITEMW item = {};
-            item.mask = TCIF_TEXT;
-            item.pszText = text.data();
-            SendMessageW(tabs, TCM_INSERTITEMW, index++, reinterpret_cast<LPARAM>(&item));
-        }
+        AddTabs(tabs, control);
         SetWindowPos(tabs, nullptr, 0, 0, control.Bounds.Width, control.Bounds.Height,
                      SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOMOVE);
         RECT area = {0, 0, control.Bounds.Width, control.Bounds.Height};
@@ -632,7 +638,6 @@ struct TWin32PreviewWindow::TState {
     void FillColumns(HWND window, const TSceneControl& control);
     void FillStatusBar(HWND window, const TSceneControl& control);
     void FillPicture(HWND window, const TSceneControl& control);
-    void FitSize(int statusHeight);
 
     static LRESULT CALLBACK FrameProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
     static LRESULT CALLBACK ClientProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
@@ -812,29 +817,8 @@ void TWin32PreviewWindow::TState::MakeFrame(HWND owner) {
                                      0, scene.ClientHeight, scene.ClientWidth, statusHeight, Frame,
                                      nullptr, GetModuleHandleW(nullptr), nullptr));
     SendMessageW(Status, WM_SETFONT, reinterpret_cast<WPARAM>(statusFont), FALSE);
-    FitSize(statusHeight);
-}
-
-// The frame around the form's client area and the status line, below the menu bar.
-void TWin32PreviewWindow::TState::FitSize(int statusHeight) {
-    const int width = Form->Scene.ClientWidth;
-    const int height = Form->Scene.ClientHeight + statusHeight;
-    RECT frame = {0, 0, width, height};
-    AdjustWindowRectEx(&frame, static_cast<DWORD>(GetWindowLongW(Frame, GWL_STYLE)),
-                       GetMenu(Frame) != nullptr,
-                       static_cast<DWORD>(GetWindowLongW(Frame, GWL_EXSTYLE)));
-    SetWindowPos(Frame, nullptr, 0, 0, frame.right - frame.left, frame.bottom - frame.top,
-                 SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
-    // A menu bar that wraps takes more room than the adjustment assumed.
-    RECT client;
-    GetClientRect(Frame, &client);
-    if (client.bottom != height || client.right != width) {
-        RECT window;
-        GetWindowRect(Frame, &window);
-        SetWindowPos(Frame, nullptr, 0, 0, window.right - window.left + width - client.right,
-                     window.bottom - window.top + height - client.bottom,
-                     SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
-    }
+    // The frame around the form's client area and the status line, below the menu bar.
+    win32::FitClientArea(Frame, scene.ClientWidth, scene.ClientHeight + statusHeight);
 }
 
 void TWin32PreviewWindow::TState::MakeControls() {
@@ -1042,14 +1026,7 @@ void TWin32PreviewWindow::TState::Fill(HWND window, const TSceneControl& control
         break;
     case TSceneKind::PageControl:
     case TSceneKind::TabControl: {
-        int index = 0;
-        for (const std::string& caption : TabTexts(control)) {
-            std::wstring text = Wide(caption);
-            TCITEMW item = {};
-            item.mask = TCIF_TEXT;
-            item.pszText = text.data();
-            SendMessageW(window, TCM_INSERTITEMW, index++, reinterpret_cast<LPARAM>(&item));
-        }
+        AddTabs(window, control);
         if (control.State >= 0)
             SendMessageW(window, TCM_SETCURSEL, static_cast<WPARAM>(control.State), 0);
         break;
@@ -1252,17 +1229,9 @@ void PrintFrame(HWND window, HDC dc) {
 std::vector<std::uint8_t> TWin32PreviewWindow::Picture(const char* format) const {
     RECT window;
     GetWindowRect(FState->Frame, &window);
-    const int width = window.right - window.left;
-    const int height = window.bottom - window.top;
-    BITMAPINFO info = {};
-    info.bmiHeader.biSize = sizeof info.bmiHeader;
-    info.bmiHeader.biWidth = width;
-    info.bmiHeader.biHeight = -height;
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 32;
-    info.bmiHeader.biCompression = BI_RGB;
     void* bits = nullptr;
-    const HBITMAP bitmap = CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    const HBITMAP bitmap =
+        MakeDibSection(window.right - window.left, window.bottom - window.top, bits);
     if (!bitmap)
         return {};
     // Some controls paint only while they are shown: a window that is not is shown where no

@@ -26,13 +26,6 @@ namespace vorlith {
 
 namespace {
 
-int UsageError(std::string problem) {
-    CommandLine usage;
-    usage.What = CommandLine::Action::UsageError;
-    usage.Problem = std::move(problem);
-    return AnswerWithoutWindow(usage);
-}
-
 // The extension of a file name, lower case; empty for none (and for standard output, "-").
 std::string ExtensionOf(const std::string& fileName) {
     const std::size_t slash = fileName.find_last_of("/\\:");
@@ -93,9 +86,9 @@ int RunWin32PreviewCommand(const CommandLine& commandLine) {
     const bool json = extension == "json";
     const char* format = extension.empty() ? "png" : Win32PictureFormat(extension);
     if (!output.empty() && !json && !format)
-        return UsageError("cannot write " + extension +
-                          " pictures; the formats are bmp, gif, jpeg, jpg, png, tif, tiff, "
-                          "and json for the scene");
+        return AnswerUsageError("cannot write " + extension +
+                                " pictures; the formats are bmp, gif, jpeg, jpg, png, tif, tiff, "
+                                "and json for the scene");
 
     const TNamedForm named = LoadNamedForm(commandLine);
     if (!named.Module)

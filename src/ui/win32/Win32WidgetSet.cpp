@@ -103,6 +103,25 @@ protected:
     HWND FHandle = nullptr;
 };
 
+void win32::FitClientArea(HWND window, int width, int height) {
+    RECT frame = {0, 0, width, height};
+    AdjustWindowRectEx(&frame, static_cast<DWORD>(GetWindowLongA(window, GWL_STYLE)),
+                       GetMenu(window) != nullptr,
+                       static_cast<DWORD>(GetWindowLongA(window, GWL_EXSTYLE)));
+    SetWindowPos(window, nullptr, 0, 0, frame.right - frame.left, frame.bottom - frame.top,
+                 SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    // A menu bar that wraps takes more room than the adjustment assumed.
+    RECT client;
+    GetClientRect(window, &client);
+    if (client.bottom != height || client.right != width) {
+        RECT outer;
+        GetWindowRect(window, &outer);
+        SetWindowPos(window, nullptr, 0, 0, outer.right - outer.left + width - client.right,
+                     outer.bottom - outer.top + height - client.bottom,
+                     SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    }
+}
+
 HWND__* win32::WindowOf(const TPeer* peer) noexcept {
     const auto* handle = dynamic_cast<const TWin32Handle*>(peer);
     return handle ? handle->Handle() : nullptr;
@@ -178,23 +197,7 @@ public:
 
     // The window's frame around the client area that the layout asks for, below the menu bar.
     void FitClientSize() {
-        const int width = Scale(FForm.ClientWidth());
-        const int height = Scale(FForm.ClientHeight());
-        RECT frame = {0, 0, width, height};
-        AdjustWindowRectEx(&frame, static_cast<DWORD>(GetWindowLongA(FHandle, GWL_STYLE)),
-                           GetMenu(FHandle) != nullptr, FExStyle);
-        SetWindowPos(FHandle, nullptr, 0, 0, frame.right - frame.left, frame.bottom - frame.top,
-                     SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
-        // A menu bar that wraps takes more room than the adjustment assumed.
-        RECT client;
-        GetClientRect(FHandle, &client);
-        if (client.bottom != height || client.right != width) {
-            RECT window;
-            GetWindowRect(FHandle, &window);
-            SetWindowPos(FHandle, nullptr, 0, 0, window.right - window.left + width - client.right,
-                         window.bottom - window.top + height - client.bottom,
-                         SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
-        }
+        win32::FitClientArea(FHandle, Scale(FForm.ClientWidth()), Scale(FForm.ClientHeight()));
     }
 
     // Controls that Tab reaches, in their tab order.

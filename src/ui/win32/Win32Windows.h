@@ -14,6 +14,10 @@ namespace win32 {
 // The window of a form's or a control's peer; null for other peers.
 HWND__* WindowOf(const TPeer* peer) noexcept;
 
+// Sizes a top-level window so that its client area, below its menu bar, is width by height
+// pixels, also where the menu bar wraps onto more lines than the frame's adjustment assumed.
+void FitClientArea(HWND__* window, int width, int height);
+
 // The keys that the message loop handles before it dispatches a message: the shortcuts of a
 // form's context menus run their items' commands anywhere in the form, and Tab and Shift+Tab
 // move the focus between a form's controls, as in a dialog. True when the message is handled.
