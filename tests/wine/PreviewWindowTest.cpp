@@ -318,14 +318,11 @@ TEST(PreviewWindow, ControlsTakeNoInputAndTheFormsMenuIsItsOwn) {
     EXPECT_EQ(GetMenuState(file, 1, MF_BYPOSITION) & MF_SEPARATOR, static_cast<UINT>(MF_SEPARATOR));
 }
 
-// A 2 x 2 bitmap of 24 bits a pixel, bottom row first: red, green; blue, white.
+// A 2 x 2 bitmap of 24 bits a pixel: blue, white; red, green.
 std::vector<std::uint8_t> SmallBitmap() {
-    FormStreamWriter w;
-    w.Raw("BM").Le(70, 4).Le(0, 4).Le(54, 4);                  // file header
-    w.Le(40, 4).Le(2, 4).Le(2, 4).Le(1, 2).Le(24, 2).Le(0, 4); // information header
-    w.Le(16, 4).Le(0, 4).Le(0, 4).Le(0, 4).Le(0, 4);
-    w.Bytes({0, 0, 255, 0, 255, 0, 0, 0}).Bytes({255, 0, 0, 255, 255, 255, 0, 0}); // rows
-    return w.Bytes();
+    return test::Bitmap24(2, 2, [](int x, int y) -> std::uint32_t {
+        return y == 0 ? (x == 0 ? 0x0000FF : 0xFFFFFF) : (x == 0 ? 0xFF0000 : 0x00FF00);
+    });
 }
 
 // A 16 x 16 icon of 32-bit pixels, all of one colour.

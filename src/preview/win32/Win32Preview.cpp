@@ -748,33 +748,9 @@ void TWin32PreviewWindow::TState::AddMenuItems(HMENU menu, const TPreviewObject&
 
 void TWin32PreviewWindow::TState::MakeFrame(HWND owner) {
     const TScene& scene = Form->Scene;
-    DWORD style = WS_CLIPCHILDREN;
-    DWORD exStyle = 0;
-    switch (scene.BorderStyle) {
-    case bsNone:
-        style |= WS_POPUP;
-        break;
-    case bsSizeable:
-    case bsSizeToolWin:
-        style |= WS_CAPTION | WS_THICKFRAME;
-        break;
-    default:
-        style |= WS_CAPTION | WS_BORDER;
-        break;
-    }
-    if (scene.BorderStyle == bsDialog)
-        exStyle |= WS_EX_DLGMODALFRAME;
-    if (scene.BorderStyle == bsToolWindow || scene.BorderStyle == bsSizeToolWin)
-        exStyle |= WS_EX_TOOLWINDOW;
-    if (scene.BorderStyle != bsNone && (scene.BorderIcons & biSystemMenu)) {
-        style |= WS_SYSMENU;
-        if (scene.BorderIcons & biMinimize)
-            style |= WS_MINIMIZEBOX;
-        if ((scene.BorderIcons & biMaximize) && scene.BorderStyle == bsSizeable)
-            style |= WS_MAXIMIZEBOX;
-        if ((scene.BorderIcons & biHelp) && scene.BorderStyle == bsDialog)
-            exStyle |= WS_EX_CONTEXTHELP;
-    }
+    const win32::TFrameStyle frame = win32::FrameStyleOf(scene.BorderStyle, scene.BorderIcons);
+    const DWORD style = WS_CLIPCHILDREN | frame.Style;
+    const DWORD exStyle = frame.ExStyle;
     Frame = Checked(CreateWindowExW(exStyle, FrameClass, Wide(scene.Caption).c_str(), style,
                                     CW_USEDEFAULT, CW_USEDEFAULT, 200, 100, owner, nullptr,
                                     GetModuleHandleW(nullptr), nullptr));

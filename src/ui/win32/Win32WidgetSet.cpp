@@ -103,6 +103,37 @@ protected:
     HWND FHandle = nullptr;
 };
 
+win32::TFrameStyle win32::FrameStyleOf(TFormBorderStyle borderStyle,
+                                       TBorderIcons borderIcons) noexcept {
+    TFrameStyle frame;
+    switch (borderStyle) {
+    case bsNone:
+        frame.Style = WS_POPUP;
+        break;
+    case bsSizeable:
+    case bsSizeToolWin:
+        frame.Style = WS_CAPTION | WS_THICKFRAME;
+        break;
+    default:
+        frame.Style = WS_CAPTION | WS_BORDER;
+        break;
+    }
+    if (borderStyle == bsDialog)
+        frame.ExStyle = WS_EX_DLGMODALFRAME;
+    if (borderStyle == bsToolWindow || borderStyle == bsSizeToolWin)
+        frame.ExStyle |= WS_EX_TOOLWINDOW;
+    if (borderStyle != bsNone && (borderIcons & biSystemMenu)) {
+        frame.Style |= WS_SYSMENU;
+        if (borderIcons & biMinimize)
+            frame.Style |= WS_MINIMIZEBOX;
+        if ((borderIcons & biMaximize) && borderStyle == bsSizeable)
+            frame.Style |= WS_MAXIMIZEBOX;
+        if ((borderIcons & biHelp) && borderStyle == bsDialog)
+            frame.ExStyle |= WS_EX_CONTEXTHELP;
+    }
+    return frame;
+}
+
 void win32::FitClientArea(HWND window, int width, int height) {
     RECT frame = {0, 0, width, height};
     AdjustWindowRectEx(&frame, static_cast<DWORD>(GetWindowLongA(window, GWL_STYLE)),
@@ -131,33 +162,16 @@ HWND__* win32::WindowOf(const TPeer* peer) noexcept {
 class TWin32Form final : public TFormPeer, public TWin32Handle {
 public:
     TWin32Form(TWin32WidgetSet::TShared& shared, TForm& form) : FShared(shared), FForm(form) {
-        DWORD style = WS_CLIPCHILDREN;
-        switch (form.BorderStyle()) {
-        case bsNone:
-            style |= WS_POPUP;
-            break;
-        case bsSizeable:
-        case bsSizeToolWin:
-            style |= WS_CAPTION | WS_THICKFRAME;
-            break;
-        default:
-            style |= WS_CAPTION | WS_BORDER;
-            break;
-        }
-        if (form.BorderStyle() != bsNone && (form.BorderIcons() & biSystemMenu)) {
-            style |= WS_SYSMENU;
-            if (form.BorderIcons() & biMinimize)
-                style |= WS_MINIMIZEBOX;
-            if ((form.BorderIcons() & biMaximize) && form.BorderStyle() == bsSizeable)
-                style |= WS_MAXIMIZEBOX;
-        }
+        const win32::TFrameStyle frame =
+            win32::FrameStyleOf(form.BorderStyle(), form.BorderIcons());
+        const DWORD style = WS_CLIPCHILDREN | frame.Style;
         const TFont& font = form.Font();
         FFont = CreateFontA(
             Scale(font.Height), 0, 0, 0, (font.Style & fsBold) ? FW_BOLD : FW_NORMAL,
             (font.Style & fsItalic) != 0, (font.Style & fsUnderline) != 0,
             (font.Style & fsStrikeOut) != 0, static_cast<BYTE>(font.Charset), OUT_DEFAULT_PRECIS,
             CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE, font.Name.c_str());
-        FExStyle = form.BorderStyle() == bsDialog ? WS_EX_DLGMODALFRAME : 0;
+        FExStyle = frame.ExStyle;
         FHandle =
             CheckedWindow(CreateWindowExA(FExStyle, FormClassName, form.Caption().c_str(), style,
                                           Scale(form.Left()), Scale(form.Top()), CW_USEDEFAULT,

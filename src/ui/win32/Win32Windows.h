@@ -2,6 +2,8 @@
 // window tests): a peer's window and the message loop's own handling of keys.
 #pragma once
 
+#include "ui/Components.h"
+
 struct HWND__;
 struct tagMSG;
 
@@ -13,6 +15,13 @@ namespace win32 {
 
 // The window of a form's or a control's peer; null for other peers.
 HWND__* WindowOf(const TPeer* peer) noexcept;
+
+// The window styles of a form's frame: its border and the buttons of its caption.
+struct TFrameStyle {
+    unsigned long Style = 0;
+    unsigned long ExStyle = 0;
+};
+TFrameStyle FrameStyleOf(TFormBorderStyle borderStyle, TBorderIcons borderIcons) noexcept;
 
 // Sizes a top-level window so that its client area, below its menu bar, is width by height
 // pixels, also where the menu bar wraps onto more lines than the frame's adjustment assumed.
