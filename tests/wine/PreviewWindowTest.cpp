@@ -217,8 +217,11 @@ TEST(PreviewWindow, EachKindIsTheSystemsControlShowingWhatTheSceneHolds) {
         {TSceneKind::Edit, "Edit", {}, 0, [](HWND w) { EXPECT_EQ(TextOf(w), L"Caption é"); }},
         {TSceneKind::Memo, "Edit", three, 0,
          [](HWND w) { EXPECT_EQ(TextOf(w), L"One\r\nTwo\r\nThree"); }},
-        {TSceneKind::ListBox, "ListBox", three, 0,
-         [](HWND w) { EXPECT_EQ(SendMessageW(w, LB_GETCOUNT, 0, 0), 3); }},
+        {TSceneKind::ListBox, "ListBox", three, 1,
+         [](HWND w) {
+             EXPECT_EQ(SendMessageW(w, LB_GETCOUNT, 0, 0), 3);
+             EXPECT_EQ(SendMessageW(w, LB_GETCURSEL, 0, 0), 1);
+         }},
         {TSceneKind::ComboBox, "ComboBox", three, 2,
          [](HWND w) {
              EXPECT_EQ(SendMessageW(w, CB_GETCOUNT, 0, 0), 3);

@@ -478,7 +478,7 @@ TWindowKind KindOf(const TSceneControl& control) {
         return KindOfEdit(control);
     case TSceneKind::ListBox:
     case TSceneKind::CheckListBox:
-        return {L"LISTBOX", WS_VSCROLL | LBS_NOINTEGRALHEIGHT | LBS_NOSEL, WS_EX_CLIENTEDGE, {}};
+        return {L"LISTBOX", WS_VSCROLL | LBS_NOINTEGRALHEIGHT, WS_EX_CLIENTEDGE, {}};
     case TSceneKind::ComboBox:
         return {L"COMBOBOX",
                 static_cast<DWORD>(IdentOfSource(control, "Style") == "csDropDownList"
@@ -868,6 +868,8 @@ void TWin32PreviewWindow::TState::FillList(HWND window, const TSceneControl& con
     for (const std::string& item : control.Items)
         SendMessageW(window, add, 0, reinterpret_cast<LPARAM>(Wide(item).c_str()));
     if (!combo) {
+        if (control.State >= 0)
+            SendMessageW(window, LB_SETCURSEL, static_cast<WPARAM>(control.State), 0);
         SendMessageW(window, LB_SETTOPINDEX, 0, 0);
         return;
     }
