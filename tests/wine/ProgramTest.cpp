@@ -411,7 +411,8 @@ std::string ReadFile(const std::string& path) {
     return bytes;
 }
 
-TEST(ProgramPreview, DrawsTheFormIntoAPictureOrItsSceneIntoJsonWithoutAWindow) {
+// A library with the sample's settings window and a resource that is no form.
+std::string PreviewLibrary() {
     vorlith::test::FormStreamWriter settings;
     vorlith::sample::WriteKinds(settings);
     const std::string library = TempPath("preview.dll");
@@ -420,6 +421,38 @@ TEST(ProgramPreview, DrawsTheFormIntoAPictureOrItsSceneIntoJsonWithoutAWindow) {
         .Add(10, "JUNK", 0, {1, 2, 3, 4})
         .Build()
         .SaveTo(library);
+    return library;
+}
+
+TEST(ProgramPreview, WithoutOutputShowsThePreviewUntilItIsClosed) {
+    const std::string library = PreviewLibrary();
+    STARTUPINFOW startup = {};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION process = {};
+    std::wstring commandLine =
+        L"\"" + Wide(ProgramPath) + L"\" --preview \"" + Wide(library) + L"\" TSETTINGSFORM";
+    ASSERT_TRUE(CreateProcessW(Wide(ProgramPath).c_str(), commandLine.data(), nullptr, nullptr,
+                               FALSE, 0, nullptr, nullptr, &startup, &process));
+    ProgramProcess = process.dwProcessId;
+    const HWND preview = WaitForWindow("VorlithPreview", "Sample settings", nullptr);
+    EXPECT_TRUE(preview);
+    RECT client = {};
+    GetClientRect(preview, &client);
+    EXPECT_EQ(client.right, 760);
+    EXPECT_GT(client.bottom, 440); // the form's client area and the status line below it
+    PostMessageA(preview, WM_CLOSE, 0, 0);
+    EXPECT_EQ(WaitForSingleObject(process.hProcess, 10000), WAIT_OBJECT_0);
+    DWORD status = 1;
+    GetExitCodeProcess(process.hProcess, &status);
+    EXPECT_EQ(status, 0u);
+    if (WaitForSingleObject(process.hProcess, 0) != WAIT_OBJECT_0)
+        TerminateProcess(process.hProcess, 1);
+    CloseHandle(process.hThread);
+    CloseHandle(process.hProcess);
+}
+
+TEST(ProgramPreview, DrawsTheFormIntoAPictureOrItsSceneIntoJsonWithoutAWindow) {
+    const std::string library = PreviewLibrary();
     const std::string picture = TempPath("settings.png");
     const Answer drawn = RunWithoutWindow("--preview \"" + library +
                                           "\" TSETTINGSFORM --output \"" + picture + "\"");
