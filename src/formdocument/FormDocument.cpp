@@ -2,7 +2,7 @@
 
 #include "base/Exceptions.h"
 #include "base/LittleEndian.h"
-#include "base/Utf8.h"
+#include "text/Utf8.h"
 
 #include <algorithm>
 #include <cstddef>
@@ -243,7 +243,7 @@ void TFormValueReader::ReadLaterValue(TFormValue& value) {
         value.Kind = TFormValue::Integer;
     } else if (later.Tag == TagWideString || later.Tag == TagUtf8String) {
         value.Kind = TFormValue::String;
-        value.Text = detail::Utf8FromUtf16(later.Text);
+        value.Text = Utf8FromUtf16(later.Text);
     } else {
         value.Kind = TFormValue::Float;
     }

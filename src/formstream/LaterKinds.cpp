@@ -1,9 +1,9 @@
 #include "formstream/LaterKinds.h"
 
-#include "base/Utf8.h"
 #include "formstream/FormCursor.h"
 #include "formstream/FormStreamToText.h"
 #include "formstream/IntegerText.h"
+#include "text/Utf8.h"
 
 #include <optional>
 

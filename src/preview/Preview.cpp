@@ -4,7 +4,7 @@
 #include "preview/PreviewColors.h"
 #include "preview/PreviewKinds.h"
 #include "preview/PreviewWidgets.h"
-#include "resources/Windows1252.h"
+#include "text/Windows1252.h"
 #include "ui/qt/QtWidgetSet.h"
 #include "ui/qt/QtWidgets.h"
 
@@ -31,7 +31,7 @@ TFont FontOf(const TPreviewObject& object, const TFont& parent) {
     TFont font = parent;
     if (const TPreviewValue* name = object.Find("Font.Name");
         name && name->Kind == TPreviewValue::String)
-        font.Name = detail::Windows1252FromUtf16(QStringFromUtf8(name->Text).toStdU16String());
+        font.Name = Windows1252FromUtf16(QStringFromUtf8(name->Text).toStdU16String());
     if (const TPreviewValue* height = object.Find("Font.Height");
         height && height->Kind == TPreviewValue::Integer && height->Int != 0)
         font.Height = Clamped(height->Int, -256, 256);

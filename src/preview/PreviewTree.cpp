@@ -2,12 +2,11 @@
 
 #include "base/Exceptions.h"
 #include "base/Streams.h"
-#include "base/Utf8.h"
 #include "formdocument/FormDocument.h"
 #include "formstream/FormReader.h"
 #include "formstream/FormStreamToText.h"
 #include "formstream/LaterKinds.h"
-#include "resources/Utf8.h"
+#include "text/Utf8.h"
 
 #include <algorithm>
 #include <cstddef>
@@ -36,8 +35,8 @@ bool IsStringTag(std::uint8_t tag) {
 std::string TakeText(FormReader& reader) {
     const std::uint8_t tag = reader.PeekTag();
     if (tag == TagString || tag == TagLongString)
-        return detail::Utf8FromWindows1252(reader.TakeString());
-    return detail::Utf8FromUtf16(TakeLaterValue(reader).Text);
+        return Utf8FromWindows1252(reader.TakeString());
+    return Utf8FromUtf16(TakeLaterValue(reader).Text);
 }
 
 class TPreviewReader {

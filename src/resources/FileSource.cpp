@@ -6,7 +6,7 @@
 #include <cstring>
 
 #ifdef _WIN32
-#include "base/WideText.h"
+#include "text/WideText.h"
 
 #include <windows.h>
 #else

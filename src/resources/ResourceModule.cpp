@@ -12,7 +12,8 @@
 #include "resources/FileSource.h"
 #include "resources/PagedReader.h"
 #include "resources/PeFormat.h"
-#include "resources/Windows1252.h"
+#include "resources/detail/NameCase.h"
+#include "text/Windows1252.h"
 
 #include <bit>
 #include <map>
