@@ -307,11 +307,6 @@ private:
     std::size_t TakeName(std::uint8_t* buffer) {
         return FReader.TakeName(reinterpret_cast<char*>(buffer));
     }
-    void EnterNesting() {
-        if (++FDepth > MaxNestingDepth)
-            throw EReadError(SNestingTooDeep);
-    }
-    void LeaveNesting() { --FDepth; }
 
     // The reader and the writer are held here, not reached through references, because every
     // step uses them. Declared in this order so that the writer hands over its text before
@@ -319,7 +314,7 @@ private:
     FormCursor FReader;
     FormTextWriter FWriter;
     std::int32_t FLevel = 0;
-    int FDepth = 0;
+    TNestingDepth FDepth;
     // The names of the object line being written, each after its length byte: the stream
     // holds the class name first.
     std::uint8_t FClassName[1 + NameBufferSize];
@@ -339,7 +334,7 @@ void FormTextConversion::EmitDeepIndent() {
 }
 
 void FormTextConversion::EmitObject() {
-    EnterNesting();
+    const TNestingLevel level(FDepth);
     EmitObjectHeader();
     ++FLevel;
     EmitProperties();
@@ -354,7 +349,6 @@ void FormTextConversion::EmitObject() {
         EmitDeepIndent();
         FWriter.WriteLiteral("end\r\n");
     }
-    LeaveNesting();
 }
 
 // The object line: the names come as short strings, each from its length byte on.
@@ -561,7 +555,7 @@ void FormTextConversion::EmitFloat() {
 }
 
 void FormTextConversion::EmitList() {
-    EnterNesting();
+    const TNestingLevel level(FDepth);
     FReader.TakeTag();
     FWriter.Write('(');
     ++FLevel;
@@ -572,7 +566,6 @@ void FormTextConversion::EmitList() {
     FReader.ExpectTag(TagEnd);
     --FLevel;
     FWriter.Write(')');
-    LeaveNesting();
 }
 
 void FormTextConversion::EmitSet() {
@@ -646,7 +639,7 @@ std::int32_t FormTextConversion::EmitBinaryLines(std::int32_t count) {
 }
 
 void FormTextConversion::EmitCollection() {
-    EnterNesting();
+    const TNestingLevel level(FDepth);
     FReader.TakeTag();
     FWriter.Write('<');
     ++FLevel;
@@ -669,7 +662,6 @@ void FormTextConversion::EmitCollection() {
     FReader.ExpectTag(TagEnd);
     --FLevel;
     FWriter.Write('>');
-    LeaveNesting();
 }
 
 // A string is read whole before its text is written, so that a string cut short by the end

@@ -3,6 +3,7 @@
 #include "formstream/FormCursor.h"
 #include "formstream/FormStreamToText.h"
 #include "formstream/IntegerText.h"
+#include "formstream/NestingDepth.h"
 #include "text/Utf8.h"
 
 #include <optional>
@@ -82,16 +83,10 @@ public:
     }
 
 private:
-    void Enter() {
-        if (++FDepth > MaxNestingDepth)
-            throw EReadError(SNestingTooDeep);
-    }
-    void Leave() { --FDepth; }
-
     std::size_t SkipName() { return FReader.TakeName(FName); }
 
     void ScanObject() {
-        Enter();
+        const TNestingLevel level(FDepth);
         FReader.TakeObjectPrefix();
         SkipName();
         SkipName();
@@ -99,7 +94,6 @@ private:
         while (!FReader.AtListEnd())
             ScanObject();
         FReader.ExpectTag(TagEnd);
-        Leave();
     }
 
     void ScanProperties() {
@@ -114,14 +108,14 @@ private:
         switch (const std::uint8_t tag = FReader.PeekTag()) {
         case TagEnd:
             return;
-        case TagList:
-            Enter();
+        case TagList: {
+            const TNestingLevel level(FDepth);
             FReader.TakeTag();
             while (!FReader.AtListEnd())
                 ScanValue();
             FReader.ExpectTag(TagEnd);
-            Leave();
             return;
+        }
         case TagInt8:
         case TagInt16:
         case TagInt32:
@@ -151,8 +145,8 @@ private:
             while (SkipName() != 0) {
             }
             return;
-        case TagCollection:
-            Enter();
+        case TagCollection: {
+            const TNestingLevel level(FDepth);
             FReader.TakeTag();
             while (!FReader.AtListEnd()) {
                 if (const std::uint8_t first = FReader.PeekTag();
@@ -162,8 +156,8 @@ private:
                 ScanProperties();
             }
             FReader.ExpectTag(TagEnd);
-            Leave();
             return;
+        }
         default:
             if (!IsLaterKindTag(tag))
                 throw EReadError(SInvalidPropertyValue);
@@ -174,7 +168,7 @@ private:
     }
 
     FormCursor FReader;
-    int FDepth = 0;
+    TNestingDepth FDepth;
     bool FFound = false;
     char FName[detail::NameBufferSize];
 };

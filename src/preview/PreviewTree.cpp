@@ -6,6 +6,7 @@
 #include "formstream/FormReader.h"
 #include "formstream/FormStreamToText.h"
 #include "formstream/LaterKinds.h"
+#include "formstream/NestingDepth.h"
 #include "text/Utf8.h"
 
 #include <algorithm>
@@ -52,16 +53,11 @@ public:
     }
 
 private:
-    void Enter() {
-        if (++FDepth > MaxNestingDepth)
-            throw EReadError(SNestingTooDeep);
-    }
-    void Leave() { --FDepth; }
     bool TakeValueRoom() { return FValues < MaxPreviewValues && ++FValues; }
 
     // One object record; keep false reads it and its children without keeping anything.
     void ReadObject(TPreviewObject& object, bool keep) {
-        Enter();
+        const TNestingLevel level(FDepth);
         const TObjectPrefix prefix = FReader.TakeObjectPrefix();
         object.ClassName = FReader.TakeName();
         object.Name = FReader.TakeName();
@@ -78,7 +74,6 @@ private:
             }
         }
         FReader.TakeListEnd();
-        Leave();
     }
 
     void ReadProperties(TPreviewProperties* properties) {
@@ -100,8 +95,8 @@ private:
         switch (FReader.PeekTag()) {
         case TagEnd:
             return false;
-        case TagList:
-            Enter();
+        case TagList: {
+            const TNestingLevel level(FDepth);
             FReader.TakeTag();
             v.Kind = TPreviewValue::List;
             while (!FReader.AtListEnd()) {
@@ -112,8 +107,8 @@ private:
                     ReadValue(nullptr, {});
             }
             FReader.TakeListEnd();
-            Leave();
             return true;
+        }
         case TagInt8:
         case TagInt16:
         case TagInt32:
@@ -173,8 +168,8 @@ private:
                 if (value && TakeValueRoom())
                     v.Strings.push_back(std::move(member));
             return true;
-        case TagCollection:
-            Enter();
+        case TagCollection: {
+            const TNestingLevel level(FDepth);
             FReader.TakeTag();
             v.Kind = TPreviewValue::Collection;
             while (!FReader.AtListEnd()) {
@@ -189,15 +184,15 @@ private:
                     v.Items.push_back(std::move(item));
             }
             FReader.TakeListEnd();
-            Leave();
             return true;
+        }
         default:
             throw EReadError(SInvalidPropertyValue);
         }
     }
 
     FormReader FReader;
-    int FDepth = 0;
+    TNestingDepth FDepth;
     int FObjects = 0;
     int FObjectsLeftOut = 0;
     int FValues = 0;
