@@ -95,20 +95,9 @@ private:
         switch (FReader.PeekTag()) {
         case TagEnd:
             return false;
-        case TagList: {
-            const TNestingLevel level(FDepth);
-            FReader.TakeTag();
-            v.Kind = TPreviewValue::List;
-            while (!FReader.AtListEnd()) {
-                const std::uint8_t tag = FReader.PeekTag();
-                if (IsStringTag(tag) && value && TakeValueRoom())
-                    v.Strings.push_back(TakeText(FReader));
-                else
-                    ReadValue(nullptr, {});
-            }
-            FReader.TakeListEnd();
+        case TagList:
+            ReadList(v, value != nullptr);
             return true;
-        }
         case TagInt8:
         case TagInt16:
         case TagInt32:
@@ -127,18 +116,11 @@ private:
             v.Text = TakeText(FReader);
             return true;
         case TagInt64:
-            // A number as the preview reads numbers, kept within the 32 bits it reads.
-            v.Kind = TPreviewValue::Integer;
-            v.Int = static_cast<std::int32_t>(std::clamp<std::int64_t>(
-                TakeLaterValue(FReader).Integer, std::numeric_limits<std::int32_t>::min(),
-                std::numeric_limits<std::int32_t>::max()));
-            return true;
         case TagSingle:
         case TagCurrency:
         case TagDate:
         case TagDouble:
-            TakeLaterValue(FReader);
-            v.Kind = TPreviewValue::Other; // as the floats of old
+            ReadLaterNumber(v);
             return true;
         case TagFalse:
         case TagTrue:
@@ -168,27 +150,61 @@ private:
                 if (value && TakeValueRoom())
                     v.Strings.push_back(std::move(member));
             return true;
-        case TagCollection: {
-            const TNestingLevel level(FDepth);
-            FReader.TakeTag();
-            v.Kind = TPreviewValue::Collection;
-            while (!FReader.AtListEnd()) {
-                const std::uint8_t tag = FReader.PeekTag();
-                if (tag == TagInt8 || tag == TagInt16 || tag == TagInt32)
-                    FReader.TakeInteger();
-                FReader.ExpectTag(TagList);
-                const bool keep = value && TakeValueRoom();
-                TPreviewProperties item;
-                ReadProperties(keep ? &item : nullptr);
-                if (keep)
-                    v.Items.push_back(std::move(item));
-            }
-            FReader.TakeListEnd();
+        case TagCollection:
+            ReadCollection(v, value != nullptr);
             return true;
-        }
         default:
             throw EReadError(SInvalidPropertyValue);
         }
+    }
+
+    // A list keeps its strings where it is kept (value room allowing); its other elements are
+    // read and left out.
+    void ReadList(TPreviewValue& v, bool keep) {
+        const TNestingLevel level(FDepth);
+        FReader.TakeTag();
+        v.Kind = TPreviewValue::List;
+        while (!FReader.AtListEnd()) {
+            const std::uint8_t tag = FReader.PeekTag();
+            if (IsStringTag(tag) && keep && TakeValueRoom())
+                v.Strings.push_back(TakeText(FReader));
+            else
+                ReadValue(nullptr, {});
+        }
+        FReader.TakeListEnd();
+    }
+
+    // A collection keeps the properties of its items, not their indexes.
+    void ReadCollection(TPreviewValue& v, bool keep) {
+        const TNestingLevel level(FDepth);
+        FReader.TakeTag();
+        v.Kind = TPreviewValue::Collection;
+        while (!FReader.AtListEnd()) {
+            const std::uint8_t tag = FReader.PeekTag();
+            if (tag == TagInt8 || tag == TagInt16 || tag == TagInt32)
+                FReader.TakeInteger();
+            FReader.ExpectTag(TagList);
+            const bool keepItem = keep && TakeValueRoom();
+            TPreviewProperties item;
+            ReadProperties(keepItem ? &item : nullptr);
+            if (keepItem)
+                v.Items.push_back(std::move(item));
+        }
+        FReader.TakeListEnd();
+    }
+
+    // A number of a later kind: a 64-bit integer as the preview reads numbers, kept within the
+    // 32 bits it reads; the floats as the floats of old.
+    void ReadLaterNumber(TPreviewValue& v) {
+        const TLaterValue later = TakeLaterValue(FReader);
+        if (later.Tag != TagInt64) {
+            v.Kind = TPreviewValue::Other;
+            return;
+        }
+        v.Kind = TPreviewValue::Integer;
+        v.Int = static_cast<std::int32_t>(
+            std::clamp<std::int64_t>(later.Integer, std::numeric_limits<std::int32_t>::min(),
+                                     std::numeric_limits<std::int32_t>::max()));
     }
 
     FormReader FReader;
