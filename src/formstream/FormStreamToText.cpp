@@ -2,11 +2,12 @@
 
 #include "base/Compiler.h"
 #include "base/Exceptions.h"
-#include "formstream/FormCursor.h"
-#include "formstream/FormTextWriter.h"
-#include "formstream/IntegerText.h"
 #include "formstream/LaterKinds.h"
 #include "formstream/NumberText.h"
+#include "formstream/detail/FormCursor.h"
+#include "formstream/detail/FormTextWriter.h"
+#include "formstream/detail/IntegerText.h"
+#include "formstream/detail/LaterValues.h"
 
 #include <algorithm>
 #include <array>
@@ -74,7 +75,7 @@ constexpr std::size_t HeaderOutput =
     MaxShallowIndent + 10 + 2 * MaxNameLength + 2 + 2 + MaxIntegerText + 1 + 2 + CopyBlockSize;
 static_assert(HeaderInput <= FormCursor::MaxContiguous);
 static_assert(HeaderOutput <= FormTextWriter::MaxReserve);
-static_assert(MaxWideStringLineText <= FormTextWriter::MaxReserve &&
+static_assert(detail::MaxWideStringLineText <= FormTextWriter::MaxReserve &&
               MaxExtendedText + 1 <= FormTextWriter::MaxReserve);
 
 template <std::size_t N> char* Put(char* out, const char (&text)[N]) noexcept {
@@ -498,7 +499,7 @@ void FormTextConversion::EmitLaterKind() {
     const TLaterValue value = TakeLaterValue(FReader);
     switch (value.Tag) {
     case TagInt64:
-        FWriter.Commit(detail::WriteInt64(value.Integer, FWriter.Reserve(MaxInt64Text)));
+        FWriter.Commit(detail::WriteInt64(value.Integer, FWriter.Reserve(detail::MaxInt64Text)));
         return;
     case TagWideString:
     case TagUtf8String:
@@ -533,7 +534,7 @@ void FormTextConversion::EmitWideString(const std::u16string& units) {
         }
         const std::size_t count = std::min(units.size() - done, StringLineLength);
         FWriter.Commit(detail::PutWideStringLine(units.data() + done, count,
-                                                 FWriter.Reserve(MaxWideStringLineText)));
+                                                 FWriter.Reserve(detail::MaxWideStringLineText)));
     }
     --FLevel;
 }

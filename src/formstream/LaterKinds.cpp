@@ -1,9 +1,10 @@
 #include "formstream/LaterKinds.h"
 
-#include "formstream/FormCursor.h"
 #include "formstream/FormStreamToText.h"
-#include "formstream/IntegerText.h"
 #include "formstream/NestingDepth.h"
+#include "formstream/detail/FormCursor.h"
+#include "formstream/detail/IntegerText.h"
+#include "formstream/detail/LaterValues.h"
 #include "text/Utf8.h"
 
 #include <optional>
@@ -65,6 +66,10 @@ char* PutWideStringLine(const char16_t* units, std::size_t count, char* out) noe
 }
 
 } // namespace detail
+
+TLaterValue TakeLaterValue(FormReader& reader) {
+    return detail::TakeLaterValue(reader);
+}
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "resources/FileSource.h"
+#include "resources/detail/FileSource.h"
 
 #include "resources/ErrorCodes.h"
 
