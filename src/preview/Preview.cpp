@@ -22,52 +22,18 @@ namespace vorlith {
 
 namespace {
 
-// Controls nested deeper than this inside the form are not drawn.
-constexpr int MaxDrawnDepth = 100;
-// The components that the status line names; the others it counts.
-constexpr int MaxNamedInStatus = 20;
-
-TFont FontOf(const TPreviewObject& object, const TFont& parent) {
-    TFont font = parent;
-    if (const TPreviewValue* name = object.Find("Font.Name");
-        name && name->Kind == TPreviewValue::String)
-        font.Name = Windows1252FromUtf16(QStringFromUtf8(name->Text).toStdU16String());
-    if (const TPreviewValue* height = object.Find("Font.Height");
-        height && height->Kind == TPreviewValue::Integer && height->Int != 0)
-        font.Height = Clamped(height->Int, -256, 256);
-    else if (const TPreviewValue* size = object.Find("Font.Size");
-             size && size->Kind == TPreviewValue::Integer && size->Int != 0)
-        font.Height = -Clamped(std::int64_t{size->Int} * 96 / 72, -256, 256);
-    if (const TPreviewValue* style = object.Find("Font.Style");
-        style && style->Kind == TPreviewValue::Set) {
-        font.Style = KnownSetBits(FontStyleNames, style->Strings);
-    }
-    font.Color = ColorOf(object.Find("Font.Color")).value_or(font.Color);
-    return font;
-}
-
-bool SameFace(const TFont& a, const TFont& b) {
-    return a.Name == b.Name && a.Height == b.Height && a.Style == b.Style;
-}
-
 // A frame around the form, as wide as its border style makes it, with its caption bar.
 class QtFormFrame final : public QWidget {
 public:
-    QtFormFrame(const TPreviewObject& form, const QImage& icon, QWidget* parent) : QWidget(parent) {
-        const int style = IdentIndexOf(form, "BorderStyle", FormBorderStyleNames, 2);
+    QtFormFrame(const TScene& scene, const QImage& icon, QWidget* parent) : QWidget(parent) {
+        const int style = scene.BorderStyle;
         FBorder = style == 0 ? 0 : style == 2 || style == 5 ? 4 : 3;
         FCaptionHeight = style == 0 ? 0 : style >= 4 ? 16 : 19;
-        FCaption = TextOf(form, "Caption");
+        FCaption = QStringFromUtf8(scene.Caption);
         // The icon stands in the caption bar of a window with a system menu, but not a dialog's.
         if (style == 1 || style == 2)
             FIcon = icon;
-        if (const TPreviewValue* icons = form.Find("BorderIcons");
-            icons && icons->Kind == TPreviewValue::Set)
-            FIcons = KnownSetBits(BorderIconNames, icons->Strings);
-        else
-            FIcons = biSystemMenu | biMinimize | biMaximize;
-        if (style == 3 || style >= 4)
-            FIcons &= biSystemMenu | (style == 3 ? biHelp : 0);
+        FIcons = scene.BorderIcons;
         auto* layout = new QVBoxLayout(this);
         layout->setContentsMargins(FBorder, FBorder + FCaptionHeight, FBorder, FBorder);
         layout->setSpacing(0);
@@ -162,40 +128,6 @@ template <class Menu> void AddMenuItems(Menu& menu, const TPreviewObject& parent
     }
 }
 
-QString Counted(int count, const char* one, const char* many) {
-    return QString::number(count) + u' ' + QString::fromLatin1(count == 1 ? one : many);
-}
-
-const TPreviewObject* FindObject(const TPreviewObject& parent, std::string_view name) {
-    for (const TPreviewObject& child : parent.Children)
-        if (child.Name == name)
-            return &child;
-    return nullptr;
-}
-
-const TPreviewObject* FindNested(const TPreviewObject& parent, std::string_view name) {
-    if (const TPreviewObject* found = FindObject(parent, name))
-        return found;
-    for (const TPreviewObject& child : parent.Children)
-        if (const TPreviewObject* found = FindNested(child, name))
-            return found;
-    return nullptr;
-}
-
-// Names of objects, as many as the status line names, with how many more there are.
-QString NamesOf(const std::vector<const TPreviewObject*>& objects, bool withClass) {
-    QStringList names;
-    for (const TPreviewObject* object : objects)
-        if (names.size() < MaxNamedInStatus)
-            names << QStringFrom1252(withClass ? object->Name + ": " + object->ClassName
-                                               : object->Name);
-    QString line = names.join(QStringLiteral(", "));
-    if (const auto more = static_cast<int>(objects.size()) - static_cast<int>(names.size());
-        more > 0)
-        line += " and " + QString::number(more) + " more";
-    return line + u'.';
-}
-
 // The edge that BevelKind draws inside a control's border, over what the control draws.
 class QtBevelEdge final : public QWidget {
 public:
@@ -247,208 +179,274 @@ private:
     TEdges FSides;
 };
 
+// The palette of a control's widget where it has a colour or a text colour of its own: a
+// window-coloured kind's in the base role, the others' in the window and button roles, filled
+// unless it is transparent.
+void ApplyColors(QWidget& widget, const TSceneControl& control) {
+    QPalette palette = widget.palette();
+    bool changed = false;
+    if (control.OwnTextColor) {
+        const QColor text = QtColorOf(control.Font.Color, palette);
+        for (QPalette::ColorRole role :
+             {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
+            palette.setColor(role, text);
+        changed = true;
+    }
+    if (control.OwnColor && control.ColorKind == kcWindow) {
+        palette.setColor(QPalette::Base, QtColorOf(control.Color, palette));
+        changed = true;
+    } else if (control.OwnColor) {
+        palette.setColor(QPalette::Window, QtColorOf(control.Color, palette));
+        palette.setColor(QPalette::Button, QtColorOf(control.Color, palette));
+        widget.setAutoFillBackground(!control.Transparent);
+        changed = true;
+    }
+    if (changed)
+        widget.setPalette(palette);
+}
+
+// What Qt's widgets take of a control for their own parts, and the size of a text in Qt's fonts.
+class QtSceneMeasure final : public TSceneMeasure {
+public:
+    TBounds TextSize(const TSceneControl& control) override {
+        const std::unique_ptr<QWidget> widget = Make(control);
+        const QSize size = static_cast<const QtCaptionWidget&>(*widget).TextSize();
+        return {0, 0, size.width(), size.height()};
+    }
+
+    TEdges ClientMargins(const TSceneControl& control) override {
+        const QFont font = QtFontOf(control.Font);
+        switch (control.Kind) {
+        case TSceneKind::GroupBox:
+        case TSceneKind::RadioGroup: {
+            const int top = QFontMetrics(font).height() + 2;
+            return {2, top, 2, 2};
+        }
+        case TSceneKind::Panel:
+        case TSceneKind::StaticText:
+        case TSceneKind::ScrollBox:
+        case TSceneKind::TabControl: {
+            // The widget's frame, and the room it keeps for its own parts (a panel's border is
+            // the layout's, which the scene keeps itself).
+            QMargins own;
+            const std::unique_ptr<QWidget> widget = Make(control, &own);
+            widget->resize(control.Bounds.Width, control.Bounds.Height);
+            const QRect inside = widget->contentsRect();
+            if (control.Kind == TSceneKind::Panel)
+                own = {};
+            return {inside.left() + own.left(), inside.top() + own.top(),
+                    widget->width() - inside.right() - 1 + own.right(),
+                    widget->height() - inside.bottom() - 1 + own.bottom()};
+        }
+        case TSceneKind::PageControl:
+            return PageMargins(control, font);
+        default:
+            return {};
+        }
+    }
+
+private:
+    // The control's widget in its font, alone; margins, where given, what it keeps for its parts.
+    std::unique_ptr<QWidget> Make(const TSceneControl& control, QMargins* margins = nullptr) {
+        FParent.setFont(QtFontOf(control.Font));
+        TMakeRequest request{control, *control.Source, nullptr, FParent,
+                             FBudget, control.Layout,  nullptr, {},
+                             {},      false,           -1,      &FImages};
+        std::unique_ptr<QWidget> widget(MakeKindWidget(request));
+        if (margins)
+            *margins = request.ClientMargins;
+        return widget;
+    }
+
+    // The room around the page that a tab widget of these tabs shows.
+    TEdges PageMargins(const TSceneControl& control, const QFont& font) {
+        QTabWidget tabs;
+        tabs.setAttribute(Qt::WA_DontShowOnScreen);
+        tabs.setFont(font);
+        tabs.setTabPosition(TabPositionOf(*control.Source));
+        QWidget* page = nullptr;
+        for (const std::string& tab : control.Items)
+            tabs.addTab(page = new QWidget, QStringFromUtf8(tab));
+        if (!page)
+            return {};
+        tabs.setGeometry(0, 0, control.Bounds.Width, control.Bounds.Height);
+        tabs.show();
+        const QRect at(page->mapTo(&tabs, QPoint(0, 0)), page->size());
+        tabs.hide();
+        return {at.left(), at.top(), control.Bounds.Width - at.right() - 1,
+                control.Bounds.Height - at.bottom() - 1};
+    }
+
+    QWidget FParent;
+    TPreviewBudget FBudget;
+    std::vector<QImage> FImages;
+};
+
 } // namespace
 
-struct TPreviewWindow::TBuilder final : TChildBuilder {
+TScene QtPreviewScene(const TPreviewTree& tree) {
+    QtSceneMeasure measure;
+    return BuildPreviewScene(tree, measure);
+}
+
+// The widgets of a scene's controls, each in the client area of the control it is drawn in,
+// placed as the scene places them.
+struct TPreviewWindow::TBuilder {
+    struct TArea {
+        QWidget* Widget = nullptr;
+        QMargins Margins;
+        QPoint Origin;
+        QtPlacer* Placer = nullptr;
+    };
+
     TPreviewWindow& Window;
-    const TPreviewObject& Root;
-    const TPreviewObject* Menu = nullptr;
-    std::vector<const TPreviewObject*> NotDrawn;
-    std::vector<const TPreviewObject*> PagesNotShown;
-    TPreviewBudget Budgets;
-    // The size of the area whose children are being made, for the painting budget.
-    QSize Extent;
-    int Drawn = 0;
-    int DrawnByName = 0;
-    int Hidden = 0;
-    int LeftOut = 0;
-    int InnerWidgets = 0;
-    int Depth = 0;
+    const TScene& Scene;
+    TPreviewBudget Budget;
+    TArea FormArea;
+    std::vector<TArea> Areas;                // where each control's children go
+    std::vector<std::vector<QImage>> Images; // a tool bar's images
+    std::vector<QtPlacer*> Placers;
+    std::vector<std::pair<QTabWidget*, int>> ShownPages;
     std::vector<std::pair<const TPreviewObject*, QWidget*>> Made;
 
-    TBuilder(TPreviewWindow& window, const TPreviewObject& root) : Window(window), Root(root) {}
+    TBuilder(TPreviewWindow& window, const TScene& scene)
+        : Window(window), Scene(scene), Areas(scene.Controls.size()),
+          Images(scene.Controls.size()) {}
 
-    void BuildChildren(const TPreviewObject& object, QWidget& area, QMargins margins,
-                       const TPreviewStyle& style,
-                       bool (*include)(const TPreviewObject& child) = nullptr,
-                       QPoint origin = {}) override {
-        if (object.Children.empty())
-            return;
-        auto* placer = new QtPlacer(area, margins, origin);
-        // A page-like container shows its active page, filling it, and none of the others.
-        const TPages pages = IsPageLike(object) ? PagesOf(object) : TPages{};
-        ++Depth;
-        for (const TPreviewObject& child : object.Children) {
-            if (include && !include(child))
-                continue;
-            const bool page =
-                std::find(pages.Pages.begin(), pages.Pages.end(), &child) != pages.Pages.end();
-            if (page && &child != pages.Active)
-                PagesNotShown.push_back(&child);
-            else
-                BuildControl(child, area, *placer, style, page);
-        }
-        --Depth;
-        placer->Place();
+    void Build(QWidget& client) {
+        FormArea.Widget = &client;
+        for (std::size_t i = 0; i < Scene.Controls.size(); ++i)
+            BuildControl(i);
+        for (const auto& [tabs, index] : ShownPages)
+            tabs->setCurrentIndex(index);
+        for (auto placer = Placers.rbegin(); placer != Placers.rend(); ++placer)
+            (*placer)->Place();
     }
 
-    TPreviewBudget& Budget() override { return Budgets; }
-
-    const TPreviewObject* FindComponent(std::string_view name) const override {
-        return name.empty() ? nullptr : FindNested(Root, name);
+    TArea& AreaOf(int control) {
+        return control < 0 ? FormArea : Areas[static_cast<std::size_t>(control)];
     }
 
-    int TakeWidgetRoom(int count) override {
-        const int room = std::clamp(MaxPreviewInnerWidgets - InnerWidgets, 0, count);
-        InnerWidgets += room;
-        return room;
+    QtPlacer& PlacerOf(TArea& area) {
+        if (!area.Placer) {
+            area.Placer = new QtPlacer(*area.Widget, area.Margins, area.Origin);
+            Placers.push_back(area.Placer);
+        }
+        return *area.Placer;
     }
 
-    static int ObjectsIn(const TPreviewObject& object) {
-        int count = 1;
-        for (const TPreviewObject& child : object.Children)
-            count += ObjectsIn(child);
-        return count;
+    const TSceneControl* ParentOf(const TSceneControl& c) const {
+        return c.Parent < 0 ? nullptr : &Scene.Controls[static_cast<std::size_t>(c.Parent)];
     }
 
-    void BuildControl(const TPreviewObject& object, QWidget& area, QtPlacer& placer,
-                      const TPreviewStyle& parent, bool page) {
-        const TPreviewKind* kind = FindPreviewKind(object.ClassName);
-        bool byName = false;
-        if (!kind) {
-            if (&object == Menu)
-                return;
-            const TKindByName named = KindByName(object.ClassName);
-            if (named.Match == TKindByName::Control) {
-                kind = FindPreviewKind(named.KindClass);
-                byName = true;
-            } else if (page) {
-                kind = &PagePreviewKind();
-            } else if (named.Match == TKindByName::NotControl ||
-                       (!object.Find("Width") && !object.Find("Height"))) {
-                NotDrawn.push_back(&object);
-                return;
-            } else {
-                kind = &FramePreviewKind();
-            }
-        }
-        if (!BooleanOf(object, "Visible", true)) {
-            ++Hidden;
+    void BuildControl(std::size_t index) {
+        const TSceneControl& c = Scene.Controls[index];
+        TArea& area = AreaOf(c.Parent);
+        if (c.Outline) {
+            PlacerOf(area).AddOutline(c.Layout, c.Align, c.Margins);
             return;
         }
-        if (Depth > MaxDrawnDepth) {
-            LeftOut += ObjectsIn(object);
+        const TSceneControl* parent = ParentOf(c);
+        if (c.Kind == TSceneKind::Page && parent && parent->Kind == TSceneKind::PageControl) {
+            auto* tabs = static_cast<QTabWidget*>(area.Widget);
+            auto* page = new QWidget;
+            page->setObjectName(QStringFrom1252(c.Source->Name));
+            if (tabs->addTab(page, QStringFromUtf8(c.Text)) == parent->State)
+                ShownPages.emplace_back(tabs, parent->State);
+            Areas[index].Widget = page;
             return;
         }
-        ++Drawn;
-        DrawnByName += byName;
-
-        const TAlign align =
-            page ? alClient
-                 : static_cast<TAlign>(IdentIndexOf(object, "Align", AlignNames, kind->Align));
-        const TBounds bounds = BoundsOf(object, *kind);
-        // The area it paints: its own size, or its parent's along the edge it is aligned to.
-        const TBounds painted = AlignedBounds(align, bounds, Extent.width(), Extent.height());
-        const QSize extent(painted.Width, painted.Height);
-        if (!Budgets.TakePaint(std::int64_t{extent.width()} * extent.height())) {
-            // Only its outline, with nothing inside it.
-            placer.AddOutline(bounds, align, MarginsOf(object));
-            LeftOut += ObjectsIn(object) - 1;
+        std::vector<QImage>& images = Images[static_cast<std::size_t>(
+            c.Kind == TSceneKind::ToolButton ? c.Parent : static_cast<int>(index))];
+        TMakeRequest request{c,
+                             *c.Source,
+                             parent ? parent->Source : Scene.Form,
+                             *area.Widget,
+                             Budget,
+                             c.Layout,
+                             nullptr,
+                             {},
+                             {c.BevelEdges.Left, c.BevelEdges.Top},
+                             false,
+                             -1,
+                             &images};
+        QWidget* widget = MakeKindWidget(request);
+        widget->setObjectName(QStringFrom1252(c.Source->Name));
+        if (c.Kind == TSceneKind::ToolButton) {
+            PlacerOf(area).Add(*widget, c.Layout, alNone);
             return;
         }
-
-        TPreviewStyle style;
-        style.Font = FontOf(object, parent.Font);
-        const TColor absent = kind->Color == kcWindow ? clWindow
-                              : kind->Color == kcFace ? clBtnFace
-                                                      : parent.Color;
-        const bool parentColor = BooleanOf(object, "ParentColor", kind->Color == kcParent);
-        style.Color = ColorOf(object.Find("Color")).value_or(parentColor ? parent.Color : absent);
-        style.WindowRole = kind->Color == kcWindow ? parent.WindowRole : style.Color;
-
-        TMakeRequest request{object, area, style,   *this, bounds, nullptr,
-                             {},     {},   nullptr, false, false,  -1};
-        const TEdges bevel = BevelEdgesOf(object);
-        request.ClientOrigin = {bevel.Left, bevel.Top};
-        const QSize outer = std::exchange(Extent, extent);
-        QWidget* widget = kind->Make(request);
-        request.ClientMargins += QMargins(bevel.Left, bevel.Top, bevel.Right, bevel.Bottom);
-        widget->setObjectName(QStringFrom1252(object.Name));
-        Made.emplace_back(&object, widget);
-        ApplyStyle(*widget, style, parent, kind->Color, request.Transparent);
-        if (!BooleanOf(object, "Enabled", true))
-            widget->setEnabled(false);
-        if (request.SizedToText) {
-            const QSize text = request.SizedToText->TextSize();
-            request.Bounds.Width = text.width();
-            request.Bounds.Height = text.height();
-        } else if (request.CaptionIndent >= 0) {
-            FitCaption(*widget, TextOf(object, "Caption"),
-                       request.Bounds.Width - request.CaptionIndent);
-        }
-        if (const TBevelKind bevelKind = BevelKindOf(object); bevelKind != bkNone)
-            new QtBevelEdge(*widget, bevelKind, bevel);
-        placer.Add(*widget, request.Bounds, align, MarginsOf(object));
-        if (Depth == 1 && widget->focusPolicy() != Qt::NoFocus)
-            if (const TPreviewValue* order = object.Find("TabOrder");
+        Made.emplace_back(c.Source, widget);
+        StyleWidget(*widget, c, request);
+        PlacerOf(area).Add(*widget, c.Layout, c.Align, c.Margins);
+        if (c.Parent < 0 && widget->focusPolicy() != Qt::NoFocus)
+            if (const TPreviewValue* order = c.Source->Find("TabOrder");
                 order && order->Kind == TPreviewValue::Integer && order->Int >= 0)
                 Window.FTabOrder.emplace_back(order->Int, widget);
-        if (!request.BuildsOwnChildren)
-            BuildChildren(object, request.ClientArea ? *request.ClientArea : *widget,
-                          request.ClientMargins, style, nullptr, request.ClientOrigin);
-        Extent = outer;
+        // A tool bar's controls are placed within no margins of its bevel.
+        const QMargins bevel(c.BevelEdges.Left, c.BevelEdges.Top, c.BevelEdges.Right,
+                             c.BevelEdges.Bottom);
+        Areas[index] = {request.ClientArea ? request.ClientArea : widget,
+                        request.ClientMargins +
+                            (c.Kind == TSceneKind::ToolBar ? QMargins() : bevel),
+                        request.ClientOrigin};
     }
 
-    static TBounds BoundsOf(const TPreviewObject& object, const TPreviewKind& kind) {
-        const auto place = [&](std::string_view name) {
-            return Clamped(IntegerOf(object, name, 0), -MaxPreviewExtent, MaxPreviewExtent);
-        };
-        const auto size = [&](std::string_view name, int absent) {
-            return Clamped(IntegerOf(object, name, absent), 0, MaxPreviewExtent);
-        };
-        return {place("Left"), place("Top"), size("Width", kind.Width),
-                size("Height", kind.Height)};
-    }
-
-    static void ApplyStyle(QWidget& widget, const TPreviewStyle& own, const TPreviewStyle& parent,
-                           TKindColor kindColor, bool transparent = false) {
-        if (!SameFace(own.Font, parent.Font))
-            widget.setFont(QtFontOf(own.Font));
-        QPalette palette = widget.palette();
-        bool changed = false;
-        if (own.Font.Color != parent.Font.Color) {
-            const QColor text = QtColorOf(own.Font.Color, palette);
-            for (QPalette::ColorRole role :
-                 {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
-                palette.setColor(role, text);
-            changed = true;
-        }
-        if (kindColor == kcWindow && own.Color != clWindow) {
-            palette.setColor(QPalette::Base, QtColorOf(own.Color, palette));
-            changed = true;
-        } else if (kindColor != kcWindow && own.Color != parent.WindowRole) {
-            palette.setColor(QPalette::Window, QtColorOf(own.Color, palette));
-            palette.setColor(QPalette::Button, QtColorOf(own.Color, palette));
-            widget.setAutoFillBackground(!transparent);
-            changed = true;
-        }
-        if (changed)
-            widget.setPalette(palette);
+    static void StyleWidget(QWidget& widget, const TSceneControl& c, const TMakeRequest& request) {
+        if (c.OwnFont)
+            widget.setFont(QtFontOf(c.Font));
+        TSceneControl colors = c;
+        colors.Transparent = request.Transparent;
+        ApplyColors(widget, colors);
+        if (!c.Enabled)
+            widget.setEnabled(false);
+        if (request.CaptionIndent >= 0)
+            FitCaption(widget, QStringFromUtf8(c.Text), c.Layout.Width - request.CaptionIndent);
+        if (c.BevelKind != bkNone)
+            new QtBevelEdge(widget, c.BevelKind, c.BevelEdges);
     }
 };
+
+namespace {
+
+// The form: a main window inside the frame, with the menu bar and the client area.
+QMainWindow* MakeSurface(const TScene& scene, QWidget& frame) {
+    auto* surface = new QMainWindow(&frame);
+    surface->setWindowFlags(Qt::Widget); // a main window is made a window of its own
+    surface->show();
+    surface->setObjectName(QStringFrom1252(scene.Form->Name));
+    surface->setFont(QtFontOf(scene.Font));
+    surface->setAutoFillBackground(true);
+    TSceneControl form;
+    form.Font = scene.Font;
+    form.Color = scene.Color;
+    form.ColorKind = kcFace;
+    form.OwnTextColor = scene.Font.Color != TFont{}.Color;
+    form.OwnColor = scene.Color != clBtnFace;
+    ApplyColors(*surface, form);
+    frame.layout()->addWidget(surface);
+    auto* client = new QWidget(surface);
+    client->setObjectName(QStringLiteral("ClientArea"));
+    client->setFixedSize(scene.ClientWidth, scene.ClientHeight);
+    surface->setCentralWidget(client);
+    surface->layout()->setSizeConstraint(QLayout::SetFixedSize);
+    return surface;
+}
+
+} // namespace
 
 TPreviewWindow::TPreviewWindow(const TPreviewTree& tree, QWidget* parent,
                                const TDecodedPictures* pictures)
     : QWidget(parent, Qt::Window) {
-    const TPreviewObject& form = tree.Root;
+    const TScene scene = QtPreviewScene(tree);
     // Its own background, and the role its controls take their colours by, whatever it is
     // placed in: a control's background role is its parent's unless it has one of its own, and
     // its text colour goes with that role (light text on a dark pane's role, over the white of
     // a page or a selected tab).
     setBackgroundRole(QPalette::Window);
     setAutoFillBackground(true);
-    TBuilder builder(*this, form);
-    builder.Budgets.UseDecodedPictures(pictures);
+    TBuilder builder(*this, scene);
+    builder.Budget.UseDecodedPictures(pictures);
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -456,56 +454,23 @@ TPreviewWindow::TPreviewWindow(const TPreviewTree& tree, QWidget* parent,
     layout->setSizeConstraint(QLayout::SetFixedSize);
     // The form's own icon, where its layout holds one.
     QImage icon;
-    if (const TPreviewValue* data = form.Find("Icon.Data");
-        data && data->Kind == TPreviewValue::Binary)
-        icon = ReadPicture(data->Bytes, &builder.Budgets);
+    if (!scene.Icon.empty())
+        icon = ReadPicture(scene.Icon, &builder.Budget);
     if (!icon.isNull())
         setWindowIcon(QIcon(QPixmap::fromImage(icon)));
-    auto* frame = new QtFormFrame(form, icon, this);
+    auto* frame = new QtFormFrame(scene, icon, this);
     layout->addWidget(frame);
-
-    // The form: a main window inside the frame, with the menu bar and the client area.
-    auto* surface = new QMainWindow(frame);
-    surface->setWindowFlags(Qt::Widget); // a main window is made a window of its own
-    surface->show();
+    QMainWindow* surface = MakeSurface(scene, *frame);
     FForm = surface;
-    surface->setObjectName(QStringFrom1252(form.Name));
-    TPreviewStyle style;
-    style.Font = FontOf(form, TFont{});
-    style.Color = ColorOf(form.Find("Color")).value_or(clBtnFace);
-    style.WindowRole = clBtnFace;
-    surface->setFont(QtFontOf(style.Font));
-    surface->setAutoFillBackground(true);
-    TBuilder::ApplyStyle(*surface, style, TPreviewStyle{TFont{}, clBtnFace, clBtnFace}, kcFace);
-    style.WindowRole = style.Color;
-    frame->layout()->addWidget(surface);
-
-    const auto clientSide = [&](std::string_view client, std::string_view outer, int frameSize) {
-        const TPreviewValue* value = form.Find(client);
-        if (value && value->Kind == TPreviewValue::Integer)
-            return Clamped(value->Int, 1, MaxPreviewExtent);
-        return Clamped(std::int64_t{IntegerOf(form, outer, 300)} - frameSize, 1, MaxPreviewExtent);
-    };
-    auto* client = new QWidget(surface);
-    client->setObjectName(QStringLiteral("ClientArea"));
-    client->setFixedSize(clientSide("ClientWidth", "Width", 8),
-                         clientSide("ClientHeight", "Height", 27));
-    surface->setCentralWidget(client);
-    surface->layout()->setSizeConstraint(QLayout::SetFixedSize);
-
-    if (const std::string menu = IdentOf(form, "Menu"); !menu.empty())
-        if (const TPreviewObject* found = FindObject(form, menu);
-            found && found->ClassName == "TMainMenu") {
-            builder.Menu = found;
-            QMenuBar* bar = surface->menuBar();
-            bar->setNativeMenuBar(false);
-            bar->setObjectName(QStringFrom1252(found->Name));
-            AddMenuItems(*bar, *found, 0);
-            builder.Made.emplace_back(found, bar);
-        }
-    builder.Extent = client->size();
-    builder.BuildChildren(form, *client, {}, style);
-    builder.Made.emplace_back(&form, frame);
+    if (scene.Menu) {
+        QMenuBar* bar = surface->menuBar();
+        bar->setNativeMenuBar(false);
+        bar->setObjectName(QStringFrom1252(scene.Menu->Name));
+        AddMenuItems(*bar, *scene.Menu, 0);
+        builder.Made.emplace_back(scene.Menu, bar);
+    }
+    builder.Build(*surface->centralWidget());
+    builder.Made.emplace_back(&tree.Root, frame);
     IndexComponents(tree, builder.Made);
     std::stable_sort(FTabOrder.begin(), FTabOrder.end(),
                      [](const auto& a, const auto& b) { return a.first < b.first; });
@@ -516,30 +481,7 @@ TPreviewWindow::TPreviewWindow(const TPreviewTree& tree, QWidget* parent,
     FStatus->setContentsMargins(4, 2, 4, 2);
     FStatus->setFixedWidth(frame->sizeHint().width());
     layout->addWidget(FStatus);
-
-    QStringList parts;
-    if (form.Inherited)
-        parts << QStringLiteral("This form inherits from a form that is not part of it: only "
-                                "what its own layout holds is drawn.");
-    if (!builder.NotDrawn.empty())
-        parts << "Not drawn: " + NamesOf(builder.NotDrawn, true);
-    if (!builder.PagesNotShown.empty())
-        parts << "Pages not shown: " + NamesOf(builder.PagesNotShown, false);
-    if (builder.Hidden > 0)
-        parts << Counted(builder.Hidden, "hidden component", "hidden components") + u'.';
-    if (const int leftOut = tree.ObjectsLeftOut + builder.LeftOut; leftOut > 0)
-        parts << Counted(leftOut, "more component", "more components") + " left out.";
-    if (const int empty = builder.Budgets.PicturesLeftEmpty(); empty > 0)
-        parts << Counted(empty, "picture", "pictures") +
-                     " left empty: the preview holds no more picture pixels.";
-    if (const int outlined = builder.Budgets.ControlsOutlined(); outlined > 0)
-        parts << Counted(outlined, "component", "components") +
-                     " drawn as outlines: the preview paints no more control area.";
-    if (builder.DrawnByName > 0)
-        parts.prepend(QString::number(builder.DrawnByName) +
-                      " drawn as the kind that their class name names.");
-    parts.prepend(Counted(builder.Drawn, "component", "components") + " drawn.");
-    FStatus->setText(parts.join(u' '));
+    FStatus->setText(QStringFromUtf8(SceneStatus(scene, builder.Budget.PicturesLeftEmpty())));
 }
 
 TPreviewWindow::~TPreviewWindow() = default;

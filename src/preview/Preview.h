@@ -3,7 +3,7 @@
 // of a preview is connected to anything, and no setting of the program is looked up.
 #pragma once
 
-#include "preview/PreviewTree.h"
+#include "preview/PreviewScene.h"
 
 #include <QHash>
 #include <QWidget>
@@ -53,6 +53,9 @@ private:
     QHash<const QWidget*, int> FObjectIndexes;
     bool FShown = false;
 };
+
+// The scene of a tree as Qt's widgets draw it, with Qt's fonts and style.
+TScene QtPreviewScene(const TPreviewTree& tree);
 
 // Reads a form stream and makes its preview, a window titled title; raises what
 // ReadPreviewTree raises for a stream that is no readable form.

@@ -87,10 +87,7 @@ QWidget* MakeLabel(TMakeRequest& r) {
                                       HorizontalOf(r.Object, 0) | vertical);
     label->setFocusPolicy(Qt::NoFocus);
     label->SetText(CaptionOf(r));
-    if (BooleanOf(r.Object, "AutoSize", true))
-        r.SizedToText = label;
-    else if (!BooleanOf(r.Object, "WordWrap", false))
-        r.CaptionIndent = 0;
+    r.CaptionIndent = r.Control.CaptionIndent;
     r.Transparent = BooleanOf(r.Object, "Transparent", false);
     return label;
 }
@@ -110,10 +107,8 @@ QWidget* MakeStaticText(TMakeRequest& r) {
     default:
         break;
     }
-    if (BooleanOf(r.Object, "AutoSize", true))
-        r.SizedToText = text;
-    else
-        r.CaptionIndent = 2 * text->frameWidth();
+    if (r.Control.CaptionIndent >= 0)
+        r.CaptionIndent = r.Control.CaptionIndent + 2 * text->frameWidth();
     return text;
 }
 
@@ -125,20 +120,10 @@ QWidget* MakeButton(TMakeRequest& r) {
 }
 
 QWidget* MakeBitBtn(TMakeRequest& r) {
-    // The caption that each kind of button has when the layout gives none.
-    static constexpr std::array<std::string_view, 11> Captions = {
-        "", "OK", "Cancel", "&Help", "&Yes", "&No", "&Close", "Abort", "&Retry", "&Ignore", "&All"};
-    const int kind = IdentIndexOf(r.Object, "Kind", BitBtnKindNames, 0);
-    const QString caption =
-        TextOf(r.Object, "Caption",
-               kind > 0 ? QString::fromLatin1(Captions[static_cast<std::size_t>(kind)].data(),
-                                              static_cast<qsizetype>(
-                                                  Captions[static_cast<std::size_t>(kind)].size()))
-                        : QString());
-    auto* button = new QPushButton(caption, &r.Parent);
+    auto* button = new QPushButton(QStringFromUtf8(r.Control.Text), &r.Parent);
     button->setAutoDefault(false);
     button->setDefault(BooleanOf(r.Object, "Default", false));
-    const QIcon glyph = GlyphOf(r.Object, r.Builder.Budget());
+    const QIcon glyph = GlyphOf(r.Object, r.Budget);
     if (!glyph.isNull()) {
         button->setIcon(glyph);
         button->setIconSize(glyph.availableSizes().value(0).boundedTo({256, 256}));
@@ -149,7 +134,7 @@ QWidget* MakeBitBtn(TMakeRequest& r) {
 QWidget* MakeSpeedButton(TMakeRequest& r) {
     auto* button = new QToolButton(&r.Parent);
     button->setText(TextOf(r.Object, "Caption"));
-    const QIcon glyph = GlyphOf(r.Object, r.Builder.Budget());
+    const QIcon glyph = GlyphOf(r.Object, r.Budget);
     if (!glyph.isNull()) {
         button->setIcon(glyph);
         button->setIconSize(glyph.availableSizes().value(0).boundedTo({256, 256}));
@@ -305,12 +290,11 @@ QWidget* MakeGroupBox(TMakeRequest& r) {
 
 QWidget* MakeRadioGroup(TMakeRequest& r) {
     auto* group = new QtGroupBox(CaptionOf(r), &r.Parent);
-    const std::vector<std::string> items = StringsOf(r.Object, "Items.Strings");
-    const int count =
-        r.Builder.TakeWidgetRoom(static_cast<int>(std::min<std::size_t>(items.size(), 256)));
+    const std::vector<std::string>& items = r.Control.Items;
+    const int count = static_cast<int>(items.size());
     const int columns = Clamped(IntegerOf(r.Object, "Columns", 1), 1, 16);
     const int rows = (count + columns - 1) / columns;
-    const int index = IntegerOf(r.Object, "ItemIndex", -1);
+    const int index = r.Control.State;
     // The buttons share the area below the caption evenly, column by column.
     const int top = group->fontMetrics().height();
     const int width = std::max(0, r.Bounds.Width - 16) / columns;
@@ -415,7 +399,7 @@ QWidget* MakeShape(TMakeRequest& r) {
 }
 
 QWidget* MakeImage(TMakeRequest& r) {
-    QImage picture = PictureOf(r.Object, "Picture.Data", r.Builder.Budget());
+    QImage picture = PictureOf(r.Object, "Picture.Data", r.Budget);
     if (BooleanOf(r.Object, "Transparent", false))
         picture = TransparentGlyph(picture);
     const bool stretch = BooleanOf(r.Object, "Stretch", false);
@@ -466,29 +450,11 @@ QWidget* MakeScrollBox(TMakeRequest& r) {
     return box;
 }
 
-QTabWidget::TabPosition TabPositionOf(const TPreviewObject& object) {
-    return std::array{QTabWidget::North, QTabWidget::South, QTabWidget::West,
-                      QTabWidget::East}[IdentIndexOf(object, "TabPosition", TabPositionNames, 0)];
-}
 
+// A page control's tabs, one for each of its pages, which are made after it.
 QWidget* MakePageControl(TMakeRequest& r) {
     auto* pages = new QTabWidget(&r.Parent);
     pages->setTabPosition(TabPositionOf(r.Object));
-    const TPages sheets = PagesOf(r.Object);
-    QWidget* shown = nullptr;
-    for (const TPreviewObject* child : sheets.Pages) {
-        if (!BooleanOf(*child, "TabVisible", true) || !BooleanOf(*child, "Visible", true))
-            continue;
-        auto* page = new QWidget;
-        page->setObjectName(QStringFrom1252(child->Name));
-        pages->addTab(page, TextOf(*child, "Caption", QStringFrom1252(child->Name)));
-        if (child == sheets.Active)
-            shown = page;
-        r.Builder.BuildChildren(*child, *page, {}, r.Style);
-    }
-    if (shown)
-        pages->setCurrentWidget(shown);
-    r.BuildsOwnChildren = true;
     return pages;
 }
 
@@ -514,20 +480,10 @@ QWidget* MakeTabControl(TMakeRequest& r) {
 QWidget* MakeListView(TMakeRequest& r) {
     auto* view = new QTreeWidget(&r.Parent);
     view->setRootIsDecorated(false);
-    const TPreviewValue* columns = r.Object.Find("Columns");
     QStringList captions;
-    std::vector<int> widths;
-    if (columns && columns->Kind == TPreviewValue::Collection)
-        for (const TPreviewProperties& column : columns->Items) {
-            const TPreviewValue* caption = FindProperty(column, "Caption");
-            const TPreviewValue* width = FindProperty(column, "Width");
-            captions << (caption && caption->Kind == TPreviewValue::String
-                             ? QStringFromUtf8(caption->Text)
-                             : QString());
-            widths.push_back(width && width->Kind == TPreviewValue::Integer
-                                 ? Clamped(width->Int, 0, MaxPreviewExtent)
-                                 : 50);
-        }
+    for (const std::string& caption : r.Control.Items)
+        captions << QStringFromUtf8(caption);
+    const std::vector<int>& widths = r.Control.ItemWidths;
     view->setColumnCount(std::max<qsizetype>(1, captions.size()));
     view->setHeaderLabels(captions);
     for (std::size_t i = 0; i < widths.size(); ++i)
@@ -651,21 +607,8 @@ QWidget* MakeStatusBar(TMakeRequest& r) {
         int Width;
     };
     std::vector<TPanelText> panels;
-    if (BooleanOf(r.Object, "SimplePanel", false)) {
-        panels.push_back({TextOf(r.Object, "SimpleText"), MaxPreviewExtent});
-    } else if (const TPreviewValue* items = r.Object.Find("Panels");
-               items && items->Kind == TPreviewValue::Collection) {
-        for (const TPreviewProperties& panel : items->Items) {
-            const TPreviewValue* text = FindProperty(panel, "Text");
-            const TPreviewValue* width = FindProperty(panel, "Width");
-            panels.push_back({text && text->Kind == TPreviewValue::String
-                                  ? QStringFromUtf8(text->Text)
-                                  : QString(),
-                              width && width->Kind == TPreviewValue::Integer
-                                  ? Clamped(width->Int, 0, MaxPreviewExtent)
-                                  : 50});
-        }
-    }
+    for (std::size_t i = 0; i < r.Control.Items.size(); ++i)
+        panels.push_back({QStringFromUtf8(r.Control.Items[i]), r.Control.ItemWidths[i]});
     return new QtDrawing(&r.Parent, [panels](QPainter& p, const QWidget& w) {
         int left = 0;
         for (std::size_t i = 0; i < panels.size() && left < w.width(); ++i) {
@@ -720,67 +663,42 @@ std::vector<QImage> ListImages(const TPreviewObject& list, TPreviewBudget& budge
     return {};
 }
 
+// A tool bar, which decodes the images of its image list for its buttons, made after it.
 QWidget* MakeToolBar(TMakeRequest& r) {
     auto* bar = new QWidget(&r.Parent);
-    std::vector<QImage> images;
-    if (const TPreviewObject* list = r.Builder.FindComponent(IdentOf(r.Object, "Images")))
-        images = ListImages(*list, r.Builder.Budget());
-    // Tool buttons without a place of their own follow each other from the left.
-    const int buttonWidth = Clamped(IntegerOf(r.Object, "ButtonWidth", 23), 1, MaxPreviewExtent);
-    const int buttonHeight = Clamped(IntegerOf(r.Object, "ButtonHeight", 22), 1, MaxPreviewExtent);
-    const bool captions = BooleanOf(r.Object, "ShowCaptions", false);
-    const bool flat = BooleanOf(r.Object, "Flat", false);
-    auto* placer = new QtPlacer(*bar, {}, r.ClientOrigin);
-    int left = 0;
-    for (const TPreviewObject& child : r.Object.Children) {
-        if (child.ClassName != "TToolButton" || !BooleanOf(child, "Visible", true))
-            continue;
-        const int style = IdentIndexOf(child, "Style", ToolButtonStyleNames, 0);
-        const int width =
-            style >= 3 ? Clamped(IntegerOf(child, "Width", 8), 0, MaxPreviewExtent) : buttonWidth;
-        TBounds own{Clamped(IntegerOf(child, "Left", left), -MaxPreviewExtent, MaxPreviewExtent),
-                    Clamped(IntegerOf(child, "Top", 2), -MaxPreviewExtent, MaxPreviewExtent), width,
-                    buttonHeight};
-        QWidget* widget;
-        if (style >= 3) {
-            widget = new QtDrawing(bar, [divider = style == 4](QPainter& p, const QWidget& w) {
-                if (divider)
-                    DrawEdge(p, w.palette(), {w.width() / 2 - 1, 0},
-                             {w.width() / 2 - 1, w.height()}, false, false);
-            });
-        } else {
-            auto* button = new QToolButton(bar);
-            button->setText(captions ? TextOf(child, "Caption") : QString());
-            if (const int index = IntegerOf(child, "ImageIndex", -1);
-                index >= 0 && static_cast<std::size_t>(index) < images.size() &&
-                !images[static_cast<std::size_t>(index)].isNull()) {
-                const QImage& image = images[static_cast<std::size_t>(index)];
-                button->setIcon(QIcon(QPixmap::fromImage(image)));
-                button->setIconSize(image.size());
-                button->setToolButtonStyle(captions ? Qt::ToolButtonTextUnderIcon
-                                                    : Qt::ToolButtonIconOnly);
-            }
-            button->setAutoRaise(flat);
-            button->setFocusPolicy(Qt::NoFocus);
-            if (BooleanOf(child, "Down", false)) {
-                button->setCheckable(true);
-                button->setChecked(true);
-            }
-            button->setEnabled(BooleanOf(child, "Enabled", true));
-            widget = button;
-        }
-        widget->setObjectName(QStringFrom1252(child.Name));
-        placer->Add(*widget, own, alNone);
-        left = own.Left + own.Width;
-    }
-    placer->Place();
-    // Other controls on the bar are placed as anywhere else.
-    r.Builder.BuildChildren(
-        r.Object, *bar, r.ClientMargins, r.Style,
-        [](const TPreviewObject& child) { return child.ClassName != "TToolButton"; },
-        r.ClientOrigin);
-    r.BuildsOwnChildren = true;
+    if (r.Control.ImageList)
+        *r.Images = ListImages(*r.Control.ImageList, r.Budget);
     return bar;
+}
+
+QWidget* MakeToolButton(TMakeRequest& r) {
+    const TSceneControl& c = r.Control;
+    if (c.State >= 3)
+        return new QtDrawing(&r.Parent, [divider = c.State == 4](QPainter& p, const QWidget& w) {
+            if (divider)
+                DrawEdge(p, w.palette(), {w.width() / 2 - 1, 0}, {w.width() / 2 - 1, w.height()},
+                         false, false);
+        });
+    const bool captions = BooleanOf(*r.Owner, "ShowCaptions", false);
+    auto* button = new QToolButton(&r.Parent);
+    button->setText(QStringFromUtf8(c.Text));
+    const std::vector<QImage>& images = *r.Images;
+    if (c.ImageIndex >= 0 && static_cast<std::size_t>(c.ImageIndex) < images.size() &&
+        !images[static_cast<std::size_t>(c.ImageIndex)].isNull()) {
+        const QImage& image = images[static_cast<std::size_t>(c.ImageIndex)];
+        button->setIcon(QIcon(QPixmap::fromImage(image)));
+        button->setIconSize(image.size());
+        button->setToolButtonStyle(captions ? Qt::ToolButtonTextUnderIcon
+                                                 : Qt::ToolButtonIconOnly);
+    }
+    button->setAutoRaise(BooleanOf(*r.Owner, "Flat", false));
+    button->setFocusPolicy(Qt::NoFocus);
+    if (BooleanOf(r.Object, "Down", false)) {
+        button->setCheckable(true);
+        button->setChecked(true);
+    }
+    button->setEnabled(c.Enabled);
+    return button;
 }
 
 QWidget* MakeSplitter(TMakeRequest& r) {
@@ -802,64 +720,27 @@ QWidget* MakeFrame(TMakeRequest& r) {
     });
 }
 
-// Sorted by class name, for the look-up.
-constexpr TPreviewKind Kinds[] = {
-    {"TBevel", 50, 50, alNone, kcParent, MakeBevel},
-    {"TBitBtn", 75, 25, alNone, kcFace, MakeBitBtn},
-    {"TButton", 75, 25, alNone, kcFace, MakeButton},
-    {"TCheckBox", 97, 17, alNone, kcParent, MakeCheckBox},
-    {"TCheckListBox", 121, 97, alNone, kcWindow, MakeCheckListBox},
-    {"TComboBox", 145, 21, alNone, kcWindow, MakeComboBox},
-    {"TDrawGrid", 320, 120, alNone, kcWindow, MakeGrid},
-    {"TEdit", 121, 21, alNone, kcWindow, MakeEdit},
-    {"TGroupBox", 185, 105, alNone, kcParent, MakeGroupBox},
-    {"TImage", 105, 105, alNone, kcParent, MakeImage},
-    {"TLabel", 65, 13, alNone, kcParent, MakeLabel},
-    {"TListBox", 121, 97, alNone, kcWindow, MakeListBox},
-    {"TListView", 250, 150, alNone, kcWindow, MakeListView},
-    {"TMaskEdit", 121, 21, alNone, kcWindow, MakeEdit},
-    {"TMemo", 185, 89, alNone, kcWindow, MakeTextView},
-    {"TNotebook", 150, 150, alNone, kcParent, MakeContainer},
-    {"TPage", 0, 0, alClient, kcParent, MakeContainer},
-    {"TPageControl", 289, 193, alNone, kcFace, MakePageControl},
-    {"TPaintBox", 105, 105, alNone, kcParent, MakePaintBox},
-    {"TPanel", 185, 41, alNone, kcFace, MakePanel},
-    {"TProgressBar", 150, 16, alNone, kcFace, MakeProgressBar},
-    {"TRadioButton", 113, 17, alNone, kcParent, MakeRadioButton},
-    {"TRadioGroup", 185, 105, alNone, kcParent, MakeRadioGroup},
-    {"TRichEdit", 185, 89, alNone, kcWindow, MakeTextView},
-    {"TScrollBox", 185, 41, alNone, kcFace, MakeScrollBox},
-    {"TShape", 65, 65, alNone, kcParent, MakeShape},
-    {"TSpeedButton", 23, 22, alNone, kcParent, MakeSpeedButton},
-    {"TSplitter", 3, 100, alLeft, kcParent, MakeSplitter},
-    {"TStaticText", 65, 17, alNone, kcParent, MakeStaticText},
-    {"TStatusBar", 19, 19, alBottom, kcFace, MakeStatusBar},
-    {"TStringGrid", 320, 120, alNone, kcWindow, MakeGrid},
-    {"TTabControl", 289, 193, alNone, kcFace, MakeTabControl},
-    {"TToolBar", 150, 29, alTop, kcFace, MakeToolBar},
-    {"TTrackBar", 150, 45, alNone, kcFace, MakeTrackBar},
-    {"TTreeView", 121, 97, alNone, kcWindow, MakeTreeView},
-    {"TUpDown", 16, 24, alNone, kcFace, MakeUpDown},
+// The widget of each kind, in the order of TSceneKind.
+constexpr QWidget* (*Makers[])(TMakeRequest& request) = {
+    MakeFrame,       MakeLabel,       MakeStaticText, MakeButton,       MakeBitBtn,
+    MakeSpeedButton, MakeEdit,        MakeTextView,   MakeListBox,      MakeCheckListBox,
+    MakeComboBox,    MakeCheckBox,    MakeRadioButton, MakeGroupBox,    MakeRadioGroup,
+    MakePanel,       MakeBevel,       MakeShape,      MakeImage,        MakePaintBox,
+    MakeScrollBox,   MakePageControl, MakeContainer,  MakeTabControl,   MakeListView,
+    MakeTreeView,    MakeGrid,        MakeProgressBar, MakeTrackBar,    MakeUpDown,
+    MakeStatusBar,   MakeToolBar,     MakeToolButton, MakeSplitter,     MakeContainer,
 };
-
-constexpr TPreviewKind Frame = {"", 0, 0, alNone, kcParent, MakeFrame};
+static_assert(std::size(Makers) == static_cast<std::size_t>(TSceneKind::Container) + 1);
 
 } // namespace
 
-const TPreviewKind* FindPreviewKind(std::string_view className) {
-    const auto* end = std::end(Kinds);
-    const auto* found = std::lower_bound(
-        std::begin(Kinds), end, className,
-        [](const TPreviewKind& kind, std::string_view name) { return kind.ClassName < name; });
-    return found != end && found->ClassName == className ? found : nullptr;
+QTabWidget::TabPosition TabPositionOf(const TPreviewObject& object) {
+    return std::array{QTabWidget::North, QTabWidget::South, QTabWidget::West,
+                      QTabWidget::East}[IdentIndexOf(object, "TabPosition", TabPositionNames, 0)];
 }
 
-const TPreviewKind& FramePreviewKind() {
-    return Frame;
-}
-
-const TPreviewKind& PagePreviewKind() {
-    return *FindPreviewKind("TPage");
+QWidget* MakeKindWidget(TMakeRequest& request) {
+    return Makers[static_cast<std::size_t>(request.Control.Kind)](request);
 }
 
 void FitCaption(QWidget& control, const QString& caption, int room) {

@@ -1,10 +1,10 @@
 // --json: what a pipeline needs to know of each file's type-10 resources, as JSON Lines.
 #include "BufferedStreams.h"
 #include "Dump.h"
-#include "JsonWriter.h"
 #include "ModuleVerbs.h"
 #include "Progress.h"
 #include "base/Exceptions.h"
+#include "base/JsonWriter.h"
 #include "formstream/FormReader.h"
 #include "formstream/LaterKinds.h"
 #include "resources/ErrorCodes.h"

@@ -1,6 +1,6 @@
-#include "JsonWriter.h"
+#include "base/JsonWriter.h"
 
-namespace vorlith::dump {
+namespace vorlith {
 
 void JsonWriter::BeforeValue() {
     if (FAfterKey) {
@@ -11,6 +11,8 @@ void JsonWriter::BeforeValue() {
         if (FHasMembers.back())
             FText.push_back(',');
         FHasMembers.back() = true;
+        if (FLines.back())
+            FText.push_back('\n');
     }
 }
 
@@ -18,12 +20,22 @@ JsonWriter& JsonWriter::Open(char bracket) {
     BeforeValue();
     FText.push_back(bracket);
     FHasMembers.push_back(false);
+    FLines.push_back(false);
+    return *this;
+}
+
+JsonWriter& JsonWriter::BeginArrayOfLines() {
+    Open('[');
+    FLines.back() = true;
     return *this;
 }
 
 JsonWriter& JsonWriter::Close(char bracket) {
+    if (FLines.back() && FHasMembers.back())
+        FText.push_back('\n');
     FText.push_back(bracket);
     FHasMembers.pop_back();
+    FLines.pop_back();
     return *this;
 }
 
@@ -42,6 +54,12 @@ JsonWriter& JsonWriter::String(std::string_view utf8) {
 }
 
 JsonWriter& JsonWriter::Number(std::uint64_t value) {
+    BeforeValue();
+    FText += std::to_string(value);
+    return *this;
+}
+
+JsonWriter& JsonWriter::Integer(std::int64_t value) {
     BeforeValue();
     FText += std::to_string(value);
     return *this;
@@ -84,4 +102,4 @@ void JsonWriter::Quoted(std::string_view utf8) {
     FText.push_back('"');
 }
 
-} // namespace vorlith::dump
+} // namespace vorlith

@@ -9,18 +9,21 @@
 #include <utility>
 #include <vector>
 
-namespace vorlith::dump {
+namespace vorlith {
 
 class JsonWriter {
 public:
     JsonWriter& BeginObject() { return Open('{'); }
     JsonWriter& EndObject() { return Close('}'); }
     JsonWriter& BeginArray() { return Open('['); }
+    // An array whose elements each begin a line of their own, for documents read in diffs.
+    JsonWriter& BeginArrayOfLines();
     JsonWriter& EndArray() { return Close(']'); }
     // The key of the next member of the object open last.
     JsonWriter& Key(std::string_view utf8);
     JsonWriter& String(std::string_view utf8);
     JsonWriter& Number(std::uint64_t value);
+    JsonWriter& Integer(std::int64_t value);
     JsonWriter& Bool(bool value);
     JsonWriter& Null();
 
@@ -36,7 +39,8 @@ private:
 
     std::string FText;
     std::vector<bool> FHasMembers; // for every open object or array
+    std::vector<bool> FLines;      // for every open one: whether its elements begin lines
     bool FAfterKey = false;
 };
 
-} // namespace vorlith::dump
+} // namespace vorlith

@@ -1,0 +1,846 @@
+#include "preview/PreviewScene.h"
+
+#include "base/JsonWriter.h"
+#include "preview/SceneColors.h"
+#include "text/Utf8.h"
+#include "text/Windows1252.h"
+
+#include <algorithm>
+#include <array>
+#include <unordered_map>
+#include <utility>
+
+namespace vorlith {
+
+namespace {
+
+// The components that the status line names; the others it counts.
+constexpr int MaxNamedInStatus = 20;
+
+// Sorted by class name, for the look-up.
+constexpr TSceneKindDefaults Kinds[] = {
+    {"TBevel", TSceneKind::Bevel, 50, 50, alNone, kcParent},
+    {"TBitBtn", TSceneKind::BitBtn, 75, 25, alNone, kcFace},
+    {"TButton", TSceneKind::Button, 75, 25, alNone, kcFace},
+    {"TCheckBox", TSceneKind::CheckBox, 97, 17, alNone, kcParent},
+    {"TCheckListBox", TSceneKind::CheckListBox, 121, 97, alNone, kcWindow},
+    {"TComboBox", TSceneKind::ComboBox, 145, 21, alNone, kcWindow},
+    {"TDrawGrid", TSceneKind::Grid, 320, 120, alNone, kcWindow},
+    {"TEdit", TSceneKind::Edit, 121, 21, alNone, kcWindow},
+    {"TGroupBox", TSceneKind::GroupBox, 185, 105, alNone, kcParent},
+    {"TImage", TSceneKind::Image, 105, 105, alNone, kcParent},
+    {"TLabel", TSceneKind::Label, 65, 13, alNone, kcParent},
+    {"TListBox", TSceneKind::ListBox, 121, 97, alNone, kcWindow},
+    {"TListView", TSceneKind::ListView, 250, 150, alNone, kcWindow},
+    {"TMaskEdit", TSceneKind::Edit, 121, 21, alNone, kcWindow},
+    {"TMemo", TSceneKind::Memo, 185, 89, alNone, kcWindow},
+    {"TNotebook", TSceneKind::Container, 150, 150, alNone, kcParent},
+    {"TPage", TSceneKind::Page, 0, 0, alClient, kcParent},
+    {"TPageControl", TSceneKind::PageControl, 289, 193, alNone, kcFace},
+    {"TPaintBox", TSceneKind::PaintBox, 105, 105, alNone, kcParent},
+    {"TPanel", TSceneKind::Panel, 185, 41, alNone, kcFace},
+    {"TProgressBar", TSceneKind::ProgressBar, 150, 16, alNone, kcFace},
+    {"TRadioButton", TSceneKind::RadioButton, 113, 17, alNone, kcParent},
+    {"TRadioGroup", TSceneKind::RadioGroup, 185, 105, alNone, kcParent},
+    {"TRichEdit", TSceneKind::Memo, 185, 89, alNone, kcWindow},
+    {"TScrollBox", TSceneKind::ScrollBox, 185, 41, alNone, kcFace},
+    {"TShape", TSceneKind::Shape, 65, 65, alNone, kcParent},
+    {"TSpeedButton", TSceneKind::SpeedButton, 23, 22, alNone, kcParent},
+    {"TSplitter", TSceneKind::Splitter, 3, 100, alLeft, kcParent},
+    {"TStaticText", TSceneKind::StaticText, 65, 17, alNone, kcParent},
+    {"TStatusBar", TSceneKind::StatusBar, 19, 19, alBottom, kcFace},
+    {"TStringGrid", TSceneKind::Grid, 320, 120, alNone, kcWindow},
+    {"TTabControl", TSceneKind::TabControl, 289, 193, alNone, kcFace},
+    {"TToolBar", TSceneKind::ToolBar, 150, 29, alTop, kcFace},
+    {"TTrackBar", TSceneKind::TrackBar, 150, 45, alNone, kcFace},
+    {"TTreeView", TSceneKind::TreeView, 121, 97, alNone, kcWindow},
+    {"TUpDown", TSceneKind::UpDown, 16, 24, alNone, kcFace},
+};
+
+// A class that the preview does not know, with a place: drawn as a frame with its name.
+constexpr TSceneKindDefaults FrameKind = {"", TSceneKind::Frame, 0, 0, alNone, kcParent};
+
+constexpr std::array<std::string_view, 35> KindNames = {
+    "frame",        "label",     "static_text", "button",         "bit_button", "speed_button",
+    "edit",         "memo",      "list_box",    "check_list_box", "combo_box",  "check_box",
+    "radio_button", "group_box", "radio_group", "panel",          "bevel",      "shape",
+    "image",        "paint_box", "scroll_box",  "page_control",   "page",       "tab_control",
+    "list_view",    "tree_view", "grid",        "progress_bar",   "track_bar",  "up_down",
+    "status_bar",   "tool_bar",  "tool_button", "splitter",       "container",
+};
+static_assert(KindNames.size() == static_cast<std::size_t>(TSceneKind::Container) + 1);
+
+// What a control's children inherit from it.
+struct TStyle {
+    TFont Font;
+    TColor Color = 0;      // the control's colour, for its children's ParentColor
+    TColor WindowRole = 0; // the colour that its window role holds
+};
+
+std::string Utf8Of(std::string_view windows1252) {
+    return Utf8FromWindows1252(windows1252);
+}
+
+std::string StringOf(const TPreviewObject& object, std::string_view name,
+                     std::string_view absent = {}) {
+    const TPreviewValue* value = object.Find(name);
+    return std::string(value && value->Kind == TPreviewValue::String ? std::string_view(value->Text)
+                                                                     : absent);
+}
+
+std::string StringIn(const TPreviewProperties& item, std::string_view name) {
+    const TPreviewValue* value = FindProperty(item, name);
+    return value && value->Kind == TPreviewValue::String ? value->Text : std::string();
+}
+
+int WidthIn(const TPreviewProperties& item) {
+    const TPreviewValue* width = FindProperty(item, "Width");
+    return width && width->Kind == TPreviewValue::Integer ? Clamped(width->Int, 0, MaxPreviewExtent)
+                                                          : 50;
+}
+
+std::span<const std::uint8_t> BytesOf(const TPreviewObject& object, std::string_view name) {
+    const TPreviewValue* value = object.Find(name);
+    if (!value || value->Kind != TPreviewValue::Binary)
+        return {};
+    return value->Bytes;
+}
+
+TFont FontOf(const TPreviewObject& object, const TFont& parent) {
+    TFont font = parent;
+    if (const TPreviewValue* name = object.Find("Font.Name");
+        name && name->Kind == TPreviewValue::String)
+        font.Name = Windows1252FromUtf16(Utf16FromUtf8(name->Text).value_or(std::u16string()));
+    if (const TPreviewValue* height = object.Find("Font.Height");
+        height && height->Kind == TPreviewValue::Integer && height->Int != 0)
+        font.Height = Clamped(height->Int, -256, 256);
+    else if (const TPreviewValue* size = object.Find("Font.Size");
+             size && size->Kind == TPreviewValue::Integer && size->Int != 0)
+        font.Height = -Clamped(std::int64_t{size->Int} * 96 / 72, -256, 256);
+    if (const TPreviewValue* style = object.Find("Font.Style");
+        style && style->Kind == TPreviewValue::Set)
+        font.Style = KnownSetBits(FontStyleNames, style->Strings);
+    font.Color = ColorOf(object.Find("Font.Color")).value_or(font.Color);
+    return font;
+}
+
+bool SameFace(const TFont& a, const TFont& b) {
+    return a.Name == b.Name && a.Height == b.Height && a.Style == b.Style;
+}
+
+TBounds BoundsOf(const TPreviewObject& object, const TSceneKindDefaults& kind) {
+    const auto place = [&](std::string_view name) {
+        return Clamped(IntegerOf(object, name, 0), -MaxPreviewExtent, MaxPreviewExtent);
+    };
+    const auto size = [&](std::string_view name, int absent) {
+        return Clamped(IntegerOf(object, name, absent), 0, MaxPreviewExtent);
+    };
+    return {place("Left"), place("Top"), size("Width", kind.Width), size("Height", kind.Height)};
+}
+
+TBounds Inside(TBounds bounds, TEdges edges) {
+    return {bounds.Left + edges.Left, bounds.Top + edges.Top,
+            bounds.Width - edges.Left - edges.Right, bounds.Height - edges.Top - edges.Bottom};
+}
+
+TEdges Plus(TEdges a, TEdges b) {
+    return {a.Left + b.Left, a.Top + b.Top, a.Right + b.Right, a.Bottom + b.Bottom};
+}
+
+int ObjectsIn(const TPreviewObject& object) {
+    int count = 1;
+    for (const TPreviewObject& child : object.Children)
+        count += ObjectsIn(child);
+    return count;
+}
+
+const TPreviewObject* FindObject(const TPreviewObject& parent, std::string_view name) {
+    for (const TPreviewObject& child : parent.Children)
+        if (child.Name == name)
+            return &child;
+    return nullptr;
+}
+
+const TPreviewObject* FindNested(const TPreviewObject& parent, std::string_view name) {
+    if (const TPreviewObject* found = FindObject(parent, name))
+        return found;
+    for (const TPreviewObject& child : parent.Children)
+        if (const TPreviewObject* found = FindNested(child, name))
+            return found;
+    return nullptr;
+}
+
+// The caption that each kind of bit button has when the layout gives none.
+constexpr std::array<std::string_view, 11> BitBtnCaptions = {
+    "", "OK", "Cancel", "&Help", "&Yes", "&No", "&Close", "Abort", "&Retry", "&Ignore", "&All"};
+
+// What a kind shows that a drawing needs beyond its place: texts, items, state, pictures.
+void ResolveContent(TSceneControl& c, const TPreviewObject& o) {
+    c.Text = StringOf(o, "Caption");
+    switch (c.Kind) {
+    case TSceneKind::Label:
+        c.Transparent = BooleanOf(o, "Transparent", false);
+        if (!BooleanOf(o, "AutoSize", true) && !BooleanOf(o, "WordWrap", false))
+            c.CaptionIndent = 0;
+        break;
+    case TSceneKind::StaticText:
+        if (!BooleanOf(o, "AutoSize", true))
+            c.CaptionIndent = 0;
+        break;
+    case TSceneKind::BitBtn: {
+        const int kind = IdentIndexOf(o, "Kind", BitBtnKindNames, 0);
+        c.Text = StringOf(o, "Caption", BitBtnCaptions[static_cast<std::size_t>(kind)]);
+        c.Picture = BytesOf(o, "Glyph.Data");
+        break;
+    }
+    case TSceneKind::SpeedButton:
+        c.Picture = BytesOf(o, "Glyph.Data");
+        c.State = BooleanOf(o, "Down", false);
+        break;
+    case TSceneKind::Edit:
+        c.Text = StringOf(o, "Text");
+        break;
+    case TSceneKind::Memo:
+        c.Items = StringsOf(o, "Lines.Strings");
+        break;
+    case TSceneKind::ListBox:
+    case TSceneKind::CheckListBox:
+    case TSceneKind::ComboBox:
+    case TSceneKind::RadioGroup:
+        c.Items = StringsOf(o, "Items.Strings");
+        c.State = IntegerOf(o, "ItemIndex", -1);
+        if (c.Kind == TSceneKind::ComboBox)
+            c.Text = StringOf(o, "Text");
+        break;
+    case TSceneKind::CheckBox:
+        c.State = IdentIndexOf(o, "State", CheckBoxStateNames, BooleanOf(o, "Checked", false));
+        c.CaptionIndent = 0;
+        break;
+    case TSceneKind::RadioButton:
+        c.State = BooleanOf(o, "Checked", false);
+        c.CaptionIndent = 0;
+        break;
+    case TSceneKind::Image:
+        c.Picture = BytesOf(o, "Picture.Data");
+        break;
+    case TSceneKind::TabControl:
+        c.Items = StringsOf(o, "Tabs.Strings");
+        c.State = IntegerOf(o, "TabIndex", c.Items.empty() ? -1 : 0);
+        if (c.State < 0 || static_cast<std::size_t>(c.State) >= c.Items.size())
+            c.State = c.Items.empty() ? -1 : 0;
+        break;
+    case TSceneKind::ListView:
+        if (const TPreviewValue* columns = o.Find("Columns");
+            columns && columns->Kind == TPreviewValue::Collection)
+            for (const TPreviewProperties& column : columns->Items) {
+                c.Items.push_back(StringIn(column, "Caption"));
+                c.ItemWidths.push_back(WidthIn(column));
+            }
+        break;
+    case TSceneKind::StatusBar:
+        if (BooleanOf(o, "SimplePanel", false)) {
+            c.Items.push_back(StringOf(o, "SimpleText"));
+            c.ItemWidths.push_back(MaxPreviewExtent);
+        } else if (const TPreviewValue* panels = o.Find("Panels");
+                   panels && panels->Kind == TPreviewValue::Collection) {
+            for (const TPreviewProperties& panel : panels->Items) {
+                c.Items.push_back(StringIn(panel, "Text"));
+                c.ItemWidths.push_back(WidthIn(panel));
+            }
+        }
+        break;
+    case TSceneKind::Frame:
+        c.Text = Utf8Of(o.Name + ": " + o.ClassName);
+        break;
+    default:
+        break;
+    }
+}
+
+// A drawn control's children are placed in an area: the form's client area, or one inside a
+// control, which a drawing's own parts (asked of the measure) and the layout's margins make
+// smaller; their own places are counted from an origin inside it.
+struct TArea {
+    enum TShape : std::uint8_t {
+        InControl, // the control's own bounds, less its parts and margins
+        InScroll,  // a scroll box's scrolled area, as large as what it holds
+        InPage,    // a page of a page control: all of it
+    };
+    int Owner = -1;
+    TShape Shape = InControl;
+    TEdges Margins;
+    int OriginLeft = 0;
+    int OriginTop = 0;
+    // The farthest right and bottom edges of a scroll box's children.
+    int ContentWidth = 0;
+    int ContentHeight = 0;
+    std::vector<int> Controls;
+};
+
+class TSceneBuilder {
+public:
+    TSceneBuilder(const TPreviewTree& tree, TSceneMeasure& measure, TScene& scene)
+        : FTree(tree), FMeasure(measure), FScene(scene) {
+        IndexObjects();
+    }
+
+    void Build() {
+        BuildForm();
+        Extent = {0, 0, FScene.ClientWidth, FScene.ClientHeight};
+        const int area = NewArea(-1, TArea::InControl, {}, 0, 0);
+        BuildChildren(FTree.Root, area, FormStyle);
+        Place();
+        FScene.LeftOut += FTree.ObjectsLeftOut;
+        FScene.Outlined = FBudget.ControlsOutlined();
+        FScene.Status = SceneStatus(FScene, 0);
+    }
+
+private:
+    void IndexObjects() {
+        // The objects' places in the stream's order: the tree holds them in that order, depth
+        // first.
+        std::vector<const TPreviewObject*> pending{&FTree.Root};
+        while (!pending.empty()) {
+            const TPreviewObject* object = pending.back();
+            pending.pop_back();
+            FPlaces.emplace(object, static_cast<int>(FPlaces.size()));
+            for (auto child = object->Children.rbegin(); child != object->Children.rend(); ++child)
+                pending.push_back(&*child);
+        }
+    }
+
+    int PlaceOf(const TPreviewObject& object) const { return FPlaces.at(&object); }
+
+    // The component of the form that has this name, at any depth; null when there is none.
+    const TPreviewObject* FindComponent(std::string_view name) const {
+        return name.empty() ? nullptr : FindNested(FTree.Root, name);
+    }
+
+    void BuildForm() {
+        const TPreviewObject& form = FTree.Root;
+        FScene.Form = &form;
+        FScene.Caption = StringOf(form, "Caption");
+        const int style = IdentIndexOf(form, "BorderStyle", FormBorderStyleNames, bsSizeable);
+        FScene.BorderStyle = static_cast<TFormBorderStyle>(style);
+        if (const TPreviewValue* icons = form.Find("BorderIcons");
+            icons && icons->Kind == TPreviewValue::Set)
+            FScene.BorderIcons = KnownSetBits(BorderIconNames, icons->Strings);
+        else
+            FScene.BorderIcons = biSystemMenu | biMinimize | biMaximize;
+        if (style == bsDialog || style >= bsToolWindow)
+            FScene.BorderIcons &= biSystemMenu | (style == bsDialog ? biHelp : 0);
+        FScene.Icon = BytesOf(form, "Icon.Data");
+        const auto clientSide = [&](std::string_view client, std::string_view outer, int frame) {
+            const TPreviewValue* value = form.Find(client);
+            if (value && value->Kind == TPreviewValue::Integer)
+                return Clamped(value->Int, 1, MaxPreviewExtent);
+            return Clamped(std::int64_t{IntegerOf(form, outer, 300)} - frame, 1, MaxPreviewExtent);
+        };
+        FScene.ClientWidth = clientSide("ClientWidth", "Width", 8);
+        FScene.ClientHeight = clientSide("ClientHeight", "Height", 27);
+        FormStyle.Font = FontOf(form, TFont{});
+        FormStyle.Color = ColorOf(form.Find("Color")).value_or(clBtnFace);
+        FormStyle.WindowRole = FormStyle.Color;
+        FScene.Font = FormStyle.Font;
+        FScene.Color = FormStyle.Color;
+        if (const std::string menu = IdentOf(form, "Menu"); !menu.empty())
+            if (const TPreviewObject* found = FindObject(form, menu);
+                found && found->ClassName == "TMainMenu")
+                FScene.Menu = found;
+    }
+
+    int NewArea(int owner, TArea::TShape shape, TEdges margins, int originLeft, int originTop) {
+        TArea area;
+        area.Owner = owner;
+        area.Shape = shape;
+        area.Margins = margins;
+        area.OriginLeft = originLeft;
+        area.OriginTop = originTop;
+        FAreas.push_back(std::move(area));
+        return static_cast<int>(FAreas.size()) - 1;
+    }
+
+    void Omit(const TPreviewObject& object, TSceneOmission::TWhy why) {
+        FScene.Omitted.push_back({PlaceOf(object), &object, why});
+    }
+
+    void BuildChildren(const TPreviewObject& object, int area, const TStyle& style,
+                       bool skipToolButtons = false) {
+        if (object.Children.empty())
+            return;
+        // A page-like container shows its active page, filling it, and none of the others.
+        const TPages pages = IsPageLike(object) ? PagesOf(object) : TPages{};
+        ++FDepth;
+        for (const TPreviewObject& child : object.Children) {
+            if (skipToolButtons && child.ClassName == "TToolButton")
+                continue;
+            const bool page =
+                std::find(pages.Pages.begin(), pages.Pages.end(), &child) != pages.Pages.end();
+            if (page && &child != pages.Active) {
+                FScene.PagesNotShown.push_back(&child);
+                Omit(child, TSceneOmission::PageNotShown);
+            } else {
+                BuildControl(child, area, style, page);
+            }
+        }
+        --FDepth;
+    }
+
+    // The kind that an object is drawn as; null for one that is not drawn.
+    const TSceneKindDefaults* KindOf(const TPreviewObject& object, bool page, bool& byName) {
+        if (const TSceneKindDefaults* kind = FindSceneKind(object.ClassName))
+            return kind;
+        if (&object == FScene.Menu)
+            return nullptr;
+        const TKindByName named = KindByName(object.ClassName);
+        if (named.Match == TKindByName::Control) {
+            byName = true;
+            return FindSceneKind(named.KindClass);
+        }
+        if (page)
+            return FindSceneKind("TPage");
+        if (named.Match == TKindByName::NotControl ||
+            (!object.Find("Width") && !object.Find("Height"))) {
+            FScene.NotDrawn.push_back(&object);
+            Omit(object, TSceneOmission::NotControl);
+            return nullptr;
+        }
+        return &FrameKind;
+    }
+
+    int Add(TSceneControl control, int area) {
+        const int index = static_cast<int>(FScene.Controls.size());
+        FScene.Controls.push_back(std::move(control));
+        if (area >= 0)
+            FAreas[static_cast<std::size_t>(area)].Controls.push_back(index);
+        return index;
+    }
+
+    TSceneControl ControlOf(const TPreviewObject& object, int area, TSceneKind kind) const {
+        TSceneControl control;
+        control.Object = PlaceOf(object);
+        control.Parent = FAreas[static_cast<std::size_t>(area)].Owner;
+        control.Source = &object;
+        control.Kind = kind;
+        control.Visible = FUnseen == 0;
+        return control;
+    }
+
+    void BuildControl(const TPreviewObject& object, int area, const TStyle& parent, bool page) {
+        bool byName = false;
+        const TSceneKindDefaults* kind = KindOf(object, page, byName);
+        if (!kind)
+            return;
+        if (!BooleanOf(object, "Visible", true)) {
+            ++FScene.Hidden;
+            Omit(object, TSceneOmission::Hidden);
+            return;
+        }
+        if (FDepth > MaxDrawnDepth) {
+            FScene.LeftOut += ObjectsIn(object);
+            Omit(object, TSceneOmission::TooDeep);
+            return;
+        }
+        ++FScene.Drawn;
+        FScene.DrawnByName += byName;
+
+        TSceneControl control = ControlOf(object, area, kind->Kind);
+        control.ByName = byName;
+        control.ColorKind = kind->Color;
+        control.Align =
+            page ? alClient
+                 : static_cast<TAlign>(IdentIndexOf(object, "Align", AlignNames, kind->Align));
+        control.Layout = BoundsOf(object, *kind);
+        control.Margins = MarginsOf(object);
+        // The area it paints: its own size, or its parent's along the edge it is aligned to.
+        const TBounds painted =
+            AlignedBounds(control.Align, control.Layout, Extent.Width, Extent.Height);
+        if (!FBudget.TakePaint(std::int64_t{painted.Width} * painted.Height)) {
+            // Only its outline, with nothing inside it.
+            control.Outline = true;
+            Add(std::move(control), area);
+            FScene.LeftOut += ObjectsIn(object) - 1;
+            for (const TPreviewObject& child : object.Children)
+                Omit(child, TSceneOmission::LeftOut);
+            return;
+        }
+        TStyle style;
+        style.Font = FontOf(object, parent.Font);
+        const TColor absent = kind->Color == kcWindow ? clWindow
+                              : kind->Color == kcFace ? clBtnFace
+                                                      : parent.Color;
+        const bool parentColor = BooleanOf(object, "ParentColor", kind->Color == kcParent);
+        style.Color = ColorOf(object.Find("Color")).value_or(parentColor ? parent.Color : absent);
+        style.WindowRole = kind->Color == kcWindow ? parent.WindowRole : style.Color;
+        control.Font = style.Font;
+        control.Color = style.Color;
+        control.WindowRole = style.WindowRole;
+        control.OwnFont = !SameFace(style.Font, parent.Font);
+        control.OwnTextColor = style.Font.Color != parent.Font.Color;
+        control.OwnColor =
+            kind->Color == kcWindow ? style.Color != clWindow : style.Color != parent.WindowRole;
+        control.Enabled = BooleanOf(object, "Enabled", true);
+        control.BevelKind = BevelKindOf(object);
+        control.BevelEdges = BevelEdgesOf(object);
+        ResolveContent(control, object);
+        if (control.Kind == TSceneKind::RadioGroup)
+            control.Items.resize(static_cast<std::size_t>(TakeWidgetRoom(
+                static_cast<int>(std::min<std::size_t>(control.Items.size(), 256)))));
+        if ((control.Kind == TSceneKind::Label || control.Kind == TSceneKind::StaticText) &&
+            BooleanOf(object, "AutoSize", true)) {
+            const TBounds text = FMeasure.TextSize(control);
+            control.Layout.Width = text.Width;
+            control.Layout.Height = text.Height;
+        }
+        const TSceneKind drawnKind = control.Kind;
+        const TEdges bevel = control.BevelEdges;
+        const int index = Add(std::move(control), area);
+        const TBounds outer = std::exchange(Extent, painted);
+        switch (drawnKind) {
+        case TSceneKind::ToolBar: {
+            const int bar = NewArea(index, TArea::InControl, {}, bevel.Left, bevel.Top);
+            BuildToolButtons(object, bar, style);
+            // Other controls on the bar are placed as anywhere else.
+            BuildChildren(object, bar, style, true);
+            break;
+        }
+        case TSceneKind::PageControl:
+            BuildPages(object, index, style);
+            break;
+        case TSceneKind::ScrollBox:
+            BuildScrolled(object, index, style, bevel);
+            break;
+        default: {
+            const int border = drawnKind == TSceneKind::Panel
+                                   ? Clamped(IntegerOf(object, "BorderWidth", 0), 0, 64)
+                                   : 0;
+            const int inner =
+                NewArea(index, TArea::InControl, Plus({border, border, border, border}, bevel),
+                        bevel.Left, bevel.Top);
+            BuildChildren(object, inner, style);
+            break;
+        }
+        }
+        Extent = outer;
+    }
+
+    int TakeWidgetRoom(int count) {
+        const int room = std::clamp(MaxPreviewInnerWidgets - FInnerWidgets, 0, count);
+        FInnerWidgets += room;
+        return room;
+    }
+
+    // Tool buttons without a place of their own follow each other from the left.
+    void BuildToolButtons(const TPreviewObject& bar, int area, const TStyle& style) {
+        const int buttonWidth = Clamped(IntegerOf(bar, "ButtonWidth", 23), 1, MaxPreviewExtent);
+        const int buttonHeight = Clamped(IntegerOf(bar, "ButtonHeight", 22), 1, MaxPreviewExtent);
+        const bool captions = BooleanOf(bar, "ShowCaptions", false);
+        FScene.Controls[static_cast<std::size_t>(FAreas[static_cast<std::size_t>(area)].Owner)]
+            .ImageList = FindComponent(IdentOf(bar, "Images"));
+        int left = 0;
+        for (const TPreviewObject& child : bar.Children) {
+            if (child.ClassName != "TToolButton")
+                continue;
+            if (!BooleanOf(child, "Visible", true)) {
+                Omit(child, TSceneOmission::Hidden);
+                continue;
+            }
+            TSceneControl button = ControlOf(child, area, TSceneKind::ToolButton);
+            button.State = IdentIndexOf(child, "Style", ToolButtonStyleNames, 0);
+            const int width = button.State >= 3
+                                  ? Clamped(IntegerOf(child, "Width", 8), 0, MaxPreviewExtent)
+                                  : buttonWidth;
+            button.Layout = {
+                Clamped(IntegerOf(child, "Left", left), -MaxPreviewExtent, MaxPreviewExtent),
+                Clamped(IntegerOf(child, "Top", 2), -MaxPreviewExtent, MaxPreviewExtent), width,
+                buttonHeight};
+            button.Text = captions ? StringOf(child, "Caption") : std::string();
+            button.ImageIndex = IntegerOf(child, "ImageIndex", -1);
+            button.Enabled = BooleanOf(child, "Enabled", true);
+            button.Font = style.Font;
+            button.Color = style.Color;
+            button.WindowRole = style.WindowRole;
+            left = button.Layout.Left + button.Layout.Width;
+            Add(std::move(button), area);
+        }
+    }
+
+    // A page control's pages: each a tab, the one it shows in front, every page's controls
+    // drawn on it.
+    void BuildPages(const TPreviewObject& object, int owner, const TStyle& style) {
+        const TPages sheets = PagesOf(object);
+        int shown = -1;
+        std::vector<std::string> tabs;
+        std::vector<int> pages;
+        for (const TPreviewObject* child : sheets.Pages) {
+            if (!BooleanOf(*child, "TabVisible", true) || !BooleanOf(*child, "Visible", true)) {
+                Omit(*child, TSceneOmission::TabHidden);
+                continue;
+            }
+            if (child == sheets.Active)
+                shown = static_cast<int>(tabs.size());
+            tabs.push_back(StringOf(*child, "Caption", Utf8Of(child->Name)));
+        }
+        if (shown < 0 && !tabs.empty())
+            shown = 0;
+        TSceneControl& control = FScene.Controls[static_cast<std::size_t>(owner)];
+        control.Items = tabs;
+        control.State = shown;
+        int tab = 0;
+        for (const TPreviewObject* child : sheets.Pages) {
+            if (!BooleanOf(*child, "TabVisible", true) || !BooleanOf(*child, "Visible", true))
+                continue;
+            FUnseen += tab != shown;
+            TSceneControl page;
+            page.Object = PlaceOf(*child);
+            page.Parent = owner;
+            page.Source = child;
+            page.Kind = TSceneKind::Page;
+            page.Visible = FUnseen == 0;
+            page.Align = alClient;
+            page.Text = tabs[static_cast<std::size_t>(tab)];
+            page.Font = style.Font;
+            page.Color = style.Color;
+            page.WindowRole = style.WindowRole;
+            const int index = Add(std::move(page), -1);
+            FPageControls.emplace_back(owner, index);
+            BuildChildren(*child, NewArea(index, TArea::InPage, {}, 0, 0), style);
+            FUnseen -= tab != shown;
+            ++tab;
+        }
+    }
+
+    // A scroll box's children, in an area that reaches as far as the farthest of them.
+    void BuildScrolled(const TPreviewObject& object, int owner, const TStyle& style, TEdges bevel) {
+        const int area = NewArea(owner, TArea::InScroll, bevel, bevel.Left, bevel.Top);
+        TArea& scrolled = FAreas[static_cast<std::size_t>(area)];
+        for (const TPreviewObject& child : object.Children) {
+            scrolled.ContentWidth =
+                std::max(scrolled.ContentWidth, Clamped(std::int64_t{IntegerOf(child, "Left", 0)} +
+                                                            IntegerOf(child, "Width", 0),
+                                                        0, MaxPreviewExtent));
+            scrolled.ContentHeight =
+                std::max(scrolled.ContentHeight, Clamped(std::int64_t{IntegerOf(child, "Top", 0)} +
+                                                             IntegerOf(child, "Height", 0),
+                                                         0, MaxPreviewExtent));
+        }
+        BuildChildren(object, area, style);
+    }
+
+    // Every area's controls placed, each area after the one its owner is placed in.
+    void Place() {
+        for (TArea& area : FAreas) {
+            if (area.Controls.empty())
+                continue;
+            TBounds client{0, 0, FScene.ClientWidth, FScene.ClientHeight};
+            int left = 0, top = 0;
+            if (area.Owner >= 0) {
+                const TSceneControl& owner = FScene.Controls[static_cast<std::size_t>(area.Owner)];
+                const TBounds b = owner.Bounds;
+                left = b.Left;
+                top = b.Top;
+                client = {0, 0, b.Width, b.Height};
+                if (area.Shape == TArea::InScroll) {
+                    const TEdges frame = FMeasure.ClientMargins(owner);
+                    left += frame.Left;
+                    top += frame.Top;
+                    client = {0, 0,
+                              std::max({0, owner.Layout.Width - frame.Left - frame.Right,
+                                        area.ContentWidth}),
+                              std::max({0, owner.Layout.Height - frame.Top - frame.Bottom,
+                                        area.ContentHeight})};
+                } else if (area.Shape == TArea::InControl) {
+                    client = Inside(client, FMeasure.ClientMargins(owner));
+                }
+                client = Inside(client, area.Margins);
+            }
+            std::vector<TPlacement> placements;
+            placements.reserve(area.Controls.size());
+            for (const int index : area.Controls) {
+                const TSceneControl& c = FScene.Controls[static_cast<std::size_t>(index)];
+                placements.push_back({c.Layout, c.Align, c.Margins, {}});
+            }
+            PlaceControls(placements, client, area.OriginLeft, area.OriginTop);
+            for (std::size_t i = 0; i < placements.size(); ++i) {
+                TSceneControl& c = FScene.Controls[static_cast<std::size_t>(area.Controls[i])];
+                c.Own = placements[i].At;
+                c.Bounds = {left + c.Own.Left, top + c.Own.Top, c.Own.Width, c.Own.Height};
+                PlacePages(area.Controls[i]);
+            }
+        }
+    }
+
+    // A page control's pages fill what its tabs and frame leave of it.
+    void PlacePages(int pageControl) {
+        const TSceneControl& owner = FScene.Controls[static_cast<std::size_t>(pageControl)];
+        if (owner.Kind != TSceneKind::PageControl)
+            return;
+        bool measured = false;
+        TEdges parts;
+        for (const auto& [control, page] : FPageControls) {
+            if (control != pageControl)
+                continue;
+            if (!std::exchange(measured, true))
+                parts = FMeasure.ClientMargins(owner);
+            TSceneControl& p = FScene.Controls[static_cast<std::size_t>(page)];
+            p.Own = Inside({0, 0, owner.Bounds.Width, owner.Bounds.Height}, parts);
+            p.Bounds = {owner.Bounds.Left + p.Own.Left, owner.Bounds.Top + p.Own.Top, p.Own.Width,
+                        p.Own.Height};
+        }
+    }
+
+    const TPreviewTree& FTree;
+    TSceneMeasure& FMeasure;
+    TScene& FScene;
+    std::unordered_map<const TPreviewObject*, int> FPlaces;
+    std::vector<TArea> FAreas;
+    std::vector<std::pair<int, int>> FPageControls; // a page control and one of its pages
+    TStyle FormStyle;
+    TPreviewBudget FBudget;
+    // The size of the area whose children are being made, for the painting budget.
+    TBounds Extent;
+    int FDepth = 0;
+    int FUnseen = 0; // pages not shown that the controls being made are on
+    int FInnerWidgets = 0;
+};
+
+std::string Counted(int count, const char* one, const char* many) {
+    return std::to_string(count) + ' ' + (count == 1 ? one : many);
+}
+
+// Names of objects, as many as the status line names, with how many more there are.
+std::string NamesOf(const std::vector<const TPreviewObject*>& objects, bool withClass) {
+    std::string line;
+    const std::size_t named = std::min<std::size_t>(objects.size(), MaxNamedInStatus);
+    for (std::size_t i = 0; i < named; ++i)
+        line +=
+            (i > 0 ? ", " : "") +
+            Utf8Of(withClass ? objects[i]->Name + ": " + objects[i]->ClassName : objects[i]->Name);
+    if (objects.size() > named)
+        line += " and " + std::to_string(objects.size() - named) + " more";
+    return line + '.';
+}
+
+} // namespace
+
+std::string_view SceneKindName(TSceneKind kind) noexcept {
+    return KindNames[static_cast<std::size_t>(kind)];
+}
+
+const TSceneKindDefaults* FindSceneKind(std::string_view className) {
+    const auto* end = std::end(Kinds);
+    const auto* found = std::lower_bound(std::begin(Kinds), end, className,
+                                         [](const TSceneKindDefaults& kind, std::string_view name) {
+                                             return kind.ClassName < name;
+                                         });
+    return found != end && found->ClassName == className ? found : nullptr;
+}
+
+std::string_view OmissionText(TSceneOmission::TWhy why) noexcept {
+    static constexpr std::array<std::string_view, 6> Texts = {
+        "not a control", "page not shown", "hidden", "nested too deep", "left out", "tab hidden"};
+    return Texts[static_cast<std::size_t>(why)];
+}
+
+TScene BuildPreviewScene(const TPreviewTree& tree, TSceneMeasure& measure) {
+    TScene scene;
+    TSceneBuilder(tree, measure, scene).Build();
+    return scene;
+}
+
+std::string SceneStatus(const TScene& scene, int picturesLeftEmpty) {
+    std::string line = Counted(scene.Drawn, "component", "components") + " drawn.";
+    const auto add = [&line](const std::string& part) { line += ' ' + part; };
+    if (scene.DrawnByName > 0)
+        add(std::to_string(scene.DrawnByName) + " drawn as the kind that their class name names.");
+    if (scene.Form && scene.Form->Inherited)
+        add("This form inherits from a form that is not part of it: only what its own layout "
+            "holds is drawn.");
+    if (!scene.NotDrawn.empty())
+        add("Not drawn: " + NamesOf(scene.NotDrawn, true));
+    if (!scene.PagesNotShown.empty())
+        add("Pages not shown: " + NamesOf(scene.PagesNotShown, false));
+    if (scene.Hidden > 0)
+        add(Counted(scene.Hidden, "hidden component", "hidden components") + '.');
+    if (scene.LeftOut > 0)
+        add(Counted(scene.LeftOut, "more component", "more components") + " left out.");
+    if (picturesLeftEmpty > 0)
+        add(Counted(picturesLeftEmpty, "picture", "pictures") +
+            " left empty: the preview holds no more picture pixels.");
+    if (scene.Outlined > 0)
+        add(Counted(scene.Outlined, "component", "components") +
+            " drawn as outlines: the preview paints no more control area.");
+    return line;
+}
+
+namespace {
+
+void BoundsJson(JsonWriter& json, const TBounds& b) {
+    json.Key("bounds").BeginArray();
+    for (const int side : {b.Left, b.Top, b.Width, b.Height})
+        json.Integer(side);
+    json.EndArray();
+}
+
+void ObjectJson(JsonWriter& json, const TPreviewObject& object) {
+    json.Key("name").String(Utf8Of(object.Name)).Key("class").String(Utf8Of(object.ClassName));
+}
+
+void ControlJson(JsonWriter& json, const TScene& scene, const TSceneControl& c) {
+    json.BeginObject();
+    ObjectJson(json, *c.Source);
+    json.Key("kind").String(SceneKindName(c.Kind));
+    json.Key("parent");
+    if (c.Parent < 0)
+        json.Null();
+    else
+        json.String(Utf8Of(scene.Controls[static_cast<std::size_t>(c.Parent)].Source->Name));
+    BoundsJson(json, c.Bounds);
+    json.Key("visible").Bool(c.Visible).Key("text").String(c.Text);
+    if (!c.Items.empty()) {
+        json.Key("items").BeginArray();
+        for (const std::string& item : c.Items)
+            json.String(item);
+        json.EndArray();
+    }
+    if (c.ByName)
+        json.Key("by_name").Bool(true);
+    if (c.Outline)
+        json.Key("outline").Bool(true);
+    if (!c.Enabled)
+        json.Key("enabled").Bool(false);
+    json.EndObject();
+}
+
+} // namespace
+
+std::string SceneJson(const TScene& scene) {
+    JsonWriter json;
+    json.BeginObject().Key("form").BeginObject();
+    if (scene.Form)
+        ObjectJson(json, *scene.Form);
+    json.Key("caption").String(scene.Caption);
+    json.Key("client").BeginArray().Integer(scene.ClientWidth).Integer(scene.ClientHeight);
+    json.EndArray();
+    json.Key("border_style").String(FormBorderStyleNames[scene.BorderStyle]);
+    json.Key("menu");
+    if (scene.Menu)
+        json.String(Utf8Of(scene.Menu->Name));
+    else
+        json.Null();
+    json.EndObject();
+    json.Key("status").String(scene.Status);
+    json.Key("components").BeginArrayOfLines();
+    for (const TSceneControl& control : scene.Controls)
+        ControlJson(json, scene, control);
+    for (const TSceneOmission& omitted : scene.Omitted) {
+        json.BeginObject();
+        ObjectJson(json, *omitted.Source);
+        json.Key("drawn").Bool(false).Key("why").String(OmissionText(omitted.Why));
+        json.EndObject();
+    }
+    json.EndArray().EndObject();
+    return json.TakeText() + '\n';
+}
+
+} // namespace vorlith

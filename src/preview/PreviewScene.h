@@ -1,0 +1,209 @@
+// A form's preview as a scene: each component of a form resolved to what is drawn of it (its
+// kind, its place in the form's client area, its texts, font, colours and state) in plain C++,
+// for any drawing to draw the same way. What depends on the drawing's own fonts and style (the
+// size of a text, the area that a tab bar or a caption takes) is asked of the drawing through
+// TSceneMeasure.
+#pragma once
+
+#include "preview/PreviewLayout.h"
+#include "preview/PreviewTree.h"
+#include "ui/Components.h"
+
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace vorlith {
+
+// The widgets that the controls of a preview make beyond one each.
+inline constexpr int MaxPreviewInnerWidgets = 3000;
+// Places and sizes are kept within this many pixels of the parent's origin, so that no layout
+// can make a preview too large to draw.
+inline constexpr int MaxPreviewExtent = 4096;
+// Controls nested deeper than this inside the form are not drawn.
+inline constexpr int MaxDrawnDepth = 100;
+
+// The kinds that a preview draws; Frame is a named frame for a class that it does not know.
+enum class TSceneKind : std::uint8_t {
+    Frame,
+    Label,
+    StaticText,
+    Button,
+    BitBtn,
+    SpeedButton,
+    Edit,
+    Memo,
+    ListBox,
+    CheckListBox,
+    ComboBox,
+    CheckBox,
+    RadioButton,
+    GroupBox,
+    RadioGroup,
+    Panel,
+    Bevel,
+    Shape,
+    Image,
+    PaintBox,
+    ScrollBox,
+    PageControl,
+    Page,
+    TabControl,
+    ListView,
+    TreeView,
+    Grid,
+    ProgressBar,
+    TrackBar,
+    UpDown,
+    StatusBar,
+    ToolBar,
+    ToolButton,
+    Splitter,
+    Container,
+};
+
+// The kind's name in the scene's JSON: "label", "button", ..., "frame".
+std::string_view SceneKindName(TSceneKind kind) noexcept;
+
+// The colour a kind has when its layout gives none: the button face, the window's, or its
+// parent's.
+enum TKindColor : std::uint8_t { kcFace, kcWindow, kcParent };
+
+// What a kind is when its layout says nothing: its size, alignment and colour.
+struct TSceneKindDefaults {
+    std::string_view ClassName;
+    TSceneKind Kind;
+    int Width, Height;
+    TAlign Align;
+    TKindColor Color;
+};
+
+// The kind of a class; null for a class that the preview does not know.
+const TSceneKindDefaults* FindSceneKind(std::string_view className);
+
+struct TSceneControl;
+
+// What a drawing tells the scene of its own fonts and style.
+class TSceneMeasure {
+public:
+    virtual ~TSceneMeasure() = default;
+    // The size that a control which sizes itself to its text takes (a label's or a static
+    // text's AutoSize): its text in its font, with the control's own frame.
+    virtual TBounds TextSize(const TSceneControl& control) = 0;
+    // What the drawing's own parts of a container take inside its bounds before its children's
+    // client area: a group box's caption, a tab control's tabs, a page control's tabs and page
+    // frame, a scroll box's frame.
+    virtual TEdges ClientMargins(const TSceneControl& control) = 0;
+};
+
+// One component that is drawn, in drawing order: each after the control it is drawn in.
+struct TSceneControl {
+    // The object's place among the form's objects in the stream's order, the form 0.
+    int Object = -1;
+    // The control it is drawn in, by its place among the scene's controls; -1 for the form's
+    // client area.
+    int Parent = -1;
+    // What the layout stores of it, for what a kind reads beyond what the scene resolves.
+    const TPreviewObject* Source = nullptr;
+    TSceneKind Kind = TSceneKind::Frame;
+    bool ByName = false;  // drawn as the kind that its class name names
+    bool Outline = false; // drawn as its outline alone: the preview paints no more control area
+    bool Visible = true;  // false inside a page of a page control that is not the one shown
+    TKindColor ColorKind = kcParent;
+    TAlign Align = alNone;
+    // Its bounds as the layout gives them (sized to its text where its kind is), the margins it
+    // keeps when aligned, and the bevel edge drawn inside it.
+    TBounds Layout;
+    TEdges Margins;
+    TBevelKind BevelKind = bkNone;
+    TEdges BevelEdges;
+    // Its place as its parent places it, within its parent's client area (in the coordinates of
+    // the area its parent's children are drawn in), and in the form's client coordinates.
+    TBounds Own;
+    TBounds Bounds;
+    bool Enabled = true;
+    bool Transparent = false; // drawn without its background
+    // A caption or a text, as UTF-8; Items: the lines or items it shows, as UTF-8.
+    std::string Text;
+    std::vector<std::string> Items;
+    TFont Font;            // its own font; the name as Windows-1252 bytes
+    TColor Color = 0;      // its background
+    TColor WindowRole = 0; // the colour its window role holds (a window-coloured kind's parent's)
+    bool OwnFont = false;  // a font of its own, not its parent's
+    bool OwnTextColor = false; // a text colour of its own
+    bool OwnColor = false;     // a background of its own
+    // The widths of Items where they have one: list view columns, status bar panels.
+    std::vector<int> ItemWidths;
+    // Checked (0, 1 or 2 for a grayed check box), the item or tab shown (-1: none), a tool
+    // button's style (its ToolButtonStyleNames value).
+    int State = 0;
+    // A tool button's image in its tool bar's image list (-1: none), and a tool bar's list.
+    int ImageIndex = -1;
+    const TPreviewObject* ImageList = nullptr;
+    // Where a caption is fitted into the width less this, where not negative.
+    int CaptionIndent = -1;
+    // The picture bytes it draws (Picture.Data, Glyph.Data, an image list's images), as stored.
+    std::span<const std::uint8_t> Picture;
+};
+
+// A component that is not drawn, and why.
+struct TSceneOmission {
+    enum TWhy : std::uint8_t {
+        NotControl, // no place on the form (an image list, a dialog, a menu, ...)
+        PageNotShown,
+        Hidden, // Visible is False
+        TooDeep,
+        LeftOut,   // inside a control drawn as its outline
+        TabHidden, // a page of a page control whose tab is not shown
+    };
+    int Object = -1;
+    const TPreviewObject* Source = nullptr;
+    TWhy Why = NotControl;
+};
+
+// "not a control", "page not shown", "hidden", "nested too deep", "left out", "tab hidden".
+std::string_view OmissionText(TSceneOmission::TWhy why) noexcept;
+
+struct TScene {
+    const TPreviewObject* Form = nullptr;
+    std::string Caption; // UTF-8
+    int ClientWidth = 0;
+    int ClientHeight = 0;
+    TFont Font;
+    TColor Color = 0;
+    TFormBorderStyle BorderStyle = bsSizeable;
+    TBorderIcons BorderIcons = 0;
+    std::span<const std::uint8_t> Icon;   // Icon.Data, as stored
+    const TPreviewObject* Menu = nullptr; // the main menu that the form names
+    std::vector<TSceneControl> Controls;
+    std::vector<TSceneOmission> Omitted;
+    // What the status line counts: controls drawn (by the kind their class name names), hidden,
+    // left out (nested too deep, inside an outline or beyond the objects read), outlined.
+    int Drawn = 0;
+    int DrawnByName = 0;
+    int Hidden = 0;
+    int LeftOut = 0;
+    int Outlined = 0;
+    std::vector<const TPreviewObject*> NotDrawn;
+    std::vector<const TPreviewObject*> PagesNotShown;
+    // The status line below the form, as UTF-8: what is drawn, and what is not, with no picture
+    // left empty (SceneStatus tells those a drawing left empty).
+    std::string Status;
+};
+
+// The scene of a form's tree. Sizes and areas that depend on the drawing are asked of measure.
+TScene BuildPreviewScene(const TPreviewTree& tree, TSceneMeasure& measure);
+
+// The status line of a scene whose drawing left so many pictures empty for want of room in
+// its picture budget.
+std::string SceneStatus(const TScene& scene, int picturesLeftEmpty);
+
+// The scene as JSON, for tools and tests: the form (caption, client size) and one entry per
+// component in drawing order with its name, class, kind, bounds [x, y, width, height] in the
+// form's client coordinates, visible and text; the components not drawn with "drawn": false
+// and why.
+std::string SceneJson(const TScene& scene);
+
+} // namespace vorlith
