@@ -3,14 +3,15 @@
 // exhaust the stack.
 #pragma once
 
-#include "base/Exceptions.h"
-
 namespace vorlith {
 
 // Objects, lists and collections open at once. Real forms stay within a few hundred levels;
 // the bound keeps a hostile stream from exhausting the stack.
 inline constexpr int MaxNestingDepth = 1024;
 inline constexpr const char* SNestingTooDeep = "Form nesting too deep";
+
+// Raises EReadError(failure); kept out of line, so that this header needs no exception class.
+[[noreturn]] void ThrowNestingTooDeep(const char* failure);
 
 // The levels open in one reading.
 class TNestingDepth {
@@ -35,7 +36,7 @@ class TNestingLevel {
 public:
     explicit TNestingLevel(TNestingDepth& depth) : FDepth(depth) {
         if (FDepth.FDepth >= FDepth.FLimit)
-            throw EReadError(FDepth.FFailure);
+            ThrowNestingTooDeep(FDepth.FFailure);
         ++FDepth.FDepth;
     }
     ~TNestingLevel() { --FDepth.FDepth; }

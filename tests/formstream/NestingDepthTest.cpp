@@ -1,6 +1,8 @@
 // The bound that every reader of the form stream puts on its nesting.
 #include "formstream/NestingDepth.h"
 
+#include "base/Exceptions.h"
+
 #include <gtest/gtest.h>
 
 namespace vorlith {
