@@ -4,7 +4,7 @@
 #include "preview/PreviewColors.h"
 #include "preview/PreviewKinds.h"
 #include "preview/PreviewWidgets.h"
-#include "resources/Windows1252.h"
+#include "text/Windows1252.h"
 #include "ui/qt/QtWidgetSet.h"
 #include "ui/qt/QtWidgets.h"
 
@@ -187,7 +187,8 @@ void ApplyColors(QWidget& widget, const TSceneControl& control) {
     bool changed = false;
     if (control.OwnTextColor) {
         const QColor text = QtColorOf(control.Font.Color, palette);
-        for (QPalette::ColorRole role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
+        for (QPalette::ColorRole role :
+             {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
             palette.setColor(role, text);
         changed = true;
     }
@@ -248,9 +249,9 @@ private:
     // The control's widget in its font, alone; margins, where given, what it keeps for its parts.
     std::unique_ptr<QWidget> Make(const TSceneControl& control, QMargins* margins = nullptr) {
         FParent.setFont(QtFontOf(control.Font));
-        TMakeRequest request{control, *control.Source, nullptr, FParent,          FBudget,
-                             control.Layout, nullptr,         {},      {},        false,
-                             -1,             &FImages};
+        TMakeRequest request{control, *control.Source, nullptr, FParent,
+                             FBudget, control.Layout,  nullptr, {},
+                             {},      false,           -1,      &FImages};
         std::unique_ptr<QWidget> widget(MakeKindWidget(request));
         if (margins)
             *margins = request.ClientMargins;
@@ -302,7 +303,7 @@ struct TPreviewWindow::TBuilder {
     const TScene& Scene;
     TPreviewBudget Budget;
     TArea FormArea;
-    std::vector<TArea> Areas; // where each control's children go
+    std::vector<TArea> Areas;                // where each control's children go
     std::vector<std::vector<QImage>> Images; // a tool bar's images
     std::vector<QtPlacer*> Placers;
     std::vector<std::pair<QTabWidget*, int>> ShownPages;
@@ -357,13 +358,17 @@ struct TPreviewWindow::TBuilder {
         }
         std::vector<QImage>& images = Images[static_cast<std::size_t>(
             c.Kind == TSceneKind::ToolButton ? c.Parent : static_cast<int>(index))];
-        TMakeRequest request{c,        *c.Source,
+        TMakeRequest request{c,
+                             *c.Source,
                              parent ? parent->Source : Scene.Form,
                              *area.Widget,
-                             Budget,   c.Layout,
-                             nullptr,  {},
+                             Budget,
+                             c.Layout,
+                             nullptr,
+                             {},
                              {c.BevelEdges.Left, c.BevelEdges.Top},
-                             false,    -1,
+                             false,
+                             -1,
                              &images};
         QWidget* widget = MakeKindWidget(request);
         widget->setObjectName(QStringFrom1252(c.Source->Name));
@@ -382,7 +387,8 @@ struct TPreviewWindow::TBuilder {
         const QMargins bevel(c.BevelEdges.Left, c.BevelEdges.Top, c.BevelEdges.Right,
                              c.BevelEdges.Bottom);
         Areas[index] = {request.ClientArea ? request.ClientArea : widget,
-                        request.ClientMargins + (c.Kind == TSceneKind::ToolBar ? QMargins() : bevel),
+                        request.ClientMargins +
+                            (c.Kind == TSceneKind::ToolBar ? QMargins() : bevel),
                         request.ClientOrigin};
     }
 

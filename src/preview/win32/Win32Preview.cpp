@@ -1,10 +1,10 @@
 #include "preview/win32/Win32Preview.h"
 
 #include "base/Exceptions.h"
-#include "base/WideText.h"
 #include "preview/PreviewLayout.h"
 #include "preview/win32/Win32Imaging.h"
 #include "preview/win32/Win32Pictures.h"
+#include "text/WideText.h"
 #include "ui/win32/Win32Windows.h"
 
 #include <algorithm>

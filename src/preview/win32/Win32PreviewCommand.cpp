@@ -1,8 +1,8 @@
 #include "preview/win32/Win32PreviewCommand.h"
 
-#include "base/WideText.h"
 #include "main/MainForm.h"
 #include "preview/win32/Win32Preview.h"
+#include "text/WideText.h"
 #include "ui/win32/Win32Windows.h"
 #include "vorlith/NamedForm.h"
 
