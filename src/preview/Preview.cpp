@@ -14,6 +14,7 @@
 #include <QMenuBar>
 #include <QPainter>
 #include <QShowEvent>
+#include <QStackedWidget>
 #include <algorithm>
 #include <qdrawutil.h>
 #include <utility>
@@ -187,7 +188,8 @@ void ApplyColors(QWidget& widget, const TSceneControl& control) {
     bool changed = false;
     if (control.OwnTextColor) {
         const QColor text = QtColorOf(control.Font.Color, palette);
-        for (QPalette::ColorRole role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
+        for (QPalette::ColorRole role :
+             {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
             palette.setColor(role, text);
         changed = true;
     }
@@ -248,9 +250,9 @@ private:
     // The control's widget in its font, alone; margins, where given, what it keeps for its parts.
     std::unique_ptr<QWidget> Make(const TSceneControl& control, QMargins* margins = nullptr) {
         FParent.setFont(QtFontOf(control.Font));
-        TMakeRequest request{control, *control.Source, nullptr, FParent,          FBudget,
-                             control.Layout, nullptr,         {},      {},        false,
-                             -1,             &FImages};
+        TMakeRequest request{control, *control.Source, nullptr, FParent,
+                             FBudget, control.Layout,  nullptr, {},
+                             {},      false,           -1,      &FImages};
         std::unique_ptr<QWidget> widget(MakeKindWidget(request));
         if (margins)
             *margins = request.ClientMargins;
@@ -259,8 +261,11 @@ private:
 
     // The room around the page that a tab widget of these tabs shows.
     TEdges PageMargins(const TSceneControl& control, const QFont& font) {
-        QTabWidget tabs;
-        tabs.setAttribute(Qt::WA_DontShowOnScreen);
+        // Laid out only where it is shown: inside a window shown nowhere, at its own size.
+        QWidget window;
+        window.setAttribute(Qt::WA_DontShowOnScreen);
+        window.resize(control.Bounds.Width, control.Bounds.Height);
+        QTabWidget tabs(&window);
         tabs.setFont(font);
         tabs.setTabPosition(TabPositionOf(*control.Source));
         QWidget* page = nullptr;
@@ -269,9 +274,10 @@ private:
         if (!page)
             return {};
         tabs.setGeometry(0, 0, control.Bounds.Width, control.Bounds.Height);
-        tabs.show();
-        const QRect at(page->mapTo(&tabs, QPoint(0, 0)), page->size());
-        tabs.hide();
+        window.show();
+        // Its pages fill the stack of pages that it lays out as it is shown.
+        const auto* stack = tabs.findChild<const QStackedWidget*>();
+        const QRect at = stack->geometry();
         return {at.left(), at.top(), control.Bounds.Width - at.right() - 1,
                 control.Bounds.Height - at.bottom() - 1};
     }
@@ -302,7 +308,7 @@ struct TPreviewWindow::TBuilder {
     const TScene& Scene;
     TPreviewBudget Budget;
     TArea FormArea;
-    std::vector<TArea> Areas; // where each control's children go
+    std::vector<TArea> Areas;                // where each control's children go
     std::vector<std::vector<QImage>> Images; // a tool bar's images
     std::vector<QtPlacer*> Placers;
     std::vector<std::pair<QTabWidget*, int>> ShownPages;
@@ -357,13 +363,17 @@ struct TPreviewWindow::TBuilder {
         }
         std::vector<QImage>& images = Images[static_cast<std::size_t>(
             c.Kind == TSceneKind::ToolButton ? c.Parent : static_cast<int>(index))];
-        TMakeRequest request{c,        *c.Source,
+        TMakeRequest request{c,
+                             *c.Source,
                              parent ? parent->Source : Scene.Form,
                              *area.Widget,
-                             Budget,   c.Layout,
-                             nullptr,  {},
+                             Budget,
+                             c.Layout,
+                             nullptr,
+                             {},
                              {c.BevelEdges.Left, c.BevelEdges.Top},
-                             false,    -1,
+                             false,
+                             -1,
                              &images};
         QWidget* widget = MakeKindWidget(request);
         widget->setObjectName(QStringFrom1252(c.Source->Name));
@@ -382,7 +392,8 @@ struct TPreviewWindow::TBuilder {
         const QMargins bevel(c.BevelEdges.Left, c.BevelEdges.Top, c.BevelEdges.Right,
                              c.BevelEdges.Bottom);
         Areas[index] = {request.ClientArea ? request.ClientArea : widget,
-                        request.ClientMargins + (c.Kind == TSceneKind::ToolBar ? QMargins() : bevel),
+                        request.ClientMargins +
+                            (c.Kind == TSceneKind::ToolBar ? QMargins() : bevel),
                         request.ClientOrigin};
     }
 

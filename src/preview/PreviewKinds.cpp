@@ -450,7 +450,6 @@ QWidget* MakeScrollBox(TMakeRequest& r) {
     return box;
 }
 
-
 // A page control's tabs, one for each of its pages, which are made after it.
 QWidget* MakePageControl(TMakeRequest& r) {
     auto* pages = new QTabWidget(&r.Parent);
@@ -688,8 +687,7 @@ QWidget* MakeToolButton(TMakeRequest& r) {
         const QImage& image = images[static_cast<std::size_t>(c.ImageIndex)];
         button->setIcon(QIcon(QPixmap::fromImage(image)));
         button->setIconSize(image.size());
-        button->setToolButtonStyle(captions ? Qt::ToolButtonTextUnderIcon
-                                                 : Qt::ToolButtonIconOnly);
+        button->setToolButtonStyle(captions ? Qt::ToolButtonTextUnderIcon : Qt::ToolButtonIconOnly);
     }
     button->setAutoRaise(BooleanOf(*r.Owner, "Flat", false));
     button->setFocusPolicy(Qt::NoFocus);
@@ -722,13 +720,12 @@ QWidget* MakeFrame(TMakeRequest& r) {
 
 // The widget of each kind, in the order of TSceneKind.
 constexpr QWidget* (*Makers[])(TMakeRequest& request) = {
-    MakeFrame,       MakeLabel,       MakeStaticText, MakeButton,       MakeBitBtn,
-    MakeSpeedButton, MakeEdit,        MakeTextView,   MakeListBox,      MakeCheckListBox,
-    MakeComboBox,    MakeCheckBox,    MakeRadioButton, MakeGroupBox,    MakeRadioGroup,
-    MakePanel,       MakeBevel,       MakeShape,      MakeImage,        MakePaintBox,
-    MakeScrollBox,   MakePageControl, MakeContainer,  MakeTabControl,   MakeListView,
-    MakeTreeView,    MakeGrid,        MakeProgressBar, MakeTrackBar,    MakeUpDown,
-    MakeStatusBar,   MakeToolBar,     MakeToolButton, MakeSplitter,     MakeContainer,
+    MakeFrame,       MakeLabel,    MakeStaticText, MakeButton,       MakeBitBtn,    MakeSpeedButton,
+    MakeEdit,        MakeTextView, MakeListBox,    MakeCheckListBox, MakeComboBox,  MakeCheckBox,
+    MakeRadioButton, MakeGroupBox, MakeRadioGroup, MakePanel,        MakeBevel,     MakeShape,
+    MakeImage,       MakePaintBox, MakeScrollBox,  MakePageControl,  MakeContainer, MakeTabControl,
+    MakeListView,    MakeTreeView, MakeGrid,       MakeProgressBar,  MakeTrackBar,  MakeUpDown,
+    MakeStatusBar,   MakeToolBar,  MakeToolButton, MakeSplitter,     MakeContainer,
 };
 static_assert(std::size(Makers) == static_cast<std::size_t>(TSceneKind::Container) + 1);
 

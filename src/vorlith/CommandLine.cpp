@@ -103,7 +103,8 @@ int AnswerWithoutWindow(const CommandLine& commandLine) {
                 "  --output PICTURE\n"
                 "                 with --preview: draw it into the file PICTURE, in the format\n"
                 "                 its extension names (png, jpg, bmp, ...), and exit; \"-\"\n"
-                "                 writes a PNG picture to standard output\n"
+                "                 writes a PNG picture to standard output; a name ending in\n"
+                "                 .json gets what is drawn where, as JSON\n"
                 "  --form FILE NAME\n"
                 "                 show the text, the preview and the outline of the form NAME\n"
                 "                 of FILE side by side, in a window of its own\n",
