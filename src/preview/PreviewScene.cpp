@@ -89,15 +89,22 @@ std::string StringOf(const TPreviewObject& object, std::string_view name,
                                                                      : absent);
 }
 
-std::string StringIn(const TPreviewProperties& item, std::string_view name) {
-    const TPreviewValue* value = FindProperty(item, name);
-    return value && value->Kind == TPreviewValue::String ? value->Text : std::string();
-}
-
-int WidthIn(const TPreviewProperties& item) {
-    const TPreviewValue* width = FindProperty(item, "Width");
-    return width && width->Kind == TPreviewValue::Integer ? Clamped(width->Int, 0, MaxPreviewExtent)
-                                                          : 50;
+// The items of a collection (list view columns, status bar panels) as a control's items: each
+// item's text and its width, 50 where it stores none.
+void AddCollectionItems(TSceneControl& c, const TPreviewObject& o, std::string_view collection,
+                        std::string_view text) {
+    const TPreviewValue* items = o.Find(collection);
+    if (!items || items->Kind != TPreviewValue::Collection)
+        return;
+    for (const TPreviewProperties& item : items->Items) {
+        const TPreviewValue* caption = FindProperty(item, text);
+        c.Items.push_back(caption && caption->Kind == TPreviewValue::String ? caption->Text
+                                                                            : std::string());
+        const TPreviewValue* width = FindProperty(item, "Width");
+        c.ItemWidths.push_back(width && width->Kind == TPreviewValue::Integer
+                                   ? Clamped(width->Int, 0, MaxPreviewExtent)
+                                   : 50);
+    }
 }
 
 std::span<const std::uint8_t> BytesOf(const TPreviewObject& object, std::string_view name) {
@@ -232,23 +239,14 @@ void ResolveContent(TSceneControl& c, const TPreviewObject& o) {
             c.State = c.Items.empty() ? -1 : 0;
         break;
     case TSceneKind::ListView:
-        if (const TPreviewValue* columns = o.Find("Columns");
-            columns && columns->Kind == TPreviewValue::Collection)
-            for (const TPreviewProperties& column : columns->Items) {
-                c.Items.push_back(StringIn(column, "Caption"));
-                c.ItemWidths.push_back(WidthIn(column));
-            }
+        AddCollectionItems(c, o, "Columns", "Caption");
         break;
     case TSceneKind::StatusBar:
         if (BooleanOf(o, "SimplePanel", false)) {
             c.Items.push_back(StringOf(o, "SimpleText"));
             c.ItemWidths.push_back(MaxPreviewExtent);
-        } else if (const TPreviewValue* panels = o.Find("Panels");
-                   panels && panels->Kind == TPreviewValue::Collection) {
-            for (const TPreviewProperties& panel : panels->Items) {
-                c.Items.push_back(StringIn(panel, "Text"));
-                c.ItemWidths.push_back(WidthIn(panel));
-            }
+        } else {
+            AddCollectionItems(c, o, "Panels", "Text");
         }
         break;
     case TSceneKind::Frame:
@@ -466,21 +464,7 @@ private:
                 Omit(child, TSceneOmission::LeftOut);
             return;
         }
-        TStyle style;
-        style.Font = FontOf(object, parent.Font);
-        const TColor absent = kind->Color == kcWindow ? clWindow
-                              : kind->Color == kcFace ? clBtnFace
-                                                      : parent.Color;
-        const bool parentColor = BooleanOf(object, "ParentColor", kind->Color == kcParent);
-        style.Color = ColorOf(object.Find("Color")).value_or(parentColor ? parent.Color : absent);
-        style.WindowRole = kind->Color == kcWindow ? parent.WindowRole : style.Color;
-        control.Font = style.Font;
-        control.Color = style.Color;
-        control.WindowRole = style.WindowRole;
-        control.OwnFont = !SameFace(style.Font, parent.Font);
-        control.OwnTextColor = style.Font.Color != parent.Font.Color;
-        control.OwnColor =
-            kind->Color == kcWindow ? style.Color != clWindow : style.Color != parent.WindowRole;
+        const TStyle style = ResolveStyle(control, object, parent);
         control.Enabled = BooleanOf(object, "Enabled", true);
         control.BevelKind = BevelKindOf(object);
         control.BevelEdges = BevelEdgesOf(object);
@@ -498,6 +482,36 @@ private:
         const TEdges bevel = control.BevelEdges;
         const int index = Add(std::move(control), area);
         const TBounds outer = std::exchange(Extent, painted);
+        BuildInside(object, index, drawnKind, style, bevel);
+        Extent = outer;
+    }
+
+    // A control's font and colours, from its own and its parent's.
+    static TStyle ResolveStyle(TSceneControl& control, const TPreviewObject& object,
+                               const TStyle& parent) {
+        TStyle style;
+        style.Font = FontOf(object, parent.Font);
+        const TKindColor kind = control.ColorKind;
+        const TColor absent = kind == kcWindow ? clWindow
+                              : kind == kcFace ? clBtnFace
+                                               : parent.Color;
+        const bool parentColor = BooleanOf(object, "ParentColor", kind == kcParent);
+        style.Color = ColorOf(object.Find("Color")).value_or(parentColor ? parent.Color : absent);
+        style.WindowRole = kind == kcWindow ? parent.WindowRole : style.Color;
+        control.Font = style.Font;
+        control.Color = style.Color;
+        control.WindowRole = style.WindowRole;
+        control.OwnFont = !SameFace(style.Font, parent.Font);
+        control.OwnTextColor = style.Font.Color != parent.Font.Color;
+        control.OwnColor =
+            kind == kcWindow ? style.Color != clWindow : style.Color != parent.WindowRole;
+        return style;
+    }
+
+    // What a drawn control holds: its children, or a tool bar's buttons and a page control's
+    // pages.
+    void BuildInside(const TPreviewObject& object, int index, TSceneKind drawnKind,
+                     const TStyle& style, TEdges bevel) {
         switch (drawnKind) {
         case TSceneKind::ToolBar: {
             const int bar = NewArea(index, TArea::InControl, {}, bevel.Left, bevel.Top);
@@ -523,7 +537,6 @@ private:
             break;
         }
         }
-        Extent = outer;
     }
 
     int TakeWidgetRoom(int count) {
