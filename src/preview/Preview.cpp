@@ -14,7 +14,8 @@
 #include <QMenuBar>
 #include <QPainter>
 #include <QShowEvent>
-#include <QStackedWidget>
+#include <QStyle>
+#include <QStyleOption>
 #include <algorithm>
 #include <qdrawutil.h>
 #include <utility>
@@ -206,6 +207,16 @@ void ApplyColors(QWidget& widget, const TSceneControl& control) {
         widget.setPalette(palette);
 }
 
+// A tab widget that tells where it lays out its pages, as its style places them when it is shown.
+class QtPageArea final : public QTabWidget {
+public:
+    QRect PageArea() const {
+        QStyleOptionTabWidgetFrame option;
+        initStyleOption(&option);
+        return style()->subElementRect(QStyle::SE_TabWidgetTabContents, &option, this);
+    }
+};
+
 // What Qt's widgets take of a control for their own parts, and the size of a text in Qt's fonts.
 class QtSceneMeasure final : public TSceneMeasure {
 public:
@@ -261,23 +272,15 @@ private:
 
     // The room around the page that a tab widget of these tabs shows.
     TEdges PageMargins(const TSceneControl& control, const QFont& font) {
-        // Laid out only where it is shown: inside a window shown nowhere, at its own size.
-        QWidget window;
-        window.setAttribute(Qt::WA_DontShowOnScreen);
-        window.resize(control.Bounds.Width, control.Bounds.Height);
-        QTabWidget tabs(&window);
+        if (control.Items.empty())
+            return {};
+        QtPageArea tabs;
         tabs.setFont(font);
         tabs.setTabPosition(TabPositionOf(*control.Source));
-        QWidget* page = nullptr;
         for (const std::string& tab : control.Items)
-            tabs.addTab(page = new QWidget, QStringFromUtf8(tab));
-        if (!page)
-            return {};
-        tabs.setGeometry(0, 0, control.Bounds.Width, control.Bounds.Height);
-        window.show();
-        // Its pages fill the stack of pages that it lays out as it is shown.
-        const auto* stack = tabs.findChild<const QStackedWidget*>();
-        const QRect at = stack->geometry();
+            tabs.addTab(new QWidget, QStringFromUtf8(tab));
+        tabs.resize(control.Bounds.Width, control.Bounds.Height);
+        const QRect at = tabs.PageArea();
         return {at.left(), at.top(), control.Bounds.Width - at.right() - 1,
                 control.Bounds.Height - at.bottom() - 1};
     }

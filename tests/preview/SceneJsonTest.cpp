@@ -71,7 +71,7 @@ TEST(SceneJson, ContainersLeaveTheirChildrenWhatTheirWidgetsLeave) {
     };
     const TPreviewTree tree = ReadPreviewTree(test::FormWith([&](FormStreamWriter& w) {
         w.Object("TPageControl", "Pages").Property("Width").Int(200).Property("Height").Int(120);
-        w.Property("TabPosition").Identifier("tpLeft").Property("Font.Height").Int(-16).EndList();
+        w.Property("TabPosition").Identifier("tpBottom").Property("Font.Height").Int(-16).EndList();
         w.Object("TTabSheet", "Sheet").Property("Caption").Str("Sheet").EndList();
         align(w, "TButton", "OnSheet", "alBottom");
         w.EndList().EndList();
