@@ -10,6 +10,7 @@
 #include "base/LittleEndian.h"
 #include "base/Streams.h"
 #include "formstream/FormReader.h"
+#include "formstream/LaterKinds.h"
 #include "writers/FormStreamWriter.h"
 
 #include <algorithm>
@@ -37,7 +38,7 @@ struct Value {
     Extended Float;
     std::string Text;                 // strings and identifiers
     std::vector<std::string> Members; // sets
-    Bytes Data;                       // binary values
+    Bytes Data;                       // binary values; the bytes of a later kind's value
     std::vector<Value> List;
     std::vector<Item> Items; // collections
     // Added to the stored count of a long string or a binary value: a length that lies.
@@ -66,6 +67,11 @@ struct Stream {
     Object Root;
     Bytes Tail; // whatever follows the root object
 };
+
+// The bytes of a number of a later kind; 0 for its strings, which store a count first.
+inline std::size_t LaterKindWidth(std::uint8_t tag) {
+    return tag == TagSingle ? 4 : tag == TagWideString || tag == TagUtf8String ? 0 : 8;
+}
 
 // Deeper nesting than this is not read into a tree (the writer's recursion follows it).
 inline constexpr int MaxTreeDepth = 64;
@@ -170,9 +176,25 @@ private:
             FReader.TakeListEnd();
             break;
         default:
-            throw EReadError("unknown tag");
+            if (!IsLaterKindTag(v.Tag))
+                throw EReadError("unknown tag");
+            FReader.TakeTag();
+            ReadLaterKind(v);
         }
         return v;
+    }
+    // The bytes of a value of a later kind: a number's, or a string's after its count.
+    void ReadLaterKind(Value& v) {
+        std::size_t size = LaterKindWidth(v.Tag);
+        if (size == 0) {
+            size = TakeCount();
+            if (v.Tag == TagWideString && size > FSize / 2)
+                throw EReadError("count beyond the input");
+            size *= v.Tag == TagWideString ? 2 : 1;
+        }
+        v.Data.resize(size);
+        if (size > 0)
+            FReader.TakeBytes(v.Data.data(), size);
     }
 
     FormReader& FReader;
@@ -281,6 +303,14 @@ private:
             break;
         default:
             FW.Byte(v.Tag);
+            if (IsLaterKindTag(v.Tag)) {
+                if (LaterKindWidth(v.Tag) == 0)
+                    FW.Le(static_cast<std::uint32_t>(
+                              Claimed(v.Tag == TagWideString ? v.Data.size() / 2 : v.Data.size(),
+                                      v.LengthDelta)),
+                          4);
+                FW.Raw({reinterpret_cast<const char*>(v.Data.data()), v.Data.size()});
+            }
         }
     }
 
@@ -378,7 +408,9 @@ public:
         static constexpr std::uint8_t Tags[] = {
             TagList,  TagInt8, TagInt16,  TagInt32, TagExtended,   TagString, TagIdent,
             TagFalse, TagTrue, TagBinary, TagSet,   TagLongString, TagNil,    TagCollection};
-        // Lists and collections only while depth lasts.
+        // Lists and collections only while depth lasts; now and then a later kind.
+        if (Pick(6) == 0)
+            return NewLaterValue();
         v.Tag = depth > 0 ? Tags[Pick(14)] : Tags[1 + Pick(12)];
         switch (v.Tag) {
         case TagInt8:
@@ -486,6 +518,56 @@ private:
         return s;
     }
 
+    // A value of a later kind: a number with bits that mean something to its conversion, or a
+    // string of UTF-16 code units or UTF-8 bytes, well formed or not.
+    Value NewLaterValue() {
+        Value v;
+        v.Tag = static_cast<std::uint8_t>(TagSingle + Pick(TagDouble - TagSingle + 1));
+        if (const std::size_t width = LaterKindWidth(v.Tag); width > 0) {
+            LaterNumber(v, width);
+            return v;
+        }
+        static constexpr std::string_view Texts[] = {
+            "",         "caf\xC3\xA9", "\xE6\x97\xA5", "\xF0\x9F\x98\x80", "\xC3", "\xED\xA0\x80",
+            "\xFF\xFE", "'#13'",       "\r\n"};
+        const std::string text(Texts[Pick(std::size(Texts))]);
+        if (v.Tag == TagUtf8String) {
+            v.Data.assign(text.begin(), text.end());
+        } else {
+            // Code units: characters, surrogates alone or in pairs, control characters.
+            static constexpr std::uint16_t Units[] = {0x41,   0x27,   0x0D,   0xE9, 0x4E2D,
+                                                      0xD83D, 0xDE00, 0xFFFF, 0};
+            for (std::size_t i = Pick(6); i > 0; --i) {
+                const std::uint16_t unit = Units[Pick(std::size(Units))];
+                v.Data.push_back(static_cast<std::uint8_t>(unit));
+                v.Data.push_back(static_cast<std::uint8_t>(unit >> 8));
+            }
+        }
+        if (Pick(8) == 0)
+            v.Data.insert(v.Data.end(), Pick(2) ? 600 : 140,
+                          static_cast<std::uint8_t>('A' + Pick(26)));
+        return v;
+    }
+    void LaterNumber(Value& v, std::size_t width) {
+        // Zero, one, the extremes, infinities, not-a-numbers, denormals; or any bits.
+        static constexpr std::uint64_t Doubles[] = {0,
+                                                    0x3FF0000000000000,
+                                                    0x7FF0000000000000,
+                                                    0xFFF8000000000000,
+                                                    0x0000000000000001,
+                                                    0x7FEFFFFFFFFFFFFF,
+                                                    0x8000000000000000,
+                                                    0x7FFFFFFFFFFFFFFF};
+        static constexpr std::uint32_t Singles[] = {0,          0x3F800000, 0x7F800000, 0xFFC00000,
+                                                    0x00000001, 0x7F7FFFFF, 0x80000000, 0x7FFFFFFF};
+        const std::uint64_t bits = Pick(3) == 0 ? (std::uint64_t{FRandom()} << 32 | FRandom())
+                                   : width == 4 ? Singles[Pick(std::size(Singles))]
+                                                : Doubles[Pick(std::size(Doubles))];
+        v.Data.resize(width);
+        for (std::size_t i = 0; i < width; ++i)
+            v.Data[i] = static_cast<std::uint8_t>(bits >> (8 * i));
+    }
+
     void Replace(Value& v) { v = NewValue(2); }
     void Rename(Object& object) { object.ClassName = ClassNames[Pick(ClassNames.size())]; }
     // One of the object's properties given a name that means something.
@@ -536,7 +618,16 @@ private:
                 v = NewValue(2);
             break;
         default:
-            v = NewValue(1);
+            if (IsLaterKindTag(v.Tag) && LaterKindWidth(v.Tag) > 0 && Pick(2)) {
+                // The same bits read as another kind of the same width, or other bits.
+                static constexpr std::uint8_t Wide[] = {TagCurrency, TagDate, TagInt64, TagDouble};
+                if (v.Tag != TagSingle && Pick(2))
+                    v.Tag = Wide[Pick(std::size(Wide))];
+                else
+                    LaterNumber(v, LaterKindWidth(v.Tag));
+            } else {
+                v = Pick(2) ? NewLaterValue() : NewValue(1);
+            }
         }
     }
 
@@ -614,7 +705,8 @@ private:
         object.Prefix.ChildPosition = Integer();
     }
     void ChangeLength(Value& v) {
-        if (v.Tag != TagBinary && v.Tag != TagLongString) {
+        if (v.Tag != TagBinary && v.Tag != TagLongString && v.Tag != TagWideString &&
+            v.Tag != TagUtf8String) {
             v.Tag = Pick(2) ? TagBinary : TagLongString;
             if (v.Tag == TagBinary)
                 v.Data.assign(v.Text.begin(), v.Text.end());
