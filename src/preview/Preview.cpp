@@ -227,34 +227,28 @@ public:
     }
 
     TEdges ClientMargins(const TSceneControl& control) override {
-        const QFont font = QtFontOf(control.Font);
         switch (control.Kind) {
-        case TSceneKind::GroupBox:
-        case TSceneKind::RadioGroup: {
-            const int top = QFontMetrics(font).height() + 2;
-            return {2, top, 2, 2};
-        }
-        case TSceneKind::Panel:
-        case TSceneKind::StaticText:
-        case TSceneKind::ScrollBox:
-        case TSceneKind::TabControl: {
-            // The widget's frame, and the room it keeps for its own parts (a panel's border is
-            // the layout's, which the scene keeps itself).
-            QMargins own;
-            const std::unique_ptr<QWidget> widget = Make(control, &own);
-            widget->resize(control.Bounds.Width, control.Bounds.Height);
-            const QRect inside = widget->contentsRect();
-            if (control.Kind == TSceneKind::Panel)
-                own = {};
-            return {inside.left() + own.left(), inside.top() + own.top(),
-                    widget->width() - inside.right() - 1 + own.right(),
-                    widget->height() - inside.bottom() - 1 + own.bottom()};
-        }
         case TSceneKind::PageControl:
-            return PageMargins(control, font);
-        default:
+            return PageMargins(control, QtFontOf(control.Font));
+        case TSceneKind::ToolBar: // a plain widget, which would decode its images for nothing
+        case TSceneKind::Image:
+        case TSceneKind::BitBtn:
+        case TSceneKind::SpeedButton:
             return {};
+        default:
+            break;
         }
+        // The widget's frame, and the room it keeps for its own parts (a panel's border is the
+        // layout's, which the scene keeps itself).
+        QMargins own;
+        const std::unique_ptr<QWidget> widget = Make(control, &own);
+        widget->resize(control.Bounds.Width, control.Bounds.Height);
+        const QRect inside = widget->contentsRect();
+        if (control.Kind == TSceneKind::Panel)
+            own = {};
+        return {inside.left() + own.left(), inside.top() + own.top(),
+                widget->width() - inside.right() - 1 + own.right(),
+                widget->height() - inside.bottom() - 1 + own.bottom()};
     }
 
 private:

@@ -94,6 +94,9 @@ TEST(SceneJson, ContainersLeaveTheirChildrenWhatTheirWidgetsLeave) {
         w.Identifier("bkTile").EndList();
         align(w, "TLabel", "InPanel", "alLeft");
         w.EndList();
+        w.Object("TListBox", "List").Property("Left").Int(320).Property("Width").Int(70).EndList();
+        align(w, "TButton", "InList", "alClient");
+        w.EndList();
         w.Object("TStaticText", "Boxed").Property("Left").Int(210).Property("Top").Int(250);
         w.Property("BorderStyle").Identifier("sbsSunken").Property("Caption").Str("Boxed");
         w.EndList();
