@@ -11,7 +11,7 @@
 #include "FormStreamMutator.h"
 #include "base/LittleEndian.h"
 #include "resources/ResourceModule.h"
-#include "resources/Windows1252.h"
+#include "text/Windows1252.h"
 #include "writers/PeWriter.h"
 #include "writers/SharedTablesImage.h"
 
@@ -32,7 +32,7 @@ inline constexpr std::size_t MaxResources = 128;
 inline test::PeResourceId PeIdOf(const ResourceId& id) {
     if (id.IsNumber())
         return test::PeResourceId(id.Number());
-    return test::PeResourceId(detail::Utf16FromWindows1252(id.Name()));
+    return test::PeResourceId(Utf16FromWindows1252(id.Name()));
 }
 
 // The resources of the image, each under its first language, as the companion tool lists them.

@@ -35,4 +35,19 @@ inline std::uint64_t LittleEndian64(const std::uint8_t bytes[8]) noexcept {
     return LoadLittleEndian<std::uint64_t>(bytes);
 }
 
+// An unaligned little-endian integer as a file stores it, for the fields of records that are
+// copied straight out of a file's bytes.
+template <typename T> class LittleEndian {
+public:
+    T Value() const noexcept { return LoadLittleEndian<T>(FBytes); }
+    operator T() const noexcept { return Value(); }
+
+private:
+    std::uint8_t FBytes[sizeof(T)];
+};
+
+using ulittle16_t = LittleEndian<std::uint16_t>;
+using ulittle32_t = LittleEndian<std::uint32_t>;
+using ulittle64_t = LittleEndian<std::uint64_t>;
+
 } // namespace vorlith

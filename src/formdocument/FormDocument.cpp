@@ -2,7 +2,7 @@
 
 #include "base/Exceptions.h"
 #include "base/LittleEndian.h"
-#include "base/Utf8.h"
+#include "text/Utf8.h"
 
 #include <algorithm>
 #include <cstddef>
@@ -40,7 +40,7 @@ public:
 private:
     // One object record; keep false reads it and its children without keeping anything.
     void ReadObject(TFormObject& object, bool keep) {
-        FValues.Enter();
+        const TNestingLevel level(FValues.Nesting());
         const TObjectPrefix prefix = FReader.TakeObjectPrefix();
         object.Flags = prefix.Flags;
         object.ChildPosition = prefix.ChildPosition;
@@ -58,7 +58,6 @@ private:
             }
         }
         FReader.TakeListEnd();
-        FValues.Leave();
     }
 
     FormReader FReader;
@@ -106,11 +105,6 @@ const TFormValue* FindProperty(const TFormProperties& properties, std::string_vi
         if (it->Name == name)
             return &it->Value;
     return nullptr;
-}
-
-void TFormValueReader::Enter() {
-    if (++FDepth > FLimits.MaxDepth)
-        throw EReadError(FLimits.DepthFailure);
 }
 
 TFormValue TFormValueReader::Take(std::string_view propertyName) {
@@ -207,18 +201,17 @@ bool TFormValueReader::Read(TFormValue* value, std::string_view propertyName) {
 }
 
 void TFormValueReader::ReadList(TFormValue* value) {
-    Enter();
+    const TNestingLevel level(FDepth);
     FReader.TakeTag();
     while (!FReader.AtListEnd()) {
         const bool kept = !FLimits.ListsKeepOnlyStrings || IsStringTag(FReader.PeekTag());
         Read(value && kept && TakeValueRoom() ? &value->Elements.emplace_back() : nullptr, {});
     }
     FReader.TakeListEnd();
-    Leave();
 }
 
 void TFormValueReader::ReadCollection(TFormValue* value) {
-    Enter();
+    const TNestingLevel level(FDepth);
     FReader.TakeTag();
     while (!FReader.AtListEnd()) {
         std::optional<std::int32_t> index;
@@ -232,7 +225,6 @@ void TFormValueReader::ReadCollection(TFormValue* value) {
             value->Items.push_back(std::move(item));
     }
     FReader.TakeListEnd();
-    Leave();
 }
 
 void TFormValueReader::ReadLaterValue(TFormValue& value) {
@@ -243,7 +235,7 @@ void TFormValueReader::ReadLaterValue(TFormValue& value) {
         value.Kind = TFormValue::Integer;
     } else if (later.Tag == TagWideString || later.Tag == TagUtf8String) {
         value.Kind = TFormValue::String;
-        value.Text = detail::Utf8FromUtf16(later.Text);
+        value.Text = Utf8FromUtf16(later.Text);
     } else {
         value.Kind = TFormValue::Float;
     }

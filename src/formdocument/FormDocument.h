@@ -8,6 +8,7 @@
 #include "formstream/FormReader.h"
 #include "formstream/FormStreamToText.h"
 #include "formstream/LaterKinds.h"
+#include "formstream/NestingDepth.h"
 
 #include <cstdint>
 #include <optional>
@@ -122,7 +123,7 @@ struct TFormDocument {
 class TFormValueReader {
 public:
     TFormValueReader(FormReader& reader, const TFormLimits& limits)
-        : FReader(reader), FLimits(limits) {}
+        : FReader(reader), FLimits(limits), FDepth(limits.MaxDepth, limits.DepthFailure) {}
 
     // One value into value, or read and passed over where value is null; false for the end
     // marker, which starts no value and stays unread.
@@ -133,9 +134,8 @@ public:
     // nowhere.
     void ReadProperties(TFormProperties* properties);
 
-    // Opens one more level of nesting, failing beyond TFormLimits::MaxDepth; Leave closes it.
-    void Enter();
-    void Leave() noexcept { --FDepth; }
+    // The levels open, failing beyond TFormLimits::MaxDepth with TFormLimits::DepthFailure.
+    TNestingDepth& Nesting() noexcept { return FDepth; }
 
 private:
     bool TakeValueRoom() { return FValues < FLimits.MaxValues && ++FValues; }
@@ -145,7 +145,7 @@ private:
 
     FormReader& FReader;
     const TFormLimits& FLimits;
-    int FDepth = 0;
+    TNestingDepth FDepth;
     int FValues = 0;
 };
 

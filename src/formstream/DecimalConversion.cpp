@@ -1,8 +1,8 @@
-#include "formstream/DecimalConversion.h"
+#include "formstream/detail/DecimalConversion.h"
 
-#include "formstream/ExtendedArithmetic.h"
-#include "formstream/IntegerText.h"
 #include "formstream/NumberText.h"
+#include "formstream/detail/ExtendedArithmetic.h"
+#include "formstream/detail/IntegerText.h"
 
 #include <cstring>
 

@@ -1,7 +1,7 @@
 #include "formstream/Extended.h"
 
 #include "base/Exceptions.h"
-#include "formstream/ExtendedArithmetic.h"
+#include "formstream/detail/ExtendedArithmetic.h"
 
 #include <bit>
 

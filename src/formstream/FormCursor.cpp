@@ -1,4 +1,4 @@
-#include "formstream/FormCursor.h"
+#include "formstream/detail/FormCursor.h"
 
 #include "base/Exceptions.h"
 

@@ -1,6 +1,6 @@
 #include "formstream/FormReader.h"
 
-#include "formstream/FormCursor.h"
+#include "formstream/detail/FormCursor.h"
 
 namespace vorlith {
 

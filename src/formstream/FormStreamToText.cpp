@@ -2,11 +2,12 @@
 
 #include "base/Compiler.h"
 #include "base/Exceptions.h"
-#include "formstream/FormCursor.h"
-#include "formstream/FormTextWriter.h"
-#include "formstream/IntegerText.h"
 #include "formstream/LaterKinds.h"
 #include "formstream/NumberText.h"
+#include "formstream/detail/FormCursor.h"
+#include "formstream/detail/FormTextWriter.h"
+#include "formstream/detail/IntegerText.h"
+#include "formstream/detail/LaterValues.h"
 
 #include <algorithm>
 #include <array>
@@ -74,7 +75,7 @@ constexpr std::size_t HeaderOutput =
     MaxShallowIndent + 10 + 2 * MaxNameLength + 2 + 2 + MaxIntegerText + 1 + 2 + CopyBlockSize;
 static_assert(HeaderInput <= FormCursor::MaxContiguous);
 static_assert(HeaderOutput <= FormTextWriter::MaxReserve);
-static_assert(MaxWideStringLineText <= FormTextWriter::MaxReserve &&
+static_assert(detail::MaxWideStringLineText <= FormTextWriter::MaxReserve &&
               MaxExtendedText + 1 <= FormTextWriter::MaxReserve);
 
 template <std::size_t N> char* Put(char* out, const char (&text)[N]) noexcept {
@@ -307,11 +308,6 @@ private:
     std::size_t TakeName(std::uint8_t* buffer) {
         return FReader.TakeName(reinterpret_cast<char*>(buffer));
     }
-    void EnterNesting() {
-        if (++FDepth > MaxNestingDepth)
-            throw EReadError(SNestingTooDeep);
-    }
-    void LeaveNesting() { --FDepth; }
 
     // The reader and the writer are held here, not reached through references, because every
     // step uses them. Declared in this order so that the writer hands over its text before
@@ -319,7 +315,7 @@ private:
     FormCursor FReader;
     FormTextWriter FWriter;
     std::int32_t FLevel = 0;
-    int FDepth = 0;
+    TNestingDepth FDepth;
     // The names of the object line being written, each after its length byte: the stream
     // holds the class name first.
     std::uint8_t FClassName[1 + NameBufferSize];
@@ -339,7 +335,7 @@ void FormTextConversion::EmitDeepIndent() {
 }
 
 void FormTextConversion::EmitObject() {
-    EnterNesting();
+    const TNestingLevel level(FDepth);
     EmitObjectHeader();
     ++FLevel;
     EmitProperties();
@@ -354,7 +350,6 @@ void FormTextConversion::EmitObject() {
         EmitDeepIndent();
         FWriter.WriteLiteral("end\r\n");
     }
-    LeaveNesting();
 }
 
 // The object line: the names come as short strings, each from its length byte on.
@@ -504,7 +499,7 @@ void FormTextConversion::EmitLaterKind() {
     const TLaterValue value = TakeLaterValue(FReader);
     switch (value.Tag) {
     case TagInt64:
-        FWriter.Commit(detail::WriteInt64(value.Integer, FWriter.Reserve(MaxInt64Text)));
+        FWriter.Commit(detail::WriteInt64(value.Integer, FWriter.Reserve(detail::MaxInt64Text)));
         return;
     case TagWideString:
     case TagUtf8String:
@@ -539,7 +534,7 @@ void FormTextConversion::EmitWideString(const std::u16string& units) {
         }
         const std::size_t count = std::min(units.size() - done, StringLineLength);
         FWriter.Commit(detail::PutWideStringLine(units.data() + done, count,
-                                                 FWriter.Reserve(MaxWideStringLineText)));
+                                                 FWriter.Reserve(detail::MaxWideStringLineText)));
     }
     --FLevel;
 }
@@ -561,7 +556,7 @@ void FormTextConversion::EmitFloat() {
 }
 
 void FormTextConversion::EmitList() {
-    EnterNesting();
+    const TNestingLevel level(FDepth);
     FReader.TakeTag();
     FWriter.Write('(');
     ++FLevel;
@@ -572,7 +567,6 @@ void FormTextConversion::EmitList() {
     FReader.ExpectTag(TagEnd);
     --FLevel;
     FWriter.Write(')');
-    LeaveNesting();
 }
 
 void FormTextConversion::EmitSet() {
@@ -646,7 +640,7 @@ std::int32_t FormTextConversion::EmitBinaryLines(std::int32_t count) {
 }
 
 void FormTextConversion::EmitCollection() {
-    EnterNesting();
+    const TNestingLevel level(FDepth);
     FReader.TakeTag();
     FWriter.Write('<');
     ++FLevel;
@@ -669,7 +663,6 @@ void FormTextConversion::EmitCollection() {
     FReader.ExpectTag(TagEnd);
     --FLevel;
     FWriter.Write('>');
-    LeaveNesting();
 }
 
 // A string is read whole before its text is written, so that a string cut short by the end

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "base/Streams.h"
+#include "formstream/NestingDepth.h"
 
 #include <cstddef>
 
@@ -10,10 +11,6 @@ namespace vorlith {
 // The read-ahead size of the conversion's FormReader.
 inline constexpr std::size_t FormReadAheadSize = 4096;
 
-// Objects, lists and collections open at once. Real forms stay within a few hundred levels;
-// the bound keeps a hostile stream from exhausting the stack.
-inline constexpr int MaxNestingDepth = 1024;
-inline constexpr const char* SNestingTooDeep = "Form nesting too deep";
 inline constexpr const char* SOneStreamBothWays = "The input and the output are one stream";
 
 // Reads one form stream from input's current position and appends its form text to output.

@@ -1,4 +1,4 @@
-#include "formstream/FormTextWriter.h"
+#include "formstream/detail/FormTextWriter.h"
 
 #include <algorithm>
 

@@ -1,9 +1,11 @@
 #include "formstream/LaterKinds.h"
 
-#include "base/Utf8.h"
-#include "formstream/FormCursor.h"
 #include "formstream/FormStreamToText.h"
-#include "formstream/IntegerText.h"
+#include "formstream/NestingDepth.h"
+#include "formstream/detail/FormCursor.h"
+#include "formstream/detail/IntegerText.h"
+#include "formstream/detail/LaterValues.h"
+#include "text/Utf8.h"
 
 #include <optional>
 
@@ -65,6 +67,10 @@ char* PutWideStringLine(const char16_t* units, std::size_t count, char* out) noe
 
 } // namespace detail
 
+TLaterValue TakeLaterValue(FormReader& reader) {
+    return detail::TakeLaterValue(reader);
+}
+
 namespace {
 
 using detail::FormCursor;
@@ -82,16 +88,10 @@ public:
     }
 
 private:
-    void Enter() {
-        if (++FDepth > MaxNestingDepth)
-            throw EReadError(SNestingTooDeep);
-    }
-    void Leave() { --FDepth; }
-
     std::size_t SkipName() { return FReader.TakeName(FName); }
 
     void ScanObject() {
-        Enter();
+        const TNestingLevel level(FDepth);
         FReader.TakeObjectPrefix();
         SkipName();
         SkipName();
@@ -99,7 +99,6 @@ private:
         while (!FReader.AtListEnd())
             ScanObject();
         FReader.ExpectTag(TagEnd);
-        Leave();
     }
 
     void ScanProperties() {
@@ -114,14 +113,14 @@ private:
         switch (const std::uint8_t tag = FReader.PeekTag()) {
         case TagEnd:
             return;
-        case TagList:
-            Enter();
+        case TagList: {
+            const TNestingLevel level(FDepth);
             FReader.TakeTag();
             while (!FReader.AtListEnd())
                 ScanValue();
             FReader.ExpectTag(TagEnd);
-            Leave();
             return;
+        }
         case TagInt8:
         case TagInt16:
         case TagInt32:
@@ -151,8 +150,8 @@ private:
             while (SkipName() != 0) {
             }
             return;
-        case TagCollection:
-            Enter();
+        case TagCollection: {
+            const TNestingLevel level(FDepth);
             FReader.TakeTag();
             while (!FReader.AtListEnd()) {
                 if (const std::uint8_t first = FReader.PeekTag();
@@ -162,8 +161,8 @@ private:
                 ScanProperties();
             }
             FReader.ExpectTag(TagEnd);
-            Leave();
             return;
+        }
         default:
             if (!IsLaterKindTag(tag))
                 throw EReadError(SInvalidPropertyValue);
@@ -174,7 +173,7 @@ private:
     }
 
     FormCursor FReader;
-    int FDepth = 0;
+    TNestingDepth FDepth;
     bool FFound = false;
     char FName[detail::NameBufferSize];
 };

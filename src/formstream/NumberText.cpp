@@ -1,7 +1,7 @@
 #include "formstream/NumberText.h"
 
-#include "formstream/DecimalConversion.h"
-#include "formstream/IntegerText.h"
+#include "formstream/detail/DecimalConversion.h"
+#include "formstream/detail/IntegerText.h"
 
 #include <cstring>
 

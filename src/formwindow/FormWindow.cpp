@@ -5,8 +5,8 @@
 #include "preview/Pictures.h"
 #include "preview/Preview.h"
 #include "preview/PreviewTree.h"
-#include "resources/Utf8.h"
-#include "resources/Windows1252.h"
+#include "text/Utf8.h"
+#include "text/Windows1252.h"
 #include "ui/Components.h"
 #include "ui/qt/QtWidgetSet.h"
 
@@ -549,7 +549,7 @@ void TFormWindow::Find(bool forward, bool fromSelection) {
     if (!FIndex)
         return;
     // The text is 8-bit: a character that it cannot hold is found nowhere.
-    const std::string pattern = detail::Windows1252FromUtf16(query.toStdU16String());
+    const std::string pattern = Windows1252FromUtf16(query.toStdU16String());
     const TTextSearch search(pattern, FMatchCase->isChecked());
     const std::string_view text = Shown();
     const bool representable = QStringFrom1252(pattern) == query;
@@ -588,7 +588,7 @@ bool TFormWindow::SaveText(const QString& path, bool utf8) const {
     if (!utf8) {
         file.write(Text().data(), static_cast<qint64>(FText.size()));
     } else {
-        std::string text = detail::Utf8FromWindows1252(Text());
+        std::string text = Utf8FromWindows1252(Text());
         std::size_t kept = 0;
         for (std::size_t i = 0; i < text.size(); ++i)
             if (text[i] != '\r' || i + 1 == text.size() || text[i + 1] != '\n')

@@ -3,6 +3,7 @@
 // only then decoded.
 #pragma once
 
+#include "preview/PictureFormat.h"
 #include "preview/PreviewLayout.h"
 
 #include <QImage>
@@ -14,9 +15,6 @@
 #include <vector>
 
 namespace vorlith {
-
-// Pictures larger than this on either side are not decoded.
-inline constexpr int MaxPictureSide = 4096;
 
 // The picture of a Picture.Data, Glyph.Data or Icon.Data value: the graphic's class name as a
 // short string, a 4-byte size, or neither, before the picture file itself. A null image when

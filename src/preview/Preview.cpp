@@ -4,7 +4,7 @@
 #include "preview/PreviewColors.h"
 #include "preview/PreviewKinds.h"
 #include "preview/PreviewWidgets.h"
-#include "resources/Windows1252.h"
+#include "text/Windows1252.h"
 #include "ui/qt/QtWidgetSet.h"
 #include "ui/qt/QtWidgets.h"
 

@@ -1,9 +1,8 @@
 #include "preview/PreviewScene.h"
 
-#include "base/Utf8.h"
 #include "preview/SceneColors.h"
-#include "resources/Utf8.h"
-#include "resources/Windows1252.h"
+#include "text/Utf8.h"
+#include "text/Windows1252.h"
 
 #include <algorithm>
 #include <array>
@@ -78,7 +77,7 @@ struct TStyle {
 };
 
 std::string Utf8Of(std::string_view windows1252) {
-    return detail::Utf8FromWindows1252(windows1252);
+    return Utf8FromWindows1252(windows1252);
 }
 
 std::string StringOf(const TPreviewObject& object, std::string_view name,
@@ -117,8 +116,7 @@ TFont FontOf(const TPreviewObject& object, const TFont& parent) {
     TFont font = parent;
     if (const TPreviewValue* name = object.Find("Font.Name");
         name && name->Kind == TPreviewValue::String)
-        font.Name = detail::Windows1252FromUtf16(
-            detail::Utf16FromUtf8(name->Text).value_or(std::u16string()));
+        font.Name = Windows1252FromUtf16(Utf16FromUtf8(name->Text).value_or(std::u16string()));
     if (const TPreviewValue* height = object.Find("Font.Height");
         height && height->Kind == TPreviewValue::Integer && height->Int != 0)
         font.Height = Clamped(height->Int, -256, 256);

@@ -2,12 +2,12 @@
 
 #include "base/Exceptions.h"
 #include "base/Streams.h"
-#include "base/Utf8.h"
 #include "formdocument/FormDocument.h"
 #include "formstream/FormReader.h"
 #include "formstream/FormStreamToText.h"
 #include "formstream/LaterKinds.h"
-#include "resources/Utf8.h"
+#include "formstream/NestingDepth.h"
+#include "text/Utf8.h"
 
 #include <algorithm>
 #include <cstddef>
@@ -36,8 +36,8 @@ bool IsStringTag(std::uint8_t tag) {
 std::string TakeText(FormReader& reader) {
     const std::uint8_t tag = reader.PeekTag();
     if (tag == TagString || tag == TagLongString)
-        return detail::Utf8FromWindows1252(reader.TakeString());
-    return detail::Utf8FromUtf16(TakeLaterValue(reader).Text);
+        return Utf8FromWindows1252(reader.TakeString());
+    return Utf8FromUtf16(TakeLaterValue(reader).Text);
 }
 
 class TPreviewReader {
@@ -53,16 +53,11 @@ public:
     }
 
 private:
-    void Enter() {
-        if (++FDepth > MaxNestingDepth)
-            throw EReadError(SNestingTooDeep);
-    }
-    void Leave() { --FDepth; }
     bool TakeValueRoom() { return FValues < MaxPreviewValues && ++FValues; }
 
     // One object record; keep false reads it and its children without keeping anything.
     void ReadObject(TPreviewObject& object, bool keep) {
-        Enter();
+        const TNestingLevel level(FDepth);
         const TObjectPrefix prefix = FReader.TakeObjectPrefix();
         object.ClassName = FReader.TakeName();
         object.Name = FReader.TakeName();
@@ -79,7 +74,6 @@ private:
             }
         }
         FReader.TakeListEnd();
-        Leave();
     }
 
     void ReadProperties(TPreviewProperties* properties) {
@@ -102,18 +96,7 @@ private:
         case TagEnd:
             return false;
         case TagList:
-            Enter();
-            FReader.TakeTag();
-            v.Kind = TPreviewValue::List;
-            while (!FReader.AtListEnd()) {
-                const std::uint8_t tag = FReader.PeekTag();
-                if (IsStringTag(tag) && value && TakeValueRoom())
-                    v.Strings.push_back(TakeText(FReader));
-                else
-                    ReadValue(nullptr, {});
-            }
-            FReader.TakeListEnd();
-            Leave();
+            ReadList(v, value != nullptr);
             return true;
         case TagInt8:
         case TagInt16:
@@ -133,18 +116,11 @@ private:
             v.Text = TakeText(FReader);
             return true;
         case TagInt64:
-            // A number as the preview reads numbers, kept within the 32 bits it reads.
-            v.Kind = TPreviewValue::Integer;
-            v.Int = static_cast<std::int32_t>(std::clamp<std::int64_t>(
-                TakeLaterValue(FReader).Integer, std::numeric_limits<std::int32_t>::min(),
-                std::numeric_limits<std::int32_t>::max()));
-            return true;
         case TagSingle:
         case TagCurrency:
         case TagDate:
         case TagDouble:
-            TakeLaterValue(FReader);
-            v.Kind = TPreviewValue::Other; // as the floats of old
+            ReadLaterNumber(v);
             return true;
         case TagFalse:
         case TagTrue:
@@ -175,30 +151,64 @@ private:
                     v.Strings.push_back(std::move(member));
             return true;
         case TagCollection:
-            Enter();
-            FReader.TakeTag();
-            v.Kind = TPreviewValue::Collection;
-            while (!FReader.AtListEnd()) {
-                const std::uint8_t tag = FReader.PeekTag();
-                if (tag == TagInt8 || tag == TagInt16 || tag == TagInt32)
-                    FReader.TakeInteger();
-                FReader.ExpectTag(TagList);
-                const bool keep = value && TakeValueRoom();
-                TPreviewProperties item;
-                ReadProperties(keep ? &item : nullptr);
-                if (keep)
-                    v.Items.push_back(std::move(item));
-            }
-            FReader.TakeListEnd();
-            Leave();
+            ReadCollection(v, value != nullptr);
             return true;
         default:
             throw EReadError(SInvalidPropertyValue);
         }
     }
 
+    // A list keeps its strings where it is kept (value room allowing); its other elements are
+    // read and left out.
+    void ReadList(TPreviewValue& v, bool keep) {
+        const TNestingLevel level(FDepth);
+        FReader.TakeTag();
+        v.Kind = TPreviewValue::List;
+        while (!FReader.AtListEnd()) {
+            const std::uint8_t tag = FReader.PeekTag();
+            if (IsStringTag(tag) && keep && TakeValueRoom())
+                v.Strings.push_back(TakeText(FReader));
+            else
+                ReadValue(nullptr, {});
+        }
+        FReader.TakeListEnd();
+    }
+
+    // A collection keeps the properties of its items, not their indexes.
+    void ReadCollection(TPreviewValue& v, bool keep) {
+        const TNestingLevel level(FDepth);
+        FReader.TakeTag();
+        v.Kind = TPreviewValue::Collection;
+        while (!FReader.AtListEnd()) {
+            const std::uint8_t tag = FReader.PeekTag();
+            if (tag == TagInt8 || tag == TagInt16 || tag == TagInt32)
+                FReader.TakeInteger();
+            FReader.ExpectTag(TagList);
+            const bool keepItem = keep && TakeValueRoom();
+            TPreviewProperties item;
+            ReadProperties(keepItem ? &item : nullptr);
+            if (keepItem)
+                v.Items.push_back(std::move(item));
+        }
+        FReader.TakeListEnd();
+    }
+
+    // A number of a later kind: a 64-bit integer as the preview reads numbers, kept within the
+    // 32 bits it reads; the floats as the floats of old.
+    void ReadLaterNumber(TPreviewValue& v) {
+        const TLaterValue later = TakeLaterValue(FReader);
+        if (later.Tag != TagInt64) {
+            v.Kind = TPreviewValue::Other;
+            return;
+        }
+        v.Kind = TPreviewValue::Integer;
+        v.Int = static_cast<std::int32_t>(
+            std::clamp<std::int64_t>(later.Integer, std::numeric_limits<std::int32_t>::min(),
+                                     std::numeric_limits<std::int32_t>::max()));
+    }
+
     FormReader FReader;
-    int FDepth = 0;
+    TNestingDepth FDepth;
     int FObjects = 0;
     int FObjectsLeftOut = 0;
     int FValues = 0;

@@ -1,7 +1,7 @@
 // The scene as JSON: one line per component, for tools, tests and diffs.
 #include "base/JsonWriter.h"
 #include "preview/PreviewScene.h"
-#include "resources/Utf8.h"
+#include "text/Utf8.h"
 
 namespace vorlith {
 
@@ -16,9 +16,9 @@ void BoundsJson(JsonWriter& json, const TBounds& b) {
 
 void ObjectJson(JsonWriter& json, const TPreviewObject& object) {
     json.Key("name")
-        .String(detail::Utf8FromWindows1252(object.Name))
+        .String(Utf8FromWindows1252(object.Name))
         .Key("class")
-        .String(detail::Utf8FromWindows1252(object.ClassName));
+        .String(Utf8FromWindows1252(object.ClassName));
 }
 
 void ControlJson(JsonWriter& json, const TScene& scene, const TSceneControl& c) {
@@ -29,8 +29,8 @@ void ControlJson(JsonWriter& json, const TScene& scene, const TSceneControl& c) 
     if (c.Parent < 0)
         json.Null();
     else
-        json.String(detail::Utf8FromWindows1252(
-            scene.Controls[static_cast<std::size_t>(c.Parent)].Source->Name));
+        json.String(
+            Utf8FromWindows1252(scene.Controls[static_cast<std::size_t>(c.Parent)].Source->Name));
     BoundsJson(json, c.Bounds);
     json.Key("visible").Bool(c.Visible).Key("text").String(c.Text);
     if (!c.Items.empty()) {
@@ -61,7 +61,7 @@ std::string SceneJson(const TScene& scene) {
     json.Key("border_style").String(FormBorderStyleNames[scene.BorderStyle]);
     json.Key("menu");
     if (scene.Menu)
-        json.String(detail::Utf8FromWindows1252(scene.Menu->Name));
+        json.String(Utf8FromWindows1252(scene.Menu->Name));
     else
         json.Null();
     json.EndObject();

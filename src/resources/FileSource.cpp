@@ -1,4 +1,4 @@
-#include "resources/FileSource.h"
+#include "resources/detail/FileSource.h"
 
 #include "resources/ErrorCodes.h"
 
@@ -6,7 +6,7 @@
 #include <cstring>
 
 #ifdef _WIN32
-#include "base/WideText.h"
+#include "text/WideText.h"
 
 #include <windows.h>
 #else

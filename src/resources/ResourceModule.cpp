@@ -9,10 +9,11 @@
 // strings it reads, never the product of two of them.
 #include "resources/ResourceModule.h"
 
-#include "resources/FileSource.h"
-#include "resources/PagedReader.h"
-#include "resources/PeFormat.h"
-#include "resources/Windows1252.h"
+#include "resources/detail/FileSource.h"
+#include "resources/detail/NameCase.h"
+#include "resources/detail/PagedReader.h"
+#include "resources/detail/PeFormat.h"
+#include "text/Windows1252.h"
 
 #include <bit>
 #include <map>

@@ -2,6 +2,7 @@
 // the PE image, the same on every platform, and none of its code runs.
 #pragma once
 
+#include "resources/ByteSource.h"
 #include "resources/ErrorCodes.h"
 #include "resources/ResourceId.h"
 
@@ -13,10 +14,6 @@
 #include <vector>
 
 namespace vorlith {
-
-namespace detail {
-class ByteSource;
-}
 
 class ResourceModule;
 
@@ -58,9 +55,9 @@ public:
                                                           std::uint32_t& errorCode,
                                                           std::string* reason = nullptr);
     // The same over any source of bytes, a test's own included.
-    static std::unique_ptr<ResourceModule>
-    LoadFromSource(std::unique_ptr<detail::ByteSource> source, std::uint32_t& errorCode,
-                   std::string* reason = nullptr);
+    static std::unique_ptr<ResourceModule> LoadFromSource(std::unique_ptr<ByteSource> source,
+                                                          std::uint32_t& errorCode,
+                                                          std::string* reason = nullptr);
 
     ~ResourceModule();
     ResourceModule(const ResourceModule&) = delete;

@@ -1,8 +1,8 @@
 // The program on Windows: the same command line, application object and main window, on the
 // system's own controls. The window's stored layout is the program's resource "TMAINFORM". File
 // names are UTF-8 inside the program, taken from and given to the system's wide-character calls.
-#include "base/WideText.h"
 #include "main/MainForm.h"
+#include "text/WideText.h"
 #include "ui/Application.h"
 #include "ui/win32/Win32WidgetSet.h"
 #include "vorlith/CommandLine.h"

@@ -285,115 +285,135 @@ private:
         Put(blob, at + 14, levels.size() - named, 2);
     }
 
-    std::vector<std::uint8_t> BuildDirectory(PeImage& image, std::uint32_t fileBase) const {
-        image.Resources.assign(FResources.size(), {});
-        std::vector<std::uint8_t> blob;
-        if (FNoResources)
-            return blob;
+    // Where the tables of one type go, with the names and languages they hold.
+    struct PlacedType {
+        std::vector<Level> Names;
+        std::vector<std::vector<Level>> Languages;
+        std::uint32_t NameTable = 0;
+        std::vector<std::uint32_t> LanguageTables;
+    };
 
+    // Where every table, entry, string and data of the directory goes, all worked out before
+    // anything is written.
+    struct DirectoryPlan {
+        std::vector<Level> Types;
+        std::vector<PlacedType> Placed;
+        std::uint32_t DataEntries = 0;
+        // One copy of each distinct name.
+        std::map<std::u16string, std::uint32_t> Strings;
+        std::vector<std::uint32_t> DataAt;
+        std::uint32_t Size = 0;
+
+        std::uint32_t StringAt(const PeResourceId& id) const {
+            return id.IsName ? Strings.at(id.Name) : 0;
+        }
+    };
+
+    // The languages of a name; they are numbers, and duplicates keep the first resource.
+    std::vector<Level> LanguagesOf(const Level& name) const {
+        std::vector<Level> langs;
+        for (std::size_t m : name.Members) {
+            bool seen = false;
+            for (const Level& l : langs)
+                seen = seen || l.Id.Number == FResources[m].Language;
+            if (!seen)
+                langs.push_back({PeResourceId(FResources[m].Language), {m}});
+        }
+        if (!FKeepOrder)
+            std::stable_sort(langs.begin(), langs.end(),
+                             [](const Level& a, const Level& b) { return a.Id < b.Id; });
+        return langs;
+    }
+
+    // Places the tables breadth first, then the data entries, the strings and the data.
+    DirectoryPlan PlanDirectory() const {
+        DirectoryPlan plan;
         std::vector<std::size_t> all(FResources.size());
         for (std::size_t i = 0; i < all.size(); ++i)
             all[i] = i;
-        const std::vector<Level> types = Group(all, [](const Resource& r) { return r.Type; });
-
-        // First pass: place every table, breadth first.
-        struct Placed {
-            std::vector<Level> Names;
-            std::vector<std::vector<Level>> Languages;
-            std::uint32_t NameTable = 0;
-            std::vector<std::uint32_t> LanguageTables;
-        };
-        std::vector<Placed> placed(types.size());
-        std::uint32_t cursor = TableSize(types.size());
-        for (std::size_t t = 0; t < types.size(); ++t) {
-            placed[t].Names = Group(types[t].Members, [](const Resource& r) { return r.Name; });
-            placed[t].NameTable = cursor;
-            cursor += TableSize(placed[t].Names.size());
+        plan.Types = Group(all, [](const Resource& r) { return r.Type; });
+        plan.Placed.resize(plan.Types.size());
+        std::uint32_t cursor = TableSize(plan.Types.size());
+        for (std::size_t t = 0; t < plan.Types.size(); ++t) {
+            PlacedType& p = plan.Placed[t];
+            p.Names = Group(plan.Types[t].Members, [](const Resource& r) { return r.Name; });
+            p.NameTable = cursor;
+            cursor += TableSize(p.Names.size());
         }
         std::size_t leaves = 0;
-        for (Placed& p : placed)
+        for (PlacedType& p : plan.Placed)
             for (const Level& n : p.Names) {
-                std::vector<Level> langs;
-                for (std::size_t m : n.Members) {
-                    // Languages are numbers; duplicates keep the first resource.
-                    bool seen = false;
-                    for (const Level& l : langs)
-                        seen = seen || l.Id.Number == FResources[m].Language;
-                    if (!seen)
-                        langs.push_back({PeResourceId(FResources[m].Language), {m}});
-                }
-                if (!FKeepOrder)
-                    std::stable_sort(langs.begin(), langs.end(),
-                                     [](const Level& a, const Level& b) { return a.Id < b.Id; });
+                std::vector<Level> langs = LanguagesOf(n);
                 p.LanguageTables.push_back(cursor);
                 cursor += TableSize(langs.size());
                 leaves += langs.size();
                 p.Languages.push_back(std::move(langs));
             }
-        const std::uint32_t dataEntries = cursor;
+        plan.DataEntries = cursor;
         cursor += 16 * static_cast<std::uint32_t>(leaves);
 
-        // Strings: one copy of each distinct name.
-        std::map<std::u16string, std::uint32_t> strings;
-        auto placeString = [&](const PeResourceId& id) -> std::uint32_t {
-            if (!id.IsName)
-                return 0;
-            auto [it, inserted] = strings.emplace(id.Name, cursor);
-            if (inserted)
+        const auto placeString = [&](const PeResourceId& id) {
+            if (id.IsName && plan.Strings.emplace(id.Name, cursor).second)
                 cursor += 2 + 2 * static_cast<std::uint32_t>(id.Name.size());
-            return it->second;
         };
-        for (std::size_t t = 0; t < types.size(); ++t) {
-            placeString(types[t].Id);
-            for (const Level& n : placed[t].Names)
+        for (std::size_t t = 0; t < plan.Types.size(); ++t) {
+            placeString(plan.Types[t].Id);
+            for (const Level& n : plan.Placed[t].Names)
                 placeString(n.Id);
         }
         cursor = (cursor + 7) & ~7u;
-        std::vector<std::uint32_t> dataAt(FResources.size(), 0);
-        for (std::size_t t = 0; t < types.size(); ++t)
-            for (const auto& langs : placed[t].Languages)
+        plan.DataAt.assign(FResources.size(), 0);
+        for (const PlacedType& p : plan.Placed)
+            for (const auto& langs : p.Languages)
                 for (const Level& l : langs) {
-                    dataAt[l.Members[0]] = cursor;
+                    plan.DataAt[l.Members[0]] = cursor;
                     cursor +=
                         (static_cast<std::uint32_t>(FResources[l.Members[0]].Data.size()) + 7) &
                         ~7u;
                 }
-        blob.assign(cursor, 0);
+        plan.Size = cursor;
+        return plan;
+    }
 
-        // Second pass: write tables, entries, strings and data.
+    std::vector<std::uint8_t> BuildDirectory(PeImage& image, std::uint32_t fileBase) const {
+        image.Resources.assign(FResources.size(), {});
+        std::vector<std::uint8_t> blob;
+        if (FNoResources)
+            return blob;
+        const DirectoryPlan plan = PlanDirectory();
+        blob.assign(plan.Size, 0);
+
         std::uint32_t leaf = 0;
-        PutTable(blob, 0, types);
-        for (std::size_t t = 0; t < types.size(); ++t) {
+        PutTable(blob, 0, plan.Types);
+        for (std::size_t t = 0; t < plan.Types.size(); ++t) {
+            const PlacedType& placed = plan.Placed[t];
             const std::uint32_t typeEntry = 16 + 8 * static_cast<std::uint32_t>(t);
-            const std::uint32_t typeString = placeString(types[t].Id);
-            PutEntry(blob, typeEntry, types[t].Id, typeString, 0x80000000u | placed[t].NameTable);
-            PutTable(blob, placed[t].NameTable, placed[t].Names);
-            for (std::size_t n = 0; n < placed[t].Names.size(); ++n) {
-                const Level& name = placed[t].Names[n];
+            const std::uint32_t typeString = plan.StringAt(plan.Types[t].Id);
+            PutEntry(blob, typeEntry, plan.Types[t].Id, typeString, 0x80000000u | placed.NameTable);
+            PutTable(blob, placed.NameTable, placed.Names);
+            for (std::size_t n = 0; n < placed.Names.size(); ++n) {
+                const Level& name = placed.Names[n];
                 const std::uint32_t nameEntry =
-                    placed[t].NameTable + 16 + 8 * static_cast<std::uint32_t>(n);
-                const std::uint32_t nameString = placeString(name.Id);
-                const std::uint32_t langTable = placed[t].LanguageTables[n];
+                    placed.NameTable + 16 + 8 * static_cast<std::uint32_t>(n);
+                const std::uint32_t nameString = plan.StringAt(name.Id);
+                const std::uint32_t langTable = placed.LanguageTables[n];
                 PutEntry(blob, nameEntry, name.Id, nameString, 0x80000000u | langTable);
-                const std::vector<Level>& langs = placed[t].Languages[n];
+                const std::vector<Level>& langs = placed.Languages[n];
                 PutTable(blob, langTable, langs);
                 for (std::size_t l = 0; l < langs.size(); ++l) {
                     const std::size_t r = langs[l].Members[0];
                     const std::uint32_t langEntry =
                         langTable + 16 + 8 * static_cast<std::uint32_t>(l);
-                    const std::uint32_t dataEntry = dataEntries + 16 * leaf++;
+                    const std::uint32_t dataEntry = plan.DataEntries + 16 * leaf++;
                     PutEntry(blob, langEntry, langs[l].Id, 0, dataEntry);
-                    Put(blob, dataEntry, FSectionRva + dataAt[r], 4);
-                    Put(blob, dataEntry + 4, FResources[r].Data.size(), 4);
-                    std::copy(FResources[r].Data.begin(), FResources[r].Data.end(),
-                              blob.begin() + dataAt[r]);
+                    PutData(blob, dataEntry, plan.DataAt[r], FResources[r].Data);
                     image.Resources[r] = {fileBase + typeEntry,
-                                          fileBase + placed[t].NameTable,
+                                          fileBase + placed.NameTable,
                                           fileBase + nameEntry,
                                           fileBase + langTable,
                                           fileBase + langEntry,
                                           fileBase + dataEntry,
-                                          fileBase + dataAt[r],
+                                          fileBase + plan.DataAt[r],
                                           typeString ? fileBase + typeString : 0,
                                           nameString ? fileBase + nameString : 0};
                 }
@@ -405,12 +425,20 @@ private:
                                 image.Resources[m] = image.Resources[l.Members[0]];
             }
         }
-        for (const auto& [text, at] : strings) {
+        for (const auto& [text, at] : plan.Strings) {
             Put(blob, at, text.size(), 2);
             for (std::size_t i = 0; i < text.size(); ++i)
                 Put(blob, at + 2 + 2 * i, text[i], 2);
         }
         return blob;
+    }
+
+    // A data entry and the data it points at.
+    void PutData(std::vector<std::uint8_t>& blob, std::uint32_t entry, std::uint32_t at,
+                 const std::vector<std::uint8_t>& data) const {
+        Put(blob, entry, FSectionRva + at, 4);
+        Put(blob, entry + 4, data.size(), 4);
+        std::copy(data.begin(), data.end(), blob.begin() + at);
     }
 
     static void PutEntry(std::vector<std::uint8_t>& blob, std::uint32_t at, const PeResourceId& id,

@@ -1,4 +1,4 @@
-#include "formstream/ExtendedArithmetic.h"
+#include "formstream/detail/ExtendedArithmetic.h"
 
 #include "base/Exceptions.h"
 

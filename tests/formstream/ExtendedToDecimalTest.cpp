@@ -1,5 +1,5 @@
 #include "base/Exceptions.h"
-#include "formstream/DecimalConversion.h"
+#include "formstream/detail/DecimalConversion.h"
 
 #include <cstring>
 #include <gtest/gtest.h>

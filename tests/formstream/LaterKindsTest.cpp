@@ -338,6 +338,22 @@ TEST(LaterKinds, TheWalkTellsWhetherAStreamUsesThem) {
               SInvalidPropertyValue);
     EXPECT_EQ(uses(FormWith([](FormStreamWriter& w) { w.Byte(22); })), SInvalidPropertyValue);
     EXPECT_EQ(uses(FormWith([](FormStreamWriter& w) { w.Int64Value(1); })), "yes");
+    // Nesting is bounded as the conversion bounds it (the root is one level), and a level once
+    // closed no longer counts.
+    const auto lists = [](int depth, int siblings) {
+        FormStreamWriter w;
+        w.Signature().Object("TForm", "F");
+        for (int s = 0; s < siblings; ++s) {
+            w.Property("L");
+            for (int d = 0; d < depth; ++d)
+                w.BeginList();
+            for (int d = 0; d < depth; ++d)
+                w.EndList();
+        }
+        return w.EndList().EndList().Bytes();
+    };
+    EXPECT_EQ(uses(lists(MaxNestingDepth, 1)), SNestingTooDeep);
+    EXPECT_EQ(uses(lists(MaxNestingDepth - 1, 3)), "no");
 }
 
 #if defined(__x86_64__) || defined(__i386__)

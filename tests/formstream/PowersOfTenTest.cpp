@@ -1,4 +1,4 @@
-#include "formstream/DecimalConversion.h"
+#include "formstream/detail/DecimalConversion.h"
 
 #include <cstdint>
 #include <gtest/gtest.h>

@@ -2,8 +2,8 @@
 // arithmetic, on the machines that have it (32-bit x86 and x86-64).
 #include "NumberTextCases.h"
 #include "base/Exceptions.h"
-#include "formstream/DecimalConversion.h"
-#include "formstream/ExtendedArithmetic.h"
+#include "formstream/detail/DecimalConversion.h"
+#include "formstream/detail/ExtendedArithmetic.h"
 
 #include <cfenv>
 #include <cmath>

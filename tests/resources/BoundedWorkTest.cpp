@@ -2,8 +2,8 @@
 // times at most, and looking every name up costs a few blocks per lookup, however large the
 // product of the shared tables.
 #include "ModuleProbe.h"
-#include "resources/PagedReader.h"
 #include "resources/ResourceModule.h"
+#include "resources/detail/PagedReader.h"
 #include "writers/SharedTablesImage.h"
 
 #include <gtest/gtest.h>

@@ -2,8 +2,8 @@
 // one line.
 #pragma once
 
-#include "resources/FileSource.h"
 #include "resources/ResourceModule.h"
+#include "resources/detail/FileSource.h"
 #include "support/TempFolder.h"
 
 #include <algorithm>
@@ -15,7 +15,7 @@ namespace vorlith::test {
 
 // A source that counts how often it was asked and how many bytes it gave, and can shrink like
 // a truncated file.
-class CountingSource final : public detail::ByteSource {
+class CountingSource final : public ByteSource {
 public:
     CountingSource(std::vector<std::uint8_t> bytes, int* reads, std::uint64_t* read = nullptr)
         : FBytes(std::move(bytes)), FSize(FBytes.size()), FReads(reads), FRead(read) {}

@@ -1,4 +1,4 @@
-#include "resources/PagedReader.h"
+#include "resources/detail/PagedReader.h"
 
 #include "ModuleProbe.h"
 

@@ -1,6 +1,6 @@
 #include "resources/ResourceId.h"
 
-#include "resources/Windows1252.h"
+#include "resources/detail/NameCase.h"
 
 #include <gtest/gtest.h>
 
@@ -40,38 +40,7 @@ TEST(ResourceId, ANewNameLeavesCopiesOfTheOldOneAlone) {
     EXPECT_EQ(id, ResourceId::FromName("THIRD, LONGER THAN THE OTHERS"));
 }
 
-TEST(Windows1252, EveryByteSurvivesTheRoundTrip) {
-    for (int b = 1; b < 256; ++b) {
-        const std::string text(1, static_cast<char>(b));
-        EXPECT_EQ(detail::Windows1252FromUtf16(detail::Utf16FromWindows1252(text)), text) << b;
-    }
-}
-
-TEST(Windows1252, TheSpecialRangeMapsToItsUnicodeCharacters) {
-    EXPECT_EQ(detail::Utf16FromWindows1252('\x80'), 0x20AC);
-    EXPECT_EQ(detail::Utf16FromWindows1252('\x8A'), 0x0160);
-    EXPECT_EQ(detail::Utf16FromWindows1252('\x9F'), 0x0178);
-    EXPECT_EQ(detail::Utf16FromWindows1252('\x81'), 0x0081); // undefined: the C1 control
-    EXPECT_EQ(detail::Utf16FromWindows1252('\xE9'), 0x00E9);
-}
-
-TEST(Windows1252, NamesBecomeEightBitText) {
-    const std::pair<std::u16string, std::string> cases[] = {
-        {u"TMAINFORM", "TMAINFORM"},
-        {u"\u20AC\u00E9", "\x80\xE9"},
-        {u"A\u0100B", "A?B"},                 // outside the code page
-        {u"\u4E2D\u6587", "??"},              // one "?" per character
-        {u"X\U0001F600Y", "X?Y"},             // a surrogate pair is one character
-        {u"X\xD800Y", "X?Y"},                 // a lone surrogate too
-        {u"\u0080", "?"},                     // a C1 control that the code page uses for the euro
-        {std::u16string(u"AB\0CD", 5), "AB"}, // cut at an embedded NUL
-        {u"", ""},
-    };
-    for (const auto& [name, text] : cases)
-        EXPECT_EQ(detail::Windows1252FromUtf16(name), text);
-}
-
-TEST(Windows1252, UpperCaseCoversTheLettersEightBitTextCanHold) {
+TEST(NameCase, UpperCaseCoversTheLettersEightBitTextCanHold) {
     const std::pair<char16_t, char16_t> cases[] = {
         {u'a', u'A'},     {u'z', u'Z'},     {u'A', u'A'},     {u'0', u'0'},
         {0x00E0, 0x00C0}, {0x00E9, 0x00C9}, {0x00FE, 0x00DE}, {0x00F7, 0x00F7},

@@ -130,6 +130,8 @@ inline std::vector<std::uint8_t> PictureData(const std::vector<std::uint8_t>& bi
 }
 
 // A settings window that uses every kind of component that the preview draws, with pictures.
+// It stays one long function on purpose: it writes the form's objects in the order of its form
+// text, each as its text reads, so that the two are read side by side.
 inline void WriteKinds(FormStreamWriter& w) {
     // A green tick on olive, the glyph's transparent colour (its bottom left pixel).
     const auto tick = Bitmap24(16, 16, [](int x, int y) -> std::uint32_t {

@@ -2,8 +2,8 @@
 
 #include "SystemText.h"
 #include "base/Exceptions.h"
-#include "resources/Utf8.h"
-#include "resources/Windows1252.h"
+#include "text/Utf8.h"
+#include "text/Windows1252.h"
 
 #include <algorithm>
 #include <cstring>
@@ -19,7 +19,7 @@ struct Utf8Table {
     Utf8Table() {
         for (int b = 0; b < 256; ++b) {
             std::string utf8;
-            detail::AppendUtf8(detail::Utf16FromWindows1252(static_cast<unsigned char>(b)), utf8);
+            AppendUtf8(Utf16FromWindows1252(static_cast<unsigned char>(b)), utf8);
             std::copy(utf8.begin(), utf8.end(), Bytes[b].begin());
             Bytes[b][3] = static_cast<char>(utf8.size());
         }

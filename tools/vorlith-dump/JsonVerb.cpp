@@ -9,7 +9,7 @@
 #include "formstream/LaterKinds.h"
 #include "resources/ErrorCodes.h"
 #include "resources/FormsType.h"
-#include "resources/Utf8.h"
+#include "text/Utf8.h"
 
 #include <optional>
 
@@ -24,7 +24,7 @@ constexpr std::size_t HeaderSize = 4 + 5 + 2 * 256;
 // A path as the system spells it, in UTF-8 (as Windows' names are held here). Bytes that do
 // not decode become U+FFFD, since a JSON string holds characters only.
 std::string PathText(std::string_view path) {
-    if (detail::Utf16FromUtf8(path))
+    if (Utf16FromUtf8(path))
         return std::string(path);
     std::string text;
     for (const char c : path) {
@@ -86,9 +86,9 @@ void DescribeEntry(const Forms& forms, const ResourceEntry& entry, JsonWriter& j
     if (signature) {
         const std::optional<RootHeader> root = ReadRootHeader(head);
         json.Key("class");
-        root ? json.String(detail::Utf8FromWindows1252(root->ClassName)) : json.Null();
+        root ? json.String(Utf8FromWindows1252(root->ClassName)) : json.Null();
         json.Key("object");
-        root ? json.String(detail::Utf8FromWindows1252(root->ObjectName)) : json.Null();
+        root ? json.String(Utf8FromWindows1252(root->ObjectName)) : json.Null();
         const std::optional<bool> laterKinds = UsesLaterKinds(forms, entry);
         json.Key("later_kinds");
         laterKinds ? json.Bool(*laterKinds) : json.Null();

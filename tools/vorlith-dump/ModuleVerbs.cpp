@@ -9,8 +9,8 @@
 #include "resources/ErrorCodes.h"
 #include "resources/FormsType.h"
 #include "resources/ResourceModule.h"
-#include "resources/Utf8.h"
-#include "resources/Windows1252.h"
+#include "text/Utf8.h"
+#include "text/Windows1252.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -194,7 +194,7 @@ std::optional<Forms> OpenForms(std::string_view path) {
 
 std::string ShownName(const ResourceId& name, bool utf8) {
     const std::string text = ResourceIdToText(name);
-    return utf8 ? detail::Utf8FromWindows1252(text) : text;
+    return utf8 ? Utf8FromWindows1252(text) : text;
 }
 
 bool BeginsWithSignature(std::span<const std::uint8_t> data) {
@@ -253,10 +253,10 @@ int RunModule(const Options& options, std::span<const std::string_view> operands
         return Show(path, shownName, std::string(shownName));
     // A name typed in UTF-8 stands for the 8-bit text of its characters; what the code page
     // cannot hold becomes "?", as in a listed name.
-    const std::optional<std::u16string> units = detail::Utf16FromUtf8(shownName);
+    const std::optional<std::u16string> units = Utf16FromUtf8(shownName);
     if (!units)
         return UsageError("NAME is not UTF-8: '" + std::string(shownName) + "'");
-    return Show(path, shownName, detail::Windows1252FromUtf16(*units));
+    return Show(path, shownName, Windows1252FromUtf16(*units));
 }
 
 int RunList(const Options& options, std::span<const std::string_view> operands) {

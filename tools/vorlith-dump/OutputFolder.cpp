@@ -7,7 +7,7 @@
 #include <unistd.h>
 
 #ifdef _WIN32
-#include "base/WideText.h"
+#include "text/WideText.h"
 
 #include <direct.h>
 #include <io.h>

@@ -5,8 +5,8 @@
 #include <sys/stat.h>
 
 #ifdef _WIN32
-#include "base/WideText.h"
-#include "resources/Utf8.h"
+#include "text/Utf8.h"
+#include "text/WideText.h"
 
 #include <io.h>
 #include <windows.h>
@@ -82,12 +82,12 @@ bool WriteToConsole(int fd, std::string_view text, std::string& pending) {
 void WriteErrorLine(std::string_view line) {
     // A message names files in UTF-8 and forms in Windows-1252 (in UTF-8 too with --utf8, and
     // whenever standard output is a console): text that is not UTF-8 is Windows-1252.
-    const bool utf8 = detail::Utf16FromUtf8(line).has_value();
+    const bool utf8 = Utf16FromUtf8(line).has_value();
     std::fflush(stderr);
     if (IsConsole(_fileno(stderr))) {
         std::string pending;
-        WriteToConsole(_fileno(stderr),
-                       utf8 ? std::string(line) : detail::Utf8FromWindows1252(line), pending);
+        WriteToConsole(_fileno(stderr), utf8 ? std::string(line) : Utf8FromWindows1252(line),
+                       pending);
         return;
     }
     const std::string bytes = utf8 ? PathBytes(line) : std::string(line);

@@ -2,7 +2,7 @@
 
 #include "base/ByteWords.h"
 #include "base/Compiler.h"
-#include "resources/Windows1252.h"
+#include "text/Windows1252.h"
 #include "ui/Application.h"
 #include "ui/Components.h"
 #include "ui/qt/QtWidgets.h"
@@ -91,7 +91,7 @@ QChar* Windows1252Decoder::Decode(std::string_view bytes, QChar* out) {
                 *out++ = QChar(QChar::LineSeparator);
             }
         } else {
-            *out++ = QChar(c < 0x80 ? char16_t(c) : detail::Utf16FromWindows1252(c));
+            *out++ = QChar(c < 0x80 ? char16_t(c) : Utf16FromWindows1252(c));
         }
     }
     return out;

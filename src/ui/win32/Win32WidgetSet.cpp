@@ -1,7 +1,7 @@
 #include "ui/win32/Win32WidgetSet.h"
 
 #include "base/Exceptions.h"
-#include "base/WideText.h"
+#include "text/WideText.h"
 #include "ui/Application.h"
 #include "ui/Components.h"
 #include "ui/win32/Win32Windows.h"

@@ -3,6 +3,8 @@
 // positioned read simply comes back short.
 #pragma once
 
+#include "resources/ByteSource.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -10,16 +12,6 @@
 #include <vector>
 
 namespace vorlith::detail {
-
-class ByteSource {
-public:
-    virtual ~ByteSource() = default;
-    // The size when the source was opened; nothing past it is ever read.
-    virtual std::uint64_t Size() const noexcept = 0;
-    // Reads up to count bytes at offset; returns how many arrived (fewer at the current end of
-    // the file or on a read error).
-    virtual std::size_t ReadAt(std::uint64_t offset, void* buffer, std::size_t count) = 0;
-};
 
 // Opens a regular file for reading (on Windows its path is UTF-8). Returns null and sets errorCode
 // to the Windows file API's code for the failure (ErrorAccessDenied for a directory); reason (when

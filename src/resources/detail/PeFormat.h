@@ -10,20 +10,6 @@
 
 namespace vorlith::detail {
 
-// An unaligned little-endian integer as stored in the file.
-template <typename T> class LittleEndian {
-public:
-    T Value() const noexcept { return LoadLittleEndian<T>(FBytes); }
-    operator T() const noexcept { return Value(); }
-
-private:
-    std::uint8_t FBytes[sizeof(T)];
-};
-
-using ulittle16_t = LittleEndian<std::uint16_t>;
-using ulittle32_t = LittleEndian<std::uint32_t>;
-using ulittle64_t = LittleEndian<std::uint64_t>;
-
 inline constexpr std::uint16_t DosMagic = 0x5A4D;    // "MZ"
 inline constexpr std::uint32_t PeSignature = 0x4550; // "PE\0\0"
 inline constexpr std::uint16_t Pe32Magic = 0x10B;

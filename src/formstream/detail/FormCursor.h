@@ -5,9 +5,9 @@
 
 #include "base/LittleEndian.h"
 #include "base/Streams.h"
-#include "formstream/BlockCopy.h"
 #include "formstream/Extended.h"
 #include "formstream/FormReader.h"
+#include "formstream/detail/BlockCopy.h"
 
 #include <cstddef>
 #include <cstdint>

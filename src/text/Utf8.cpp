@@ -1,6 +1,8 @@
-#include "base/Utf8.h"
+#include "text/Utf8.h"
 
-namespace vorlith::detail {
+#include "text/Windows1252.h"
+
+namespace vorlith {
 
 void AppendUtf8(char32_t c, std::string& out) {
     if (c < 0x80) {
@@ -70,4 +72,12 @@ std::string Utf8FromUtf16(std::u16string_view units) {
     return text;
 }
 
-} // namespace vorlith::detail
+std::string Utf8FromWindows1252(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    for (const char c : text)
+        AppendUtf8(Utf16FromWindows1252(static_cast<unsigned char>(c)), out);
+    return out;
+}
+
+} // namespace vorlith

@@ -9,7 +9,7 @@
 // apart, say) never push each other out.
 #pragma once
 
-#include "resources/FileSource.h"
+#include "resources/detail/FileSource.h"
 
 #include <array>
 #include <cstddef>

@@ -1,6 +1,5 @@
-#include "resources/Utf8.h"
-
-#include "resources/Windows1252.h"
+#include "text/Utf8.h"
+#include "text/Windows1252.h"
 
 #include <gtest/gtest.h>
 
@@ -25,7 +24,7 @@ TEST(Utf8, WellFormedTextDecodesToItsUtf16) {
         {"\xF4\x8F\xBF\xBF", u"\U0010FFFF"},     // the largest code point
     };
     for (const auto& [text, units] : cases) {
-        const auto decoded = detail::Utf16FromUtf8(text);
+        const auto decoded = Utf16FromUtf8(text);
         ASSERT_TRUE(decoded) << text;
         EXPECT_EQ(*decoded, units) << text;
         std::string encoded;
@@ -33,7 +32,7 @@ TEST(Utf8, WellFormedTextDecodesToItsUtf16) {
             char32_t c = units[i];
             if (c >= 0xD800 && c <= 0xDBFF)
                 c = 0x10000 + ((c - 0xD800) << 10) + (units[++i] - 0xDC00);
-            detail::AppendUtf8(c, encoded);
+            AppendUtf8(c, encoded);
         }
         EXPECT_EQ(encoded, text);
     }
@@ -62,20 +61,50 @@ TEST(Utf8, WhatIsNotUtf8IsRejected) {
         "\xD6RM", // Windows-1252, not UTF-8
     };
     for (const char* text : cases)
-        EXPECT_FALSE(detail::Utf16FromUtf8(text)) << testing::PrintToString(std::string(text));
+        EXPECT_FALSE(Utf16FromUtf8(text)) << testing::PrintToString(std::string(text));
 }
 
 TEST(Utf8, EightBitTextBecomesTheUtf8OfItsCharacters) {
-    EXPECT_EQ(detail::Utf8FromWindows1252("TF\xD6RM"), "TF\xC3\x96RM");
-    EXPECT_EQ(detail::Utf8FromWindows1252("\x80\x81\x9F"), "\xE2\x82\xAC\xC2\x81\xC5\xB8");
-    EXPECT_EQ(detail::Utf8FromWindows1252(std::string("A\0B", 3)), std::string("A\0B", 3));
+    EXPECT_EQ(Utf8FromWindows1252("TF\xD6RM"), "TF\xC3\x96RM");
+    EXPECT_EQ(Utf8FromWindows1252("\x80\x81\x9F"), "\xE2\x82\xAC\xC2\x81\xC5\xB8");
+    EXPECT_EQ(Utf8FromWindows1252(std::string("A\0B", 3)), std::string("A\0B", 3));
     for (int b = 0; b < 256; ++b) {
         const std::string byte(1, static_cast<char>(b));
-        const auto back = detail::Utf16FromUtf8(detail::Utf8FromWindows1252(byte));
+        const auto back = Utf16FromUtf8(Utf8FromWindows1252(byte));
         ASSERT_TRUE(back) << b;
-        EXPECT_EQ(*back,
-                  std::u16string(1, detail::Utf16FromWindows1252(static_cast<unsigned char>(b))));
+        EXPECT_EQ(*back, std::u16string(1, Utf16FromWindows1252(static_cast<unsigned char>(b))));
     }
+}
+
+TEST(Windows1252, EveryByteSurvivesTheRoundTrip) {
+    for (int b = 1; b < 256; ++b) {
+        const std::string text(1, static_cast<char>(b));
+        EXPECT_EQ(Windows1252FromUtf16(Utf16FromWindows1252(text)), text) << b;
+    }
+}
+
+TEST(Windows1252, TheSpecialRangeMapsToItsUnicodeCharacters) {
+    EXPECT_EQ(Utf16FromWindows1252('\x80'), 0x20AC);
+    EXPECT_EQ(Utf16FromWindows1252('\x8A'), 0x0160);
+    EXPECT_EQ(Utf16FromWindows1252('\x9F'), 0x0178);
+    EXPECT_EQ(Utf16FromWindows1252('\x81'), 0x0081); // undefined: the C1 control
+    EXPECT_EQ(Utf16FromWindows1252('\xE9'), 0x00E9);
+}
+
+TEST(Windows1252, NamesBecomeEightBitText) {
+    const std::pair<std::u16string, std::string> cases[] = {
+        {u"TMAINFORM", "TMAINFORM"},
+        {u"\u20AC\u00E9", "\x80\xE9"},
+        {u"A\u0100B", "A?B"},                 // outside the code page
+        {u"\u4E2D\u6587", "??"},              // one "?" per character
+        {u"X\U0001F600Y", "X?Y"},             // a surrogate pair is one character
+        {u"X\xD800Y", "X?Y"},                 // a lone surrogate too
+        {u"\u0080", "?"},                     // a C1 control that the code page uses for the euro
+        {std::u16string(u"AB\0CD", 5), "AB"}, // cut at an embedded NUL
+        {u"", ""},
+    };
+    for (const auto& [name, text] : cases)
+        EXPECT_EQ(Windows1252FromUtf16(name), text);
 }
 
 } // namespace

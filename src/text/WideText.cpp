@@ -1,4 +1,4 @@
-#include "base/WideText.h"
+#include "text/WideText.h"
 
 #include <memory>
 

@@ -4,7 +4,7 @@
 #pragma once
 
 #include "base/Streams.h"
-#include "formstream/BlockCopy.h"
+#include "formstream/detail/BlockCopy.h"
 
 #include <cstddef>
 #include <cstring>

@@ -1,0 +1,20 @@
+// Where a resource module reads its file's bytes from: a file, an image in memory, or any source
+// a caller brings.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+namespace vorlith {
+
+class ByteSource {
+public:
+    virtual ~ByteSource() = default;
+    // The size when the source was opened; nothing past it is ever read.
+    virtual std::uint64_t Size() const noexcept = 0;
+    // Reads up to count bytes at offset; returns how many arrived (fewer at the current end of
+    // the file or on a read error).
+    virtual std::size_t ReadAt(std::uint64_t offset, void* buffer, std::size_t count) = 0;
+};
+
+} // namespace vorlith
