@@ -21,7 +21,8 @@ for exe in build/win32/src/vorlith/vorlith.exe build/win32/tools/vorlith-dump/vo
 done
 
 # The Windows preview's scene of the sample's settings window is the Linux program's, apart
-# from the bounds that a kind sizes to its text (the release build is there from the tests).
+# from the bounds that a kind sizes to its text and the places in the areas that tabs and a
+# scroll box's frame leave (the release build is there from the tests).
 cmake --build --preset release -j"$(nproc)" --target vorlith pe_fixture_sample-forms >/dev/null
 scenes=$(mktemp -d)
 trap 'rm -rf "$scenes"' EXIT

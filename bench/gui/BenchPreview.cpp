@@ -2,8 +2,8 @@
 // bytes to its preview window painted, for a form of 1,000 components of eight kinds; beside
 // what Qt alone takes to make, show and paint the same widgets with the same places and texts
 // in a window of the same size, measured in the same run. And the reading alone, beside the
-// conversion of the same stream to text. And the two layouts that the preview's budgets are
-// for: 80 pictures of 4,096 x 4,096 pixels, and 3,000 buttons of that size.
+// conversion of the same stream to text, and the scene alone. And the two layouts that the
+// preview's budgets are for: 80 pictures of 4,096 x 4,096 pixels, and 3,000 buttons of that size.
 #include "OffscreenBenchmarks.h"
 #include "base/Streams.h"
 #include "formstream/FormStreamToText.h"
@@ -218,11 +218,20 @@ void ReadTreeBaseline(benchmark::State& state) {
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * form.size()));
 }
 
+// The scene of the tree alone, with Qt's measure of texts and parts: what the preview decides
+// before it makes a widget, beside the reading of the same stream (ReadTree).
+void BuildScene(benchmark::State& state) {
+    const TPreviewTree tree = ReadPreviewTree(FormOfComponents(static_cast<int>(state.range(0))));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(QtPreviewScene(tree));
+}
+
 BENCHMARK(PreviewForm)->Arg(1000)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(PreviewFormBaseline)->Arg(1000)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(PreviewHostileForm)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(ReadTree)->Arg(1000)->Unit(benchmark::kMillisecond);
 BENCHMARK(ReadTreeBaseline)->Arg(1000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BuildScene)->Arg(1000)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -14,6 +14,8 @@
 #include <QMenuBar>
 #include <QPainter>
 #include <QShowEvent>
+#include <QStyle>
+#include <QStyleOption>
 #include <algorithm>
 #include <qdrawutil.h>
 #include <utility>
@@ -205,6 +207,16 @@ void ApplyColors(QWidget& widget, const TSceneControl& control) {
         widget.setPalette(palette);
 }
 
+// A tab widget that tells where it lays out its pages, as its style places them when it is shown.
+class QtPageArea final : public QTabWidget {
+public:
+    QRect PageArea() const {
+        QStyleOptionTabWidgetFrame option;
+        initStyleOption(&option);
+        return style()->subElementRect(QStyle::SE_TabWidgetTabContents, &option, this);
+    }
+};
+
 // What Qt's widgets take of a control for their own parts, and the size of a text in Qt's fonts.
 class QtSceneMeasure final : public TSceneMeasure {
 public:
@@ -215,34 +227,28 @@ public:
     }
 
     TEdges ClientMargins(const TSceneControl& control) override {
-        const QFont font = QtFontOf(control.Font);
         switch (control.Kind) {
-        case TSceneKind::GroupBox:
-        case TSceneKind::RadioGroup: {
-            const int top = QFontMetrics(font).height() + 2;
-            return {2, top, 2, 2};
-        }
-        case TSceneKind::Panel:
-        case TSceneKind::StaticText:
-        case TSceneKind::ScrollBox:
-        case TSceneKind::TabControl: {
-            // The widget's frame, and the room it keeps for its own parts (a panel's border is
-            // the layout's, which the scene keeps itself).
-            QMargins own;
-            const std::unique_ptr<QWidget> widget = Make(control, &own);
-            widget->resize(control.Bounds.Width, control.Bounds.Height);
-            const QRect inside = widget->contentsRect();
-            if (control.Kind == TSceneKind::Panel)
-                own = {};
-            return {inside.left() + own.left(), inside.top() + own.top(),
-                    widget->width() - inside.right() - 1 + own.right(),
-                    widget->height() - inside.bottom() - 1 + own.bottom()};
-        }
         case TSceneKind::PageControl:
-            return PageMargins(control, font);
-        default:
+            return PageMargins(control, QtFontOf(control.Font));
+        case TSceneKind::ToolBar: // a plain widget, which would decode its images for nothing
+        case TSceneKind::Image:
+        case TSceneKind::BitBtn:
+        case TSceneKind::SpeedButton:
             return {};
+        default:
+            break;
         }
+        // The widget's frame, and the room it keeps for its own parts (a panel's border is the
+        // layout's, which the scene keeps itself).
+        QMargins own;
+        const std::unique_ptr<QWidget> widget = Make(control, &own);
+        widget->resize(control.Bounds.Width, control.Bounds.Height);
+        const QRect inside = widget->contentsRect();
+        if (control.Kind == TSceneKind::Panel)
+            own = {};
+        return {inside.left() + own.left(), inside.top() + own.top(),
+                widget->width() - inside.right() - 1 + own.right(),
+                widget->height() - inside.bottom() - 1 + own.bottom()};
     }
 
 private:
@@ -260,19 +266,15 @@ private:
 
     // The room around the page that a tab widget of these tabs shows.
     TEdges PageMargins(const TSceneControl& control, const QFont& font) {
-        QTabWidget tabs;
-        tabs.setAttribute(Qt::WA_DontShowOnScreen);
+        if (control.Items.empty())
+            return {};
+        QtPageArea tabs;
         tabs.setFont(font);
         tabs.setTabPosition(TabPositionOf(*control.Source));
-        QWidget* page = nullptr;
         for (const std::string& tab : control.Items)
-            tabs.addTab(page = new QWidget, QStringFromUtf8(tab));
-        if (!page)
-            return {};
-        tabs.setGeometry(0, 0, control.Bounds.Width, control.Bounds.Height);
-        tabs.show();
-        const QRect at(page->mapTo(&tabs, QPoint(0, 0)), page->size());
-        tabs.hide();
+            tabs.addTab(new QWidget, QStringFromUtf8(tab));
+        tabs.resize(control.Bounds.Width, control.Bounds.Height);
+        const QRect at = tabs.PageArea();
         return {at.left(), at.top(), control.Bounds.Width - at.right() - 1,
                 control.Bounds.Height - at.bottom() - 1};
     }

@@ -37,32 +37,17 @@ QString TextOf(const TPreviewObject& object, std::string_view name, const QStrin
 
 namespace {
 
-// Lines joined into one text.
-QString LinesOf(const TPreviewObject& object, std::string_view name) {
-    QStringList lines;
-    for (const std::string& line : StringsOf(object, name))
-        lines << QStringFromUtf8(line);
-    return lines.join(u'\n');
-}
-
 QString CaptionOf(const TMakeRequest& r) {
-    return TextOf(r.Object, "Caption");
-}
-
-QImage PictureOf(const TPreviewObject& object, std::string_view name, TPreviewBudget& budget) {
-    const TPreviewValue* value = object.Find(name);
-    if (!value || value->Kind != TPreviewValue::Binary)
-        return {};
-    return ReadPicture(value->Bytes, &budget);
+    return QStringFromUtf8(r.Control.Text);
 }
 
 // A button's glyph: the first of its NumGlyphs pictures side by side, its bottom left colour
 // transparent.
-QIcon GlyphOf(const TPreviewObject& object, TPreviewBudget& budget) {
-    QImage glyph = PictureOf(object, "Glyph.Data", budget);
+QIcon GlyphOf(const TMakeRequest& r) {
+    QImage glyph = r.Control.Picture.empty() ? QImage() : ReadPicture(r.Control.Picture, &r.Budget);
     if (glyph.isNull())
         return {};
-    const int count = Clamped(IntegerOf(object, "NumGlyphs", 1), 1, 4);
+    const int count = Clamped(IntegerOf(r.Object, "NumGlyphs", 1), 1, 4);
     if (count > 1 && glyph.width() >= count)
         glyph = glyph.copy(0, 0, glyph.width() / count, glyph.height());
     return QIcon(QPixmap::fromImage(TransparentGlyph(glyph)));
@@ -123,7 +108,7 @@ QWidget* MakeBitBtn(TMakeRequest& r) {
     auto* button = new QPushButton(QStringFromUtf8(r.Control.Text), &r.Parent);
     button->setAutoDefault(false);
     button->setDefault(BooleanOf(r.Object, "Default", false));
-    const QIcon glyph = GlyphOf(r.Object, r.Budget);
+    const QIcon glyph = GlyphOf(r);
     if (!glyph.isNull()) {
         button->setIcon(glyph);
         button->setIconSize(glyph.availableSizes().value(0).boundedTo({256, 256}));
@@ -133,8 +118,8 @@ QWidget* MakeBitBtn(TMakeRequest& r) {
 
 QWidget* MakeSpeedButton(TMakeRequest& r) {
     auto* button = new QToolButton(&r.Parent);
-    button->setText(TextOf(r.Object, "Caption"));
-    const QIcon glyph = GlyphOf(r.Object, r.Budget);
+    button->setText(CaptionOf(r));
+    const QIcon glyph = GlyphOf(r);
     if (!glyph.isNull()) {
         button->setIcon(glyph);
         button->setIconSize(glyph.availableSizes().value(0).boundedTo({256, 256}));
@@ -143,7 +128,7 @@ QWidget* MakeSpeedButton(TMakeRequest& r) {
                                : button->text().isEmpty() ? Qt::ToolButtonIconOnly
                                                           : Qt::ToolButtonTextBesideIcon);
     button->setAutoRaise(BooleanOf(r.Object, "Flat", false));
-    if (BooleanOf(r.Object, "Down", false)) {
+    if (r.Control.State != 0) {
         button->setCheckable(true);
         button->setChecked(true);
     }
@@ -152,7 +137,7 @@ QWidget* MakeSpeedButton(TMakeRequest& r) {
 }
 
 QWidget* MakeEdit(TMakeRequest& r) {
-    auto* edit = new QLineEdit(TextOf(r.Object, "Text"), &r.Parent);
+    auto* edit = new QLineEdit(CaptionOf(r), &r.Parent);
     edit->setReadOnly(BooleanOf(r.Object, "ReadOnly", false));
     const TPreviewValue* password = r.Object.Find("PasswordChar");
     if (password && password->Kind == TPreviewValue::String && !password->Text.empty() &&
@@ -170,7 +155,10 @@ QWidget* MakeTextView(TMakeRequest& r) {
         *edit, BooleanOf(r.Object, "WordWrap", true), BooleanOf(r.Object, "ReadOnly", false),
         BooleanOf(r.Object, "HideSelection", true),
         static_cast<TScrollStyle>(IdentIndexOf(r.Object, "ScrollBars", ScrollStyleNames, 0)));
-    const QString lines = LinesOf(r.Object, "Lines.Strings");
+    QStringList shown;
+    for (const std::string& line : r.Control.Items)
+        shown << QStringFromUtf8(line);
+    const QString lines = shown.join(u'\n');
     if (!lines.isEmpty())
         edit->setPlainText(lines);
     return edit;
@@ -181,11 +169,11 @@ QWidget* MakeListBox(TMakeRequest& r) {
         &r.Parent, [] {}, [] {});
     auto* model =
         new QtListModel(view, Clamped(IntegerOf(r.Object, "ItemHeight", 13), 1, 255), true);
-    for (const std::string& item : StringsOf(r.Object, "Items.Strings"))
+    for (const std::string& item : r.Control.Items)
         model->Add(item);
     view->setModel(model);
     SetUpAsListBox(*view, BooleanOf(r.Object, "MultiSelect", false));
-    const int index = IntegerOf(r.Object, "ItemIndex", -1);
+    const int index = r.Control.State;
     if (index >= 0 && index < model->rowCount())
         view->setCurrentIndex(model->index(index));
     return view;
@@ -193,7 +181,7 @@ QWidget* MakeListBox(TMakeRequest& r) {
 
 QWidget* MakeCheckListBox(TMakeRequest& r) {
     auto* list = new QListWidget(&r.Parent);
-    for (const std::string& text : StringsOf(r.Object, "Items.Strings")) {
+    for (const std::string& text : r.Control.Items) {
         auto* item = new QListWidgetItem(QStringFromUtf8(text), list);
         item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsUserCheckable);
         item->setCheckState(Qt::Unchecked);
@@ -203,14 +191,14 @@ QWidget* MakeCheckListBox(TMakeRequest& r) {
 
 QWidget* MakeComboBox(TMakeRequest& r) {
     auto* combo = new QComboBox(&r.Parent);
-    for (const std::string& item : StringsOf(r.Object, "Items.Strings"))
+    for (const std::string& item : r.Control.Items)
         combo->addItem(QStringFromUtf8(item));
     const int style = IdentIndexOf(r.Object, "Style", ComboBoxStyleNames, 0);
-    const int index = IntegerOf(r.Object, "ItemIndex", -1);
+    const int index = r.Control.State;
     combo->setCurrentIndex(index >= 0 && index < combo->count() ? index : -1);
     if (style < 2) {
         combo->setEditable(true);
-        combo->setEditText(TextOf(r.Object, "Text"));
+        combo->setEditText(CaptionOf(r));
         combo->lineEdit()->setCursorPosition(0);
     }
     return combo;
@@ -218,8 +206,7 @@ QWidget* MakeComboBox(TMakeRequest& r) {
 
 QWidget* MakeCheckBox(TMakeRequest& r) {
     auto* box = new QCheckBox(CaptionOf(r), &r.Parent);
-    const int state = IdentIndexOf(r.Object, "State", CheckBoxStateNames,
-                                   BooleanOf(r.Object, "Checked", false) ? 1 : 0);
+    const int state = r.Control.State;
     box->setTristate(state == 2);
     box->setCheckState(state == 2   ? Qt::PartiallyChecked
                        : state == 1 ? Qt::Checked
@@ -234,7 +221,7 @@ QWidget* MakeCheckBox(TMakeRequest& r) {
 QWidget* MakeRadioButton(TMakeRequest& r) {
     auto* button = new QRadioButton(CaptionOf(r), &r.Parent);
     button->setAutoExclusive(false);
-    button->setChecked(BooleanOf(r.Object, "Checked", false));
+    button->setChecked(r.Control.State != 0);
     if (IdentOf(r.Object, "Alignment") == "taLeftJustify")
         button->setLayoutDirection(Qt::RightToLeft);
     r.CaptionIndent =
@@ -399,7 +386,8 @@ QWidget* MakeShape(TMakeRequest& r) {
 }
 
 QWidget* MakeImage(TMakeRequest& r) {
-    QImage picture = PictureOf(r.Object, "Picture.Data", r.Budget);
+    QImage picture =
+        r.Control.Picture.empty() ? QImage() : ReadPicture(r.Control.Picture, &r.Budget);
     if (BooleanOf(r.Object, "Transparent", false))
         picture = TransparentGlyph(picture);
     const bool stretch = BooleanOf(r.Object, "Stretch", false);
@@ -450,7 +438,6 @@ QWidget* MakeScrollBox(TMakeRequest& r) {
     return box;
 }
 
-
 // A page control's tabs, one for each of its pages, which are made after it.
 QWidget* MakePageControl(TMakeRequest& r) {
     auto* pages = new QTabWidget(&r.Parent);
@@ -462,9 +449,9 @@ QWidget* MakeTabControl(TMakeRequest& r) {
     auto* control = new QWidget(&r.Parent);
     auto* tabs = new QTabBar(control);
     tabs->setDrawBase(false);
-    for (const std::string& tab : StringsOf(r.Object, "Tabs.Strings"))
+    for (const std::string& tab : r.Control.Items)
         tabs->addTab(QStringFromUtf8(tab));
-    const int index = IntegerOf(r.Object, "TabIndex", tabs->count() > 0 ? 0 : -1);
+    const int index = r.Control.State;
     if (index >= 0 && index < tabs->count())
         tabs->setCurrentIndex(index);
     const int barHeight = tabs->count() > 0 ? tabs->sizeHint().height() : 0;
@@ -688,8 +675,7 @@ QWidget* MakeToolButton(TMakeRequest& r) {
         const QImage& image = images[static_cast<std::size_t>(c.ImageIndex)];
         button->setIcon(QIcon(QPixmap::fromImage(image)));
         button->setIconSize(image.size());
-        button->setToolButtonStyle(captions ? Qt::ToolButtonTextUnderIcon
-                                                 : Qt::ToolButtonIconOnly);
+        button->setToolButtonStyle(captions ? Qt::ToolButtonTextUnderIcon : Qt::ToolButtonIconOnly);
     }
     button->setAutoRaise(BooleanOf(*r.Owner, "Flat", false));
     button->setFocusPolicy(Qt::NoFocus);
@@ -722,13 +708,12 @@ QWidget* MakeFrame(TMakeRequest& r) {
 
 // The widget of each kind, in the order of TSceneKind.
 constexpr QWidget* (*Makers[])(TMakeRequest& request) = {
-    MakeFrame,       MakeLabel,       MakeStaticText, MakeButton,       MakeBitBtn,
-    MakeSpeedButton, MakeEdit,        MakeTextView,   MakeListBox,      MakeCheckListBox,
-    MakeComboBox,    MakeCheckBox,    MakeRadioButton, MakeGroupBox,    MakeRadioGroup,
-    MakePanel,       MakeBevel,       MakeShape,      MakeImage,        MakePaintBox,
-    MakeScrollBox,   MakePageControl, MakeContainer,  MakeTabControl,   MakeListView,
-    MakeTreeView,    MakeGrid,        MakeProgressBar, MakeTrackBar,    MakeUpDown,
-    MakeStatusBar,   MakeToolBar,     MakeToolButton, MakeSplitter,     MakeContainer,
+    MakeFrame,       MakeLabel,    MakeStaticText, MakeButton,       MakeBitBtn,    MakeSpeedButton,
+    MakeEdit,        MakeTextView, MakeListBox,    MakeCheckListBox, MakeComboBox,  MakeCheckBox,
+    MakeRadioButton, MakeGroupBox, MakeRadioGroup, MakePanel,        MakeBevel,     MakeShape,
+    MakeImage,       MakePaintBox, MakeScrollBox,  MakePageControl,  MakeContainer, MakeTabControl,
+    MakeListView,    MakeTreeView, MakeGrid,       MakeProgressBar,  MakeTrackBar,  MakeUpDown,
+    MakeStatusBar,   MakeToolBar,  MakeToolButton, MakeSplitter,     MakeContainer,
 };
 static_assert(std::size(Makers) == static_cast<std::size_t>(TSceneKind::Container) + 1);
 

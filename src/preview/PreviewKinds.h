@@ -27,7 +27,7 @@ struct TMakeRequest {
     QMargins ClientMargins;        // less these margins
     QPoint ClientOrigin;           // where its children's own places are counted from
     bool Transparent = false;      // drawn without its background
-    int CaptionIndent = -1; // a caption fitted into the width less this, where not negative
+    int CaptionIndent = -1;        // a caption fitted into the width less this, where not negative
     // A tool bar's images, which it decodes, and those of the tool bar a tool button is on.
     std::vector<QImage>* Images = nullptr;
 };

@@ -1,6 +1,5 @@
 #include "preview/PreviewScene.h"
 
-#include "base/JsonWriter.h"
 #include "preview/SceneColors.h"
 #include "text/Utf8.h"
 #include "text/Windows1252.h"
@@ -88,15 +87,22 @@ std::string StringOf(const TPreviewObject& object, std::string_view name,
                                                                      : absent);
 }
 
-std::string StringIn(const TPreviewProperties& item, std::string_view name) {
-    const TPreviewValue* value = FindProperty(item, name);
-    return value && value->Kind == TPreviewValue::String ? value->Text : std::string();
-}
-
-int WidthIn(const TPreviewProperties& item) {
-    const TPreviewValue* width = FindProperty(item, "Width");
-    return width && width->Kind == TPreviewValue::Integer ? Clamped(width->Int, 0, MaxPreviewExtent)
-                                                          : 50;
+// The items of a collection (list view columns, status bar panels) as a control's items: each
+// item's text and its width, 50 where it stores none.
+void AddCollectionItems(TSceneControl& c, const TPreviewObject& o, std::string_view collection,
+                        std::string_view text) {
+    const TPreviewValue* items = o.Find(collection);
+    if (!items || items->Kind != TPreviewValue::Collection)
+        return;
+    for (const TPreviewProperties& item : items->Items) {
+        const TPreviewValue* caption = FindProperty(item, text);
+        c.Items.push_back(caption && caption->Kind == TPreviewValue::String ? caption->Text
+                                                                            : std::string());
+        const TPreviewValue* width = FindProperty(item, "Width");
+        c.ItemWidths.push_back(width && width->Kind == TPreviewValue::Integer
+                                   ? Clamped(width->Int, 0, MaxPreviewExtent)
+                                   : 50);
+    }
 }
 
 std::span<const std::uint8_t> BytesOf(const TPreviewObject& object, std::string_view name) {
@@ -230,23 +236,14 @@ void ResolveContent(TSceneControl& c, const TPreviewObject& o) {
             c.State = c.Items.empty() ? -1 : 0;
         break;
     case TSceneKind::ListView:
-        if (const TPreviewValue* columns = o.Find("Columns");
-            columns && columns->Kind == TPreviewValue::Collection)
-            for (const TPreviewProperties& column : columns->Items) {
-                c.Items.push_back(StringIn(column, "Caption"));
-                c.ItemWidths.push_back(WidthIn(column));
-            }
+        AddCollectionItems(c, o, "Columns", "Caption");
         break;
     case TSceneKind::StatusBar:
         if (BooleanOf(o, "SimplePanel", false)) {
             c.Items.push_back(StringOf(o, "SimpleText"));
             c.ItemWidths.push_back(MaxPreviewExtent);
-        } else if (const TPreviewValue* panels = o.Find("Panels");
-                   panels && panels->Kind == TPreviewValue::Collection) {
-            for (const TPreviewProperties& panel : panels->Items) {
-                c.Items.push_back(StringIn(panel, "Text"));
-                c.ItemWidths.push_back(WidthIn(panel));
-            }
+        } else {
+            AddCollectionItems(c, o, "Panels", "Text");
         }
         break;
     case TSceneKind::Frame:
@@ -464,21 +461,7 @@ private:
                 Omit(child, TSceneOmission::LeftOut);
             return;
         }
-        TStyle style;
-        style.Font = FontOf(object, parent.Font);
-        const TColor absent = kind->Color == kcWindow ? clWindow
-                              : kind->Color == kcFace ? clBtnFace
-                                                      : parent.Color;
-        const bool parentColor = BooleanOf(object, "ParentColor", kind->Color == kcParent);
-        style.Color = ColorOf(object.Find("Color")).value_or(parentColor ? parent.Color : absent);
-        style.WindowRole = kind->Color == kcWindow ? parent.WindowRole : style.Color;
-        control.Font = style.Font;
-        control.Color = style.Color;
-        control.WindowRole = style.WindowRole;
-        control.OwnFont = !SameFace(style.Font, parent.Font);
-        control.OwnTextColor = style.Font.Color != parent.Font.Color;
-        control.OwnColor =
-            kind->Color == kcWindow ? style.Color != clWindow : style.Color != parent.WindowRole;
+        const TStyle style = ResolveStyle(control, object, parent);
         control.Enabled = BooleanOf(object, "Enabled", true);
         control.BevelKind = BevelKindOf(object);
         control.BevelEdges = BevelEdgesOf(object);
@@ -496,6 +479,36 @@ private:
         const TEdges bevel = control.BevelEdges;
         const int index = Add(std::move(control), area);
         const TBounds outer = std::exchange(Extent, painted);
+        BuildInside(object, index, drawnKind, style, bevel);
+        Extent = outer;
+    }
+
+    // A control's font and colours, from its own and its parent's.
+    static TStyle ResolveStyle(TSceneControl& control, const TPreviewObject& object,
+                               const TStyle& parent) {
+        TStyle style;
+        style.Font = FontOf(object, parent.Font);
+        const TKindColor kind = control.ColorKind;
+        const TColor absent = kind == kcWindow ? clWindow
+                              : kind == kcFace ? clBtnFace
+                                               : parent.Color;
+        const bool parentColor = BooleanOf(object, "ParentColor", kind == kcParent);
+        style.Color = ColorOf(object.Find("Color")).value_or(parentColor ? parent.Color : absent);
+        style.WindowRole = kind == kcWindow ? parent.WindowRole : style.Color;
+        control.Font = style.Font;
+        control.Color = style.Color;
+        control.WindowRole = style.WindowRole;
+        control.OwnFont = !SameFace(style.Font, parent.Font);
+        control.OwnTextColor = style.Font.Color != parent.Font.Color;
+        control.OwnColor =
+            kind == kcWindow ? style.Color != clWindow : style.Color != parent.WindowRole;
+        return style;
+    }
+
+    // What a drawn control holds: its children, or a tool bar's buttons and a page control's
+    // pages.
+    void BuildInside(const TPreviewObject& object, int index, TSceneKind drawnKind,
+                     const TStyle& style, TEdges bevel) {
         switch (drawnKind) {
         case TSceneKind::ToolBar: {
             const int bar = NewArea(index, TArea::InControl, {}, bevel.Left, bevel.Top);
@@ -521,7 +534,6 @@ private:
             break;
         }
         }
-        Extent = outer;
     }
 
     int TakeWidgetRoom(int count) {
@@ -771,76 +783,6 @@ std::string SceneStatus(const TScene& scene, int picturesLeftEmpty) {
         add(Counted(scene.Outlined, "component", "components") +
             " drawn as outlines: the preview paints no more control area.");
     return line;
-}
-
-namespace {
-
-void BoundsJson(JsonWriter& json, const TBounds& b) {
-    json.Key("bounds").BeginArray();
-    for (const int side : {b.Left, b.Top, b.Width, b.Height})
-        json.Integer(side);
-    json.EndArray();
-}
-
-void ObjectJson(JsonWriter& json, const TPreviewObject& object) {
-    json.Key("name").String(Utf8Of(object.Name)).Key("class").String(Utf8Of(object.ClassName));
-}
-
-void ControlJson(JsonWriter& json, const TScene& scene, const TSceneControl& c) {
-    json.BeginObject();
-    ObjectJson(json, *c.Source);
-    json.Key("kind").String(SceneKindName(c.Kind));
-    json.Key("parent");
-    if (c.Parent < 0)
-        json.Null();
-    else
-        json.String(Utf8Of(scene.Controls[static_cast<std::size_t>(c.Parent)].Source->Name));
-    BoundsJson(json, c.Bounds);
-    json.Key("visible").Bool(c.Visible).Key("text").String(c.Text);
-    if (!c.Items.empty()) {
-        json.Key("items").BeginArray();
-        for (const std::string& item : c.Items)
-            json.String(item);
-        json.EndArray();
-    }
-    if (c.ByName)
-        json.Key("by_name").Bool(true);
-    if (c.Outline)
-        json.Key("outline").Bool(true);
-    if (!c.Enabled)
-        json.Key("enabled").Bool(false);
-    json.EndObject();
-}
-
-} // namespace
-
-std::string SceneJson(const TScene& scene) {
-    JsonWriter json;
-    json.BeginObject().Key("form").BeginObject();
-    if (scene.Form)
-        ObjectJson(json, *scene.Form);
-    json.Key("caption").String(scene.Caption);
-    json.Key("client").BeginArray().Integer(scene.ClientWidth).Integer(scene.ClientHeight);
-    json.EndArray();
-    json.Key("border_style").String(FormBorderStyleNames[scene.BorderStyle]);
-    json.Key("menu");
-    if (scene.Menu)
-        json.String(Utf8Of(scene.Menu->Name));
-    else
-        json.Null();
-    json.EndObject();
-    json.Key("status").String(scene.Status);
-    json.Key("components").BeginArrayOfLines();
-    for (const TSceneControl& control : scene.Controls)
-        ControlJson(json, scene, control);
-    for (const TSceneOmission& omitted : scene.Omitted) {
-        json.BeginObject();
-        ObjectJson(json, *omitted.Source);
-        json.Key("drawn").Bool(false).Key("why").String(OmissionText(omitted.Why));
-        json.EndObject();
-    }
-    json.EndArray().EndObject();
-    return json.TakeText() + '\n';
 }
 
 } // namespace vorlith

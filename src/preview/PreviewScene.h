@@ -92,9 +92,13 @@ public:
     // The size that a control which sizes itself to its text takes (a label's or a static
     // text's AutoSize): its text in its font, with the control's own frame.
     virtual TBounds TextSize(const TSceneControl& control) = 0;
-    // What the drawing's own parts of a container take inside its bounds before its children's
-    // client area: a group box's caption, a tab control's tabs, a page control's tabs and page
-    // frame, a scroll box's frame.
+    // What the drawing's own parts of a container take inside its bounds (control.Bounds, placed)
+    // before its children's client area: a group box's caption, a tab control's tabs, a panel's
+    // or a static text's frame, a scroll box's frame (its scrolled area begins inside it and is
+    // as large as what it holds), and for a page control the room around its pages, which fill
+    // the rest (control.Items are its tabs). Asked only of a container with controls to place,
+    // once the container is placed; the layout's own margins (a panel's BorderWidth, a bevel
+    // edge) the scene adds itself.
     virtual TEdges ClientMargins(const TSceneControl& control) = 0;
 };
 
@@ -125,7 +129,9 @@ struct TSceneControl {
     TBounds Bounds;
     bool Enabled = true;
     bool Transparent = false; // drawn without its background
-    // A caption or a text, as UTF-8; Items: the lines or items it shows, as UTF-8.
+    // A caption or a text, as UTF-8 (a frame's "Name: Class", a tool button's caption where its
+    // bar shows captions); Items: the lines, items, tabs, columns or panels it shows, as UTF-8
+    // (a radio group's as many as the preview makes buttons for).
     std::string Text;
     std::vector<std::string> Items;
     TFont Font;            // its own font; the name as Windows-1252 bytes
@@ -136,13 +142,15 @@ struct TSceneControl {
     bool OwnColor = false;     // a background of its own
     // The widths of Items where they have one: list view columns, status bar panels.
     std::vector<int> ItemWidths;
-    // Checked (0, 1 or 2 for a grayed check box), the item or tab shown (-1: none), a tool
-    // button's style (its ToolButtonStyleNames value).
+    // Checked (0, 1 or 2 for a grayed check box; a speed button's Down), the item or tab shown
+    // (-1: none; a page control's among its Items), a tool button's style (its
+    // ToolButtonStyleNames value).
     int State = 0;
     // A tool button's image in its tool bar's image list (-1: none), and a tool bar's list.
     int ImageIndex = -1;
     const TPreviewObject* ImageList = nullptr;
-    // Where a caption is fitted into the width less this, where not negative.
+    // Where not negative, the caption is fitted into the stored width (Layout.Width) less this
+    // and less what the drawing's own parts of the control take (a check box's box, a frame).
     int CaptionIndent = -1;
     // The picture bytes it draws (Picture.Data, Glyph.Data, an image list's images), as stored.
     std::span<const std::uint8_t> Picture;

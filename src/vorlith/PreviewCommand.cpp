@@ -22,6 +22,14 @@ namespace vorlith {
 
 namespace {
 
+// Whether a file name asks for the scene as JSON: its extension is "json" (standard output,
+// "-", gets a picture).
+bool WantsJson(const std::string& fileName) {
+    return fileName != "-" && QFileInfo(QFile::decodeName(QByteArray::fromStdString(fileName)))
+                                      .suffix()
+                                      .compare(QStringLiteral("json"), Qt::CaseInsensitive) == 0;
+}
+
 // The picture format that a file name asks for by its extension, lower case: PNG for standard
 // output ("-") and for a name without one. False, with format the extension, where Qt cannot
 // write that format.
@@ -78,6 +86,35 @@ QByteArray PictureBytes(const QImage& picture, const QByteArray& format) {
     return bytes.data();
 }
 
+// Writes bytes into the file named, or to standard output for "-"; the exit status.
+int WriteOutput(const std::string& fileName, const QByteArray& bytes) {
+    if (fileName != "-") {
+        QFile file(QFile::decodeName(QByteArray::fromStdString(fileName)));
+        if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.flush())
+            return Fail(fileName + ": " + file.errorString().toStdString());
+        return 0;
+    }
+    if (std::fwrite(bytes.constData(), 1, bytes.size(), stdout) !=
+            static_cast<std::size_t>(bytes.size()) ||
+        std::fflush(stdout) != 0)
+        return Fail(std::string("-: ") + std::strerror(errno));
+    return 0;
+}
+
+// The scene of the form as JSON, as the preview draws it: its status line the preview's own,
+// which tells the pictures that its drawing left empty too.
+int WriteSceneJson(const CommandLine& commandLine, std::span<const std::uint8_t> stream) {
+    TPreviewTree tree;
+    try {
+        tree = ReadPreviewTree(stream);
+    } catch (const std::exception&) {
+        return Fail(commandLine.FormName + ": Incorrect format");
+    }
+    TScene scene = QtPreviewScene(tree);
+    scene.Status = TPreviewWindow(tree).StatusText().toStdString();
+    return WriteOutput(commandLine.OutputFile, QByteArray::fromStdString(SceneJson(scene)));
+}
+
 } // namespace
 
 void EnableFormPreview(TMainForm& form) {
@@ -98,13 +135,16 @@ int RunPreviewCommand(const CommandLine& commandLine, char* programName) {
     if (!qtApplication)
         return 1;
     QByteArray format;
-    if (headless && !PictureFormat(commandLine.OutputFile, format))
+    const bool json = headless && WantsJson(commandLine.OutputFile);
+    if (headless && !json && !PictureFormat(commandLine.OutputFile, format))
         return AnswerUsageError("cannot write " + format.toStdString() + " pictures; " +
                                 SupportedPictures());
 
     const TNamedForm form = LoadNamedForm(commandLine);
     if (!form.Module)
         return Fail(form.Failure);
+    if (json)
+        return WriteSceneJson(commandLine, form.Stream);
     std::unique_ptr<TPreviewWindow> window;
     try {
         window = MakePreview(form.Stream, QStringFrom1252(commandLine.FormName));
@@ -130,17 +170,7 @@ int RunPreviewCommand(const CommandLine& commandLine, char* programName) {
     if (bytes.isEmpty())
         return Fail(commandLine.OutputFile + ": cannot write " + format.toStdString() +
                     " pictures");
-    if (commandLine.OutputFile != "-") {
-        QFile file(QFile::decodeName(QByteArray::fromStdString(commandLine.OutputFile)));
-        if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.flush())
-            return Fail(commandLine.OutputFile + ": " + file.errorString().toStdString());
-        return 0;
-    }
-    if (std::fwrite(bytes.constData(), 1, bytes.size(), stdout) !=
-            static_cast<std::size_t>(bytes.size()) ||
-        std::fflush(stdout) != 0)
-        return Fail(std::string("-: ") + std::strerror(errno));
-    return 0;
+    return WriteOutput(commandLine.OutputFile, bytes);
 }
 
 } // namespace vorlith

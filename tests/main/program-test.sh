@@ -97,6 +97,20 @@ picture-to-standard-output)
   [[ $status -eq 1 ]] || fail "full standard output: status $status instead of 1"
   grep -qx "vorlith: -: No space left on device" "$err" || fail "full standard output: no reason"
   ;;
+scene-json)
+  # A name ending in .json, in any case, gets the scene; the main form's JSON names its parts.
+  run --preview "$dll" TMAINFORM --output "$work/form.JSON"
+  [[ $status -eq 0 ]] || fail "status $status"
+  [[ ! -s $err ]] || fail "wrote to standard error"
+  python3 -m json.tool "$work/form.JSON" >/dev/null || fail "no JSON"
+  grep -q '"status":"5 components drawn. Not drawn: OpenDlg: TOpenDialog."' "$work/form.JSON" ||
+    fail "not the preview's status line"
+  grep -qx '{"name":"OpenDlg","class":"TOpenDialog","drawn":false,"why":"not a control"},\?' \
+    "$work/form.JSON" || fail "the dialog is not listed as not drawn"
+  run --preview "$dll" TMAINFORM --output "$work/missing/form.json"
+  [[ $status -eq 1 ]] || fail "unwritable file: status $status instead of 1"
+  grep -q "^vorlith: $work/missing/form.json: " "$err" || fail "unwritable file: no reason"
+  ;;
 *)
   echo "program-test: unknown case $case_name" >&2
   exit 2

@@ -153,9 +153,17 @@ TEST(PreviewScene, MainFormAndDialogSayWhatIsNotDrawn) {
                          });
 
     const TScene dialog = SceneOf([](FormStreamWriter& w) { sample::WriteDialog(w); });
-    EXPECT_FALSE(dialog.Controls.empty());
-    EXPECT_EQ(dialog.Status.rfind(std::to_string(dialog.Drawn) + " component", 0), 0)
-        << dialog.Status;
+    EXPECT_EQ(dialog.Status, "6 components drawn.");
+    ExpectControls(
+        dialog, {
+                    {"ProgramIcon", TSceneKind::Image, {16, 16, 105, 105}, ""},
+                    {"ProductName", TSceneKind::Label, {96, 24, 120, 13}, "Sam's Sample Program"},
+                    {"Versions", TSceneKind::ListView, {0, 0, 250, 150}, ""},
+                });
+    EXPECT_EQ(Named(dialog, "Comments")->Items,
+              (std::vector<std::string>{"First line", "Tab\there", ""}));
+    EXPECT_EQ(Named(dialog, "Versions")->Items, (std::vector<std::string>{"Name", "Version"}));
+    EXPECT_FALSE(Named(dialog, "ProgramIcon")->Picture.empty());
 }
 
 TEST(PreviewScene, PagesFillTheirContainerAndTheOthersAreNamed) {

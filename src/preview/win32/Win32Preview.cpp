@@ -144,103 +144,6 @@ int LineHeight(HDC dc, HFONT font) {
 
 } // namespace
 
-// TWin32SceneMeasure
-
-struct TWin32SceneMeasure::TState {
-    TFonts Fonts;
-    HDC Dc = CreateCompatibleDC(nullptr);
-    HWND Tabs = nullptr; // a tab control that is never shown, for the area of tabs
-    ~TState() {
-        if (Tabs)
-            DestroyWindow(Tabs);
-        DeleteDC(Dc);
-    }
-};
-
-TWin32SceneMeasure::TWin32SceneMeasure() : FState(std::make_unique<TState>()) {
-    InitControls();
-}
-
-TWin32SceneMeasure::~TWin32SceneMeasure() = default;
-
-TBounds TWin32SceneMeasure::TextSize(const TSceneControl& control) {
-    const HGDIOBJ old = SelectObject(FState->Dc, FState->Fonts.Of(control.Font));
-    UINT format = DT_CALCRECT | DT_LEFT | DT_EXPANDTABS;
-    if (!BooleanOfSource(control, "ShowAccelChar", true))
-        format |= DT_NOPREFIX;
-    const bool wrap = BooleanOfSource(control, "WordWrap", false);
-    RECT extent = {0, 0, wrap ? control.Own.Width : 0, 0};
-    format |= wrap ? DT_WORDBREAK : 0;
-    const std::wstring text = Wide(control.Text);
-    TEXTMETRICW metrics = {};
-    GetTextMetricsW(FState->Dc, &metrics);
-    if (!text.empty())
-        DrawTextW(FState->Dc, text.c_str(), static_cast<int>(text.size()), &extent, format);
-    SelectObject(FState->Dc, old);
-    int width = extent.right - extent.left;
-    int height = std::max<int>(extent.bottom - extent.top, metrics.tmHeight);
-    // A static text's border is part of its size.
-    if (control.Kind == TSceneKind::StaticText) {
-        const std::string border = IdentOfSource(control, "BorderStyle", "sbsNone");
-        const int edge = border == "sbsSunken"   ? GetSystemMetrics(SM_CXEDGE)
-                         : border == "sbsSingle" ? GetSystemMetrics(SM_CXBORDER)
-                                                 : 0;
-        width += 2 * edge;
-        height += 2 * edge;
-    }
-    return {control.Own.Left, control.Own.Top, wrap ? control.Own.Width : width, height};
-}
-
-TEdges TWin32SceneMeasure::ClientMargins(const TSceneControl& control) {
-    switch (control.Kind) {
-    case TSceneKind::GroupBox:
-    case TSceneKind::RadioGroup: {
-        // The caption sits on the frame's top line, a line of the font high, over the frame's
-        // two-pixel edge.
-        const int line = LineHeight(FState->Dc, FState->Fonts.Of(control.Font));
-        const int edge = GetSystemMetrics(SM_CXEDGE);
-        return {edge, line + edge, edge, edge};
-    }
-    case TSceneKind::TabControl:
-    case TSceneKind::PageControl: {
-        if (!FState->Tabs)
-            FState->Tabs = CreateWindowExW(0, WC_TABCONTROLW, L"", WS_POPUP, 0, 0, 0, 0, nullptr,
-                                           nullptr, GetModuleHandleW(nullptr), nullptr);
-        if (!FState->Tabs)
-            return {};
-        const HWND tabs = FState->Tabs;
-        SendMessageW(tabs, WM_SETFONT, reinterpret_cast<WPARAM>(FState->Fonts.Of(control.Font)),
-                     FALSE);
-        SendMessageW(tabs, TCM_DELETEALLITEMS, 0, 0);
-        AddTabs(tabs, control);
-        SetWindowPos(tabs, nullptr, 0, 0, control.Bounds.Width, control.Bounds.Height,
-                     SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOMOVE);
-        RECT area = {0, 0, control.Bounds.Width, control.Bounds.Height};
-        SendMessageW(tabs, TCM_ADJUSTRECT, FALSE, reinterpret_cast<LPARAM>(&area));
-        return {static_cast<int>(area.left), static_cast<int>(area.top),
-                control.Bounds.Width - static_cast<int>(area.right),
-                control.Bounds.Height - static_cast<int>(area.bottom)};
-    }
-    case TSceneKind::ScrollBox: {
-        if (IdentOfSource(control, "BorderStyle", "bsSingle") == "bsNone")
-            return {};
-        const int x = GetSystemMetrics(SM_CXEDGE);
-        const int y = GetSystemMetrics(SM_CYEDGE);
-        return {x, y, x, y};
-    }
-    default:
-        return {};
-    }
-}
-
-std::unique_ptr<TWin32PreviewForm> ReadWin32PreviewForm(std::span<const std::uint8_t> stream) {
-    auto form = std::make_unique<TWin32PreviewForm>();
-    form->Tree = ReadPreviewTree(stream);
-    TWin32SceneMeasure measure;
-    form->Scene = BuildPreviewScene(form->Tree, measure);
-    return form;
-}
-
 // TWin32PreviewWindow
 
 namespace {
@@ -613,6 +516,107 @@ void EdgeOf(const TSceneControl& control, TInert& inert) {
 }
 
 } // namespace
+
+// TWin32SceneMeasure
+
+struct TWin32SceneMeasure::TState {
+    TFonts Fonts;
+    HDC Dc = CreateCompatibleDC(nullptr);
+    HWND Tabs = nullptr; // a tab control that is never shown, for the area of tabs
+    ~TState() {
+        if (Tabs)
+            DestroyWindow(Tabs);
+        DeleteDC(Dc);
+    }
+};
+
+TWin32SceneMeasure::TWin32SceneMeasure() : FState(std::make_unique<TState>()) {
+    InitControls();
+}
+
+TWin32SceneMeasure::~TWin32SceneMeasure() = default;
+
+TBounds TWin32SceneMeasure::TextSize(const TSceneControl& control) {
+    const HGDIOBJ old = SelectObject(FState->Dc, FState->Fonts.Of(control.Font));
+    UINT format = DT_CALCRECT | DT_LEFT | DT_EXPANDTABS;
+    if (!BooleanOfSource(control, "ShowAccelChar", true))
+        format |= DT_NOPREFIX;
+    const bool wrap = BooleanOfSource(control, "WordWrap", false);
+    RECT extent = {0, 0, wrap ? control.Own.Width : 0, 0};
+    format |= wrap ? DT_WORDBREAK : 0;
+    const std::wstring text = Wide(control.Text);
+    TEXTMETRICW metrics = {};
+    GetTextMetricsW(FState->Dc, &metrics);
+    if (!text.empty())
+        DrawTextW(FState->Dc, text.c_str(), static_cast<int>(text.size()), &extent, format);
+    SelectObject(FState->Dc, old);
+    int width = extent.right - extent.left;
+    int height = std::max<int>(extent.bottom - extent.top, metrics.tmHeight);
+    // A static text's border is part of its size.
+    if (control.Kind == TSceneKind::StaticText) {
+        const std::string border = IdentOfSource(control, "BorderStyle", "sbsNone");
+        const int edge = border == "sbsSunken"   ? GetSystemMetrics(SM_CXEDGE)
+                         : border == "sbsSingle" ? GetSystemMetrics(SM_CXBORDER)
+                                                 : 0;
+        width += 2 * edge;
+        height += 2 * edge;
+    }
+    return {control.Own.Left, control.Own.Top, wrap ? control.Own.Width : width, height};
+}
+
+TEdges TWin32SceneMeasure::ClientMargins(const TSceneControl& control) {
+    switch (control.Kind) {
+    case TSceneKind::GroupBox:
+    case TSceneKind::RadioGroup: {
+        // The caption sits on the frame's top line, a line of the font high, over the frame's
+        // two-pixel edge.
+        const int line = LineHeight(FState->Dc, FState->Fonts.Of(control.Font));
+        const int edge = GetSystemMetrics(SM_CXEDGE);
+        return {edge, line + edge, edge, edge};
+    }
+    case TSceneKind::TabControl:
+    case TSceneKind::PageControl: {
+        if (!FState->Tabs)
+            FState->Tabs = CreateWindowExW(0, WC_TABCONTROLW, L"", WS_POPUP, 0, 0, 0, 0, nullptr,
+                                           nullptr, GetModuleHandleW(nullptr), nullptr);
+        if (!FState->Tabs)
+            return {};
+        const HWND tabs = FState->Tabs;
+        SendMessageW(tabs, WM_SETFONT, reinterpret_cast<WPARAM>(FState->Fonts.Of(control.Font)),
+                     FALSE);
+        SendMessageW(tabs, TCM_DELETEALLITEMS, 0, 0);
+        AddTabs(tabs, control);
+        SetWindowPos(tabs, nullptr, 0, 0, control.Bounds.Width, control.Bounds.Height,
+                     SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOMOVE);
+        RECT area = {0, 0, control.Bounds.Width, control.Bounds.Height};
+        SendMessageW(tabs, TCM_ADJUSTRECT, FALSE, reinterpret_cast<LPARAM>(&area));
+        return {static_cast<int>(area.left), static_cast<int>(area.top),
+                control.Bounds.Width - static_cast<int>(area.right),
+                control.Bounds.Height - static_cast<int>(area.bottom)};
+    }
+    default: {
+        // The frame of the control's window, and its scroll bars.
+        const TWindowKind kind = KindOf(control);
+        RECT frame = {0, 0, 0, 0};
+        AdjustWindowRectEx(&frame, WS_CHILD | kind.Style, FALSE, kind.ExStyle);
+        TEdges edges{-static_cast<int>(frame.left), -static_cast<int>(frame.top),
+                     static_cast<int>(frame.right), static_cast<int>(frame.bottom)};
+        if (kind.Style & WS_VSCROLL)
+            edges.Right += GetSystemMetrics(SM_CXVSCROLL);
+        if (kind.Style & WS_HSCROLL)
+            edges.Bottom += GetSystemMetrics(SM_CYHSCROLL);
+        return edges;
+    }
+    }
+}
+
+std::unique_ptr<TWin32PreviewForm> ReadWin32PreviewForm(std::span<const std::uint8_t> stream) {
+    auto form = std::make_unique<TWin32PreviewForm>();
+    form->Tree = ReadPreviewTree(stream);
+    TWin32SceneMeasure measure;
+    form->Scene = BuildPreviewScene(form->Tree, measure);
+    return form;
+}
 
 struct TWin32PreviewWindow::TState {
     std::unique_ptr<TWin32PreviewForm> Form;

@@ -1,0 +1,82 @@
+// The scene as JSON: one line per component, for tools, tests and diffs.
+#include "base/JsonWriter.h"
+#include "preview/PreviewScene.h"
+#include "text/Utf8.h"
+
+namespace vorlith {
+
+namespace {
+
+void BoundsJson(JsonWriter& json, const TBounds& b) {
+    json.Key("bounds").BeginArray();
+    for (const int side : {b.Left, b.Top, b.Width, b.Height})
+        json.Integer(side);
+    json.EndArray();
+}
+
+void ObjectJson(JsonWriter& json, const TPreviewObject& object) {
+    json.Key("name")
+        .String(Utf8FromWindows1252(object.Name))
+        .Key("class")
+        .String(Utf8FromWindows1252(object.ClassName));
+}
+
+void ControlJson(JsonWriter& json, const TScene& scene, const TSceneControl& c) {
+    json.BeginObject();
+    ObjectJson(json, *c.Source);
+    json.Key("kind").String(SceneKindName(c.Kind));
+    json.Key("parent");
+    if (c.Parent < 0)
+        json.Null();
+    else
+        json.String(
+            Utf8FromWindows1252(scene.Controls[static_cast<std::size_t>(c.Parent)].Source->Name));
+    BoundsJson(json, c.Bounds);
+    json.Key("visible").Bool(c.Visible).Key("text").String(c.Text);
+    if (!c.Items.empty()) {
+        json.Key("items").BeginArray();
+        for (const std::string& item : c.Items)
+            json.String(item);
+        json.EndArray();
+    }
+    if (c.ByName)
+        json.Key("by_name").Bool(true);
+    if (c.Outline)
+        json.Key("outline").Bool(true);
+    if (!c.Enabled)
+        json.Key("enabled").Bool(false);
+    json.EndObject();
+}
+
+} // namespace
+
+std::string SceneJson(const TScene& scene) {
+    JsonWriter json;
+    json.BeginObject().Key("form").BeginObject();
+    if (scene.Form)
+        ObjectJson(json, *scene.Form);
+    json.Key("caption").String(scene.Caption);
+    json.Key("client").BeginArray().Integer(scene.ClientWidth).Integer(scene.ClientHeight);
+    json.EndArray();
+    json.Key("border_style").String(FormBorderStyleNames[scene.BorderStyle]);
+    json.Key("menu");
+    if (scene.Menu)
+        json.String(Utf8FromWindows1252(scene.Menu->Name));
+    else
+        json.Null();
+    json.EndObject();
+    json.Key("status").String(scene.Status);
+    json.Key("components").BeginArrayOfLines();
+    for (const TSceneControl& control : scene.Controls)
+        ControlJson(json, scene, control);
+    for (const TSceneOmission& omitted : scene.Omitted) {
+        json.BeginObject();
+        ObjectJson(json, *omitted.Source);
+        json.Key("drawn").Bool(false).Key("why").String(OmissionText(omitted.Why));
+        json.EndObject();
+    }
+    json.EndArray().EndObject();
+    return json.TakeText() + '\n';
+}
+
+} // namespace vorlith
