@@ -405,6 +405,21 @@ TEST(PreviewWindow, PicturesAreDecodedFromTheirBytesOrLeftEmpty) {
     ASSERT_TRUE(spent.TakePicture(MaxPreviewPicturePixels - 3));
     EXPECT_FALSE(ReadWin32Picture(bitmap, spent));
 
+    // A speed button without a caption shows the first of its glyphs, one with a caption its
+    // caption.
+    TSceneControl button;
+    button.Kind = TSceneKind::SpeedButton;
+    button.Picture = glyph;
+    const auto glyphButton = PreviewOfControl(button);
+    const HBITMAP shown = reinterpret_cast<HBITMAP>(
+        SendMessageW(OnlyControl(*glyphButton), BM_GETIMAGE, IMAGE_BITMAP, 0));
+    BITMAP size = {};
+    ASSERT_TRUE(shown && GetObjectW(shown, sizeof size, &size));
+    EXPECT_EQ(size.bmWidth, 2);
+    button.Text = "Go";
+    EXPECT_FALSE(
+        SendMessageW(OnlyControl(*PreviewOfControl(button)), BM_GETIMAGE, IMAGE_BITMAP, 0));
+
     // An image shows its picture at its bounds.
     TSceneControl image;
     image.Kind = TSceneKind::Image;

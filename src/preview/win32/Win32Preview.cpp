@@ -657,6 +657,7 @@ struct TWin32PreviewWindow::TState {
     void FillColumns(HWND window, const TSceneControl& control);
     void FillStatusBar(HWND window, const TSceneControl& control);
     void FillPicture(HWND window, const TSceneControl& control);
+    void FillGlyph(HWND window, const TSceneControl& control);
 
     static LRESULT CALLBACK FrameProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
     static LRESULT CALLBACK ClientProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
@@ -978,6 +979,35 @@ void TWin32PreviewWindow::TState::FillStatusBar(HWND window, const TSceneControl
                      reinterpret_cast<LPARAM>(Wide(control.Items[i]).c_str()));
 }
 
+// A button without a caption shows its glyph: the first of its NumGlyphs pictures side by side.
+// (The system's classic button shows a picture or a caption, not both.)
+void TWin32PreviewWindow::TState::FillGlyph(HWND window, const TSceneControl& control) {
+    if (!control.Text.empty() || control.Picture.empty())
+        return;
+    TWin32Picture glyph = ReadWin32Picture(control.Picture, Budget);
+    if (!glyph.Bitmap())
+        return;
+    const int count = Clamped(IntegerOfSource(control, "NumGlyphs", 1), 1, 4);
+    const int width = std::max(glyph.Width() / count, 1);
+    void* bits = nullptr;
+    const HBITMAP first = MakeDibSection(width, glyph.Height(), bits);
+    if (!first)
+        return;
+    const HDC from = CreateCompatibleDC(nullptr);
+    const HDC to = CreateCompatibleDC(nullptr);
+    const HGDIOBJ oldFrom = SelectObject(from, glyph.Bitmap());
+    const HGDIOBJ oldTo = SelectObject(to, first);
+    BitBlt(to, 0, 0, width, glyph.Height(), from, 0, 0, SRCCOPY);
+    SelectObject(from, oldFrom);
+    SelectObject(to, oldTo);
+    DeleteDC(from);
+    DeleteDC(to);
+    TWin32Picture shown(first, nullptr, width, glyph.Height());
+    SetWindowLongW(window, GWL_STYLE, GetWindowLongW(window, GWL_STYLE) | BS_BITMAP);
+    SendMessageW(window, BM_SETIMAGE, IMAGE_BITMAP, reinterpret_cast<LPARAM>(shown.Bitmap()));
+    Pictures.push_back(std::move(shown));
+}
+
 void TWin32PreviewWindow::TState::FillPicture(HWND window, const TSceneControl& control) {
     TWin32Picture picture = ReadWin32Picture(control.Picture, Budget);
     if (!picture)
@@ -1074,6 +1104,10 @@ void TWin32PreviewWindow::TState::Fill(HWND window, const TSceneControl& control
         break;
     case TSceneKind::SpeedButton:
         SendMessageW(window, BM_SETSTATE, control.State != 0, 0); // down
+        FillGlyph(window, control);
+        break;
+    case TSceneKind::BitBtn:
+        FillGlyph(window, control);
         break;
     default:
         break;
