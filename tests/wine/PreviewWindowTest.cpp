@@ -420,6 +420,38 @@ TEST(PreviewWindow, PicturesAreDecodedFromTheirBytesOrLeftEmpty) {
     EXPECT_FALSE(
         SendMessageW(OnlyControl(*PreviewOfControl(button)), BM_GETIMAGE, IMAGE_BITMAP, 0));
 
+    // A tool button without a caption shows its image of its tool bar's image list: a picture
+    // of 16 x 16 images side by side, the second green.
+    TPreviewObject list;
+    TPreviewValue images;
+    images.Kind = TPreviewValue::Binary;
+    images.Bytes = test::Bitmap24(
+        32, 16, [](int x, int) -> std::uint32_t { return x < 16 ? 0xFF0000 : 0x00FF00; });
+    list.Properties.push_back({"Bitmap", images});
+    auto bar = std::make_unique<TWin32PreviewForm>();
+    bar->Scene.ClientWidth = 300;
+    bar->Scene.ClientHeight = 200;
+    TSceneControl toolBar;
+    toolBar.Kind = TSceneKind::ToolBar;
+    toolBar.Bounds = {0, 0, 300, 29};
+    toolBar.ImageList = &list;
+    TSceneControl tool;
+    tool.Kind = TSceneKind::ToolButton;
+    tool.Parent = 0;
+    tool.Bounds = {0, 2, 23, 22};
+    tool.ImageIndex = 1;
+    bar->Scene.Controls = {toolBar, tool};
+    const TWin32PreviewWindow tools(std::move(bar));
+    const HWND toolWindow = ControlWindows(tools).find(1)->second;
+    const HBITMAP toolImage =
+        reinterpret_cast<HBITMAP>(SendMessageW(toolWindow, BM_GETIMAGE, IMAGE_BITMAP, 0));
+    ASSERT_TRUE(toolImage);
+    const HDC imageDc = CreateCompatibleDC(nullptr);
+    const HGDIOBJ before = SelectObject(imageDc, toolImage);
+    EXPECT_EQ(GetPixel(imageDc, 8, 8), RGB(0, 255, 0));
+    SelectObject(imageDc, before);
+    DeleteDC(imageDc);
+
     // An image shows its picture at its bounds.
     TSceneControl image;
     image.Kind = TSceneKind::Image;

@@ -108,6 +108,26 @@ HBITMAP MakeDibSection(int width, int height, void*& bits) {
     return CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
 }
 
+TWin32Picture CropPicture(const TWin32Picture& picture, int x, int y, int width, int height) {
+    if (!picture.Bitmap() || x < 0 || y < 0 || width <= 0 || height <= 0 ||
+        x + width > picture.Width() || y + height > picture.Height())
+        return {};
+    void* bits = nullptr;
+    const HBITMAP part = MakeDibSection(width, height, bits);
+    if (!part)
+        return {};
+    const HDC from = CreateCompatibleDC(nullptr);
+    const HDC to = CreateCompatibleDC(nullptr);
+    const HGDIOBJ oldFrom = SelectObject(from, picture.Bitmap());
+    const HGDIOBJ oldTo = SelectObject(to, part);
+    BitBlt(to, 0, 0, width, height, from, x, y, SRCCOPY);
+    SelectObject(from, oldFrom);
+    SelectObject(to, oldTo);
+    DeleteDC(from);
+    DeleteDC(to);
+    return {part, nullptr, width, height};
+}
+
 TWin32Picture& TWin32Picture::operator=(TWin32Picture&& other) noexcept {
     if (this != &other) {
         Release();

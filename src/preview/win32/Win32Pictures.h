@@ -42,6 +42,10 @@ private:
 // where the system makes none.
 HBITMAP MakeDibSection(int width, int height, void*& bits);
 
+// The part of a bitmap picture at (x, y) of width by height pixels, as a picture of its own;
+// empty where it does not lie inside the picture.
+TWin32Picture CropPicture(const TWin32Picture& picture, int x, int y, int width, int height);
+
 // The picture of a Picture.Data, Glyph.Data or Icon.Data value (the graphic's class name as a
 // short string, a 4-byte size, or neither, before the picture file). Empty where none is found,
 // it cannot be decoded, or budget has no room for its pixels: a damaged picture is only left out.

@@ -1,6 +1,7 @@
 #include "preview/win32/Win32Preview.h"
 
 #include "base/Exceptions.h"
+#include "preview/PictureFormat.h"
 #include "preview/PreviewLayout.h"
 #include "preview/win32/Win32Imaging.h"
 #include "preview/win32/Win32Pictures.h"
@@ -9,6 +10,7 @@
 
 #include <algorithm>
 #include <map>
+#include <optional>
 #include <tuple>
 #include <utility>
 
@@ -658,6 +660,18 @@ struct TWin32PreviewWindow::TState {
     void FillStatusBar(HWND window, const TSceneControl& control);
     void FillPicture(HWND window, const TSceneControl& control);
     void FillGlyph(HWND window, const TSceneControl& control);
+    void FillToolButton(HWND window, const TSceneControl& control);
+    void ShowOnButton(HWND window, TWin32Picture picture);
+    // The images of an image list, cut from its one picture.
+    struct TListImages {
+        TWin32Picture Picture;
+        int Width = 1;
+        int Height = 1;
+        int Columns = 1;
+        int Count = 0;
+    };
+    std::map<const TPreviewObject*, TListImages> ListImages;
+    const TListImages& ImagesOf(const TPreviewObject& list);
 
     static LRESULT CALLBACK FrameProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
     static LRESULT CALLBACK ClientProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
@@ -979,33 +993,69 @@ void TWin32PreviewWindow::TState::FillStatusBar(HWND window, const TSceneControl
                      reinterpret_cast<LPARAM>(Wide(control.Items[i]).c_str()));
 }
 
-// A button without a caption shows its glyph: the first of its NumGlyphs pictures side by side.
-// (The system's classic button shows a picture or a caption, not both.)
+// A button without a caption shows its picture. (The system's classic button shows a picture
+// or a caption, not both.)
+void TWin32PreviewWindow::TState::ShowOnButton(HWND window, TWin32Picture picture) {
+    if (!picture)
+        return;
+    SetWindowLongW(window, GWL_STYLE, GetWindowLongW(window, GWL_STYLE) | BS_BITMAP);
+    SendMessageW(window, BM_SETIMAGE, IMAGE_BITMAP, reinterpret_cast<LPARAM>(picture.Bitmap()));
+    Pictures.push_back(std::move(picture));
+}
+
+// A bit button's or a speed button's glyph: the first of its NumGlyphs pictures side by side.
 void TWin32PreviewWindow::TState::FillGlyph(HWND window, const TSceneControl& control) {
     if (!control.Text.empty() || control.Picture.empty())
         return;
-    TWin32Picture glyph = ReadWin32Picture(control.Picture, Budget);
-    if (!glyph.Bitmap())
-        return;
+    const TWin32Picture glyph = ReadWin32Picture(control.Picture, Budget);
     const int count = Clamped(IntegerOfSource(control, "NumGlyphs", 1), 1, 4);
-    const int width = std::max(glyph.Width() / count, 1);
-    void* bits = nullptr;
-    const HBITMAP first = MakeDibSection(width, glyph.Height(), bits);
-    if (!first)
+    ShowOnButton(window,
+                 CropPicture(glyph, 0, 0, std::max(glyph.Width() / count, 1), glyph.Height()));
+}
+
+// The images of an image list: cut from the one picture that holds them all (an image list
+// stream's bitmap in rows of four, or a picture of images side by side), decoded once per list.
+const TWin32PreviewWindow::TState::TListImages&
+TWin32PreviewWindow::TState::ImagesOf(const TPreviewObject& list) {
+    const auto found = ListImages.find(&list);
+    if (found != ListImages.end())
+        return found->second;
+    TListImages& images = ListImages[&list];
+    const TPreviewValue* bitmap = list.Find("Bitmap");
+    if (!bitmap || bitmap->Kind != TPreviewValue::Binary)
+        return images;
+    if (const std::optional<TImageListFile> stream = ImageListAt(bitmap->Bytes)) {
+        if (stream->Images)
+            images.Picture = ReadWin32Picture(stream->Images.Bytes, Budget);
+        images.Width = stream->Width;
+        images.Height = stream->Height;
+        images.Columns = 4;
+        images.Count = stream->Count;
+        return images;
+    }
+    images.Picture = ReadWin32Picture(bitmap->Bytes, Budget);
+    images.Width = Clamped(IntegerOf(list, "Width", 16), 1, MaxPictureSide);
+    images.Height = Clamped(IntegerOf(list, "Height", 16), 1, MaxPictureSide);
+    images.Columns = std::max(images.Picture.Width() / images.Width, 1);
+    images.Count = images.Columns * (images.Picture.Height() / images.Height);
+    return images;
+}
+
+// A tool button without a caption shows its image of its tool bar's image list.
+void TWin32PreviewWindow::TState::FillToolButton(HWND window, const TSceneControl& control) {
+    const std::vector<TSceneControl>& controls = Form->Scene.Controls;
+    if (!control.Text.empty() || control.State >= 3 || control.ImageIndex < 0 ||
+        control.Parent < 0 || static_cast<std::size_t>(control.Parent) >= controls.size() ||
+        !controls[static_cast<std::size_t>(control.Parent)].ImageList)
         return;
-    const HDC from = CreateCompatibleDC(nullptr);
-    const HDC to = CreateCompatibleDC(nullptr);
-    const HGDIOBJ oldFrom = SelectObject(from, glyph.Bitmap());
-    const HGDIOBJ oldTo = SelectObject(to, first);
-    BitBlt(to, 0, 0, width, glyph.Height(), from, 0, 0, SRCCOPY);
-    SelectObject(from, oldFrom);
-    SelectObject(to, oldTo);
-    DeleteDC(from);
-    DeleteDC(to);
-    TWin32Picture shown(first, nullptr, width, glyph.Height());
-    SetWindowLongW(window, GWL_STYLE, GetWindowLongW(window, GWL_STYLE) | BS_BITMAP);
-    SendMessageW(window, BM_SETIMAGE, IMAGE_BITMAP, reinterpret_cast<LPARAM>(shown.Bitmap()));
-    Pictures.push_back(std::move(shown));
+    const TListImages& images =
+        ImagesOf(*controls[static_cast<std::size_t>(control.Parent)].ImageList);
+    if (control.ImageIndex >= images.Count)
+        return;
+    ShowOnButton(window,
+                 CropPicture(images.Picture, control.ImageIndex % images.Columns * images.Width,
+                             control.ImageIndex / images.Columns * images.Height, images.Width,
+                             images.Height));
 }
 
 void TWin32PreviewWindow::TState::FillPicture(HWND window, const TSceneControl& control) {
@@ -1108,6 +1158,9 @@ void TWin32PreviewWindow::TState::Fill(HWND window, const TSceneControl& control
         break;
     case TSceneKind::BitBtn:
         FillGlyph(window, control);
+        break;
+    case TSceneKind::ToolButton:
+        FillToolButton(window, control);
         break;
     default:
         break;
