@@ -661,6 +661,7 @@ struct TWin32PreviewWindow::TState {
     void FillPicture(HWND window, const TSceneControl& control);
     void FillGlyph(HWND window, const TSceneControl& control);
     void FillToolButton(HWND window, const TSceneControl& control);
+    void FillRange(HWND window, const TSceneControl& control);
     void ShowOnButton(HWND window, TWin32Picture picture);
     // The images of an image list, cut from its one picture.
     struct TListImages {
@@ -1083,6 +1084,33 @@ void TWin32PreviewWindow::TState::FillPicture(HWND window, const TSceneControl& 
     Pictures.push_back(std::move(picture));
 }
 
+// A progress bar's, a track bar's or an up-down control's range and position.
+void TWin32PreviewWindow::TState::FillRange(HWND window, const TSceneControl& control) {
+    switch (control.Kind) {
+    case TSceneKind::ProgressBar:
+        SendMessageW(window, PBM_SETRANGE32, IntegerOfSource(control, "Min", 0),
+                     IntegerOfSource(control, "Max", 100));
+        SendMessageW(window, PBM_SETPOS,
+                     static_cast<WPARAM>(IntegerOfSource(control, "Position", control.State)), 0);
+        break;
+    case TSceneKind::TrackBar:
+        SendMessageW(window, TBM_SETRANGEMIN, FALSE, IntegerOfSource(control, "Min", 0));
+        SendMessageW(window, TBM_SETRANGEMAX, FALSE, IntegerOfSource(control, "Max", 10));
+        SendMessageW(
+            window, TBM_SETTICFREQ,
+            static_cast<WPARAM>(Clamped(IntegerOfSource(control, "Frequency", 1), 1, 1 << 30)), 0);
+        SendMessageW(window, TBM_SETPOS, TRUE, IntegerOfSource(control, "Position", control.State));
+        break;
+    case TSceneKind::UpDown:
+        SendMessageW(window, UDM_SETRANGE32, IntegerOfSource(control, "Min", 0),
+                     IntegerOfSource(control, "Max", 100));
+        SendMessageW(window, UDM_SETPOS32, 0, IntegerOfSource(control, "Position", control.State));
+        break;
+    default:
+        break;
+    }
+}
+
 void TWin32PreviewWindow::TState::Fill(HWND window, const TSceneControl& control) {
     switch (control.Kind) {
     case TSceneKind::CheckBox:
@@ -1124,23 +1152,9 @@ void TWin32PreviewWindow::TState::Fill(HWND window, const TSceneControl& control
         }
         break;
     case TSceneKind::ProgressBar:
-        SendMessageW(window, PBM_SETRANGE32, IntegerOfSource(control, "Min", 0),
-                     IntegerOfSource(control, "Max", 100));
-        SendMessageW(window, PBM_SETPOS,
-                     static_cast<WPARAM>(IntegerOfSource(control, "Position", control.State)), 0);
-        break;
     case TSceneKind::TrackBar:
-        SendMessageW(window, TBM_SETRANGEMIN, FALSE, IntegerOfSource(control, "Min", 0));
-        SendMessageW(window, TBM_SETRANGEMAX, FALSE, IntegerOfSource(control, "Max", 10));
-        SendMessageW(
-            window, TBM_SETTICFREQ,
-            static_cast<WPARAM>(Clamped(IntegerOfSource(control, "Frequency", 1), 1, 1 << 30)), 0);
-        SendMessageW(window, TBM_SETPOS, TRUE, IntegerOfSource(control, "Position", control.State));
-        break;
     case TSceneKind::UpDown:
-        SendMessageW(window, UDM_SETRANGE32, IntegerOfSource(control, "Min", 0),
-                     IntegerOfSource(control, "Max", 100));
-        SendMessageW(window, UDM_SETPOS32, 0, IntegerOfSource(control, "Position", control.State));
+        FillRange(window, control);
         break;
     case TSceneKind::StatusBar:
         FillStatusBar(window, control);
