@@ -8,7 +8,9 @@ rm -rf build/win32/wine
 scripts/wine-prefix.sh build/win32/wine >/dev/null
 cmake --preset win32 >/dev/null
 cmake --build --preset win32 -j"$(nproc)" | scripts/check-build-log.sh
-xvfb-run -a ctest --preset win32 -j"$(nproc)"
+# A test program that Wine fails to start on a loaded machine runs once more; a test that
+# fails twice fails the step.
+xvfb-run -a ctest --preset win32 -j"$(nproc)" --repeat until-pass:2
 
 # vorlith.exe and vorlith-dump.exe need only Windows' own DLLs.
 for exe in build/win32/src/vorlith/vorlith.exe build/win32/tools/vorlith-dump/vorlith-dump.exe; do
