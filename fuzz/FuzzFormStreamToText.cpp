@@ -3,11 +3,12 @@
 // are read and written in place and other streams through buffers, and a stream that gives a
 // byte at a time takes the reader's slow steps: all three must give the same text and failure,
 // with the later value kinds read and without. A stream that converts without them converts
-// to the same text with them.
+// to the same text with them, and the scan for later kinds finds none in it.
 #include "FormStreamMutatorEntries.h"
 #include "base/Exceptions.h"
 #include "base/Streams.h"
 #include "formstream/FormStreamToText.h"
+#include "formstream/LaterKinds.h"
 #include "writers/ByteStream.h"
 #include "writers/TrickleStream.h"
 
@@ -66,6 +67,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string laterText =
         CheckedText(bytes, TFormTextOptions{.LaterKinds = true}, laterFailure);
     if (failure.empty() && (!laterFailure.empty() || laterText != text))
+        __builtin_trap();
+    TMemoryStream scanInput(bytes);
+    bool usesLaterKinds = false;
+    try {
+        usesLaterKinds = FormStreamUsesLaterKinds(scanInput);
+    } catch (const Exception&) {
+    }
+    if (failure.empty() && usesLaterKinds)
         __builtin_trap();
     return 0;
 }
