@@ -488,7 +488,8 @@ TEST(PreviewWindow, ThePictureIsTheWholeWindowDrawnWithoutShowingIt) {
     EXPECT_EQ(after.top, window.top);
 
     // The controls are in the picture, each painted at its place: inside the name's edit the
-    // window colour, beside it the form's face, and the letters of the label before it.
+    // window colour, beside it the form's face, and the letters of the label before it; a red
+    // circle filled with its brush and its corners left to the form's face.
     TPreviewBudget budget;
     const TWin32Picture picture = DecodeWithImaging(png, 4096, budget);
     ASSERT_TRUE(picture.Bitmap());
@@ -496,13 +497,16 @@ TEST(PreviewWindow, ThePictureIsTheWholeWindowDrawnWithoutShowingIt) {
     ClientToScreen(preview->ClientWindow(), &client);
     const TSceneControl* edit = nullptr;
     const TSceneControl* label = nullptr;
+    const TSceneControl* circle = nullptr;
     for (const TSceneControl& control : preview->Scene().Controls) {
+        if (control.Source && control.Source->Name == "Circle")
+            circle = &control;
         if (control.Source && control.Source->Name == "NameEdit")
             edit = &control;
         if (control.Source && control.Source->Name == "NameLabel")
             label = &control;
     }
-    ASSERT_TRUE(edit && label);
+    ASSERT_TRUE(edit && label && circle);
     const int x = client.x - window.left + edit->Bounds.Left;
     const int y = client.y - window.top + edit->Bounds.Top;
     const HDC dc = CreateCompatibleDC(nullptr);
@@ -518,6 +522,11 @@ TEST(PreviewWindow, ThePictureIsTheWholeWindowDrawnWithoutShowingIt) {
                                 client.y - window.top + label->Bounds.Top + j) ==
                        GetSysColor(COLOR_BTNTEXT);
     EXPECT_GT(letters, 10);
+    const int circleX = client.x - window.left + circle->Bounds.Left;
+    const int circleY = client.y - window.top + circle->Bounds.Top;
+    EXPECT_EQ(GetPixel(dc, circleX + circle->Bounds.Width / 2, circleY + circle->Bounds.Height / 2),
+              RGB(255, 0, 0));
+    EXPECT_EQ(GetPixel(dc, circleX + 1, circleY + 1), GetSysColor(COLOR_BTNFACE));
     SelectObject(dc, old);
     DeleteDC(dc);
     EXPECT_TRUE(preview->Picture("no such format").empty());

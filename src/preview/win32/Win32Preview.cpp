@@ -3,6 +3,7 @@
 #include "base/Exceptions.h"
 #include "preview/PictureFormat.h"
 #include "preview/PreviewLayout.h"
+#include "preview/SceneColors.h"
 #include "preview/win32/Win32Imaging.h"
 #include "preview/win32/Win32Pictures.h"
 #include "text/WideText.h"
@@ -36,8 +37,6 @@ constexpr int MaxWindowDepth = 24;
 // A status bar has at most this many panels.
 constexpr std::size_t MaxStatusPanels = 256;
 constexpr std::size_t MaxColumns = 256;
-
-constexpr TColor clBtnFace = static_cast<TColor>(0x8000000F);
 
 // A colour of the class library as this system's colour: a system colour by its index, or the
 // colour's own red, green and blue.
@@ -152,6 +151,17 @@ namespace {
 
 // What the preview keeps of each window it made: the window's own procedure, which its inert
 // one hands the messages on to, and how the window's children are coloured.
+// A shape as its layout stores it: its type (ShapeTypeNames; none for other controls), its
+// brush and its pen, either of them clear.
+struct TShape {
+    int Type = -1;
+    COLORREF Brush = 0;
+    COLORREF Pen = 0;
+    bool ClearBrush = false;
+    bool ClearPen = false;
+    int PenWidth = 1;
+};
+
 struct TInert {
     WNDPROC Proc = nullptr;
     bool OwnColor = false;
@@ -162,6 +172,7 @@ struct TInert {
     HBRUSH Brush = nullptr; // its background, for its own colour or a transparent child's
     UINT Edge = 0;          // an edge drawn over what the control draws (BDR_ flags)
     UINT EdgeSides = BF_RECT;
+    TShape Shape;
 };
 
 TInert* InertOf(HWND window) {
@@ -172,6 +183,43 @@ void DrawEdgeOver(HWND window, HDC dc, const TInert& inert) {
     RECT area;
     GetClientRect(window, &area);
     DrawEdge(dc, &area, inert.Edge, inert.EdgeSides);
+}
+
+// A shape inside the control's client area, within its pen's width; a square, a round square
+// and a circle centred in it.
+void DrawShape(HWND window, HDC dc, const TShape& shape) {
+    RECT area;
+    GetClientRect(window, &area);
+    const int inset = shape.PenWidth / 2, outset = (shape.PenWidth + 1) / 2;
+    int left = area.left + inset, top = area.top + inset;
+    int width = std::max(0, static_cast<int>(area.right - area.left) - inset - outset);
+    int height = std::max(0, static_cast<int>(area.bottom - area.top) - inset - outset);
+    if (shape.Type == 1 || shape.Type == 3 || shape.Type == 5) {
+        const int side = std::min(width, height);
+        left += (width - side) / 2;
+        top += (height - side) / 2;
+        width = height = side;
+    }
+    const HPEN pen = shape.ClearPen ? static_cast<HPEN>(GetStockObject(NULL_PEN))
+                                    : CreatePen(PS_SOLID, shape.PenWidth, shape.Pen);
+    const HBRUSH brush = shape.ClearBrush ? static_cast<HBRUSH>(GetStockObject(NULL_BRUSH))
+                                          : CreateSolidBrush(shape.Brush);
+    const HGDIOBJ oldPen = SelectObject(dc, pen);
+    const HGDIOBJ oldBrush = SelectObject(dc, brush);
+    if (shape.Type == 2 || shape.Type == 3) {
+        const int radius = std::min(width, height) / 4;
+        RoundRect(dc, left, top, left + width + 1, top + height + 1, 2 * radius, 2 * radius);
+    } else if (shape.Type >= 4) {
+        Ellipse(dc, left, top, left + width + 1, top + height + 1);
+    } else {
+        Rectangle(dc, left, top, left + width + 1, top + height + 1);
+    }
+    SelectObject(dc, oldBrush);
+    SelectObject(dc, oldPen);
+    if (!shape.ClearPen)
+        DeleteObject(pen);
+    if (!shape.ClearBrush)
+        DeleteObject(brush);
 }
 
 // The colours that a child asks of its parent for its text and background, where the layout
@@ -221,11 +269,14 @@ LRESULT CALLBACK InertProc(HWND window, UINT message, WPARAM wParam, LPARAM lPar
     case WM_PAINT:
     case WM_PRINTCLIENT: {
         const LRESULT result = CallWindowProcW(proc, window, message, wParam, lParam);
-        if (inert->Edge) {
+        if (inert->Edge || inert->Shape.Type >= 0) {
             const HDC dc = message == WM_PRINTCLIENT ? reinterpret_cast<HDC>(wParam)
                            : wParam                  ? reinterpret_cast<HDC>(wParam)
                                                      : GetDC(window);
-            DrawEdgeOver(window, dc, *inert);
+            if (inert->Shape.Type >= 0)
+                DrawShape(window, dc, inert->Shape);
+            if (inert->Edge)
+                DrawEdgeOver(window, dc, *inert);
             if (message == WM_PAINT && !wParam)
                 ReleaseDC(window, dc);
         }
@@ -448,7 +499,8 @@ TWindowKind KindOf(const TSceneControl& control) {
                 0,
                 {}};
     case TSceneKind::Shape:
-        return {L"STATIC", SS_BLACKFRAME, 0, {}};
+        // Drawn over its background with its brush and pen (ShapeOf).
+        return {L"STATIC", SS_LEFT, 0, {}};
     case TSceneKind::ScrollBox:
         return {L"STATIC",
                 0,
@@ -515,6 +567,20 @@ void EdgeOf(const TSceneControl& control, TInert& inert) {
         if (!inert.EdgeSides)
             inert.Edge = 0;
     }
+}
+
+// The shape that a shape control draws: its type, brush and pen as its layout stores them.
+void ShapeOf(const TSceneControl& control, TInert& inert) {
+    if (control.Kind != TSceneKind::Shape || control.Outline || !control.Source)
+        return;
+    const TPreviewObject& source = *control.Source;
+    TShape& shape = inert.Shape;
+    shape.Type = IdentIndexOf(source, "Shape", ShapeTypeNames, 0);
+    shape.Brush = ColorRefOf(ColorOf(source.Find("Brush.Color")).value_or(clWhite));
+    shape.ClearBrush = IdentOf(source, "Brush.Style") == "bsClear";
+    shape.Pen = ColorRefOf(ColorOf(source.Find("Pen.Color")).value_or(clBlack));
+    shape.ClearPen = IdentOf(source, "Pen.Style") == "psClear";
+    shape.PenWidth = Clamped(IntegerOf(source, "Pen.Width", 1), 1, 64);
 }
 
 } // namespace
@@ -892,6 +958,7 @@ HWND TWin32PreviewWindow::TState::MakeControl(std::size_t index) {
     if (control.OwnColor)
         inert.Brush = CreateSolidBrush(inert.Back);
     EdgeOf(control, inert);
+    ShapeOf(control, inert);
     if (!control.Enabled)
         EnableWindow(window, FALSE);
     return window;
