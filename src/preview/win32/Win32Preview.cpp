@@ -69,21 +69,11 @@ bool BooleanOfSource(const TSceneControl& control, std::string_view name, bool a
     return control.Source ? BooleanOf(*control.Source, name, absent) : absent;
 }
 
-// The tabs that a tab control or a page control shows: the scene's items, or, while the scene
-// is still resolving a page control's pages, its pages' captions.
-std::vector<std::string> TabTexts(const TSceneControl& control) {
-    if (!control.Items.empty() || control.Kind != TSceneKind::PageControl || !control.Source)
-        return control.Items;
-    std::vector<std::string> tabs;
-    for (const TPreviewObject* page : PagesOf(*control.Source).Pages)
-        tabs.push_back(StringOf(page->Properties, "Caption"));
-    return tabs;
-}
-
-// Gives a tab control the control's tabs.
+// Gives a tab control the control's tabs: the scene's items, which hold a page control's page
+// captions before its area is measured.
 void AddTabs(HWND tabs, const TSceneControl& control) {
     int index = 0;
-    for (const std::string& caption : TabTexts(control)) {
+    for (const std::string& caption : control.Items) {
         std::wstring text = Wide(caption);
         TCITEMW item = {};
         item.mask = TCIF_TEXT;
