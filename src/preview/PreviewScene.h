@@ -7,7 +7,7 @@
 
 #include "preview/PreviewLayout.h"
 #include "preview/PreviewTree.h"
-#include "ui/Components.h"
+#include "ui/ComponentValues.h"
 
 #include <cstdint>
 #include <span>
