@@ -92,6 +92,10 @@ int RunWin32PreviewCommand(const CommandLine& commandLine) {
                                 " pictures; the formats are bmp, gif, jpeg, jpg, png, tif, tiff, "
                                 "and json for the scene");
 
+    DWORD consoleMode = 0;
+    if (output == "-" && GetConsoleMode(GetStdHandle(STD_OUTPUT_HANDLE), &consoleMode))
+        return Fail(PictureOnTerminal);
+
     const TNamedForm named = LoadNamedForm(commandLine);
     if (!named.Module)
         return Fail(named.Failure);
