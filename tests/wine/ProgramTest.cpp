@@ -538,7 +538,7 @@ TEST(ProgramPreview, WithoutADisplayTellsSoInOneLine) {
     // window, and so neither a picture nor a window to show.
     const std::string library = PreviewLibrary();
     const std::wstring noDisplay = EnvironmentWithout({L"DISPLAY", L"WAYLAND_DISPLAY"});
-    for (const std::string output :
+    for (const std::string& output :
          {" --output \"" + TempPath("nodisplay.png") + "\"", std::string()}) {
         const Answer failed = RunProcess(
             ProgramPath, Wide("--preview \"" + library + "\" TSETTINGSFORM" + output), &noDisplay);
