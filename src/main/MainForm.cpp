@@ -3,6 +3,7 @@
 #include "base/Exceptions.h"
 #include "base/Streams.h"
 #include "formstream/FormStreamToText.h"
+#include "resources/ErrorCodes.h"
 #include "resources/FormsType.h"
 #include "ui/Application.h"
 
@@ -50,6 +51,10 @@ void TMainForm::OpenMenuItemClick(TObject*) {
 void TMainForm::OpenResourceFile(const std::string& FileName) {
     std::uint32_t errorCode = 0;
     std::unique_ptr<ResourceModule> module = ResourceModule::Load(FileName, errorCode);
+    // A file whose resource directory lies beyond its end is a PE image cut short, not one
+    // without forms: it fails as the system fails to load it, at the end of the file.
+    if (module && module->DirectoryCutShort(FindFormsType(*module)))
+        errorCode = ErrorHandleEof, module.reset();
     if (!module) {
         throw Exception(OpenFailureMessage(errorCode, FileName, "\r\n"), teFileName);
     }

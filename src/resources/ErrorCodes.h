@@ -15,6 +15,7 @@ inline constexpr std::uint32_t ErrorAccessDenied = 5;
 inline constexpr std::uint32_t ErrorNotEnoughMemory = 8;
 inline constexpr std::uint32_t ErrorBadFormat = 11;
 inline constexpr std::uint32_t ErrorGenFailure = 31;
+inline constexpr std::uint32_t ErrorHandleEof = 38; // a file cut short: its end comes too soon
 inline constexpr std::uint32_t ErrorSharingViolation = 32;
 inline constexpr std::uint32_t ErrorInvalidParameter = 87;
 inline constexpr std::uint32_t ErrorFilenameExcedRange = 206;

@@ -1,6 +1,7 @@
 #include "vorlith/NamedForm.h"
 
 #include "main/MainForm.h"
+#include "resources/ErrorCodes.h"
 #include "resources/FormsType.h"
 
 #include <cstdio>
@@ -16,6 +17,9 @@ TNamedForm LoadNamedForm(const CommandLine& commandLine) {
     TNamedForm form;
     std::uint32_t errorCode = 0;
     form.Module = ResourceModule::Load(commandLine.FileName, errorCode);
+    // Cut short before its forms are listed: a failure to load, as the window tells it.
+    if (form.Module && form.Module->DirectoryCutShort(FindFormsType(*form.Module)))
+        errorCode = ErrorHandleEof, form.Module.reset();
     if (!form.Module) {
         // The window's message, its second line ended by a line feed alone as on a terminal.
         form.Failure = OpenFailureMessage(errorCode, commandLine.FileName, "\n");

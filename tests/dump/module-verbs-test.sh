@@ -71,14 +71,20 @@ all)
   expect_err "vorlith-dump: $dlls/stringtype32.dll: TCUTFORM: Incorrect format (Stream read error)" ;;
 case-order)
   # The linker sorts names without regard to case; the lookup's binary search compares code
-  # units, so the lower-case name hides TMAINFORM, as on Windows. Both stay listed.
+  # units, so the lower-case name hides TMAINFORM from it, as on Windows. Both stay listed, and
+  # each opens by the name stored exactly as it is given, which the folded search misses.
   run 0 "$dlls/mixedcase64.dll"
   grep -qx tlowerform out || fail "tlowerform not listed"
   grep -qx TMAINFORM out || fail "TMAINFORM not listed"
-  run 1 "$dlls/mixedcase64.dll" TMAINFORM
-  expect_err "vorlith-dump: $dlls/mixedcase64.dll: no type-10 resource named TMAINFORM"
-  run 1 "$dlls/mixedcase64.dll" tlowerform
-  expect_err "vorlith-dump: $dlls/mixedcase64.dll: no type-10 resource named tlowerform" ;;
+  for name in TMAINFORM tlowerform; do
+    run 0 "$dlls/mixedcase64.dll" $name
+    cmp -s out mainform.txt || fail "$name does not open its own form"
+  done
+  # An exact spelling only: the name in another case is still looked up as the window does.
+  run 1 "$dlls/mixedcase64.dll" TLOWERFORM
+  expect_err "vorlith-dump: $dlls/mixedcase64.dll: no type-10 resource named TLOWERFORM"
+  run 0 "$dlls/hostile64.dll" -- -rf
+  [[ -s out ]] || fail "-rf opens nothing" ;;
 utf8)
   dll=$dlls/mixedcase32.dll
   run 0 "$dll"

@@ -64,6 +64,8 @@ int List(std::string_view path, const Listing& listing, FileHeaders& headers) {
     }
     Listing context = listing;
     forms->Module->EnumNames(*forms->Type, WriteName, &context);
+    if (const std::optional<std::string> cut = NamesCutShort(*forms))
+        return ReportFailure(path, *cut);
     return ExitSuccess;
 }
 
@@ -77,6 +79,8 @@ int Show(std::string_view path, std::string_view shownName, const std::string& n
     ResourceInfo info;
     if (!FindFormNamed(*forms->Module, *forms->Type, name, info))
         return ReportFailure(path, NoFormNamed(shownName));
+    if (const std::optional<std::string> cut = DataCutShort(*forms, info))
+        return ReportIncorrectFormat(path, shownName, *cut);
     TMemoryStream input(forms->Module->ReadResource(info));
     try {
         ConvertFormStream(input, StandardOutput());
@@ -102,7 +106,9 @@ int All(std::string_view path, const Options& options, bool escape, FileHeaders&
     ForEachEntry(*forms, [&](const ResourceEntry& entry) {
         const std::string shownName = ShownName(entry.Name, out.Utf8());
         std::vector<std::uint8_t> stream = ReadFormStream(*forms, entry);
-        if (stream.empty()) {
+        if (const std::optional<std::string> cut = DataCutShort(*forms, entry)) {
+            status = ReportIncorrectFormat(path, shownName, *cut);
+        } else if (stream.empty()) {
             ReportSkipped(path, shownName);
         } else {
             out.WriteBytes("==> ");
@@ -117,6 +123,8 @@ int All(std::string_view path, const Options& options, bool escape, FileHeaders&
         }
         progress.FormDone();
     });
+    if (const std::optional<std::string> cut = NamesCutShort(*forms))
+        status = ReportFailure(path, *cut);
     return status;
 }
 
@@ -189,7 +197,36 @@ std::optional<Forms> OpenForms(std::string_view path) {
         return std::nullopt;
     }
     forms.Type = FindFormsType(*forms.Module);
+    if (const std::optional<std::string> cut = DirectoryCutShort(forms)) {
+        ReportFailure(path, *cut);
+        return std::nullopt;
+    }
     return forms;
+}
+
+std::optional<std::string> DirectoryCutShort(const Forms& forms) {
+    const std::optional<CutShortPart> cut = forms.Module->DirectoryCutShort(forms.Type);
+    return cut ? std::optional(CutShortText(*cut)) : std::nullopt;
+}
+
+std::optional<std::string> NamesCutShort(const Forms& forms) {
+    const std::optional<CutShortPart> cut = forms.Module->NameCutShort();
+    return cut ? std::optional(CutShortText(*cut)) : std::nullopt;
+}
+
+std::optional<std::string> DataCutShort(const Forms& forms, const ResourceInfo& info) {
+    if (!forms.Module->IsCutShort(info))
+        return std::nullopt;
+    return CutShortText({"the data", info.Offset, info.Size, forms.Module->FileSize()});
+}
+
+std::optional<std::string> DataCutShort(const Forms& forms, const ResourceEntry& entry) {
+    if (!entry.CutShort)
+        return std::nullopt;
+    if (entry.HasData)
+        return DataCutShort(forms, entry.Info);
+    return "its directory entry lies beyond the end of the file (" +
+           GroupedNumber(forms.Module->FileSize()) + " bytes): the file is cut short";
 }
 
 std::string ShownName(const ResourceId& name, bool utf8) {

@@ -33,8 +33,18 @@ struct Forms {
 // directory"), or "not a PE image: " and what makes it none.
 std::string OpenFailureText(std::uint32_t code, const std::string& why);
 
-// Opens path; tells why on standard error when it cannot be opened.
+// Opens path; tells why on standard error when it cannot be opened or when the part of its
+// resource directory that lists the forms lies beyond its end.
 std::optional<Forms> OpenForms(std::string_view path);
+// Why the forms of a file that opened cannot be listed: where the part of its resource
+// directory that lists them lies beyond the end of the file.
+std::optional<std::string> DirectoryCutShort(const Forms& forms);
+// Why a listing of forms left names out: where the first of them lies beyond the end of the
+// file.
+std::optional<std::string> NamesCutShort(const Forms& forms);
+// Why an entry's data cannot be read: where it lies beyond the end of the file, if it does.
+std::optional<std::string> DataCutShort(const Forms& forms, const ResourceEntry& entry);
+std::optional<std::string> DataCutShort(const Forms& forms, const ResourceInfo& info);
 
 // Calls visit(entry) for every name under the forms type, in stored order, each with its first
 // language that holds data.
