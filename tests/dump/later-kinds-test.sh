@@ -36,6 +36,11 @@ cmp -s forms/later.dll/TLATER.txt stream.txt || fail "--extract --later-kinds di
 
 # The option reads forms: not with a listing or a description.
 run 2 --later-kinds later.dll
+# The message names every verb that takes the option.
+for verb in "FILE NAME" --all --extract --stream; do
+  grep -q "^vorlith-dump: --later-kinds reads forms: it goes with .*$verb" err ||
+    fail "the usage message does not name $verb: $(cat err)"
+done
 run 2 --json --later-kinds later.dll
 run 2 --list --later-kinds later.dll
 

@@ -159,9 +159,10 @@ full-output)
       fail "$args to a full disk: stderr '$(cat err)'"
   done ;;
 several-files)
-  # Each file under a header line as head writes them; one that fails is told and the others go on.
+  # Each file under a header line as head writes them, whatever it gives: one that fails, or
+  # holds no forms, is told on standard error, under its header, and the others go on.
   run 1 --list "$dlls/forms64.dll" missing.dll "$dlls/noforms64.dll"
-  expect_out "==> $dlls/forms64.dll <=="$'\n'"$forms_names"$'\n\n'"==> $dlls/noforms64.dll <=="
+  expect_out "==> $dlls/forms64.dll <=="$'\n'"$forms_names"$'\n\n'"==> missing.dll <=="$'\n\n'"==> $dlls/noforms64.dll <=="
   expect_err "vorlith-dump: missing.dll: No such file or directory"$'\n'"vorlith-dump: $dlls/noforms64.dll: No forms found in this file"
   run 0 --list "$dlls/forms64.dll"
   expect_out "$forms_names"
@@ -178,10 +179,11 @@ null-names)
   [[ $(tr -cd '\0' <out | wc -c) -eq 28 ]] || fail "$(tr -cd '\0' <out | wc -c) names, expected 28"
   grep -qaz $'^TAB\tNAME$' out || fail "TAB<tab>NAME is not one name"
   grep -qaz $'^LINE\nBREAK$' out || fail "LINE<newline>BREAK is not one name"
-  run 0 --list --null "$dlls/forms64.dll" "$dlls/noforms64.dll"
-  cmp -s out <(printf '==> %s <==\0' "$dlls/forms64.dll"; tr '\n' '\0' <<<"$forms_names"
-               printf '\0==> %s <==\0' "$dlls/noforms64.dll") ||
+  # Under -z there are no header lines, which a program could not tell from names.
+  run 1 --list --null "$dlls/forms64.dll" missing.dll "$dlls/noforms64.dll" "$dlls/forms32.dll"
+  cmp -s out <(tr '\n' '\0' <<<"$forms_names"$'\n'"$forms_names") ||
     fail "--list -z: $(od -c out | head)"
+  xargs -0 -n 1 echo <out | grep -q '^==>' && fail "xargs -0 gets a header as a name"
   run 2 -z "$dlls/forms64.dll" TMAINFORM
   run 2 -z --all "$dlls/forms64.dll" ;;
 all-entries)

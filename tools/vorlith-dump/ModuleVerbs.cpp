@@ -53,11 +53,10 @@ bool EscapeNames(const Options& options) {
 
 // Every name in list order, written as they are reported, so that a huge directory costs no
 // memory here.
-int List(std::string_view path, const Listing& listing, FileHeaders& headers) {
+int List(std::string_view path, const Listing& listing) {
     const std::optional<Forms> forms = OpenForms(path);
     if (!forms)
         return ExitFailure;
-    headers.Write(path);
     if (!forms->Type) {
         ReportNoForms(path);
         return ExitSuccess;
@@ -91,12 +90,10 @@ int Show(std::string_view path, std::string_view shownName, const std::string& n
 }
 
 // Every form's text under a header line; what is not a form stream is skipped, and said so.
-int All(std::string_view path, const Options& options, bool escape, FileHeaders& headers,
-        Progress& progress) {
+int All(std::string_view path, const Options& options, bool escape, Progress& progress) {
     const std::optional<Forms> forms = OpenForms(path);
     if (!forms)
         return ExitFailure;
-    headers.Write(path);
     if (!forms->Type) {
         ReportNoForms(path);
         return ExitSuccess;
@@ -128,15 +125,18 @@ int All(std::string_view path, const Options& options, bool escape, FileHeaders&
     return status;
 }
 
-// Runs each on every file, which writes the file's header line once it has opened; a file that
-// fails does not stop the others.
+// Runs each on every file, each under its header line when there are several and headers are
+// asked for, whatever the file gives: its output, or nothing when it fails, the reason going to
+// standard error. A file that fails does not stop the others.
 template <typename Each>
-int ForEachFile(std::span<const std::string_view> paths, std::string_view lineEnd, Each each) {
+int ForEachFile(std::span<const std::string_view> paths, std::string_view lineEnd, bool headed,
+                Each each) {
     int status = ExitSuccess;
-    FileHeaders headers(paths.size(), lineEnd);
+    FileHeaders headers(headed ? paths.size() : 1, lineEnd);
     Progress progress(paths.size(), true);
     for (const std::string_view path : paths) {
-        if (each(path, headers, progress) != ExitSuccess)
+        headers.Write(path);
+        if (each(path, progress) != ExitSuccess)
             status = ExitFailure;
         progress.FileDone();
     }
@@ -279,9 +279,9 @@ int RunModule(const Options& options, std::span<const std::string_view> operands
     const std::string_view path = operands[0];
     if (operands.size() == 1) {
         if (options.Has(LaterKindsModifier))
-            return UsageError("--later-kinds reads forms: it takes FILE NAME");
-        FileHeaders headers(1, "");
-        return List(path, Listing{NameEnd(options), EscapeNames(options)}, headers);
+            return UsageError("--later-kinds reads forms: it goes with " +
+                              VerbsTaking(LaterKindsModifier));
+        return List(path, Listing{NameEnd(options), EscapeNames(options)});
     }
     if (options.Has(NullModifier))
         return UsageError("-z lists names: it takes FILE alone");
@@ -298,17 +298,18 @@ int RunModule(const Options& options, std::span<const std::string_view> operands
 
 int RunList(const Options& options, std::span<const std::string_view> operands) {
     const Listing listing{NameEnd(options), EscapeNames(options)};
-    return ForEachFile(operands, listing.End,
-                       [&listing](std::string_view path, FileHeaders& headers, Progress&) {
-                           return List(path, listing, headers);
-                       });
+    // Names ended by zero bytes are for programs, which could not tell a header from a name:
+    // --json keeps the files apart for them.
+    return ForEachFile(
+        operands, listing.End, !options.Has(NullModifier),
+        [&listing](std::string_view path, Progress&) { return List(path, listing); });
 }
 
 int RunAll(const Options& options, std::span<const std::string_view> operands) {
     const bool escape = EscapeNames(options);
-    return ForEachFile(operands, options.LineEnd(),
-                       [&](std::string_view path, FileHeaders& headers, Progress& progress) {
-                           return All(path, options, escape, headers, progress);
+    return ForEachFile(operands, options.LineEnd(), true,
+                       [&](std::string_view path, Progress& progress) {
+                           return All(path, options, escape, progress);
                        });
 }
 
