@@ -29,6 +29,15 @@ inline const char* OpenFailureReason(std::uint32_t errorCode) noexcept {
                                           : "Can't load the file: ";
 }
 
+// Why a file could not be opened, in one line, as the command-line programs tell it: the
+// system's own words ("No such file or directory"), or "not a PE image: " and what makes it
+// none; why is what the open gave as its reason.
+inline std::string OpenFailureText(std::uint32_t errorCode, const std::string& why) {
+    if (errorCode == ErrorBadFormat)
+        return why.empty() ? "not a PE image" : "not a PE image: " + why;
+    return why.empty() ? "Error " + std::to_string(errorCode) : why;
+}
+
 // The window's message of a failed open of path: the reason and the path, then lineBreak
 // ("\r\n" in the window) and "Error" with the code.
 inline std::string OpenFailureMessage(std::uint32_t errorCode, std::string_view path,

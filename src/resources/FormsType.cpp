@@ -68,10 +68,15 @@ bool FindFormNamed(const ResourceModule& module, const ResourceId& type, const s
     return module.FindStoredName(type, name, 0, info);
 }
 
+std::string QuotedName(std::string_view name) {
+    std::string quoted = "'";
+    quoted += name;
+    quoted += '\'';
+    return quoted;
+}
+
 std::string NoFormNamed(std::string_view name) {
-    std::string message = "no type-10 resource named ";
-    message += name;
-    return message;
+    return "no type-10 resource named " + QuotedName(name);
 }
 
 } // namespace vorlith

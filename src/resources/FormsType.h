@@ -34,7 +34,10 @@ std::optional<ResourceId> FindFormsType(const ResourceModule& module);
 bool FindFormNamed(const ResourceModule& module, const ResourceId& type, const std::string& name,
                    ResourceInfo& info);
 
-// Why a name given on a command line gives no form: "no type-10 resource named NAME".
+// A name as the command-line programs' messages quote it: 'NAME'.
+std::string QuotedName(std::string_view name);
+
+// Why a name given on a command line gives no form: "no type-10 resource named 'NAME'".
 std::string NoFormNamed(std::string_view name);
 
 } // namespace vorlith

@@ -458,6 +458,8 @@ bool ResourceModule::Impl::ChooseIn(const std::optional<Table>& languages, std::
 }
 
 const char* ResourceModule::Impl::ReadImageHeaders() {
+    if (File.Size() == 0)
+        return "the file is empty";
     const std::optional<ulittle16_t> mz = File.Get<ulittle16_t>(0);
     if (!mz || *mz != DosMagic)
         return "the file does not begin with \"MZ\"";

@@ -39,12 +39,12 @@ run 0 data.dll
 expect_out $'PACKAGEINFO\nTABOUT\nTMAINFORM'
 run 1 data.dll "$data_name"
 [[ ! -s out ]] || fail "stdout '$(cat out)'"
-expect_err "vorlith-dump: data.dll: $data_name: Incorrect format ($data)"
+expect_err "vorlith-dump: data.dll: '$data_name': Incorrect format ($data)"
 run 1 --all data.dll
-grep -qx "vorlith-dump: data.dll: $data_name: Incorrect format ($data)" err || fail "--all: $(cat err)"
+grep -qx "vorlith-dump: data.dll: '$data_name': Incorrect format ($data)" err || fail "--all: $(cat err)"
 [[ $(grep -ac '^object ' out) -eq 1 ]] || fail "--all did not convert the whole form: $(cat out)"
 run 1 --extract x data.dll
-grep -qx "vorlith-dump: data.dll: $data_name: Incorrect format ($data)" err || fail "--extract: $(cat err)"
+grep -qx "vorlith-dump: data.dll: '$data_name': Incorrect format ($data)" err || fail "--extract: $(cat err)"
 [[ ! -e "x/data.dll/$data_name.txt" ]] || fail "--extract wrote the cut form"
 
 # --json: the file's error with the reason, or the entries that are cut marked.

@@ -70,9 +70,9 @@ private:
             ReportLine(e.Message() + ", kept");
             FStatus = ExitFailure;
         } catch (const EFileError& e) {
-            FStatus = ReportFailure(FPath, shownName + ": " + e.Message());
+            FStatus = ReportFailure(FPath, MessageName(shownName) + ": " + e.Message());
         } catch (const OutputFailure& failure) {
-            FStatus = ReportFailure(FPath, shownName + ": " + failure.what());
+            FStatus = ReportFailure(FPath, MessageName(shownName) + ": " + failure.what());
         }
     }
 

@@ -17,6 +17,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 namespace vorlith::dump {
@@ -77,7 +78,9 @@ int Show(std::string_view path, std::string_view shownName, const std::string& n
         return ReportFailure(path, SNoFormsFound);
     ResourceInfo info;
     if (!FindFormNamed(*forms->Module, *forms->Type, name, info))
-        return ReportFailure(path, NoFormNamed(shownName));
+        return ReportFailure(path,
+                             NoFormNamed(ErrorsOnTerminal() ? TerminalName(std::string(shownName))
+                                                            : std::string(shownName)));
     if (const std::optional<std::string> cut = DataCutShort(*forms, info))
         return ReportIncorrectFormat(path, shownName, *cut);
     TMemoryStream input(forms->Module->ReadResource(info));
@@ -145,18 +148,21 @@ int ForEachFile(std::span<const std::string_view> paths, std::string_view lineEn
 
 } // namespace
 
-std::string OpenFailureText(std::uint32_t code, const std::string& why) {
-    if (code == ErrorBadFormat)
-        return why.empty() ? "not a PE image" : "not a PE image: " + why;
-    return why.empty() ? "Error " + std::to_string(code) : why;
-}
-
 void ReportNoForms(std::string_view path) {
     ReportFailure(path, SNoFormsFound);
 }
 
 void ReportSkipped(std::string_view path, std::string_view shownName) {
-    ReportFailure(path, std::string(shownName) + ": skipped, not a form stream");
+    ReportFailure(path, MessageName(shownName) + ": skipped, not a form stream");
+}
+
+std::string MessageName(std::string_view name) {
+    return QuotedName(ErrorsOnTerminal() ? TerminalName(std::string(name)) : std::string(name));
+}
+
+bool ErrorsOnTerminal() {
+    static const bool terminal = ::isatty(STDERR_FILENO);
+    return terminal;
 }
 
 std::string EscapedName(std::string_view name) {
@@ -271,7 +277,7 @@ std::optional<std::string> ConvertFormStream(std::vector<std::uint8_t>&& stream,
 
 int ReportIncorrectFormat(std::string_view path, std::string_view shownName,
                           std::string_view reason) {
-    return ReportFailure(path, std::string(shownName) + ": Incorrect format (" +
+    return ReportFailure(path, MessageName(shownName) + ": Incorrect format (" +
                                    std::string(reason) + ")");
 }
 
