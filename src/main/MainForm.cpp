@@ -169,7 +169,7 @@ void TMainForm::EnablePreview(TFormPreviewEvent preview) {
     TPopupMenu& menu = NamesPopupMenu();
     menu.AddItem("ShowTextMenuItem", "Show text", 0,
                  [this](TObject* sender) { NamesListBoxDblClick(sender); });
-    menu.AddItem("PreviewMenuItem", "Preview", vkF1 + 2,
+    menu.AddItem("PreviewMenuItem", "Preview", scCtrl | 'R',
                  [this](TObject* sender) { PreviewMenuItemClick(sender); });
     menu.AddItem("ShowLaterKindsMenuItem", "Show text (later kinds)", 0,
                  [this](TObject* sender) { ShowLaterKindsMenuItemClick(sender); });

@@ -581,6 +581,15 @@ private:
     // drawn on it.
     void BuildPages(const TPreviewObject& object, int owner, const TStyle& style) {
         const TPages sheets = PagesOf(object);
+        // Its other children have no place of their own: a control among them is left out.
+        for (const TPreviewObject& child : object.Children) {
+            bool byName = false;
+            if (std::find(sheets.Pages.begin(), sheets.Pages.end(), &child) == sheets.Pages.end() &&
+                KindOf(child, false, byName)) {
+                FScene.LeftOut += ObjectsIn(child);
+                Omit(child, TSceneOmission::LeftOut);
+            }
+        }
         int shown = -1;
         std::vector<std::string> tabs;
         std::vector<int> pages;

@@ -163,7 +163,7 @@ struct TSceneOmission {
         PageNotShown,
         Hidden, // Visible is False
         TooDeep,
-        LeftOut,   // inside a control drawn as its outline
+        LeftOut,   // inside a control drawn as its outline, or no page of a page control
         TabHidden, // a page of a page control whose tab is not shown
     };
     int Object = -1;
@@ -188,7 +188,8 @@ struct TScene {
     std::vector<TSceneControl> Controls;
     std::vector<TSceneOmission> Omitted;
     // What the status line counts: controls drawn (by the kind their class name names), hidden,
-    // left out (nested too deep, inside an outline or beyond the objects read), outlined.
+    // left out (nested too deep, inside an outline, no page of a page control or beyond the
+    // objects read), outlined.
     int Drawn = 0;
     int DrawnByName = 0;
     int Hidden = 0;

@@ -26,4 +26,9 @@ TNamedForm LoadNamedForm(const CommandLine& commandLine);
 // status, 1.
 int Fail(const std::string& message);
 
+// What a picture for standard output ("-") gets where standard output is a terminal, which
+// would show its bytes as garbage: the line that Fail tells instead of drawing anything.
+inline constexpr const char* PictureOnTerminal =
+    "-: a picture is not written to a terminal; redirect standard output or name a file";
+
 } // namespace vorlith

@@ -17,6 +17,7 @@
 #include <memory>
 #include <png.h>
 #include <string>
+#include <unistd.h>
 
 namespace vorlith {
 
@@ -129,6 +130,8 @@ void EnableFormPreview(TMainForm& form) {
 
 int RunPreviewCommand(const CommandLine& commandLine, char* programName) {
     const bool headless = !commandLine.OutputFile.empty();
+    if (commandLine.OutputFile == "-" && isatty(STDOUT_FILENO))
+        return Fail(PictureOnTerminal);
     if (headless)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     const std::unique_ptr<QApplication> qtApplication = StartQt(programName);

@@ -245,6 +245,11 @@ extract-existing)
     fail "a planted link: $(cat err)"
   [[ $(cat victim.txt) == victim ]] || fail "written through a planted link"
   cmp -s $f/names.tsv names.tsv || fail "names.tsv: $(cat $f/names.tsv)"
+  # Only the first of two files keeps some: the closing line comes all the same.
+  run 1 --extract forms "$dlls/forms64.dll" "$dlls/forms32.dll"
+  [[ "$(kept)" == "vorlith-dump: $f/TABOUTBOX.txt: File exists, kept"$'\n'"vorlith-dump: $f/TMAINFORM.txt: File exists, kept"$'\n'"$hint" ]] ||
+    fail "the first of two files kept some: $(cat err)"
+  cmp -s forms/forms32.dll/TMAINFORM.txt mainform.txt || fail "the second file was not extracted"
   run 0 --extract forms --force "$dlls/forms64.dll"
   [[ -z "$(kept)" ]] || fail "--force: $(cat err)"
   [[ $(cat victim.txt) == victim ]] || fail "--force wrote through a planted link"
@@ -305,6 +310,16 @@ json)
   [[ ! -s err ]] || fail "stderr: $(cat err)"
   /usr/bin/python3 "$(dirname "$0")/check-json.py" out "$dlls/forms64.dll" "$dlls/hostile64.dll" ||
     fail "the JSON is wrong"
+  # A path that is not UTF-8 is still valid JSON, each byte that does not decode one U+FFFD.
+  cp "$dlls/forms64.dll" $'\xff.dll'
+  run 1 --json $'\xff.dll' $'missing\xfe.dll'
+  /usr/bin/python3 - out <<'PY' || fail "the JSON of paths that are not UTF-8: $(cat -A out)"
+import json, sys
+docs = [json.loads(line) for line in open(sys.argv[1], encoding="utf-8")]
+assert [d["path"] for d in docs] == ["\ufffd.dll", "missing\ufffd.dll"], docs
+assert docs[0]["forms_type"] == "10" and len(docs[0]["resources"]) == 10, docs[0]
+assert docs[1]["error"]["message"] == "Can't load the file: missing\ufffd.dll", docs[1]
+PY
   run 2 --json --utf8 "$dlls/forms64.dll" ;;
 terminal)
   # On a terminal a name with a control byte is shown escaped, one line for each name; through a

@@ -79,7 +79,7 @@ TEST_F(MainFormPreview, IsTheLiveMainWindowPixelForPixel) {
               "5 components drawn. Not drawn: OpenDlg: TOpenDialog.");
 }
 
-TEST_F(MainFormPreview, NamesListOffersShowTextAndPreviewAlsoByF3) {
+TEST_F(MainFormPreview, NamesListOffersShowTextAndPreviewAlsoByCtrlR) {
     EnableFormPreview(*MainForm);
     MainForm->Show();
     ShowAndWait(Live());
@@ -100,7 +100,7 @@ TEST_F(MainFormPreview, NamesListOffersShowTextAndPreviewAlsoByF3) {
     QStringList items;
     for (QAction* action : menu->actions())
         items << action->text() + "=" + action->shortcut().toString();
-    EXPECT_EQ(items, (QStringList{"Show text=", "Preview=F3", "Show text (later kinds)="}));
+    EXPECT_EQ(items, (QStringList{"Show text=", "Preview=Ctrl+R", "Show text (later kinds)="}));
 
     menu->actions()[1]->trigger();
     ASSERT_EQ(Previews().size(), 1u);
@@ -114,7 +114,7 @@ TEST_F(MainFormPreview, NamesListOffersShowTextAndPreviewAlsoByF3) {
                     ->toPlainText()
                     .startsWith("object MainForm: TMainForm"));
 
-    // F3 on a resource that is no form: the information message, and no preview.
+    // Ctrl+R on a resource that is no form: the information message, and no preview.
     Select(0);
     QString told;
     QTimer::singleShot(0, [&] {
@@ -124,7 +124,7 @@ TEST_F(MainFormPreview, NamesListOffersShowTextAndPreviewAlsoByF3) {
         told = box->windowTitle() + ": " + box->text();
         box->accept();
     });
-    QTest::keyClick(&List(), Qt::Key_F3);
+    QTest::keyClick(&List(), Qt::Key_R, Qt::ControlModifier);
     EXPECT_EQ(told, QString("Information: Incorrect format"));
     EXPECT_EQ(Previews().size(), 1u);
     Previews()[0]->close();

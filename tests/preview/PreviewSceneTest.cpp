@@ -5,6 +5,7 @@
 
 #include "SampleForms.h"
 #include "main/MainForm.h"
+#include "preview/SceneColors.h"
 #include "writers/FormShapes.h"
 #include "writers/FormStreamWriter.h"
 
@@ -313,6 +314,368 @@ TEST(PreviewScene, JsonListsEachComponentOnALineOfItsOwn) {
                     "\"why\":\"not a control\"},\n"
                     "{\"name\":\"Gone\",\"class\":\"TEdit\",\"drawn\":false,\"why\":\"hidden\"}\n"
                     "]}\n");
+}
+
+// A form of 400 x 300 pixels whose own properties form writes (its list still open) and whose
+// children children writes.
+TScene FormScene(const std::function<void(FormStreamWriter&)>& form,
+                 const std::function<void(FormStreamWriter&)>& children) {
+    return SceneOf([&](FormStreamWriter& w) {
+        w.Signature().Object("TTestForm", "TestForm");
+        w.Property("ClientWidth").Int(400).Property("ClientHeight").Int(300);
+        form(w);
+        w.EndList();
+        children(w);
+        w.EndList();
+    });
+}
+
+// An object with the integer properties given, and no children.
+void Leaf(FormStreamWriter& w, std::string_view className, std::string_view name,
+          std::initializer_list<std::pair<const char*, int>> integers = {},
+          const std::function<void(FormStreamWriter&)>& more = {}) {
+    w.Object(className, name);
+    for (const auto& [property, value] : integers)
+        w.Property(property).Int(value);
+    if (more)
+        more(w);
+    w.EndList().EndList();
+}
+
+void Aligned(FormStreamWriter& w, std::string_view name, const char* align,
+             std::initializer_list<std::pair<const char*, int>> integers,
+             const std::function<void(FormStreamWriter&)>& more = {}) {
+    Leaf(w, "TPanel", name, integers, [&](FormStreamWriter& p) {
+        p.Property("Align").Identifier(align);
+        if (more)
+            more(p);
+    });
+}
+
+TEST(PreviewScene, EdgesAreTakenInTheirOrderAndGiveTheNextWhatIsLeft) {
+    const TScene scene = FormScene([](FormStreamWriter& w) {
+        // Stored top first, the lower one takes the bottom edge first.
+        Aligned(w, "High", "alBottom", {{"Top", 100}, {"Height", 30}});
+        Aligned(w, "Low", "alBottom", {{"Top", 250}, {"Height", 20}});
+        // Its right margin is room that the next control on the edge does not get.
+        Aligned(w, "Kept", "alLeft", {{"Width", 50}, {"Margins.Left", 2}, {"Margins.Right", 10}},
+                [](FormStreamWriter& p) { p.Property("AlignWithMargins").Bool(true); });
+        Aligned(w, "Next", "alLeft", {{"Left", 100}, {"Width", 40}});
+        // Wider than the room left: it takes all of it, and the rest get none (a right-aligned
+        // control is placed from the right edge of no room, over it).
+        Aligned(w, "Wide", "alLeft", {{"Left", 200}, {"Width", 500}});
+        Aligned(w, "AfterWide", "alRight", {{"Width", 30}});
+        Aligned(w, "Rest", "alClient", {});
+    });
+    const int top = 3; // the default margins of a control that keeps margins
+    ExpectControls(scene, {
+                              {"Low", TSceneKind::Panel, {0, 280, 400, 20}, ""},
+                              {"High", TSceneKind::Panel, {0, 250, 400, 30}, ""},
+                              {"Kept", TSceneKind::Panel, {2, top, 50, 250 - 2 * top}, ""},
+                              {"Next", TSceneKind::Panel, {62, 0, 40, 250}, ""},
+                              {"Wide", TSceneKind::Panel, {102, 0, 500, 250}, ""},
+                              {"AfterWide", TSceneKind::Panel, {370, 0, 30, 250}, ""},
+                              {"Rest", TSceneKind::Panel, {400, 0, 0, 250}, ""},
+                          });
+}
+
+TEST(PreviewScene, APageContainersChildrenWithBoundsAreNoPages) {
+    const TScene scene = FormScene([](FormStreamWriter& w) {
+        w.Object("TNotebook", "Book").Property("Width").Int(300).Property("Height").Int(200);
+        w.Property("PageIndex").Int(1).EndList();
+        // An unnamed page is not the one that an empty ActivePage names.
+        Leaf(w, "TPage", "");
+        w.Object("TPage", "Second").EndList();
+        Leaf(w, "TButton", "OnSecond", {{"Left", 5}, {"Top", 6}});
+        w.EndList();
+        // Storing only its height, it has a place of its own.
+        Leaf(w, "TButton", "Tall", {{"Height", 30}});
+        w.EndList();
+    });
+    ExpectControls(scene, {
+                              {"Second", TSceneKind::Page, {0, 0, 300, 200}, ""},
+                              {"OnSecond", TSceneKind::Button, {5, 6, 75, 25}, ""},
+                              {"Tall", TSceneKind::Button, {0, 0, 75, 30}, ""},
+                          });
+    ASSERT_TRUE(Named(scene, "OnSecond"));
+    EXPECT_TRUE(Named(scene, "OnSecond")->Visible);
+    ASSERT_EQ(scene.PagesNotShown.size(), 1u);
+    EXPECT_EQ(scene.PagesNotShown[0]->Name, "");
+}
+
+// The float of the 80-bit extended 12.5.
+void Extended12Point5(FormStreamWriter& w) {
+    w.Float(0x4002, 0xC800000000000000);
+}
+
+TEST(PreviewScene, AValueOfAnotherKindCountsAsNone) {
+    const std::pair<const char*, std::function<void(FormStreamWriter&)>> values[] = {
+        {"float", Extended12Point5},
+        {"string", [](FormStreamWriter& w) { w.Str("40"); }},
+        {"identifier", [](FormStreamWriter& w) { w.Identifier("Forty"); }},
+        {"boolean", [](FormStreamWriter& w) { w.Bool(true); }},
+    };
+    for (const auto& [kind, value] : values) {
+        const TScene scene = FormScene([&, value = value](FormStreamWriter& w) {
+            w.Object("TButton", "Button").Property("Left").Int(4).Property("Width");
+            value(w);
+            w.Property("Height");
+            value(w);
+            w.EndList().EndList();
+        });
+        ASSERT_TRUE(Named(scene, "Button")) << kind;
+        EXPECT_EQ(Named(scene, "Button")->Bounds, (TBounds{4, 0, 75, 25})) << kind;
+    }
+}
+
+TEST(PreviewScene, APageControlsChildThatIsNoPageIsListedAsLeftOut) {
+    const TScene scene = FormScene([](FormStreamWriter& w) {
+        w.Object("TPageControl", "Pages").Property("Width").Int(300).EndList();
+        w.Object("TTabSheet", "Sheet").Property("Caption").Str("Sheet").EndList().EndList();
+        Leaf(w, "TButton", "Stray", {{"Left", 10}, {"Top", 40}});
+        Leaf(w, "TTimer", "Tick");
+        w.EndList();
+    });
+    EXPECT_TRUE(Named(scene, "Sheet"));
+    EXPECT_FALSE(Named(scene, "Stray"));
+    ASSERT_TRUE(Omitted(scene, "Stray"));
+    EXPECT_EQ(Omitted(scene, "Stray")->Why, TSceneOmission::LeftOut);
+    ASSERT_TRUE(Omitted(scene, "Tick"));
+    EXPECT_EQ(Omitted(scene, "Tick")->Why, TSceneOmission::NotControl);
+    EXPECT_EQ(scene.Status, "1 component drawn. Not drawn: Tick: TTimer. 1 more component "
+                            "left out.");
+    EXPECT_NE(SceneJson(scene).find("{\"name\":\"Stray\",\"class\":\"TButton\",\"drawn\":false,"
+                                    "\"why\":\"left out\"}"),
+              std::string::npos);
+    EXPECT_EQ(SceneStatus(scene, 1),
+              scene.Status + " 1 picture left empty: the preview holds no more picture pixels.");
+}
+
+TEST(PreviewScene, EachKindHasItsSizeWhenItsLayoutGivesNone) {
+    struct Case {
+        const char* ClassName;
+        std::string_view Kind;
+        TBounds Bounds;
+    };
+    const Case cases[] = {
+        {"TBevel", "bevel", {0, 0, 50, 50}},
+        {"TBitBtn", "bit_button", {0, 0, 75, 25}},
+        {"TButton", "button", {0, 0, 75, 25}},
+        {"TCheckBox", "check_box", {0, 0, 97, 17}},
+        {"TCheckListBox", "check_list_box", {0, 0, 121, 97}},
+        {"TComboBox", "combo_box", {0, 0, 145, 21}},
+        {"TDrawGrid", "grid", {0, 0, 320, 120}},
+        {"TEdit", "edit", {0, 0, 121, 21}},
+        {"TGroupBox", "group_box", {0, 0, 185, 105}},
+        {"TImage", "image", {0, 0, 105, 105}},
+        {"TListBox", "list_box", {0, 0, 121, 97}},
+        {"TListView", "list_view", {0, 0, 250, 150}},
+        {"TMaskEdit", "edit", {0, 0, 121, 21}},
+        {"TMemo", "memo", {0, 0, 185, 89}},
+        {"TNotebook", "container", {0, 0, 150, 150}},
+        {"TPageControl", "page_control", {0, 0, 289, 193}},
+        {"TPaintBox", "paint_box", {0, 0, 105, 105}},
+        {"TPanel", "panel", {0, 0, 185, 41}},
+        {"TProgressBar", "progress_bar", {0, 0, 150, 16}},
+        {"TRadioButton", "radio_button", {0, 0, 113, 17}},
+        {"TRadioGroup", "radio_group", {0, 0, 185, 105}},
+        {"TRichEdit", "memo", {0, 0, 185, 89}},
+        {"TScrollBox", "scroll_box", {0, 0, 185, 41}},
+        {"TShape", "shape", {0, 0, 65, 65}},
+        {"TSpeedButton", "speed_button", {0, 0, 23, 22}},
+        {"TSplitter", "splitter", {0, 0, 3, 300}},
+        {"TStatusBar", "status_bar", {0, 281, 400, 19}},
+        {"TStringGrid", "grid", {0, 0, 320, 120}},
+        {"TTabControl", "tab_control", {0, 0, 289, 193}},
+        {"TToolBar", "tool_bar", {0, 0, 400, 29}},
+        {"TTrackBar", "track_bar", {0, 0, 150, 45}},
+        {"TTreeView", "tree_view", {0, 0, 121, 97}},
+        {"TUpDown", "up_down", {0, 0, 16, 24}},
+        // Sized to its text when it sizes itself, and the stored default when it does not.
+        {"TLabel", "label", {0, 0, 0, 13}},
+        {"TStaticText", "static_text", {0, 0, 0, 13}},
+    };
+    for (const Case& c : cases) {
+        const TScene scene = FormScene([&](FormStreamWriter& w) { Leaf(w, c.ClassName, "C"); });
+        ASSERT_EQ(scene.Controls.size(), 1u) << c.ClassName;
+        EXPECT_EQ(SceneKindName(scene.Controls[0].Kind), c.Kind) << c.ClassName;
+        EXPECT_EQ(scene.Controls[0].Bounds, c.Bounds) << c.ClassName;
+    }
+    const TScene fixed = FormScene([](FormStreamWriter& w) {
+        Leaf(w, "TLabel", "Label", {},
+             [](FormStreamWriter& p) { p.Property("AutoSize").Bool(false); });
+        Leaf(w, "TStaticText", "Text", {{"Left", 100}},
+             [](FormStreamWriter& p) { p.Property("AutoSize").Bool(false); });
+    });
+    EXPECT_EQ(Named(fixed, "Label")->Bounds, (TBounds{0, 0, 65, 13}));
+    EXPECT_EQ(Named(fixed, "Text")->Bounds, (TBounds{100, 0, 65, 17}));
+}
+
+TEST(PreviewScene, AClassItDoesNotKnowIsAFrameWhenItStoresASize) {
+    const TScene scene = FormScene([](FormStreamWriter& w) {
+        Leaf(w, "TFancy", "Wide", {{"Width", 60}});
+        Leaf(w, "TFancy", "High", {{"Left", 70}, {"Height", 20}});
+        Leaf(w, "TFancy", "Placed", {{"Left", 10}, {"Top", 20}});
+        // Two kind words of the same length: the first in the list of words wins.
+        Leaf(w, "TImagePanel", "Both", {{"Top", 100}});
+    });
+    ExpectControls(scene, {
+                              {"Wide", TSceneKind::Frame, {0, 0, 60, 0}, "Wide: TFancy"},
+                              {"High", TSceneKind::Frame, {70, 0, 0, 20}, "High: TFancy"},
+                              {"Both", TSceneKind::Image, {0, 100, 105, 105}, ""},
+                          });
+    ASSERT_TRUE(Omitted(scene, "Placed"));
+    EXPECT_EQ(Omitted(scene, "Placed")->Why, TSceneOmission::NotControl);
+}
+
+TEST(PreviewScene, ControlsKeepTheFontAndColourTheyStoreThoughTheirParentsLookAlike) {
+    const TScene scene = FormScene([](FormStreamWriter& w) {
+        Leaf(w, "TLabel", "Bold", {}, [](FormStreamWriter& p) {
+            p.Property("Caption").Str("Bold").Property("Font.Style").SetValue({"fsBold"});
+        });
+        Leaf(w, "TLabel", "Plain", {}, [](FormStreamWriter& p) {
+            p.Property("Caption").Str("Plain").Property("Font.Style").SetValue({});
+        });
+        Leaf(w, "TEdit", "Face", {},
+             [](FormStreamWriter& p) { p.Property("Color").Identifier("clBtnFace"); });
+        Leaf(w, "TEdit", "Window", {},
+             [](FormStreamWriter& p) { p.Property("Color").Identifier("clWindow"); });
+        Leaf(w, "TPanel", "Panel", {},
+             [](FormStreamWriter& p) { p.Property("Color").Identifier("clBtnFace"); });
+    });
+    const TSceneControl* bold = Named(scene, "Bold");
+    EXPECT_TRUE(bold->OwnFont);
+    EXPECT_EQ(bold->Font.Style, fsBold);
+    EXPECT_FALSE(Named(scene, "Plain")->OwnFont);
+    EXPECT_EQ(Named(scene, "Face")->Color, clBtnFace);
+    EXPECT_TRUE(Named(scene, "Face")->OwnColor);
+    EXPECT_EQ(Named(scene, "Window")->Color, clWindow);
+    EXPECT_FALSE(Named(scene, "Window")->OwnColor);
+    EXPECT_FALSE(Named(scene, "Panel")->OwnColor); // the form's own colour
+}
+
+TEST(PreviewScene, ABevelEdgeMovesTheControlsPlacedInside) {
+    const TScene scene = FormScene([](FormStreamWriter& w) {
+        w.Object("TPanel", "Tiled").Property("Left").Int(10).Property("Top").Int(10);
+        w.Property("BevelKind").Identifier("bkTile").EndList();
+        Leaf(w, "TButton", "InTile", {{"Left", 5}, {"Top", 5}});
+        w.EndList();
+        w.Object("TPanel", "TopEdge").Property("Left").Int(200).Property("BevelKind");
+        w.Identifier("bkFlat").Property("BevelEdges").SetValue({"beTop"}).EndList();
+        Leaf(w, "TButton", "BelowEdge", {{"Left", 5}, {"Top", 5}});
+        w.EndList();
+    });
+    ExpectControls(scene, {
+                              {"InTile", TSceneKind::Button, {17, 17, 75, 25}, ""},
+                              {"BelowEdge", TSceneKind::Button, {205, 6, 75, 25}, ""},
+                          });
+}
+
+TEST(PreviewScene, ToolButtonsFollowEachOtherAndTheHiddenTakeNoRoom) {
+    const TScene scene = FormScene([](FormStreamWriter& w) {
+        Leaf(w, "TImageList", ""); // no list of the bar's, though its name is empty
+        w.Object("TToolBar", "Bar").EndList();
+        Leaf(w, "TToolButton", "First", {{"ImageIndex", 0}});
+        Leaf(w, "TToolButton", "Hidden", {},
+             [](FormStreamWriter& p) { p.Property("Visible").Bool(false); });
+        Leaf(w, "TToolButton", "Second");
+        Leaf(w, "TToolButton", "Placed", {{"Left", 100}, {"Top", 4}});
+        Leaf(w, "TToolButton", "AfterPlaced");
+        Leaf(w, "TToolButton", "Divider", {},
+             [](FormStreamWriter& p) { p.Property("Style").Identifier("tbsDivider"); });
+        Leaf(w, "TToolButton", "Last", {{"ImageIndex", 2}});
+        w.EndList();
+    });
+    ExpectControls(scene, {
+                              {"First", TSceneKind::ToolButton, {0, 2, 23, 22}, ""},
+                              {"Second", TSceneKind::ToolButton, {23, 2, 23, 22}, ""},
+                              {"Placed", TSceneKind::ToolButton, {100, 4, 23, 22}, ""},
+                              {"AfterPlaced", TSceneKind::ToolButton, {123, 2, 23, 22}, ""},
+                              {"Divider", TSceneKind::ToolButton, {146, 2, 8, 22}, ""},
+                              {"Last", TSceneKind::ToolButton, {154, 2, 23, 22}, ""},
+                          });
+    EXPECT_EQ(Omitted(scene, "Hidden")->Why, TSceneOmission::Hidden);
+    EXPECT_FALSE(Named(scene, "Bar")->ImageList);
+    EXPECT_EQ(Named(scene, "First")->ImageIndex, 0);
+    EXPECT_EQ(Named(scene, "Second")->ImageIndex, -1);
+    EXPECT_EQ(Named(scene, "Last")->ImageIndex, 2);
+}
+
+TEST(PreviewScene, TheFormsIconsAndMenuAreThoseItsStyleAndClassAllow) {
+    struct Case {
+        const char* Style;                   // null: none stored
+        std::vector<std::string_view> Icons; // empty: none stored
+        TBorderIcons Expected;
+    };
+    const Case cases[] = {
+        {nullptr, {}, biSystemMenu | biMinimize | biMaximize},
+        {nullptr, {"biSystemMenu", "biMinimize"}, biSystemMenu | biMinimize},
+        {"bsSingle", {"biSystemMenu", "biMaximize", "biHelp"}, biSystemMenu | biMaximize | biHelp},
+        {"bsDialog", {"biSystemMenu", "biMinimize", "biHelp"}, biSystemMenu | biHelp},
+        {"bsToolWindow", {}, biSystemMenu},
+        {"bsSizeToolWin", {"biSystemMenu", "biHelp"}, biSystemMenu},
+    };
+    for (const Case& c : cases) {
+        const TScene scene = FormScene(
+            [&](FormStreamWriter& w) {
+                if (c.Style)
+                    w.Property("BorderStyle").Identifier(c.Style);
+                if (!c.Icons.empty()) {
+                    w.Property("BorderIcons").Byte(FormStreamWriter::Set);
+                    for (const std::string_view icon : c.Icons)
+                        w.ShortString(icon);
+                    w.Byte(FormStreamWriter::End);
+                }
+            },
+            [](FormStreamWriter&) {});
+        EXPECT_EQ(scene.BorderIcons, c.Expected)
+            << (c.Style ? c.Style : "") << ' ' << c.Icons.size();
+    }
+
+    // Only a main menu is the form's menu bar.
+    const TScene popup =
+        FormScene([](FormStreamWriter& w) { w.Property("Menu").Identifier("Popup"); },
+                  [](FormStreamWriter& w) { Leaf(w, "TPopupMenu", "Popup"); });
+    EXPECT_FALSE(popup.Menu);
+    EXPECT_NE(SceneJson(popup).find("\"menu\":null"), std::string::npos);
+    EXPECT_EQ(popup.Status, "0 components drawn. Not drawn: Popup: TPopupMenu.");
+}
+
+TEST(PreviewScene, ItemsKeepTheirWidthsAndTheTabShownIsOneOfTheTabs) {
+    const TScene scene = FormScene([](FormStreamWriter& w) {
+        w.Object("TListView", "View").Property("Columns").BeginCollection();
+        w.Item().Property("Caption").Str("Empty").Property("Width").Int(0).EndList();
+        w.Item().Property("Caption").Str("Unsized").EndList();
+        w.Item().Property("Width").Int(100000).EndList();
+        w.EndList().EndList().EndList();
+        w.Object("TStatusBar", "Status").Property("Panels").BeginCollection();
+        w.Item().Property("Width").Int(0).Property("Text").Str("none").EndList();
+        w.Item().EndList();
+        w.EndList().EndList().EndList();
+    });
+    EXPECT_EQ(Named(scene, "View")->Items, (std::vector<std::string>{"Empty", "Unsized", ""}));
+    EXPECT_EQ(Named(scene, "View")->ItemWidths, (std::vector<int>{0, 50, MaxPreviewExtent}));
+    EXPECT_EQ(Named(scene, "Status")->Items, (std::vector<std::string>{"none", ""}));
+    EXPECT_EQ(Named(scene, "Status")->ItemWidths, (std::vector<int>{0, 50}));
+
+    struct Case {
+        int TabIndex; // INT32_MIN: none stored
+        int Tabs;
+        int Shown;
+    };
+    for (const Case& c : {Case{INT32_MIN, 2, 0}, Case{1, 2, 1}, Case{2, 2, 0}, Case{-1, 2, 0},
+                          Case{0, 0, -1}, Case{INT32_MIN, 0, -1}}) {
+        const TScene tabs = FormScene([&](FormStreamWriter& w) {
+            w.Object("TTabControl", "Tabs").Property("Tabs.Strings").BeginList();
+            for (int i = 0; i < c.Tabs; ++i)
+                w.Str(std::string(1, static_cast<char>('A' + i)));
+            w.EndList();
+            if (c.TabIndex != INT32_MIN)
+                w.Property("TabIndex").Int(c.TabIndex);
+            w.EndList().EndList();
+        });
+        EXPECT_EQ(Named(tabs, "Tabs")->State, c.Shown) << c.TabIndex << " of " << c.Tabs;
+    }
 }
 
 } // namespace

@@ -22,10 +22,12 @@ enum Modifier : unsigned {
     LineFeedModifier = 8, // --lf: lines of text ended by LF alone, not CR LF
     // --later-kinds: forms read with the value kinds of later class-library versions
     LaterKindsModifier = 16,
+    OutputModifier = 32, // --output FILE: the result written to FILE, whole or not at all
 };
 
 struct Options {
     unsigned Modifiers = 0;
+    std::string_view Output; // the FILE of --output
     bool Has(Modifier modifier) const noexcept { return (Modifiers & modifier) != 0; }
     // What ends a line of text that the program writes itself, as the form text's lines end.
     std::string_view LineEnd() const noexcept { return Has(LineFeedModifier) ? "\n" : "\r\n"; }
@@ -98,5 +100,7 @@ int RunStream(const Options& options, std::span<const std::string_view> operands
 int RunJson(const Options& options, std::span<const std::string_view> operands);
 // --extract DIR FILE...: every form's text in a file of its own inside DIR.
 int RunExtract(const Options& options, std::span<const std::string_view> operands);
+// --compile TEXT: the form stream of form text.
+int RunCompile(const Options& options, std::span<const std::string_view> operands);
 
 } // namespace vorlith::dump
