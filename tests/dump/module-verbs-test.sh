@@ -430,6 +430,35 @@ lf)
   run 0 --list --lf "$dlls/forms64.dll"
   expect_out "$forms_names"
   run 2 --json --lf "$dlls/forms64.dll" ;;
+forms)
+  # --forms: only the names whose data begins with the form signature, in list order, with every
+  # verb that goes through names, and nothing said of the others.
+  run 0 --forms "$dlls/forms64.dll"
+  expect_out $'TABOUTBOX\nTMAINFORM'
+  [[ ! -s err ]] || fail "stderr: $(cat err)"
+  "$dump" -z "$dlls/hostile64.dll" | /usr/bin/python3 -c 'import sys
+names = sys.stdin.buffer.read().split(b"\0")[:-1]
+sys.stdout.buffer.write(b"".join(n + b"\0" for n in names if n != b"NOTAFORM"))' >forms.z
+  run 0 --forms -z "$dlls/hostile64.dll"
+  cmp -s out forms.z || fail "--forms -z of hostile64.dll: $(od -c out | head -3)"
+  run 0 --forms --list "$dlls/forms64.dll" "$dlls/mixedcase64.dll"
+  [[ "$(cat out)" == "==> $dlls/forms64.dll <=="$'\nTABOUTBOX\nTMAINFORM\n\n'"==> $dlls/mixedcase64.dll <=="* ]] ||
+    fail "--forms --list: $(cat out)"
+  "$dump" --all "$dlls/hostile64.dll" >all.txt 2>/dev/null
+  run 0 --forms --all "$dlls/hostile64.dll"
+  cmp -s out all.txt || fail "--forms --all writes other text than --all"
+  [[ ! -s err ]] || fail "--forms --all: $(cat err)"
+  run 0 --forms --extract x "$dlls/forms64.dll"
+  [[ ! -s err ]] || fail "--forms --extract: $(cat err)"
+  [[ "$(cut -f 2 x/forms64.dll/names.tsv | tr '\n' ' ')" == "name TABOUTBOX TMAINFORM " ]] ||
+    fail "--forms --extract: $(cat x/forms64.dll/names.tsv)"
+  run 0 --forms --json "$dlls/forms64.dll"
+  /usr/bin/python3 -c 'import json, sys
+doc = json.load(open(sys.argv[1]))
+assert [r["name"] for r in doc["resources"]] == ["TABOUTBOX", "TMAINFORM"], doc' out ||
+    fail "--forms --json: $(cat out)"
+  run 2 --forms "$dlls/forms64.dll" TMAINFORM
+  run 2 --forms --stream "$streams/mainform.bin" ;;
 progress)
   /usr/bin/python3 "$(dirname "$0")/progress-test.py" "$dump" "$dlls" || fail "progress display" ;;
 *)

@@ -25,8 +25,8 @@ public:
     Extraction(const Options& options, std::string_view path, const OutputFolder& folder,
                BufferedOutput& names, Progress& progress)
         : FForce(options.Has(ForceModifier)), FUtf8(options.Has(Utf8Modifier)),
-          FLineFeeds(options.Has(LineFeedModifier)), FPath(path), FFolder(folder), FNames(names),
-          FProgress(progress) {}
+          FFormsOnly(options.Has(FormsModifier)), FLineFeeds(options.Has(LineFeedModifier)),
+          FPath(path), FFolder(folder), FNames(names), FProgress(progress) {}
 
     int Status() const noexcept { return FStatus; }
     bool Kept() const noexcept { return FKept; }
@@ -46,7 +46,8 @@ private:
             return;
         }
         if (stream.empty()) {
-            ReportSkipped(FPath, shownName);
+            if (!FFormsOnly)
+                ReportSkipped(FPath, shownName);
             return;
         }
         const std::string fileName = FFileNames.Take(ResourceIdToText(entry.Name), ".txt");
@@ -83,6 +84,7 @@ private:
 
     bool FForce;
     bool FUtf8;
+    bool FFormsOnly;
     bool FLineFeeds;
     std::string_view FPath;
     const OutputFolder& FFolder;
