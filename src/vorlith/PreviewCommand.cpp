@@ -108,8 +108,8 @@ int WriteSceneJson(const CommandLine& commandLine, std::span<const std::uint8_t>
     TPreviewTree tree;
     try {
         tree = ReadPreviewTree(stream);
-    } catch (const std::exception&) {
-        return Fail(commandLine.FormName + ": Incorrect format");
+    } catch (const std::exception& e) {
+        return Fail(IncorrectFormat(commandLine, e));
     }
     TScene scene = QtPreviewScene(tree);
     scene.Status = TPreviewWindow(tree).StatusText().toStdString();
@@ -151,8 +151,8 @@ int RunPreviewCommand(const CommandLine& commandLine, char* programName) {
     std::unique_ptr<TPreviewWindow> window;
     try {
         window = MakePreview(form.Stream, QStringFrom1252(commandLine.FormName));
-    } catch (const std::exception&) {
-        return Fail(commandLine.FormName + ": Incorrect format");
+    } catch (const std::exception& e) {
+        return Fail(IncorrectFormat(commandLine, e));
     }
     if (!headless) {
         window->show();

@@ -520,8 +520,9 @@ TEST(ProgramPreview, DrawsTheFormIntoAPictureOrItsSceneIntoJsonWithoutAWindow) {
     const std::string into = " --output \"" + picture + "\"";
     const Case failures[] = {
         {"\"" + library + "\" TNOSUCHFORM" + into, 1,
-         "vorlith: " + library + ": no type-10 resource named TNOSUCHFORM\r\n"},
-        {"\"" + library + "\" JUNK" + into, 1, "vorlith: JUNK: Incorrect format\r\n"},
+         "vorlith: " + library + ": no type-10 resource named 'TNOSUCHFORM'\r\n"},
+        {"\"" + library + "\" JUNK" + into, 1,
+         "vorlith: " + library + ": 'JUNK': Incorrect format ("},
         {"\"" + library + "\" TSETTINGSFORM --output x.xyz", 2,
          "vorlith: cannot write xyz pictures"},
     };

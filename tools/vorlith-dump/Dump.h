@@ -51,6 +51,9 @@ struct Verb {
 void ConvertFormStream(TStream& input, TStream& output);
 void UseLaterKinds(bool laterKinds);
 
+// The verbs that take modifier, as a usage message names them: "FILE NAME, --all and --stream".
+std::string VerbsTaking(Modifier modifier);
+
 // Writes "vorlith-dump: PROBLEM" and the usage lines on standard error; returns ExitUsage.
 int UsageError(const std::string& problem);
 
@@ -66,7 +69,7 @@ class FileHeaders {
 public:
     FileHeaders(std::size_t files, std::string_view lineEnd)
         : FSeveral(files > 1), FLineEnd(lineEnd) {}
-    // Before the output of a file that has opened.
+    // Before the output of a file, whether it opens or not.
     void Write(std::string_view path);
 
 private:

@@ -174,6 +174,17 @@ int Finish(int status) {
 
 } // namespace
 
+std::string VerbsTaking(Modifier modifier) {
+    std::vector<std::string> names;
+    for (const Verb& verb : Verbs)
+        if (verb.Modifiers & modifier)
+            names.push_back(verb.Option.empty() ? "FILE NAME" : std::string(verb.Option));
+    std::string text;
+    for (std::size_t i = 0; i < names.size(); ++i)
+        text += (i == 0 ? "" : i + 1 == names.size() ? " and " : ", ") + names[i];
+    return text;
+}
+
 int UsageError(const std::string& problem) {
     std::fprintf(stderr, "vorlith-dump: %s\n", problem.c_str());
     PrintUsage(stderr);
