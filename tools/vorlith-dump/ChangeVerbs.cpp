@@ -283,7 +283,9 @@ int RunImport(const Options& options, std::span<const std::string_view> operands
             if (tab == std::string_view::npos)
                 throw InputFailure{namesPath, "a line without a tab: " + std::string(row)};
             const std::string textPath = JoinPath(folder, row.substr(0, tab));
-            std::string name = UnescapedName(row.substr(tab + 1));
+            // FILE, NAME and (since the table names the input too) the input file.
+            const std::string_view field = row.substr(tab + 1);
+            std::string name = UnescapedName(field.substr(0, field.find('\t')));
             if (options.Has(Utf8Modifier))
                 if (const std::optional<std::u16string> units = Utf16FromUtf8(name))
                     name = Windows1252FromUtf16(*units);

@@ -27,6 +27,8 @@ enum Modifier : unsigned {
     InPlaceModifier = 64,   // --in-place: the changed copy replaces the file it was made from
     NoBackupModifier = 128, // --no-backup: --in-place keeps no FILE.orig
     LanguageModifier = 256, // --language N: the language of the resources a verb changes
+    // --forms: only the type-10 resources whose data is a form stream
+    FormsModifier = 1 << 10,
 };
 
 struct Options {
