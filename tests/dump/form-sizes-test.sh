@@ -9,8 +9,8 @@ $emulator "$writer" .
 $emulator "$dump" --stream big.form >big.txt
 [[ $(wc -c <big.txt) -gt 2000000 ]] || fail "the big form's text is only $(wc -c <big.txt) bytes"
 
-skipped="vorlith-dump: sizes.dll: TBIGDATA: skipped, not a form stream"
-cut="vorlith-dump: sizes.dll: TFOUR: Incorrect format (Stream read error)"
+skipped="vorlith-dump: sizes.dll: 'TBIGDATA': skipped, not a form stream"
+cut="vorlith-dump: sizes.dll: 'TFOUR': Incorrect format (Stream read error)"
 run 1 --all sizes.dll
 expect_err "$skipped"$'\n'"$cut"
 [[ "$(grep -a '^==> ' out | tr -d '\r')" == $'==> TBIG <==\n==> TFOUR <==\n==> TSMALL <==' ]] ||
