@@ -151,16 +151,21 @@ int TFormTextIndex::ObjectAtLine(std::size_t line) const noexcept {
 
 namespace {
 
+// Whether rest, a line less its indentation, is a line of a binary value of 32 bytes or more:
+// 32 bytes' hexadecimal digits, or up to as many ended by "}" on the value's last line. A number
+// has digits alone too, but never so many, and never a "}" after them.
+bool IsBinaryLine(std::string_view rest) noexcept {
+    constexpr std::size_t LineDigits = 64;
+    const bool last = rest.ends_with('}');
+    if (last)
+        rest.remove_suffix(1);
+    return !rest.empty() && rest.size() % 2 == 0 &&
+           (last ? rest.size() <= LineDigits : rest.size() == LineDigits) &&
+           std::all_of(rest.begin(), rest.end(), IsHexDigit);
+}
+
 void ValuePieces(std::string_view line, std::size_t at, std::vector<TTextSpan>& spans) {
     const std::size_t size = line.size();
-    // A line of hexadecimal digits alone, maybe ended by "}": the lines of a binary value.
-    const std::size_t last = line.back() == '}' ? size - 1 : size;
-    if (last > at && (last - at) % 2 == 0 &&
-        std::all_of(line.begin() + static_cast<std::ptrdiff_t>(at),
-                    line.begin() + static_cast<std::ptrdiff_t>(last), IsHexDigit)) {
-        spans.push_back({at, size - at, TTextPiece::Binary});
-        return;
-    }
     while (at < size) {
         const char c = line[at];
         std::size_t end = at + 1;
@@ -226,6 +231,10 @@ void StructureOfLine(std::string_view line, std::vector<TTextSpan>& spans) {
         rest.substr(0, equals).find(' ') == std::string_view::npos) {
         spans.push_back({indent, equals, TTextPiece::Name});
         ValuePieces(line, indent + equals + 3, spans);
+        return;
+    }
+    if (IsBinaryLine(rest)) {
+        spans.push_back({indent, rest.size(), TTextPiece::Binary});
         return;
     }
     ValuePieces(line, indent, spans);

@@ -86,8 +86,9 @@ public:
     // Finds the current module's forms type and fills NamesListBox with its names.
     void ListForms();
     // Where a preview can be drawn: gives the names list a context menu with "Show text" (as a
-    // double click), "Preview" (also F3), which hands the selected form to preview, and "Show
-    // text (later kinds)".
+    // double click), "Preview" (also Ctrl+R; F3 is
+    // "find next" wherever a window finds text), which hands the selected form to preview, and
+    // "Show text (later kinds)".
     void EnablePreview(TFormPreviewEvent preview);
     // Where a form can have a window of its own: gives the names list's context menu "Open in
     // a window" (also Ctrl+Enter), which hands the selected form to open.

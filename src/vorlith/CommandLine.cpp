@@ -99,8 +99,8 @@ int AnswerWithoutWindow(const CommandLine& commandLine) {
                    "  --output PICTURE\n"
                    "                 with --preview: draw it into the file PICTURE, in the format\n"
                    "                 its extension names (png, jpg, bmp, ...), and exit; \"-\"\n"
-                   "                 writes a PNG picture to standard output; a name ending in\n"
-                   "                 .json gets what is drawn where, as JSON\n",
+                   "                 writes a PNG picture to standard output (not a terminal);\n"
+                   "                 a name ending in .json gets what is drawn where, as JSON\n",
                    stdout);
         if (FormWindowOffered)
             std::fputs(

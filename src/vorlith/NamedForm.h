@@ -6,6 +6,7 @@
 #include "vorlith/CommandLine.h"
 
 #include <cstdint>
+#include <exception>
 #include <memory>
 #include <span>
 #include <string>
@@ -22,8 +23,17 @@ struct TNamedForm {
 };
 TNamedForm LoadNamedForm(const CommandLine& commandLine);
 
+// The line that tells that the named form does not read as a form, in the companion's words:
+// "FILE: 'NAME': Incorrect format (REASON)".
+std::string IncorrectFormat(const CommandLine& commandLine, const std::exception& failure);
+
 // Tells on standard error why the command failed ("vorlith: " and message) and returns its exit
 // status, 1.
 int Fail(const std::string& message);
+
+// What a picture for standard output ("-") gets where standard output is a terminal, which
+// would show its bytes as garbage: the line that Fail tells instead of drawing anything.
+inline constexpr const char* PictureOnTerminal =
+    "-: a picture is not written to a terminal; redirect standard output or name a file";
 
 } // namespace vorlith

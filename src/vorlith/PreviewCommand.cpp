@@ -17,6 +17,7 @@
 #include <memory>
 #include <png.h>
 #include <string>
+#include <unistd.h>
 
 namespace vorlith {
 
@@ -107,8 +108,8 @@ int WriteSceneJson(const CommandLine& commandLine, std::span<const std::uint8_t>
     TPreviewTree tree;
     try {
         tree = ReadPreviewTree(stream);
-    } catch (const std::exception&) {
-        return Fail(commandLine.FormName + ": Incorrect format");
+    } catch (const std::exception& e) {
+        return Fail(IncorrectFormat(commandLine, e));
     }
     TScene scene = QtPreviewScene(tree);
     scene.Status = TPreviewWindow(tree).StatusText().toStdString();
@@ -143,6 +144,8 @@ QImage DrawPreviewPicture(TPreviewWindow& window) {
 
 int RunPreviewCommand(const CommandLine& commandLine, char* programName) {
     const bool headless = !commandLine.OutputFile.empty();
+    if (commandLine.OutputFile == "-" && isatty(STDOUT_FILENO))
+        return Fail(PictureOnTerminal);
     if (headless)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     const std::unique_ptr<QApplication> qtApplication = StartQt(programName);
@@ -162,8 +165,8 @@ int RunPreviewCommand(const CommandLine& commandLine, char* programName) {
     std::unique_ptr<TPreviewWindow> window;
     try {
         window = MakePreview(form.Stream, QStringFrom1252(commandLine.FormName));
-    } catch (const std::exception&) {
-        return Fail(commandLine.FormName + ": Incorrect format");
+    } catch (const std::exception& e) {
+        return Fail(IncorrectFormat(commandLine, e));
     }
     if (!headless) {
         window->show();

@@ -10,6 +10,7 @@
 #include "writers/FormStreamWriter.h"
 
 #include <gtest/gtest.h>
+#include <limits>
 #include <string>
 
 namespace vorlith {
@@ -205,6 +206,58 @@ TEST(FormDocument, KeepsAtMostSoManyValuesInTheWholeDocument) {
     EXPECT_EQ(document.Root.Find("A")->Strings.size(), 3u);
     EXPECT_EQ(document.Root.Find("B")->Elements.size(), 1u);
     EXPECT_FALSE(document.Root.Find("C"));
+}
+
+TEST(FormDocument, CollectionItemsCountTowardTheValues) {
+    // Each item is a value, and so is each of its properties.
+    FormStreamWriter w;
+    w.Signature().Object("TForm", "F").Property("Columns").BeginCollection();
+    w.Item().Property("Width").Int(1).EndList();
+    for (int i = 0; i < 4; ++i)
+        w.IndexedItem(i).EndList();
+    w.EndList().Property("After").Int(2).EndList().EndList();
+    TFormLimits limits;
+    limits.MaxValues = 5;
+    const TFormDocument document = ReadFormDocument(w.Bytes(), limits);
+    const TFormValue* columns = document.Root.Find("Columns");
+    ASSERT_TRUE(columns);
+    ASSERT_EQ(columns->Items.size(), 3u);
+    EXPECT_TRUE(FindProperty(columns->Items[0].Properties, "Width"));
+    EXPECT_EQ(columns->Items[2].Index, 1);
+    EXPECT_FALSE(document.Root.Find("After"));
+
+    // Millions of empty items, two bytes each, are read to the end and kept up to the limit.
+    const int many = 3'000'000;
+    FormStreamWriter huge;
+    huge.Signature().Object("TForm", "F").Property("Items").BeginCollection();
+    for (int i = 0; i < many; ++i)
+        huge.Item().EndList();
+    huge.EndList().EndList().EndList();
+    const TFormDocument kept = ReadFormDocument(huge.Bytes());
+    EXPECT_EQ(kept.Root.Find("Items")->Items.size(), std::size_t(TFormLimits{}.MaxValues - 1));
+}
+
+TEST(FormDocument, AnIntegerIsA32BitIntegerWithinItsRange) {
+    const struct {
+        std::int64_t Int;
+        bool Fits;
+    } cases[] = {
+        {std::numeric_limits<std::int32_t>::min(), true},
+        {std::numeric_limits<std::int32_t>::max(), true},
+        {std::int64_t{std::numeric_limits<std::int32_t>::min()} - 1, false},
+        {std::int64_t{std::numeric_limits<std::int32_t>::max()} + 1, false},
+        {std::numeric_limits<std::int64_t>::min(), false},
+        {std::numeric_limits<std::int64_t>::max(), false},
+    };
+    for (const auto& c : cases) {
+        TFormValue value;
+        value.Kind = TFormValue::Integer;
+        value.Int = c.Int;
+        if (c.Fits)
+            EXPECT_EQ(value.AsInteger(), c.Int);
+        else
+            EXPECT_THROW(value.AsInteger(), EReadError) << c.Int;
+    }
 }
 
 TEST(FormDocument, KeepsOnlyWhatTheLimitsAskFor) {

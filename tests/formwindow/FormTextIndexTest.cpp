@@ -2,6 +2,7 @@
 // colour a line, and the search, without a toolkit.
 #include "formwindow/FormTextIndex.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>
@@ -110,7 +111,7 @@ TEST(FormTextIndex, AGarbledTextGivesABoundedIndex) {
 
 TEST(FormTextIndex, PiecesOfALine) {
     const struct {
-        std::string_view Line;
+        std::string Line;
         std::vector<std::tuple<std::size_t, std::size_t, TTextPiece>> Spans;
     } cases[] = {
         {"  object Button1: TButton",
@@ -133,6 +134,17 @@ TEST(FormTextIndex, PiecesOfALine) {
         {"  Small = {F0F1}", {{2, 5, TTextPiece::Name}, {10, 6, TTextPiece::Binary}}},
         {"    0A0B0C0D}", {{4, 9, TTextPiece::Binary}}},
         {"  Value = 1.5E+10", {{2, 5, TTextPiece::Name}, {10, 7, TTextPiece::Number}}},
+        // Numbers whose digits are hexadecimal digits too, an even count of them.
+        {"  Top = 16", {{2, 3, TTextPiece::Name}, {8, 2, TTextPiece::Number}}},
+        {"  Tag = 1234", {{2, 3, TTextPiece::Name}, {8, 4, TTextPiece::Number}}},
+        {"  Left = 120", {{2, 4, TTextPiece::Name}, {9, 3, TTextPiece::Number}}},
+        {"    1234", {{4, 4, TTextPiece::Number}}}, // an element of a list
+        {"    FACE", {}},                           // an identifier element
+        // The lines of a binary value of 32 bytes or more, with every digit from A to F.
+        {"    " + std::string(32, 'F') + std::string(16, 'E') + "0123456789ABCDEF",
+         {{4, 64, TTextPiece::Binary}}},
+        {"      F0FA}", {{6, 5, TTextPiece::Binary}}},
+        {"  Data = {ABCDEF}", {{2, 4, TTextPiece::Name}, {9, 8, TTextPiece::Binary}}},
         {"", {}},
     };
     for (const auto& c : cases) {
@@ -172,6 +184,144 @@ TEST(TextSearch, FindsForwardBackwardAndCounts) {
     // A pattern whose borders matter: the match after a false start inside it.
     EXPECT_EQ(TTextSearch("abab", true).Next("abaabab", 0), 3u);
     EXPECT_EQ(TTextSearch("abab", true).Previous("ababaab", 7), 0u);
+}
+
+TEST(FormTextIndex, TheLabelOfAnObjectLineLeavesItsChildPositionOut) {
+    const struct {
+        std::string_view Line;
+        std::string_view Label; // empty: no object line
+        bool Inherited;
+    } cases[] = {
+        {"object Form1: TForm1", "Form1: TForm1", false},
+        {"  object TButton", "TButton", false},
+        {"  inherited Panel1: TPanel [0]", "Panel1: TPanel", true},
+        {"    inline Frame1: TFrame1 [-1]", "Frame1: TFrame1", true},
+        {"object A: TA [12] [3]", "A: TA [12]", false},
+        {"object T [7]", "T", false},
+        // What is no child position stays in the label.
+        {"object A: TA []", "A: TA []", false},
+        {"object A: TA [-]", "A: TA [-]", false},
+        {"object A: TA [1x]", "A: TA [1x]", false},
+        {"object A: TA[1]", "A: TA[1]", false},
+        {"object A: TA [1", "A: TA [1", false},
+        {"objects A: TA", "", false},
+        {"  Caption = 'object X'", "", false},
+    };
+    for (const auto& c : cases) {
+        bool inherited = !c.Inherited;
+        EXPECT_EQ(ObjectLineLabel(c.Line, &inherited), c.Label) << c.Line;
+        if (!c.Label.empty()) {
+            EXPECT_EQ(inherited, c.Inherited) << c.Line;
+        }
+    }
+    // The outline's label is the label alone.
+    const std::string text = Lines({"object F: TF", "  inherited B: TB [4]", "  end", "end"});
+    const TFormTextIndex index(text);
+    ASSERT_EQ(index.Objects().size(), 2u);
+    EXPECT_EQ(LabelOf(index, text, 1), "B: TB");
+}
+
+TEST(FormTextIndex, EveryOffsetUpToTheEndIsOnALine) {
+    // With a last line break and without: the text's end belongs to the last line.
+    for (const std::string& text : {Lines({"object A: TA", "end"}), std::string("ab\r\ncd")}) {
+        const TFormTextIndex index(text);
+        ASSERT_EQ(index.LineCount(), 2u) << text;
+        for (std::size_t offset = 0; offset <= text.size(); ++offset) {
+            const std::size_t line = index.LineOfOffset(offset);
+            EXPECT_LE(index.LineStart(line), offset) << offset;
+            EXPECT_EQ(line, offset < index.LineStart(1) ? 0u : 1u) << offset;
+        }
+        EXPECT_EQ(index.CharacterOfOffset(text.size()), text.size() - 1);
+    }
+}
+
+// Every match of pattern in text, overlapping ones too, by trying every start.
+std::vector<std::size_t> MatchesTriedOneByOne(std::string_view text, std::string_view pattern) {
+    std::vector<std::size_t> starts;
+    for (std::size_t at = 0; at + pattern.size() <= text.size(); ++at)
+        if (text.substr(at, pattern.size()) == pattern)
+            starts.push_back(at);
+    return starts;
+}
+
+TEST(TextSearch, FindsWhatTryingEveryStartFinds) {
+    // Every text of up to 9 letters a and b, every pattern of up to 5, from every position:
+    // patterns with every shape of border, matches that overlap and matches at the position.
+    const auto words = [](std::size_t longest) {
+        std::vector<std::string> all{""};
+        for (std::size_t i = 0; i < all.size(); ++i)
+            if (all[i].size() < longest)
+                for (const char c : {'a', 'b'})
+                    all.push_back(all[i] + c);
+        return all;
+    };
+    const std::vector<std::string> texts = words(9), patterns = words(5);
+    for (const std::string& pattern : patterns) {
+        if (pattern.empty())
+            continue;
+        const TTextSearch search(pattern, true);
+        for (const std::string& text : texts) {
+            const std::vector<std::size_t> starts = MatchesTriedOneByOne(text, pattern);
+            for (std::size_t position = 0; position <= text.size(); ++position) {
+                const auto after = std::lower_bound(starts.begin(), starts.end(), position);
+                const std::size_t next = after == starts.end() ? std::string_view::npos : *after;
+                const std::size_t previous =
+                    after == starts.begin() ? std::string_view::npos : *(after - 1);
+                const TTextSearch::TCount count = search.Count(text, position);
+                ASSERT_EQ(search.Next(text, position), next)
+                    << pattern << " in " << text << " from " << position;
+                ASSERT_EQ(search.Previous(text, position), previous)
+                    << pattern << " in " << text << " before " << position;
+                ASSERT_EQ(count.Total, starts.size()) << pattern << " in " << text;
+                ASSERT_EQ(count.Before, std::size_t(after - starts.begin()))
+                    << pattern << " in " << text << " before " << position;
+            }
+        }
+    }
+}
+
+TEST(TextSearch, OverlappingStartsAndTheMatchTable) {
+    // A false start that is itself the start of the match.
+    const TTextSearch aab("aab", true);
+    EXPECT_EQ(aab.Next("aaab", 0), 1u);
+    EXPECT_EQ(aab.Previous("aaab", 4), 1u);
+    EXPECT_EQ(aab.Count("aaab", 1).Total, 1u);
+    EXPECT_EQ(aab.Count("aaab", 1).Before, 0u); // the match that starts at the position
+    EXPECT_EQ(aab.Count("aaab", 2).Before, 1u);
+    // Two matches that share "a", found only through the pattern's borders.
+    const TTextSearch aabaaa("aabaaa", true);
+    const std::string text = "aabaaabaaa";
+    EXPECT_EQ(aabaaa.Count(text, text.size()).Total, 2u);
+    EXPECT_EQ(aabaaa.Next(text, 1), 4u);
+    EXPECT_EQ(aabaaa.Next(text, 4), 4u);
+    EXPECT_EQ(aabaaa.Previous(text, 4), 0u);
+    EXPECT_EQ(aabaaa.Previous(text, 5), 4u);
+    EXPECT_EQ(aabaaa.Count(text, 4).Before, 1u);
+}
+
+TEST(TextSearch, FoldsTheLettersOfWindows1252AndNothingElse) {
+    const struct {
+        unsigned char Upper, Lower;
+        bool Letters;
+    } pairs[] = {
+        {'A', 'a', true},    {'Z', 'z', true},    {0xC0, 0xE0, true},  // À à
+        {0xC9, 0xE9, true},  {0xDE, 0xFE, true},                       // É é, Þ þ
+        {0x8A, 0x9A, true},  {0x8C, 0x9C, true},                       // Š š, Œ œ
+        {0x8E, 0x9E, true},  {0x9F, 0xFF, true},                       // Ž ž, Ÿ ÿ
+        {0xD7, 0xF7, false},                                           // × ÷
+        {0xDF, 0xFF, false}, {0xBF, 0xDF, false},                      // ß ÿ, ¿ ß
+        {'@', '`', false},   {'[', '{', false},   {0x8B, 0x9B, false}, // ‹ ›
+        {0x8D, 0x9D, false}, {0x80, 0x90, false},
+    };
+    for (const auto& p : pairs) {
+        const std::string upper(1, char(p.Upper)), lower(1, char(p.Lower));
+        const std::string what = std::to_string(p.Upper) + "/" + std::to_string(p.Lower);
+        const std::size_t folded = p.Letters ? 1u : std::string_view::npos;
+        EXPECT_EQ(TTextSearch(upper, false).Next("x" + lower, 0), folded) << what;
+        EXPECT_EQ(TTextSearch(lower, false).Next("x" + upper, 0), folded) << what;
+        EXPECT_EQ(TTextSearch(upper, true).Next("x" + lower, 0), std::string_view::npos) << what;
+        EXPECT_EQ(TTextSearch(lower, false).Next("x" + lower, 0), 1u) << what;
+    }
 }
 
 } // namespace

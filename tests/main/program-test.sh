@@ -97,6 +97,17 @@ picture-to-standard-output)
   [[ $status -eq 1 ]] || fail "full standard output: status $status instead of 1"
   grep -qx "vorlith: -: No space left on device" "$err" || fail "full standard output: no reason"
   ;;
+picture-to-terminal)
+  # As gzip does: no picture's bytes onto a terminal, one line there instead and status 1.
+  status=0
+  QT_QPA_PLATFORM=minimal timeout 10 script -qec \
+    "$(printf '%q ' "$program" --preview "$dll" TMAINFORM --output -)" /dev/null >"$out" 2>"$err" ||
+    status=$?
+  [[ $status -eq 1 ]] || fail "status $status instead of 1"
+  [[ $(tr -d '\r' <"$out") == \
+    "vorlith: -: a picture is not written to a terminal; redirect standard output or name a file" ]] ||
+    fail "not the one line on the terminal"
+  ;;
 scene-json)
   # A name ending in .json, in any case, gets the scene; the main form's JSON names its parts.
   run --preview "$dll" TMAINFORM --output "$work/form.JSON"

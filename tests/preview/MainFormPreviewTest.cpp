@@ -79,7 +79,7 @@ TEST_F(MainFormPreview, IsTheLiveMainWindowPixelForPixel) {
               "5 components drawn. Not drawn: OpenDlg: TOpenDialog.");
 }
 
-TEST_F(MainFormPreview, NamesListOffersShowTextAndPreviewAlsoByF3) {
+TEST_F(MainFormPreview, NamesListOffersShowTextAndPreviewAlsoByCtrlR) {
     EnableFormPreview(*MainForm);
     MainForm->Show();
     ShowAndWait(Live());
@@ -100,7 +100,7 @@ TEST_F(MainFormPreview, NamesListOffersShowTextAndPreviewAlsoByF3) {
     QStringList items;
     for (QAction* action : menu->actions())
         items << action->text() + "=" + action->shortcut().toString();
-    EXPECT_EQ(items, (QStringList{"Show text=", "Preview=F3", "Show text (later kinds)="}));
+    EXPECT_EQ(items, (QStringList{"Show text=", "Preview=Ctrl+R", "Show text (later kinds)="}));
 
     menu->actions()[1]->trigger();
     ASSERT_EQ(Previews().size(), 1u);
@@ -114,7 +114,8 @@ TEST_F(MainFormPreview, NamesListOffersShowTextAndPreviewAlsoByF3) {
                     ->toPlainText()
                     .startsWith("object MainForm: TMainForm"));
 
-    // F3 on a resource that is no form: the information message, and no preview.
+    // Ctrl+R on a resource that is no form: the information message, which names the file, the
+    // resource and why, and no preview.
     Select(0);
     QString told;
     QTimer::singleShot(0, [&] {
@@ -124,8 +125,10 @@ TEST_F(MainFormPreview, NamesListOffersShowTextAndPreviewAlsoByF3) {
         told = box->windowTitle() + ": " + box->text();
         box->accept();
     });
-    QTest::keyClick(&List(), Qt::Key_F3);
-    EXPECT_EQ(told, QString("Information: Incorrect format"));
+    QTest::keyClick(&List(), Qt::Key_R, Qt::ControlModifier);
+    EXPECT_EQ(told,
+              QString("Information: Incorrect format\n%1: 'PACKAGEINFO': Invalid stream format")
+                  .arg(VORLITH_MAINFORM_DLL));
     EXPECT_EQ(Previews().size(), 1u);
     Previews()[0]->close();
 }
@@ -166,10 +169,11 @@ TEST(ProgramPreview, TellsWhatFailsOnStandardErrorWithStatusOne) {
         return std::make_pair(WIFEXITED(status) ? WEXITSTATUS(status) : -1, text);
     };
     EXPECT_EQ(run(VORLITH_MAINFORM_DLL, "PACKAGEINFO"),
-              std::make_pair(1, std::string("vorlith: PACKAGEINFO: Incorrect format\n")));
+              std::make_pair(1, std::string("vorlith: ") + VORLITH_MAINFORM_DLL +
+                                    ": 'PACKAGEINFO': Incorrect format (Invalid stream format)\n"));
     EXPECT_EQ(run(VORLITH_MAINFORM_DLL, "NOSUCHFORM"),
               std::make_pair(1, std::string("vorlith: ") + VORLITH_MAINFORM_DLL +
-                                    ": no type-10 resource named NOSUCHFORM\n"));
+                                    ": no type-10 resource named 'NOSUCHFORM'\n"));
     const std::string unwritable = (folder.Path() / "no-such-folder" / "f.png").string();
     const std::string command = std::string("\"") + VORLITH_PROGRAM + "\" --preview \"" +
                                 VORLITH_MAINFORM_DLL + "\" TMAINFORM --output \"" + unwritable +

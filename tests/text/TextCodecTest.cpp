@@ -50,6 +50,7 @@ TEST(Utf8, WhatIsNotUtf8IsRejected) {
         "\xF4\x90\x80\x80",         // above U+10FFFF
         "\xF5\x80\x80\x80",         // a lead byte that no code point uses
         "\xF8\x88\x80\x80\x80",     // a five-byte form
+        "\xF8\x90\x80\x80", // a five-byte lead, whose low bits with three more would be U+10000
         "\xFF",
         "\x80", // a continuation byte alone
         "A\xBF",
@@ -62,6 +63,27 @@ TEST(Utf8, WhatIsNotUtf8IsRejected) {
     };
     for (const char* text : cases)
         EXPECT_FALSE(Utf16FromUtf8(text)) << testing::PrintToString(std::string(text));
+}
+
+TEST(Utf8, Utf16BecomesUtf8WithEveryLoneSurrogateReplaced) {
+    const std::pair<std::u16string, std::string> cases[] = {
+        {u"", ""},
+        {u"\u007F\u0080\u07FF\u0800", "\x7F\xC2\x80\xDF\xBF\xE0\xA0\x80"},
+        {u"\uD7FF\uE000\uFFFF", "\xED\x9F\xBF\xEE\x80\x80\xEF\xBF\xBF"},
+        {u"\xD800\xDC00", "\xF0\x90\x80\x80"}, // the first pair and the last
+        {u"\xDBFF\xDFFF", "\xF4\x8F\xBF\xBF"},
+        {u"\xDC00\xDC00", "\xEF\xBF\xBD\xEF\xBF\xBD"}, // two low surrogates
+        {u"\xDFFF\xD800", "\xEF\xBF\xBD\xEF\xBF\xBD"}, // the low one first
+        {u"\xD800\xD800\xDC00", "\xEF\xBF\xBD\xF0\x90\x80\x80"},
+        {u"\xDBFF\x41", "\xEF\xBF\xBD\x41"}, // "A" after a high one
+        {u"A\xD800", "A\xEF\xBF\xBD"},       // a high one at the end
+    };
+    for (const auto& [units, text] : cases) {
+        EXPECT_EQ(Utf8FromUtf16(units), text) << testing::PrintToString(text);
+        if (text.find("\xEF\xBF\xBD") == std::string::npos) { // nothing replaced: the way back
+            EXPECT_EQ(Utf16FromUtf8(text), units) << testing::PrintToString(text);
+        }
+    }
 }
 
 TEST(Utf8, EightBitTextBecomesTheUtf8OfItsCharacters) {

@@ -655,7 +655,20 @@ void ChooseFromContextMenu(int place) {
     Pump();
 }
 
-TEST_F(MainWindow, TheNamesListsContextMenuAndF3ShowTheTextOrThePreviewOfTheSelectedForm) {
+// Runs keys with the Control key down in this thread's keyboard state (where the program reads
+// it), and pumps them through before letting it go.
+void WithControlDown(const std::function<void()>& keys) {
+    BYTE state[256] = {};
+    GetKeyboardState(state);
+    state[VK_CONTROL] = 0x80;
+    SetKeyboardState(state);
+    keys();
+    Pump();
+    state[VK_CONTROL] = 0;
+    SetKeyboardState(state);
+}
+
+TEST_F(MainWindow, TheNamesListsContextMenuAndCtrlRShowTheTextOrThePreviewOfTheSelectedForm) {
     EnableWin32FormPreview(*MainForm);
     test::FormStreamWriter settings;
     sample::WriteKinds(settings);
@@ -671,10 +684,13 @@ TEST_F(MainWindow, TheNamesListsContextMenuAndF3ShowTheTextOrThePreviewOfTheSele
     const HWND list = WindowOf(MainForm->NamesListBox->ControlPeer());
     const HWND window = WindowOf(MainForm->Peer());
 
-    // F3 anywhere in the window previews the selected form in a window that the main window owns.
+    // Ctrl+R anywhere in the window previews the selected form in a window that the main window
+    // owns; F3, "find next" where a window finds text, previews nothing.
     SendMessageA(list, LB_SETCURSEL, IndexOf("TSETTINGSFORM"), 0);
     PostMessageA(window, WM_KEYDOWN, VK_F3, 0);
     Pump();
+    EXPECT_FALSE(PreviewWindow("Sample settings"));
+    WithControlDown([&] { PostMessageA(window, WM_KEYDOWN, 'R', 0); });
     const HWND settingsPreview = PreviewWindow("Sample settings");
     ASSERT_TRUE(settingsPreview);
     EXPECT_EQ(GetWindow(settingsPreview, GW_OWNER), window);
@@ -690,9 +706,10 @@ TEST_F(MainWindow, TheNamesListsContextMenuAndF3ShowTheTextOrThePreviewOfTheSele
 
     // A resource that is no form previews nothing and says so.
     SendMessageA(list, LB_SETCURSEL, IndexOf("PACKAGEINFO"), 0);
-    const Answered info = DriveInput([&] { PostMessageA(list, WM_KEYDOWN, VK_F3, 0); },
-                                     {{"Information", ReadAndConfirm}})
-                              .back();
+    const Answered info =
+        DriveInput([&] { WithControlDown([&] { PostMessageA(list, WM_KEYDOWN, 'R', 0); }); },
+                   {{"Information", ReadAndConfirm}})
+            .back();
     EXPECT_EQ(info.Text, "Incorrect format");
 
     // Closed, a preview is gone; the others close with the main window.

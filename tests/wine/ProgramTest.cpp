@@ -12,12 +12,16 @@
 #include "writers/PeWriter.h"
 #include "writers/TestForms.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstring>
+#include <cwchar>
 #include <filesystem>
 #include <functional>
 #include <gtest/gtest.h>
+#include <initializer_list>
 #include <string>
+#include <string_view>
 #include <thread>
 
 // clang-format off
@@ -313,7 +317,29 @@ struct Answer {
     DWORD Status = 1;
 };
 
-Answer RunProcess(const std::string& program, const std::wstring& arguments) {
+// An environment block of this process's variables but those named, which the program run
+// does not get.
+std::wstring EnvironmentWithout(std::initializer_list<std::wstring_view> names) {
+    std::wstring block;
+    wchar_t* variables = GetEnvironmentStringsW();
+    for (const wchar_t* variable = variables; *variable; variable += wcslen(variable) + 1) {
+        const std::wstring_view entry(variable);
+        const bool dropped = std::any_of(names.begin(), names.end(), [&](std::wstring_view name) {
+            return entry.size() > name.size() && entry[name.size()] == L'=' &&
+                   _wcsnicmp(entry.data(), name.data(), name.size()) == 0;
+        });
+        if (!dropped)
+            block.append(entry).push_back(L'\0');
+    }
+    FreeEnvironmentStringsW(variables);
+    block.push_back(L'\0');
+    return block;
+}
+
+// The program's output and exit status; environment is its environment block (null: this
+// process's).
+Answer RunProcess(const std::string& program, const std::wstring& arguments,
+                  const std::wstring* environment = nullptr) {
     SECURITY_ATTRIBUTES inherit = {sizeof inherit, nullptr, TRUE};
     HANDLE readEnd = nullptr;
     HANDLE writeEnd = nullptr;
@@ -328,8 +354,11 @@ Answer RunProcess(const std::string& program, const std::wstring& arguments) {
     startup.hStdError = writeEnd;
     PROCESS_INFORMATION process = {};
     std::wstring commandLine = L"\"" + Wide(program) + L"\" " + arguments;
-    const bool started = CreateProcessW(Wide(program).c_str(), commandLine.data(), nullptr, nullptr,
-                                        TRUE, 0, nullptr, nullptr, &startup, &process);
+    const bool started =
+        CreateProcessW(Wide(program).c_str(), commandLine.data(), nullptr, nullptr, TRUE,
+                       environment ? CREATE_UNICODE_ENVIRONMENT : 0,
+                       environment ? const_cast<wchar_t*>(environment->c_str()) : nullptr, nullptr,
+                       &startup, &process);
     CloseHandle(writeEnd);
     if (started) {
         // What is in the pipe is read as it comes, never waiting on the pipe itself: a process
@@ -491,8 +520,9 @@ TEST(ProgramPreview, DrawsTheFormIntoAPictureOrItsSceneIntoJsonWithoutAWindow) {
     const std::string into = " --output \"" + picture + "\"";
     const Case failures[] = {
         {"\"" + library + "\" TNOSUCHFORM" + into, 1,
-         "vorlith: " + library + ": no type-10 resource named TNOSUCHFORM\r\n"},
-        {"\"" + library + "\" JUNK" + into, 1, "vorlith: JUNK: Incorrect format\r\n"},
+         "vorlith: " + library + ": no type-10 resource named 'TNOSUCHFORM'\r\n"},
+        {"\"" + library + "\" JUNK" + into, 1,
+         "vorlith: " + library + ": 'JUNK': Incorrect format ("},
         {"\"" + library + "\" TSETTINGSFORM --output x.xyz", 2,
          "vorlith: cannot write xyz pictures"},
     };
@@ -501,6 +531,21 @@ TEST(ProgramPreview, DrawsTheFormIntoAPictureOrItsSceneIntoJsonWithoutAWindow) {
         SCOPED_TRACE(c.Arguments);
         EXPECT_EQ(failed.Status, c.Status);
         EXPECT_EQ(failed.Output.rfind(c.Output, 0), 0u) << failed.Output;
+    }
+}
+
+TEST(ProgramPreview, WithoutADisplayTellsSoInOneLine) {
+    // Wine's processes reach the X display that DISPLAY names: without it the system makes no
+    // window, and so neither a picture nor a window to show.
+    const std::string library = PreviewLibrary();
+    const std::wstring noDisplay = EnvironmentWithout({L"DISPLAY", L"WAYLAND_DISPLAY"});
+    for (const std::string& output :
+         {" --output \"" + TempPath("nodisplay.png") + "\"", std::string()}) {
+        const Answer failed = RunProcess(
+            ProgramPath, Wide("--preview \"" + library + "\" TSETTINGSFORM" + output), &noDisplay);
+        SCOPED_TRACE(output);
+        EXPECT_EQ(failed.Status, 1u);
+        EXPECT_EQ(failed.Output, "vorlith: no display to show the window on\r\n");
     }
 }
 
@@ -585,6 +630,22 @@ TEST(Companion, ListsShowsAndExtractsAFileInAFolderNamedInAnotherScript) {
     EXPECT_EQ(missing.Status, 1u);
     EXPECT_NE(missing.Output.find("\\???.dll"), std::string::npos) << missing.Output;
     EXPECT_EQ(missing.Output.find("Error 123"), std::string::npos) << missing.Output;
+}
+
+TEST(Companion, FindsANameOutsideAsciiAsItIsTypedWithOrWithoutUtf8) {
+    // The command line comes as characters, so a NAME typed in any of them stands for its
+    // Windows-1252 text whether --utf8 is given or not.
+    const std::string library = vorlith::test::TempFolder::OfProcess().File("accented.dll");
+    vorlith::test::PeWriter()
+        .Add(10, u"TF\u00D6RM", 0, vorlith::test::SmallForm())
+        .Build()
+        .SaveTo(library);
+    for (const std::wstring options : {L"", L"--utf8 "}) {
+        const Answer shown =
+            RunProcess(CompanionPath, options + L"\"" + Wide(library) + L"\" TF\u00D6RM");
+        EXPECT_EQ(shown.Status, 0u) << shown.Output;
+        EXPECT_EQ(shown.Output.rfind("object SmallForm: TSmallForm\r\n", 0), 0u) << shown.Output;
+    }
 }
 
 } // namespace

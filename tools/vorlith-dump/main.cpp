@@ -19,19 +19,24 @@ namespace vorlith::dump {
 namespace {
 
 constexpr Verb Verbs[] = {
-    {"", "FILE [NAME]", 1, 2, Utf8Modifier | NullModifier | LineFeedModifier | LaterKindsModifier,
-     RunModule, "list the form names of the executable FILE, or write NAME's form text"},
-    {"--list", "FILE...", 1, AnyNumber, Utf8Modifier | NullModifier | LineFeedModifier, RunList,
+    {"", "FILE [NAME]", 1, 2,
+     Utf8Modifier | NullModifier | LineFeedModifier | LaterKindsModifier | FormsModifier, RunModule,
+     "list the form names of the executable FILE, or write NAME's form text"},
+    {"--list", "FILE...", 1, AnyNumber,
+     Utf8Modifier | NullModifier | LineFeedModifier | FormsModifier, RunList,
      "list the form names of every FILE, each under a line \"==> FILE <==\""},
-    {"--all", "FILE...", 1, AnyNumber, Utf8Modifier | LineFeedModifier | LaterKindsModifier, RunAll,
+    {"--all", "FILE...", 1, AnyNumber,
+     Utf8Modifier | LineFeedModifier | LaterKindsModifier | FormsModifier, RunAll,
      "write every form's text, each under a line \"==> NAME <==\""},
     {"--extract", "DIR FILE...", 2, AnyNumber,
-     Utf8Modifier | ForceModifier | LineFeedModifier | LaterKindsModifier, RunExtract,
-     "write every form's text to a file of its own in DIR/FILE/"},
-    {"--json", "FILE...", 1, AnyNumber, 0, RunJson,
+     Utf8Modifier | ForceModifier | LineFeedModifier | LaterKindsModifier | FormsModifier,
+     RunExtract, "write every form's text to a file of its own in DIR/FILE/"},
+    {"--json", "FILE...", 1, AnyNumber, FormsModifier, RunJson,
      "describe every FILE's type-10 resources, one JSON document per FILE"},
     {"--stream", "FILE", 1, 1, Utf8Modifier | LineFeedModifier | LaterKindsModifier, RunStream,
      "write the form text of the form stream in FILE (\"-\" for standard input)"},
+    {"--compile", "TEXT", 1, 1, Utf8Modifier | LaterKindsModifier | OutputModifier, RunCompile,
+     "write the form stream of the form text in TEXT (\"-\" for standard input)"},
 };
 
 struct ModifierOption {
@@ -39,6 +44,7 @@ struct ModifierOption {
     std::string_view Short;
     Modifier Flag;
     std::string_view Help;
+    std::string_view Argument = {}; // the name of the option's operand, for one that has one
 };
 
 constexpr ModifierOption ModifierOptions[] = {
@@ -48,6 +54,10 @@ constexpr ModifierOption ModifierOptions[] = {
     {"--lf", "", LineFeedModifier, "end lines of text with LF alone, not CR LF"},
     {"--later-kinds", "", LaterKindsModifier,
      "read the value kinds of later class-library versions"},
+    {"--forms", "", FormsModifier,
+     "only the names whose data is a form stream, without a word on the others"},
+    {"--output", "", OutputModifier, "write to FILE, through a new file renamed into place",
+     "FILE"},
 };
 
 void PrintUsage(std::FILE* to) {
@@ -68,9 +78,11 @@ void PrintHelp() {
     }
     std::fputs("\nOptions:\n", stdout);
     for (const ModifierOption& option : ModifierOptions) {
-        const std::string names = option.Short.empty()
-                                      ? std::string(option.Long)
-                                      : std::string(option.Short) + ", " + std::string(option.Long);
+        std::string names = option.Short.empty()
+                                ? std::string(option.Long)
+                                : std::string(option.Short) + ", " + std::string(option.Long);
+        if (!option.Argument.empty())
+            names.append(" ").append(option.Argument);
         std::printf("  %-24s %.*s\n", names.c_str(), static_cast<int>(option.Help.size()),
                     option.Help.data());
     }
@@ -116,7 +128,8 @@ int Run(std::span<const std::string_view> args) {
     Options options;
     std::vector<std::string_view> operands;
     bool optionsEnded = false;
-    for (const std::string_view arg : args) {
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string_view arg = args[i];
         if (optionsEnded || arg.size() < 2 || arg[0] != '-') {
             operands.push_back(arg);
         } else if (arg == "--") {
@@ -127,6 +140,12 @@ int Run(std::span<const std::string_view> args) {
                                   " do not go together");
             verb = named;
         } else if (const ModifierOption* modifier = ModifierNamed(arg)) {
+            if (!modifier->Argument.empty()) {
+                if (i + 1 == args.size())
+                    return UsageError(std::string(arg) + " needs " +
+                                      std::string(modifier->Argument));
+                options.Output = args[++i];
+            }
             options.Modifiers |= modifier->Flag;
         } else if (arg == "--help" || arg == "-h" || arg == "--version") {
             return UsageError(std::string(arg) + " takes nothing else");
@@ -159,6 +178,17 @@ int Finish(int status) {
 }
 
 } // namespace
+
+std::string VerbsTaking(Modifier modifier) {
+    std::vector<std::string> names;
+    for (const Verb& verb : Verbs)
+        if (verb.Modifiers & modifier)
+            names.push_back(verb.Option.empty() ? "FILE NAME" : std::string(verb.Option));
+    std::string text;
+    for (std::size_t i = 0; i < names.size(); ++i)
+        text += (i == 0 ? "" : i + 1 == names.size() ? " and " : ", ") + names[i];
+    return text;
+}
 
 int UsageError(const std::string& problem) {
     std::fprintf(stderr, "vorlith-dump: %s\n", problem.c_str());

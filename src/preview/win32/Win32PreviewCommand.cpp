@@ -1,5 +1,6 @@
 #include "preview/win32/Win32PreviewCommand.h"
 
+#include "base/Exceptions.h"
 #include "main/MainForm.h"
 #include "preview/win32/Win32Preview.h"
 #include "text/WideText.h"
@@ -13,6 +14,7 @@
 #include <cstring>
 #include <exception>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -90,14 +92,18 @@ int RunWin32PreviewCommand(const CommandLine& commandLine) {
                                 " pictures; the formats are bmp, gif, jpeg, jpg, png, tif, tiff, "
                                 "and json for the scene");
 
+    DWORD consoleMode = 0;
+    if (output == "-" && GetConsoleMode(GetStdHandle(STD_OUTPUT_HANDLE), &consoleMode))
+        return Fail(PictureOnTerminal);
+
     const TNamedForm named = LoadNamedForm(commandLine);
     if (!named.Module)
         return Fail(named.Failure);
     std::unique_ptr<TWin32PreviewForm> form;
     try {
         form = ReadWin32PreviewForm(named.Stream);
-    } catch (const std::exception&) {
-        return Fail(commandLine.FormName + ": Incorrect format");
+    } catch (const std::exception& e) {
+        return Fail(IncorrectFormat(commandLine, e));
     }
     std::string reason;
     if (json) {
@@ -105,7 +111,15 @@ int RunWin32PreviewCommand(const CommandLine& commandLine) {
         return WriteOutput(output, text.data(), text.size(), reason) ? 0
                                                                      : Fail(output + ": " + reason);
     }
-    TWin32PreviewWindow window(std::move(form));
+    // The picture is drawn by the system's windows too, so without a desktop to make them on
+    // (no display under Wine) there is neither a window nor a picture.
+    std::optional<TWin32PreviewWindow> made;
+    try {
+        made.emplace(std::move(form));
+    } catch (const EOutOfResources&) {
+        return Fail("no display to show the window on");
+    }
+    TWin32PreviewWindow& window = *made;
     if (output.empty()) {
         window.OnClosed = [] { PostQuitMessage(0); };
         window.Show();
