@@ -632,6 +632,22 @@ TEST(Companion, ListsShowsAndExtractsAFileInAFolderNamedInAnotherScript) {
     EXPECT_EQ(missing.Output.find("Error 123"), std::string::npos) << missing.Output;
 }
 
+TEST(Companion, FindsANameOutsideAsciiAsItIsTypedWithOrWithoutUtf8) {
+    // The command line comes as characters, so a NAME typed in any of them stands for its
+    // Windows-1252 text whether --utf8 is given or not.
+    const std::string library = vorlith::test::TempFolder::OfProcess().File("accented.dll");
+    vorlith::test::PeWriter()
+        .Add(10, u"TF\u00D6RM", 0, vorlith::test::SmallForm())
+        .Build()
+        .SaveTo(library);
+    for (const std::wstring options : {L"", L"--utf8 "}) {
+        const Answer shown =
+            RunProcess(CompanionPath, options + L"\"" + Wide(library) + L"\" TF\u00D6RM");
+        EXPECT_EQ(shown.Status, 0u) << shown.Output;
+        EXPECT_EQ(shown.Output.rfind("object SmallForm: TSmallForm\r\n", 0), 0u) << shown.Output;
+    }
+}
+
 } // namespace
 
 int main(int argc, char** argv) {

@@ -23,6 +23,8 @@ enum Modifier : unsigned {
     // --later-kinds: forms read with the value kinds of later class-library versions
     LaterKindsModifier = 16,
     OutputModifier = 32, // --output FILE: the result written to FILE, whole or not at all
+    // --forms: only the type-10 resources whose data is a form stream
+    FormsModifier = 1 << 10,
 };
 
 struct Options {
