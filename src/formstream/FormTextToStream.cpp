@@ -736,7 +736,10 @@ private:
             FValue.push_back(static_cast<char>(TagSingle));
             AppendLittleEndian(FValue, *bits, 4);
         } else if (kind == 'd') {
-            const std::optional<std::uint64_t> bits = detail::DecimalToDouble(number);
+            std::optional<std::uint64_t> bits = detail::DecimalToDouble(number);
+            // The largest double's text has 15 digits, which lie beyond it.
+            if (!bits && number.Digits == "179769313486232" && number.PointPosition == 309)
+                bits = (number.Negative ? 0xFFEFFFFFFFFFFFFF : 0x7FEFFFFFFFFFFFFF);
             if (!bits)
                 FIn.Fail(line, column, "the float is out of range");
             FValue.push_back(static_cast<char>(TagDate));
