@@ -2,6 +2,8 @@
 
 #include "base/StrToInt.h"
 
+#include <algorithm>
+
 namespace vorlith {
 
 bool IsFormsType(std::string_view typeText) noexcept {
@@ -59,18 +61,48 @@ bool FindFormNamed(const ResourceModule& module, const ResourceId& type, const s
                    ResourceInfo& info) {
     if (module.FindResource(type, name, 0, info))
         return true;
-    const std::optional<std::uint16_t> number = ListedNumber(name);
-    if (!number)
-        return false;
-    std::string numberName = "#";
-    numberName += std::to_string(*number);
-    return module.FindResource(type, numberName, 0, info);
+    if (const std::optional<std::uint16_t> number = ListedNumber(name)) {
+        std::string numberName = "#";
+        numberName += std::to_string(*number);
+        if (module.FindResource(type, numberName, 0, info))
+            return true;
+    }
+    return module.FindStoredName(type, name, 0, info);
+}
+
+const char* WhatIsNoForm(std::span<const std::uint8_t> head) noexcept {
+    const auto begins = [head](std::string_view signature) {
+        return head.size() >= signature.size() &&
+               std::equal(signature.begin(), signature.end(), head.begin(),
+                          [](char s, std::uint8_t b) { return static_cast<std::uint8_t>(s) == b; });
+    };
+    using namespace std::string_view_literals;
+    if (begins("TPF0"))
+        return nullptr;
+    if (head.empty())
+        return "no data";
+    if (begins("BM"))
+        return "a bitmap";
+    if (begins("\x89PNG"))
+        return "a PNG picture";
+    if (begins("\xFF\xD8\xFF"))
+        return "a JPEG picture";
+    if (begins("GIF8"))
+        return "a GIF picture";
+    if (begins("\0\0\1\0"sv))
+        return "an icon";
+    return "not a form stream";
+}
+
+std::string QuotedName(std::string_view name) {
+    std::string quoted = "'";
+    quoted += name;
+    quoted += '\'';
+    return quoted;
 }
 
 std::string NoFormNamed(std::string_view name) {
-    std::string message = "no type-10 resource named ";
-    message += name;
-    return message;
+    return "no type-10 resource named " + QuotedName(name);
 }
 
 } // namespace vorlith

@@ -109,8 +109,8 @@ int WriteSceneJson(const CommandLine& commandLine, std::span<const std::uint8_t>
     TPreviewTree tree;
     try {
         tree = ReadPreviewTree(stream);
-    } catch (const std::exception&) {
-        return Fail(commandLine.FormName + ": Incorrect format");
+    } catch (const std::exception& e) {
+        return Fail(IncorrectFormat(commandLine, e));
     }
     TScene scene = QtPreviewScene(tree);
     scene.Status = TPreviewWindow(tree).StatusText().toStdString();
@@ -127,6 +127,20 @@ void EnableFormPreview(TMainForm& form) {
         window->show();
         window.release(); // its parent, the main window, destroys it if it is still open
     });
+}
+
+QImage DrawPreviewPicture(TPreviewWindow& window) {
+    // The repaint that showing asks for would draw the whole window into a screen's picture
+    // first. Some of the toolkit's controls draw differently the first time they are drawn (a
+    // track bar's tick marks), so every control is drawn once where nothing is kept.
+    window.setAttribute(Qt::WA_DontShowOnScreen);
+    window.show();
+    QApplication::setActiveWindow(&window);
+    QCoreApplication::removePostedEvents(&window, QEvent::UpdateRequest);
+    QApplication::processEvents();
+    QImage nowhere(1, 1, QImage::Format_RGB32);
+    window.render(&nowhere);
+    return window.grab().toImage();
 }
 
 int RunPreviewCommand(const CommandLine& commandLine, char* programName) {
@@ -152,25 +166,14 @@ int RunPreviewCommand(const CommandLine& commandLine, char* programName) {
     std::unique_ptr<TPreviewWindow> window;
     try {
         window = MakePreview(form.Stream, QStringFrom1252(commandLine.FormName));
-    } catch (const std::exception&) {
-        return Fail(commandLine.FormName + ": Incorrect format");
+    } catch (const std::exception& e) {
+        return Fail(IncorrectFormat(commandLine, e));
     }
     if (!headless) {
         window->show();
         return QApplication::exec();
     }
-    // Shown and active as on a screen, but drawn into the picture alone: the repaint that
-    // showing asks for would draw the whole window into a screen's picture first. Some of the
-    // toolkit's controls draw differently the first time they are drawn (a track bar's tick
-    // marks), so every control is drawn once where nothing is kept.
-    window->setAttribute(Qt::WA_DontShowOnScreen);
-    window->show();
-    QApplication::setActiveWindow(window.get());
-    QCoreApplication::removePostedEvents(window.get(), QEvent::UpdateRequest);
-    QApplication::processEvents();
-    QImage nowhere(1, 1, QImage::Format_RGB32);
-    window->render(&nowhere);
-    const QByteArray bytes = PictureBytes(window->grab().toImage(), format);
+    const QByteArray bytes = PictureBytes(DrawPreviewPicture(*window), format);
     if (bytes.isEmpty())
         return Fail(commandLine.OutputFile + ": cannot write " + format.toStdString() +
                     " pictures");

@@ -102,8 +102,8 @@ int RunWin32PreviewCommand(const CommandLine& commandLine) {
     std::unique_ptr<TWin32PreviewForm> form;
     try {
         form = ReadWin32PreviewForm(named.Stream);
-    } catch (const std::exception&) {
-        return Fail(commandLine.FormName + ": Incorrect format");
+    } catch (const std::exception& e) {
+        return Fail(IncorrectFormat(commandLine, e));
     }
     std::string reason;
     if (json) {

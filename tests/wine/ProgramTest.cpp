@@ -520,8 +520,9 @@ TEST(ProgramPreview, DrawsTheFormIntoAPictureOrItsSceneIntoJsonWithoutAWindow) {
     const std::string into = " --output \"" + picture + "\"";
     const Case failures[] = {
         {"\"" + library + "\" TNOSUCHFORM" + into, 1,
-         "vorlith: " + library + ": no type-10 resource named TNOSUCHFORM\r\n"},
-        {"\"" + library + "\" JUNK" + into, 1, "vorlith: JUNK: Incorrect format\r\n"},
+         "vorlith: " + library + ": no type-10 resource named 'TNOSUCHFORM'\r\n"},
+        {"\"" + library + "\" JUNK" + into, 1,
+         "vorlith: " + library + ": 'JUNK': Incorrect format ("},
         {"\"" + library + "\" TSETTINGSFORM --output x.xyz", 2,
          "vorlith: cannot write xyz pictures"},
     };
@@ -629,6 +630,22 @@ TEST(Companion, ListsShowsAndExtractsAFileInAFolderNamedInAnotherScript) {
     EXPECT_EQ(missing.Status, 1u);
     EXPECT_NE(missing.Output.find("\\???.dll"), std::string::npos) << missing.Output;
     EXPECT_EQ(missing.Output.find("Error 123"), std::string::npos) << missing.Output;
+}
+
+TEST(Companion, FindsANameOutsideAsciiAsItIsTypedWithOrWithoutUtf8) {
+    // The command line comes as characters, so a NAME typed in any of them stands for its
+    // Windows-1252 text whether --utf8 is given or not.
+    const std::string library = vorlith::test::TempFolder::OfProcess().File("accented.dll");
+    vorlith::test::PeWriter()
+        .Add(10, u"TF\u00D6RM", 0, vorlith::test::SmallForm())
+        .Build()
+        .SaveTo(library);
+    for (const std::wstring options : {L"", L"--utf8 "}) {
+        const Answer shown =
+            RunProcess(CompanionPath, options + L"\"" + Wide(library) + L"\" TF\u00D6RM");
+        EXPECT_EQ(shown.Status, 0u) << shown.Output;
+        EXPECT_EQ(shown.Output.rfind("object SmallForm: TSmallForm\r\n", 0), 0u) << shown.Output;
+    }
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 #include "base/Streams.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <span>
 #include <string>
 #include <string_view>
@@ -22,10 +23,18 @@ enum Modifier : unsigned {
     LineFeedModifier = 8, // --lf: lines of text ended by LF alone, not CR LF
     // --later-kinds: forms read with the value kinds of later class-library versions
     LaterKindsModifier = 16,
+    OutputModifier = 32,    // --output FILE: the result written to FILE, whole or not at all
+    InPlaceModifier = 64,   // --in-place: the changed copy replaces the file it was made from
+    NoBackupModifier = 128, // --no-backup: --in-place keeps no FILE.orig
+    LanguageModifier = 256, // --language N: the language of the resources a verb changes
+    // --forms: only the type-10 resources whose data is a form stream
+    FormsModifier = 1 << 10,
 };
 
 struct Options {
     unsigned Modifiers = 0;
+    std::string_view Output;    // the FILE of --output
+    std::uint16_t Language = 0; // the N of --language
     bool Has(Modifier modifier) const noexcept { return (Modifiers & modifier) != 0; }
     // What ends a line of text that the program writes itself, as the form text's lines end.
     std::string_view LineEnd() const noexcept { return Has(LineFeedModifier) ? "\n" : "\r\n"; }
@@ -49,6 +58,9 @@ struct Verb {
 void ConvertFormStream(TStream& input, TStream& output);
 void UseLaterKinds(bool laterKinds);
 
+// The verbs that take modifier, as a usage message names them: "FILE NAME, --all and --stream".
+std::string VerbsTaking(Modifier modifier);
+
 // Writes "vorlith-dump: PROBLEM" and the usage lines on standard error; returns ExitUsage.
 int UsageError(const std::string& problem);
 
@@ -64,7 +76,7 @@ class FileHeaders {
 public:
     FileHeaders(std::size_t files, std::string_view lineEnd)
         : FSeveral(files > 1), FLineEnd(lineEnd) {}
-    // Before the output of a file that has opened.
+    // Before the output of a file, whether it opens or not.
     void Write(std::string_view path);
 
 private:
@@ -92,11 +104,19 @@ private:
     std::string FError;
 };
 
+// --replace FILE NAME TEXT, --add FILE NAME TEXT, --import DIR FILE: forms written back into a
+// changed copy of FILE (ChangeVerbs.cpp).
+int RunReplace(const Options& options, std::span<const std::string_view> operands);
+int RunAdd(const Options& options, std::span<const std::string_view> operands);
+int RunImport(const Options& options, std::span<const std::string_view> operands);
+
 // --stream FILE: the form text of a standalone form stream.
 int RunStream(const Options& options, std::span<const std::string_view> operands);
 // --json FILE...: one JSON document for each file, describing its type-10 resources.
 int RunJson(const Options& options, std::span<const std::string_view> operands);
 // --extract DIR FILE...: every form's text in a file of its own inside DIR.
 int RunExtract(const Options& options, std::span<const std::string_view> operands);
+// --compile TEXT: the form stream of form text.
+int RunCompile(const Options& options, std::span<const std::string_view> operands);
 
 } // namespace vorlith::dump
