@@ -20,7 +20,8 @@ constexpr const char* HelpOption = "--help";
 
 void PrintUsage(std::FILE* to) {
     std::fputs("usage: vorlith [FILE]\n", to);
-    std::fputs("       vorlith --preview FILE NAME [--output PICTURE]\n", to);
+    std::fputs("       vorlith --preview FILE NAME [--page PAGE] [--output PICTURE]\n", to);
+    std::fputs("       vorlith --preview FILE NAME --all-pages --output DIR/\n", to);
     if (FormWindowOffered)
         std::fputs("       vorlith --form FILE NAME\n", to);
     std::fputs("       vorlith --help | --version\n", to);
@@ -36,6 +37,15 @@ CommandLine Problem(std::string problem) {
 // Whether the action shows one form, named after its file.
 bool OneForm(CommandLine::Action action) {
     return action == CommandLine::Action::Preview || action == CommandLine::Action::FormWindow;
+}
+
+// Whether a file name names a folder: it ends in a separator.
+bool IsFolderName(std::string_view fileName) {
+#ifdef _WIN32
+    return fileName.ends_with('/') || fileName.ends_with('\\');
+#else
+    return fileName.ends_with('/');
+#endif
 }
 
 CommandLine Answer(CommandLine::Action action) {
@@ -67,6 +77,12 @@ CommandLine ParseCommandLine(std::span<const std::string_view> args) {
                 if (++i == args.size() || args[i].empty())
                     return Problem("--output needs a file name");
                 result.OutputFile = args[i];
+            } else if (arg == "--page") {
+                if (++i == args.size() || args[i].empty())
+                    return Problem("--page needs a page");
+                result.Page = args[i];
+            } else if (arg == "--all-pages") {
+                result.AllPages = true;
             } else {
                 return Problem("unknown option '" + std::string(arg) + "'");
             }
@@ -84,6 +100,13 @@ CommandLine ParseCommandLine(std::span<const std::string_view> args) {
         return Problem("--form needs FILE and NAME");
     if (result.What != CommandLine::Action::Preview && !result.OutputFile.empty())
         return Problem("--output goes with --preview");
+    if (result.What != CommandLine::Action::Preview && (result.AllPages || !result.Page.empty()))
+        return Problem(result.AllPages ? "--all-pages goes with --preview"
+                                       : "--page goes with --preview");
+    if (result.AllPages && !result.Page.empty())
+        return Problem("--page and --all-pages exclude each other");
+    if (result.AllPages && (result.OutputFile.empty() || !IsFolderName(result.OutputFile)))
+        return Problem("--all-pages needs --output DIR/");
     return result;
 }
 
@@ -100,7 +123,12 @@ int AnswerWithoutWindow(const CommandLine& commandLine) {
                    "                 with --preview: draw it into the file PICTURE, in the format\n"
                    "                 its extension names (png, jpg, bmp, ...), and exit; \"-\"\n"
                    "                 writes a PNG picture to standard output (not a terminal);\n"
-                   "                 a name ending in .json gets what is drawn where, as JSON\n",
+                   "                 a name ending in .json gets what is drawn where, as JSON\n"
+                   "  --page PAGE    with --preview: show the page PAGE (its name, its caption or\n"
+                   "                 its index among its container's pages), and every page-like\n"
+                   "                 container on the way to it switched to it\n"
+                   "  --all-pages    with --preview and --output DIR/: one PNG picture per page\n"
+                   "                 in DIR, named after the page\n",
                    stdout);
         if (FormWindowOffered)
             std::fputs(

@@ -22,10 +22,15 @@ struct CommandLine {
     // draw it into ("-" for standard output) instead of showing it (empty: show it).
     std::string FormName;
     std::string OutputFile;
+    // For Preview: the page to show (a page's name, caption or index; empty: the layout's own),
+    // or every page, each into a picture of its own in the folder that OutputFile names.
+    std::string Page;
+    bool AllPages = false;
 };
 
 // The arguments after the program's own name: [FILE], --help, --version, or
-// --preview FILE NAME [--output PICTURE], or --form FILE NAME. "--" ends the options, so that a
+// --preview FILE NAME [--page PAGE] [--output PICTURE], --preview FILE NAME --all-pages
+// --output DIR/, or --form FILE NAME. "--" ends the options, so that a
 // file whose name begins with "-" can be given.
 CommandLine ParseCommandLine(std::span<const std::string_view> args);
 

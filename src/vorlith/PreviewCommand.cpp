@@ -1,5 +1,6 @@
 #include "vorlith/PreviewCommand.h"
 
+#include "SafeFileNames.h"
 #include "main/MainForm.h"
 #include "preview/Preview.h"
 #include "ui/qt/QtWidgetSet.h"
@@ -7,6 +8,7 @@
 
 #include <QApplication>
 #include <QBuffer>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QImageWriter>
@@ -18,6 +20,7 @@
 #include <png.h>
 #include <string>
 #include <unistd.h>
+#include <vector>
 
 namespace vorlith {
 
@@ -104,16 +107,53 @@ int WriteOutput(const std::string& fileName, const QByteArray& bytes) {
 
 // The scene of the form as JSON, as the preview draws it: its status line the preview's own,
 // which tells the pictures that its drawing left empty too.
-int WriteSceneJson(const CommandLine& commandLine, std::span<const std::uint8_t> stream) {
-    TPreviewTree tree;
-    try {
-        tree = ReadPreviewTree(stream);
-    } catch (const std::exception&) {
-        return Fail(commandLine.FormName + ": Incorrect format");
-    }
-    TScene scene = QtPreviewScene(tree);
-    scene.Status = TPreviewWindow(tree).StatusText().toStdString();
+int WriteSceneJson(const CommandLine& commandLine, const TPreviewTree& tree,
+                   const TSceneOptions& options) {
+    TScene scene = QtPreviewScene(tree, options);
+    scene.Status = TPreviewWindow(tree, nullptr, nullptr, options).StatusText().toStdString();
     return WriteOutput(commandLine.OutputFile, QByteArray::fromStdString(SceneJson(scene)));
+}
+
+// The preview window drawn into a picture, as the bytes of its file in the format named; empty
+// where it cannot be written.
+QByteArray DrawnPicture(const TPreviewTree& tree, const TSceneOptions& options,
+                        const QString& title, const QByteArray& format) {
+    TPreviewWindow window(tree, nullptr, nullptr, options);
+    window.setWindowTitle(title);
+    // Shown and active as on a screen, but drawn into the picture alone: the repaint that
+    // showing asks for would draw the whole window into a screen's picture first. Some of the
+    // toolkit's controls draw differently the first time they are drawn (a track bar's tick
+    // marks), so every control is drawn once where nothing is kept.
+    window.setAttribute(Qt::WA_DontShowOnScreen);
+    window.show();
+    QApplication::setActiveWindow(&window);
+    QCoreApplication::removePostedEvents(&window, QEvent::UpdateRequest);
+    QApplication::processEvents();
+    QImage nowhere(1, 1, QImage::Format_RGB32);
+    window.render(&nowhere);
+    return PictureBytes(window.grab().toImage(), format);
+}
+
+// One PNG picture per page of the form in the folder that the output names (made where it is
+// not there), each named after its page; a form without pages gets one, named after the form.
+int WriteAllPages(const CommandLine& commandLine, const TPreviewTree& tree) {
+    const std::string& folder = commandLine.OutputFile;
+    if (!QDir().mkpath(QFile::decodeName(QByteArray::fromStdString(folder))))
+        return Fail(folder + ": " + std::strerror(errno));
+    const QString title = QStringFrom1252(commandLine.FormName);
+    std::vector<TScenePage> pages = ScenePages(tree);
+    if (pages.empty())
+        pages.push_back({-1, commandLine.FormName, {}, 0});
+    dump::SafeFileNames names;
+    for (const TScenePage& page : pages) {
+        const QByteArray bytes = DrawnPicture(tree, {page.Object}, title, "png");
+        const std::string file = folder + names.Take(page.Title(), ".png");
+        if (bytes.isEmpty())
+            return Fail(file + ": cannot write png pictures");
+        if (const int status = WriteOutput(file, bytes); status != 0)
+            return status;
+    }
+    return 0;
 }
 
 } // namespace
@@ -146,30 +186,30 @@ int RunPreviewCommand(const CommandLine& commandLine, char* programName) {
     const TNamedForm form = LoadNamedForm(commandLine);
     if (!form.Module)
         return Fail(form.Failure);
-    if (json)
-        return WriteSceneJson(commandLine, form.Stream);
-    std::unique_ptr<TPreviewWindow> window;
+    TPreviewTree tree;
     try {
-        window = MakePreview(form.Stream, QStringFrom1252(commandLine.FormName));
+        tree = ReadPreviewTree(form.Stream);
     } catch (const std::exception&) {
         return Fail(commandLine.FormName + ": Incorrect format");
     }
+    TSceneOptions options;
+    if (!commandLine.Page.empty()) {
+        options.ShownObject = FindScenePage(ScenePages(tree), commandLine.Page);
+        if (options.ShownObject < 0)
+            return Fail(commandLine.FormName + ": no page named " + commandLine.Page);
+    }
+    if (json)
+        return WriteSceneJson(commandLine, tree, options);
     if (!headless) {
-        window->show();
+        TPreviewWindow window(tree, nullptr, nullptr, options);
+        window.setWindowTitle(QStringFrom1252(commandLine.FormName));
+        window.show();
         return QApplication::exec();
     }
-    // Shown and active as on a screen, but drawn into the picture alone: the repaint that
-    // showing asks for would draw the whole window into a screen's picture first. Some of the
-    // toolkit's controls draw differently the first time they are drawn (a track bar's tick
-    // marks), so every control is drawn once where nothing is kept.
-    window->setAttribute(Qt::WA_DontShowOnScreen);
-    window->show();
-    QApplication::setActiveWindow(window.get());
-    QCoreApplication::removePostedEvents(window.get(), QEvent::UpdateRequest);
-    QApplication::processEvents();
-    QImage nowhere(1, 1, QImage::Format_RGB32);
-    window->render(&nowhere);
-    const QByteArray bytes = PictureBytes(window->grab().toImage(), format);
+    if (commandLine.AllPages)
+        return WriteAllPages(commandLine, tree);
+    const QByteArray bytes =
+        DrawnPicture(tree, options, QStringFrom1252(commandLine.FormName), format);
     if (bytes.isEmpty())
         return Fail(commandLine.OutputFile + ": cannot write " + format.toStdString() +
                     " pictures");

@@ -108,6 +108,34 @@ picture-to-terminal)
     "vorlith: -: a picture is not written to a terminal; redirect standard output or name a file" ]] ||
     fail "not the one line on the terminal"
   ;;
+pages)
+  # DLL: the sample's forms, whose settings window has the pages GeneralSheet ("&General", shown
+  # as stored) and ListsSheet ("&Lists").
+  visible() { grep -o "\"name\":\"$1\",[^}]*\"visible\":[a-z]*" "$2" | sed 's/.*://'; }
+  run --preview "$dll" TSETTINGSFORM --output "$work/stored.json"
+  [[ $status -eq 0 && $(visible ListsSheet "$work/stored.json") == false ]] ||
+    fail "the stored layout shows the Lists page"
+  for page in ListsSheet listssheet '&Lists' Lists 1; do
+    run --preview "$dll" TSETTINGSFORM --page "$page" --output "$work/page.json"
+    [[ $status -eq 0 ]] || fail "--page $page: status $status"
+    [[ $(visible ListsSheet "$work/page.json") == true &&
+      $(visible GeneralSheet "$work/page.json") == false ]] || fail "--page $page: not shown"
+  done
+  run --preview "$dll" TSETTINGSFORM --page Nowhere --output "$work/none.png"
+  [[ $status -eq 1 ]] || fail "no such page: status $status instead of 1"
+  [[ $(cat "$err") == "vorlith: TSETTINGSFORM: no page named Nowhere" ]] || fail "no such page: no reason"
+  [[ ! -e $work/none.png ]] || fail "no such page: a picture was written"
+  # Every page into a folder of its own, each picture the one that --page draws.
+  run --preview "$dll" TSETTINGSFORM --all-pages --output "$work/pages/"
+  [[ $status -eq 0 && ! -s $err ]] || fail "--all-pages: status $status"
+  [[ $(ls "$work/pages") == $'GeneralSheet.png\nListsSheet.png' ]] || fail "--all-pages: $(ls "$work/pages")"
+  run --preview "$dll" TSETTINGSFORM --page ListsSheet --output "$work/lists.png"
+  cmp -s "$work/lists.png" "$work/pages/ListsSheet.png" || fail "--all-pages: not the page's picture"
+  cmp -s "$work/pages/GeneralSheet.png" "$work/pages/ListsSheet.png" && fail "--all-pages: the same picture twice"
+  # A form without pages: one picture, named after the form.
+  run --preview "$dll" TMAINFORM --all-pages --output "$work/main/"
+  [[ $status -eq 0 && $(ls "$work/main") == TMAINFORM.png ]] || fail "no pages: $(ls "$work/main")"
+  ;;
 scene-json)
   # A name ending in .json, in any case, gets the scene; the main form's JSON names its parts.
   run --preview "$dll" TMAINFORM --output "$work/form.JSON"

@@ -668,11 +668,12 @@ TEdges TWin32SceneMeasure::ClientMargins(const TSceneControl& control) {
     }
 }
 
-std::unique_ptr<TWin32PreviewForm> ReadWin32PreviewForm(std::span<const std::uint8_t> stream) {
+std::unique_ptr<TWin32PreviewForm> ReadWin32PreviewForm(std::span<const std::uint8_t> stream,
+                                                        const TSceneOptions& options) {
     auto form = std::make_unique<TWin32PreviewForm>();
     form->Tree = ReadPreviewTree(stream);
     TWin32SceneMeasure measure;
-    form->Scene = BuildPreviewScene(form->Tree, measure);
+    form->Scene = BuildPreviewScene(form->Tree, measure, options);
     return form;
 }
 

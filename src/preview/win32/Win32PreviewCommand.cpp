@@ -1,5 +1,6 @@
 #include "preview/win32/Win32PreviewCommand.h"
 
+#include "SafeFileNames.h"
 #include "base/Exceptions.h"
 #include "main/MainForm.h"
 #include "preview/win32/Win32Preview.h"
@@ -13,6 +14,7 @@
 #include <cstdio>
 #include <cstring>
 #include <exception>
+#include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
@@ -105,7 +107,40 @@ int RunWin32PreviewCommand(const CommandLine& commandLine) {
     } catch (const std::exception&) {
         return Fail(commandLine.FormName + ": Incorrect format");
     }
+    std::vector<TScenePage> pages = ScenePages(form->Tree);
+    if (!commandLine.Page.empty()) {
+        const int shown = FindScenePage(pages, commandLine.Page);
+        if (shown < 0)
+            return Fail(commandLine.FormName + ": no page named " + commandLine.Page);
+        form = ReadWin32PreviewForm(named.Stream, {shown});
+    }
     std::string reason;
+    if (commandLine.AllPages) {
+        // One PNG picture per page in the folder (made where it is not there), each named after
+        // its page; a form without pages gets one, named after the form.
+        std::error_code error;
+        std::filesystem::create_directories(WideFromUtf8(output), error);
+        if (error)
+            return Fail(output + ": " + error.message());
+        if (pages.empty())
+            pages.push_back({-1, commandLine.FormName, {}, 0});
+        dump::SafeFileNames names;
+        for (const TScenePage& page : pages) {
+            std::optional<TWin32PreviewWindow> made;
+            try {
+                made.emplace(ReadWin32PreviewForm(named.Stream, {page.Object}));
+            } catch (const EOutOfResources&) {
+                return Fail("no display to show the window on");
+            }
+            const std::vector<std::uint8_t> picture = made->Picture("png");
+            const std::string file = output + names.Take(page.Title(), ".png");
+            if (picture.empty())
+                return Fail(file + ": cannot write png pictures");
+            if (!WriteOutput(file, picture.data(), picture.size(), reason))
+                return Fail(file + ": " + reason);
+        }
+        return 0;
+    }
     if (json) {
         const std::string text = SceneJson(form->Scene);
         return WriteOutput(output, text.data(), text.size(), reason) ? 0
