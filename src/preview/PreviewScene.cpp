@@ -810,7 +810,8 @@ std::vector<TScenePage> ScenePages(const TPreviewTree& tree) {
         const TPreviewObject* object = pending.back();
         pending.pop_back();
         if (const auto page = indexes.find(object); page != indexes.end())
-            pages.push_back({place, object->Name, StringOf(*object, "Caption"), page->second});
+            pages.push_back({place, object->Name, StringOf(*object, "Caption"), page->second,
+                             place + ObjectsIn(*object)});
         ++place;
         if (IsPageLike(*object)) {
             const TPages found = PagesOf(*object);
@@ -821,6 +822,15 @@ std::vector<TScenePage> ScenePages(const TPreviewTree& tree) {
             pending.push_back(&*child);
     }
     return pages;
+}
+
+int PageHolding(const std::vector<TScenePage>& pages, int object) {
+    // In the stream's order, a page inside another comes after it.
+    int holding = -1;
+    for (const TScenePage& page : pages)
+        if (page.Object <= object && object < page.End)
+            holding = page.Object;
+    return holding;
 }
 
 int FindScenePage(const std::vector<TScenePage>& pages, std::string_view text) {

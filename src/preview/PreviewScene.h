@@ -220,6 +220,7 @@ struct TScenePage {
     std::string Name;    // as stored, Windows-1252
     std::string Caption; // UTF-8; empty where it stores none
     int Index = 0;       // among its container's pages, from 0
+    int End = -1;        // the place after its own objects: it holds the places Object to End
     // What names it: its name, else its caption, else its index (UTF-8).
     std::string Title() const;
 };
@@ -229,6 +230,10 @@ std::vector<TScenePage> ScenePages(const TPreviewTree& tree);
 // (case not told apart), else of that caption (with or without its accelerator's "&"), else,
 // for a number, the first at that index among its container's pages; -1 where none is.
 int FindScenePage(const std::vector<TScenePage>& pages, std::string_view text);
+
+// The place of the innermost page that holds the object at place object (or is it); -1 where no
+// page holds it.
+int PageHolding(const std::vector<TScenePage>& pages, int object);
 
 // The status line of a scene whose drawing left so many pictures empty for want of room in
 // its picture budget.
