@@ -24,7 +24,8 @@ endforeach()
 # The emulator that the toolchain file names runs in this prefix; make it once per build tree.
 if(VORLITH_WINEPREFIX AND NOT EXISTS ${VORLITH_WINEPREFIX}/system.reg)
   message(STATUS "Creating the Wine prefix ${VORLITH_WINEPREFIX}")
-  execute_process(COMMAND ${PROJECT_SOURCE_DIR}/scripts/wine-prefix.sh ${VORLITH_WINEPREFIX}
+  execute_process(COMMAND ${CMAKE_COMMAND} -E env WINE=${VORLITH_WINE}
+                          ${PROJECT_SOURCE_DIR}/scripts/wine-prefix.sh ${VORLITH_WINEPREFIX}
                   OUTPUT_QUIET RESULT_VARIABLE vorlith_wine_result)
   if(NOT vorlith_wine_result EQUAL 0)
     message(FATAL_ERROR "Could not create the Wine prefix ${VORLITH_WINEPREFIX}")

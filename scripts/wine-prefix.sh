@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Creates a fresh Wine prefix without asking anything, for running the Windows tests:
 #   scripts/wine-prefix.sh DIR
+# WINE names the loader (wine by default; Wine's 64-bit loader for the 64-bit build).
 # No Mono or Gecko installer is offered, and Wine's crash dialog is switched off so that a
 # crashing test fails at once instead of waiting for someone to close a window. Windows are not
 # handed to a window manager: on a bare virtual display there is none, and Wine would wait two
@@ -12,9 +13,10 @@ export WINEPREFIX
 WINEPREFIX=$(cd "$prefix" && pwd)
 export WINEDLLOVERRIDES="mscoree,mshtml="
 export WINEDEBUG=-all
-wineboot -i >/dev/null 2>&1
-wine reg add 'HKCU\Software\Wine\WineDbg' /v ShowCrashDialog /t REG_DWORD /d 0 /f >/dev/null 2>&1
-wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /t REG_SZ /d N /f >/dev/null 2>&1
+wine=${WINE:-wine}
+"$wine" wineboot -i >/dev/null 2>&1
+"$wine" reg add 'HKCU\Software\Wine\WineDbg' /v ShowCrashDialog /t REG_DWORD /d 0 /f >/dev/null 2>&1
+"$wine" reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /t REG_SZ /d N /f >/dev/null 2>&1
 # The frame that Wine draws itself draws its caption buttons with the symbol font Marlett, which
 # Debian ships apart from Wine (fonts-wine) and which Wine does not find there on its own: without
 # it the buttons show letters. Wine reads every font in the prefix's Fonts folder.

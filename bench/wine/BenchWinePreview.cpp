@@ -2,12 +2,16 @@
 // painted, beside the same number of bare system controls of the same classes at the same
 // places made and painted in a plain window, in the same run; and its picture written as PNG,
 // beside the same window's client area copied from the screen and written through the same
-// encoder. Whole-action timing (Google Benchmark is not built for this target); the median of a
-// few runs.
+// encoder. Then the layouts that the preview's budgets are for, each previewed into a PNG in a
+// process of its own (its wall time and its peak memory), beside the sample's settings window
+// previewed the same way. Whole-action timing (Google Benchmark is not built for this target);
+// the median of a few runs.
 //
-//   wine BenchWinePreview.exe [RUNS]    (on a display: xvfb-run)
+//   taskset -c 0 wine BenchWinePreview.exe [RUNS]    (on a display: xvfb-run)
+#include "../../tools/sample-stream/SampleForms.h"
 #include "preview/win32/Win32Imaging.h"
 #include "preview/win32/Win32Preview.h"
+#include "writers/FormShapes.h"
 #include "writers/FormStreamWriter.h"
 
 #include <algorithm>
@@ -16,10 +20,12 @@
 #include <cstdlib>
 #include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 // clang-format off
 #include <windows.h>
+#include <psapi.h>
 // clang-format on
 
 namespace {
@@ -90,9 +96,246 @@ void BareControls() {
     DestroyWindow(frame);
 }
 
+// The layouts that the preview's budgets hold in.
+
+constexpr int Side = 4096;
+
+// count buttons of the form's size, 4,096 x 4,096, each with a caption of 255 characters.
+std::vector<std::uint8_t> LargeButtons(int count) {
+    test::FormStreamWriter w;
+    w.Signature().Object("TButtonsForm", "ButtonsForm");
+    w.Property("ClientWidth").Int(Side).Property("ClientHeight").Int(Side).EndList();
+    const std::string caption(255, 'B');
+    for (int i = 0; i < count; ++i) {
+        w.Object("TButton", "B").Property("Left").Int(i % 7).Property("Top").Int(i % 5);
+        w.Property("Width").Int(Side).Property("Height").Int(Side).Property("Caption").Str(caption);
+        w.EndList().EndList();
+    }
+    w.EndList();
+    return w.Bytes();
+}
+
+// An object of the class at (left, top), its property list open.
+void ObjectAt(test::FormStreamWriter& w, const char* className, int left, int top) {
+    w.Object(className, "C").Property("Left").Int(left).Property("Top").Int(top);
+}
+
+// count labels sized to their caption in the form's font of that height.
+std::vector<std::uint8_t> Labels(int count, int fontHeight, const std::string& caption) {
+    test::FormStreamWriter w;
+    w.Signature().Object("TLabelsForm", "LabelsForm");
+    w.Property("ClientWidth").Int(800).Property("ClientHeight").Int(600);
+    w.Property("Font.Height").Int32Value(fontHeight).EndList();
+    for (int i = 0; i < count; ++i) {
+        ObjectAt(w, "TLabel", i % 40 * 20, i / 40 % 30 * 20);
+        w.Property("Caption").Str(caption).EndList().EndList();
+    }
+    w.EndList();
+    return w.Bytes();
+}
+
+// A tool bar of count tool buttons, each showing its image of an image list of 16 x 16 images
+// whose one picture is 4,096 x 4,096 pixels.
+std::vector<std::uint8_t> ToolButtons(int count) {
+    test::FormStreamWriter w;
+    w.Signature().Object("TToolsForm", "ToolsForm");
+    w.Property("ClientWidth").Int(800).Property("ClientHeight").Int(600).EndList();
+    w.Object("TImageList", "Images").Property("Width").Int(16).Property("Height").Int(16);
+    w.Property("Bitmap").BinaryValue(test::Bitmap24(Side, Side, [](int x, int y) {
+        return static_cast<std::uint32_t>(x * 0x10101 ^ y * 0x100);
+    }));
+    w.EndList().EndList();
+    w.Object("TToolBar", "Tools").Property("Width").Int(800).Property("Height").Int(600);
+    w.Property("Images").Identifier("Images").EndList();
+    for (int i = 0; i < count; ++i) {
+        ObjectAt(w, "TToolButton", i % 34 * 23, i / 34 % 27 * 22);
+        w.Property("ImageIndex").Int(i).EndList().EndList();
+    }
+    w.EndList().EndList();
+    return w.Bytes();
+}
+
+// A page control of count sheets, each with its caption.
+std::vector<std::uint8_t> Sheets(int count) {
+    test::FormStreamWriter w;
+    w.Signature().Object("TSheetsForm", "SheetsForm");
+    w.Property("ClientWidth").Int(800).Property("ClientHeight").Int(600).EndList();
+    w.Object("TPageControl", "Pages").Property("Width").Int(800).Property("Height").Int(600);
+    w.Property("ActivePage").Identifier("S0").EndList();
+    for (int i = 0; i < count; ++i)
+        w.Object("TTabSheet", "S" + std::to_string(i))
+            .Property("Caption")
+            .Str("Sheet " + std::to_string(i))
+            .EndList()
+            .EndList();
+    w.EndList().EndList();
+    return w.Bytes();
+}
+
+// A PNG of side x side pixels of 8-bit red, green, blue and alpha, every one transparent: its
+// rows of zeros stored as one run, as the fixed codes of deflate write it.
+std::vector<std::uint8_t> TransparentPng(int side) {
+    std::vector<std::uint8_t> z = {0x78, 0x01};
+    std::uint32_t bits = 0;
+    int count = 0;
+    const auto put = [&](std::uint32_t value, int length) { // value's bits, low first
+        bits |= value << count;
+        count += length;
+        while (count >= 8) {
+            z.push_back(static_cast<std::uint8_t>(bits));
+            bits >>= 8;
+            count -= 8;
+        }
+    };
+    const auto code = [&](std::uint32_t value, int length) { // a code, its high bit first
+        std::uint32_t reversed = 0;
+        for (int i = 0; i < length; ++i)
+            reversed |= (value >> i & 1) << (length - 1 - i);
+        put(reversed, length);
+    };
+    const std::uint64_t raw =
+        static_cast<std::uint64_t>(side) * (1 + 4 * static_cast<std::uint64_t>(side));
+    put(1, 1);     // the last block
+    put(1, 2);     // of fixed codes
+    code(0x30, 8); // a zero
+    std::uint64_t left = raw - 1;
+    for (; left >= 258; left -= 258) {
+        code(0xC5, 8); // 258 bytes more
+        code(0, 5);    // of the one before
+    }
+    for (; left > 0; --left)
+        code(0x30, 8);
+    code(0, 7); // the block's end
+    put(0, 7);  // to a whole byte
+    const std::uint32_t adler = static_cast<std::uint32_t>(raw % 65521) << 16 | 1;
+    for (int shift = 24; shift >= 0; shift -= 8)
+        z.push_back(static_cast<std::uint8_t>(adler >> shift));
+
+    std::vector<std::uint8_t> png = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    const auto be32 = [&](std::uint32_t v) {
+        for (int shift = 24; shift >= 0; shift -= 8)
+            png.push_back(static_cast<std::uint8_t>(v >> shift));
+    };
+    const auto chunk = [&](const char* type, const std::vector<std::uint8_t>& data) {
+        be32(static_cast<std::uint32_t>(data.size()));
+        const std::size_t from = png.size();
+        png.insert(png.end(), type, type + 4);
+        png.insert(png.end(), data.begin(), data.end());
+        std::uint32_t crc = 0xFFFFFFFF;
+        for (std::size_t i = from; i < png.size(); ++i) {
+            crc ^= png[i];
+            for (int k = 0; k < 8; ++k)
+                crc = crc >> 1 ^ (0xEDB88320 & (0 - (crc & 1)));
+        }
+        be32(crc ^ 0xFFFFFFFF);
+    };
+    const auto s = static_cast<std::uint8_t>(side >> 8), t = static_cast<std::uint8_t>(side);
+    chunk("IHDR", {0, 0, s, t, 0, 0, s, t, 8, 6, 0, 0, 0});
+    chunk("IDAT", z);
+    chunk("IEND", {});
+    return png;
+}
+
+std::vector<std::uint8_t> SettingsForm() {
+    test::FormStreamWriter w;
+    sample::WriteKinds(w);
+    return w.Bytes();
+}
+
+struct TLayout {
+    const char* Name;
+    std::function<std::vector<std::uint8_t>()> Make;
+};
+
+const TLayout Layouts[] = {
+    {"the sample's TSETTINGSFORM", SettingsForm},
+    {"3,000 buttons of 4096 x 4096, 255-character captions", [] { return LargeButtons(3000); }},
+    {"20,000 of the same (3,000 read)", [] { return LargeButtons(20000); }},
+    {"100,000 labels (3,000 read)", [] { return Labels(100000, -11, "Label"); }},
+    {"3,000 tool buttons, a 4096 x 4096 image list", [] { return ToolButtons(3000); }},
+    {"page control with 3,000 sheets", [] { return Sheets(3000); }},
+    {"400 transparent 4096 x 4096 PNGs",
+     [] { return test::ManyPicturesForm(400, TransparentPng(Side)); }},
+    {"2,000 labels, form font -30000, 255 x W",
+     [] { return Labels(2000, -30000, std::string(255, 'W')); }},
+};
+
+// One layout previewed into a PNG, as the program does for --preview with an output: its wall
+// time in milliseconds and the process's peak memory in megabytes, on standard output.
+int PreviewLayout(int index) {
+    const std::vector<std::uint8_t> form = Layouts[index].Make();
+    std::size_t bytes = 0;
+    const double ms = Milliseconds([&] {
+        const TWin32PreviewWindow window(ReadWin32PreviewForm(form));
+        bytes = window.Picture("png").size();
+    });
+    PROCESS_MEMORY_COUNTERS memory = {};
+    GetProcessMemoryInfo(GetCurrentProcess(), &memory, sizeof memory);
+    std::printf("%.1f %.1f %zu\n", ms, static_cast<double>(memory.PeakWorkingSetSize) / (1 << 20),
+                bytes);
+    return bytes > 0 ? 0 : 1;
+}
+
+// The output of this program run again for one layout, in a process of its own.
+std::string RunLayout(int index) {
+    SECURITY_ATTRIBUTES inherit = {sizeof inherit, nullptr, TRUE};
+    HANDLE read = nullptr, write = nullptr;
+    if (!CreatePipe(&read, &write, &inherit, 0))
+        return {};
+    SetHandleInformation(read, HANDLE_FLAG_INHERIT, 0);
+    wchar_t self[MAX_PATH] = {};
+    GetModuleFileNameW(nullptr, self, MAX_PATH);
+    std::wstring command = L"\"" + std::wstring(self) + L"\" --layout " + std::to_wstring(index);
+    STARTUPINFOW startup = {};
+    startup.cb = sizeof startup;
+    startup.dwFlags = STARTF_USESTDHANDLES;
+    startup.hStdOutput = write;
+    startup.hStdError = GetStdHandle(STD_ERROR_HANDLE);
+    PROCESS_INFORMATION process = {};
+    const bool started = CreateProcessW(nullptr, command.data(), nullptr, nullptr, TRUE, 0, nullptr,
+                                        nullptr, &startup, &process);
+    CloseHandle(write);
+    std::string output;
+    char buffer[256];
+    DWORD got = 0;
+    while (started && ReadFile(read, buffer, sizeof buffer, &got, nullptr) && got > 0)
+        output.append(buffer, got);
+    CloseHandle(read);
+    if (started) {
+        WaitForSingleObject(process.hProcess, INFINITE);
+        CloseHandle(process.hProcess);
+        CloseHandle(process.hThread);
+    }
+    return output;
+}
+
+void TimeBudgetLayouts(int runs) {
+    std::printf("\n%-56s %10s %9s %10s\n", "layout, bytes to PNG, a process each", "ms", "ratio",
+                "peak MB");
+    double baseline = 0;
+    for (int i = 0; i < static_cast<int>(std::size(Layouts)); ++i) {
+        std::vector<double> times, peaks;
+        for (int run = 0; run < runs; ++run) {
+            double ms = 0, peak = 0;
+            if (std::sscanf(RunLayout(i).c_str(), "%lf %lf", &ms, &peak) != 2)
+                ms = peak = -1;
+            times.push_back(ms);
+            peaks.push_back(peak);
+        }
+        const double ms = Median(times);
+        if (i == 0)
+            baseline = ms;
+        std::printf("%-56s %10.1f %9.2f %10.1f\n", Layouts[i].Name, ms,
+                    baseline > 0 ? ms / baseline : 0.0,
+                    *std::max_element(peaks.begin(), peaks.end()));
+    }
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
+    if (argc > 2 && std::string(argv[1]) == "--layout")
+        return PreviewLayout(std::atoi(argv[2]));
     const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
     const std::vector<std::uint8_t> form = ManyComponents();
     std::vector<double> preview, bare, picture, copied;
@@ -125,5 +368,6 @@ int main(int argc, char** argv) {
     std::printf("bare system controls, made and painted:     %8.1f ms  (ratio %.2f)\n", b, p / b);
     std::printf("its picture drawn and written as PNG:       %8.1f ms\n", w);
     std::printf("the screen's copy written as PNG:           %8.1f ms  (ratio %.2f)\n", c, w / c);
+    TimeBudgetLayouts(std::min(runs, 3));
     return 0;
 }

@@ -4,20 +4,6 @@
 
 namespace vorlith {
 
-namespace {
-
-int HexDigit(char c) noexcept {
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    return -1;
-}
-
-} // namespace
-
 std::optional<std::int32_t> TryStrToInt(std::string_view text) noexcept {
     std::size_t i = text.find_first_not_of(' ');
     if (i == std::string_view::npos)
@@ -27,7 +13,7 @@ std::optional<std::int32_t> TryStrToInt(std::string_view text) noexcept {
             return std::nullopt;
         std::uint32_t value = 0;
         for (; i < text.size(); ++i) {
-            const int digit = HexDigit(text[i]);
+            const int digit = HexDigitValue(static_cast<unsigned char>(text[i]));
             if (digit < 0 || value > 0x0FFFFFFFu)
                 return std::nullopt;
             value = value << 4 | static_cast<std::uint32_t>(digit);

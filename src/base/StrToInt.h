@@ -7,6 +7,17 @@
 
 namespace vorlith {
 
+// The value of a hexadecimal digit of either case, or -1 for another character.
+constexpr int HexDigitValue(int c) noexcept {
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    return -1;
+}
+
 // The run-time library's standard integer conversion: leading spaces, then either an optional
 // "+" or "-" and decimal digits, or "$" and hexadecimal digits of either case; the whole text
 // is consumed. Decimal values must lie in the 32-bit signed range; hexadecimal ones may use

@@ -3,11 +3,15 @@
 #include "base/Exceptions.h"
 #include "base/Streams.h"
 #include "formstream/FormStreamToText.h"
+#include "resources/ErrorCodes.h"
 #include "resources/FormsType.h"
+#include "text/Utf8.h"
+#include "text/Windows1252.h"
 #include "ui/Application.h"
 
 #include <exception>
 #include <new>
+#include <optional>
 #include <vector>
 
 namespace vorlith {
@@ -50,6 +54,10 @@ void TMainForm::OpenMenuItemClick(TObject*) {
 void TMainForm::OpenResourceFile(const std::string& FileName) {
     std::uint32_t errorCode = 0;
     std::unique_ptr<ResourceModule> module = ResourceModule::Load(FileName, errorCode);
+    // A file whose resource directory lies beyond its end is a PE image cut short, not one
+    // without forms: it fails as the system fails to load it, at the end of the file.
+    if (module && module->DirectoryCutShort(FindFormsType(*module)))
+        errorCode = ErrorHandleEof, module.reset();
     if (!module) {
         throw Exception(OpenFailureMessage(errorCode, FileName, "\r\n"), teFileName);
     }
@@ -109,6 +117,33 @@ namespace {
 // it is no form this program can show.
 [[noreturn]] void IncorrectFormat() {
     MessageDlg("Incorrect format", mtInformation, mbOK, 0);
+    Abort();
+}
+
+// A path in the Windows-1252 text of a message that names a form too: Windows spells file names
+// in that code page; elsewhere they are UTF-8, and a character that the code page lacks, or a
+// byte that is no UTF-8, becomes "?".
+std::string PathText(const std::string& path) {
+#ifdef _WIN32
+    return path;
+#else
+    if (const std::optional<std::u16string> units = Utf16FromUtf8(path))
+        return Windows1252FromUtf16(*units);
+    std::string text = path;
+    for (char& c : text)
+        if (static_cast<unsigned char>(c) >= 0x80)
+            c = '?';
+    return text;
+#endif
+}
+
+// The same for the commands beside the stored layout's, which tell which form of which file
+// did not read, and why: "Incorrect format", then "FILE: 'NAME': REASON" on a line of its own.
+[[noreturn]] void IncorrectFormat(const std::string& fileName, const std::string& name,
+                                  const std::exception& failure) {
+    MessageDlg("Incorrect format\r\n" + PathText(fileName) + ": " + QuotedName(name) + ": " +
+                   failure.what(),
+               mtInformation, mbOK, 0);
     Abort();
 }
 
@@ -180,8 +215,8 @@ void TMainForm::PreviewMenuItemClick(TObject*) {
     const std::string name = NamesListBox->Items()[NamesListBox->ItemIndex()];
     try {
         FPreviewForm(name, FormResource(name));
-    } catch (const std::exception&) {
-        IncorrectFormat();
+    } catch (const std::exception& e) {
+        IncorrectFormat(FFileName, name, e);
     }
 }
 
@@ -199,8 +234,8 @@ void TMainForm::FormWindowMenuItemClick(TObject*) {
     const std::string name = NamesListBox->Items()[NamesListBox->ItemIndex()];
     try {
         FOpenFormWindow(FFileName, name, FormResource(name));
-    } catch (const std::exception&) {
-        IncorrectFormat();
+    } catch (const std::exception& e) {
+        IncorrectFormat(FFileName, name, e);
     }
 }
 

@@ -4,6 +4,8 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
+#include <string>
 
 namespace vorlith {
 
@@ -16,5 +18,11 @@ public:
     // the file or on a read error).
     virtual std::size_t ReadAt(std::uint64_t offset, void* buffer, std::size_t count) = 0;
 };
+
+// Opens a regular file as a source of its bytes (on Windows path is UTF-8). Returns null and sets
+// errorCode to the Windows file API's code for the failure, and reason (when given) to the
+// system's words for it.
+std::unique_ptr<ByteSource> OpenFileBytes(const std::string& path, std::uint32_t& errorCode,
+                                          std::string* reason = nullptr);
 
 } // namespace vorlith

@@ -15,6 +15,7 @@ inline constexpr std::uint32_t ErrorAccessDenied = 5;
 inline constexpr std::uint32_t ErrorNotEnoughMemory = 8;
 inline constexpr std::uint32_t ErrorBadFormat = 11;
 inline constexpr std::uint32_t ErrorGenFailure = 31;
+inline constexpr std::uint32_t ErrorHandleEof = 38; // a file cut short: its end comes too soon
 inline constexpr std::uint32_t ErrorSharingViolation = 32;
 inline constexpr std::uint32_t ErrorInvalidParameter = 87;
 inline constexpr std::uint32_t ErrorFilenameExcedRange = 206;
@@ -26,6 +27,15 @@ inline const char* OpenFailureReason(std::uint32_t errorCode) noexcept {
     return errorCode == ErrorAccessDenied ? "Access denied: "
            : errorCode == ErrorBadFormat  ? "This is not a PE file: "
                                           : "Can't load the file: ";
+}
+
+// Why a file could not be opened, in one line, as the command-line programs tell it: the
+// system's own words ("No such file or directory"), or "not a PE image: " and what makes it
+// none; why is what the open gave as its reason.
+inline std::string OpenFailureText(std::uint32_t errorCode, const std::string& why) {
+    if (errorCode == ErrorBadFormat)
+        return why.empty() ? "not a PE image" : "not a PE image: " + why;
+    return why.empty() ? "Error " + std::to_string(errorCode) : why;
 }
 
 // The window's message of a failed open of path: the reason and the path, then lineBreak

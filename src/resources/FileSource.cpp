@@ -218,3 +218,12 @@ std::unique_ptr<ByteSource> MemorySource(std::vector<std::uint8_t> bytes) {
 }
 
 } // namespace vorlith::detail
+
+namespace vorlith {
+
+std::unique_ptr<ByteSource> OpenFileBytes(const std::string& path, std::uint32_t& errorCode,
+                                          std::string* reason) {
+    return detail::OpenFileSource(path, errorCode, reason);
+}
+
+} // namespace vorlith

@@ -59,18 +59,24 @@ bool FindFormNamed(const ResourceModule& module, const ResourceId& type, const s
                    ResourceInfo& info) {
     if (module.FindResource(type, name, 0, info))
         return true;
-    const std::optional<std::uint16_t> number = ListedNumber(name);
-    if (!number)
-        return false;
-    std::string numberName = "#";
-    numberName += std::to_string(*number);
-    return module.FindResource(type, numberName, 0, info);
+    if (const std::optional<std::uint16_t> number = ListedNumber(name)) {
+        std::string numberName = "#";
+        numberName += std::to_string(*number);
+        if (module.FindResource(type, numberName, 0, info))
+            return true;
+    }
+    return module.FindStoredName(type, name, 0, info);
+}
+
+std::string QuotedName(std::string_view name) {
+    std::string quoted = "'";
+    quoted += name;
+    quoted += '\'';
+    return quoted;
 }
 
 std::string NoFormNamed(std::string_view name) {
-    std::string message = "no type-10 resource named ";
-    message += name;
-    return message;
+    return "no type-10 resource named " + QuotedName(name);
 }
 
 } // namespace vorlith

@@ -28,12 +28,16 @@ std::optional<ResourceId> FindFormsType(const ResourceModule& module);
 
 // Looks name up under type as the window does ("#123" is the number 123); when that finds
 // nothing and name is a number as a listing writes it (1 to 65535, no leading zero), looks that
-// number up, so that every listed name opens. The command-line programs look names up so; the
-// window keeps the lookup alone.
+// number up; when that finds nothing either, takes the name stored exactly as name (one with
+// lower-case letters, which the window's search folds away), so that every listed name opens. The
+// command-line programs look names up so; the window keeps the lookup alone.
 bool FindFormNamed(const ResourceModule& module, const ResourceId& type, const std::string& name,
                    ResourceInfo& info);
 
-// Why a name given on a command line gives no form: "no type-10 resource named NAME".
+// A name as the command-line programs' messages quote it: 'NAME'.
+std::string QuotedName(std::string_view name);
+
+// Why a name given on a command line gives no form: "no type-10 resource named 'NAME'".
 std::string NoFormNamed(std::string_view name);
 
 } // namespace vorlith

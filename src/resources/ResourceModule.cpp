@@ -132,6 +132,20 @@ public:
     // Every entry whose identifier can be read, with that identifier, while visit returns true.
     template <typename Visit> void ForEachEntry(const Table& table, Visit visit);
 
+    // Where a table at offset with its entries runs past the end of the file, if it does.
+    std::optional<CutShortPart> TableCutShort(std::uint64_t offset, const char* what);
+    std::optional<CutShortPart> TypesCutShort();
+    std::optional<CutShortPart> NamesCutShort(const ResourceId& type);
+    // Whether the table of languages of a name's entry, or the data entry found in it, lies
+    // beyond the end of the file.
+    bool LanguagesCutShort(const ResourceDirEntry& nameEntry,
+                           const std::optional<FirstData>& first) const;
+    // The first name that NameOf found beyond the end of the file.
+    const std::optional<CutShortPart>& NameBeyondEnd() const noexcept { return FNameBeyondEnd; }
+    bool Beyond(std::uint64_t offset, std::uint64_t size) const noexcept {
+        return !FFile.Contains(offset, size);
+    }
+
 private:
     std::optional<Table> ReadTable(std::uint64_t offset);
     std::optional<ResourceDirEntry> EntryAt(const Table& table, std::uint32_t index) {
@@ -165,7 +179,48 @@ private:
     std::optional<Table> FLastNames;
     std::u16string FNameUnits; // scratch space
     std::string FNameText;     // scratch space
+    std::optional<CutShortPart> FNameBeyondEnd;
 };
+
+std::optional<CutShortPart> Directory::TableCutShort(std::uint64_t offset, const char* what) {
+    std::uint64_t size = sizeof(ResourceDirTable);
+    if (const std::optional<ResourceDirTable> header = FFile.Get<ResourceDirTable>(offset))
+        size += sizeof(ResourceDirEntry) *
+                (std::uint64_t{header->NumberOfNameEntries} + header->NumberOfIdEntries);
+    if (FFile.Contains(offset, size))
+        return std::nullopt;
+    return CutShortPart{what, offset, size, FFile.Size()};
+}
+
+std::optional<CutShortPart> Directory::TypesCutShort() {
+    if (std::optional<CutShortPart> root = TableCutShort(FRoot, "the resource directory"))
+        return root;
+    if (const std::optional<Table> types = Types()) {
+        std::unordered_map<std::uint32_t, ResourceId> longNames;
+        ResourceId shortName;
+        for (std::uint32_t i = 0; i < types->Total; ++i)
+            if (const std::optional<ResourceDirEntry> entry = EntryAt(*types, i);
+                entry && entry->IsNameString() && !NameOf(*entry, longNames, shortName))
+                return FNameBeyondEnd;
+    }
+    return std::nullopt;
+}
+
+std::optional<CutShortPart> Directory::NamesCutShort(const ResourceId& type) {
+    const std::optional<LookupKey> typeKey = KeyFromId(type);
+    const std::optional<Table> types = typeKey ? Types() : std::nullopt;
+    const std::optional<std::uint64_t> at =
+        types ? Find(*types, *typeKey, Leads::ToTable) : std::nullopt;
+    return at ? TableCutShort(*at, "the table of the forms' names") : std::nullopt;
+}
+
+bool Directory::LanguagesCutShort(const ResourceDirEntry& nameEntry,
+                                  const std::optional<FirstData>& first) const {
+    const std::optional<std::uint64_t> at = TargetOf(nameEntry, Leads::ToTable);
+    if (at && Beyond(*at, sizeof(ResourceDirTable)))
+        return true;
+    return first && Beyond(first->DataEntry, sizeof(ResourceDataEntry));
+}
 
 // Entries that the counts claim beyond the end of the file are dropped, named ones last.
 std::optional<Table> Directory::ReadTable(std::uint64_t offset) {
@@ -332,8 +387,17 @@ const ResourceId* Directory::NameOf(const ResourceDirEntry& entry,
         if (const auto known = longNames.find(entry.NameOffset()); known != longNames.end())
             return &known->second;
     const std::optional<std::uint16_t> length = NameLength(entry);
-    if (!length || !ReadNameUnits(entry, *length, FNameUnits))
+    if (!length || !ReadNameUnits(entry, *length, FNameUnits)) {
+        // Names are only left out where they do not lie wholly inside the file.
+        if (!FNameBeyondEnd) {
+            const std::uint64_t at = FRoot + entry.NameOffset();
+            const std::uint64_t size =
+                sizeof(ResourceDirString) +
+                2ull * FFile.Get<ResourceDirString>(at).value_or(ResourceDirString{}).Length;
+            FNameBeyondEnd = CutShortPart{"the name", at, size, FFile.Size()};
+        }
         return nullptr;
+    }
     Windows1252FromUtf16(FNameUnits, FNameText);
     if (*length >= LongName)
         return &longNames.emplace(entry.NameOffset(), ResourceId::FromName(FNameText))
@@ -377,9 +441,25 @@ struct ResourceModule::Impl {
 
     std::optional<std::uint64_t> MapRva(std::uint32_t rva) const;
     std::optional<ResourceInfo> InfoAt(std::uint64_t dataEntry);
+    // The language copy of a found name that the platform picks; false when there is none.
+    bool ChooseIn(const std::optional<Table>& languages, std::uint16_t language,
+                  ResourceInfo& info);
 };
 
+bool ResourceModule::Impl::ChooseIn(const std::optional<Table>& languages, std::uint16_t language,
+                                    ResourceInfo& info) {
+    const std::optional<std::uint64_t> at =
+        languages ? Resources->FindLanguage(*languages, language) : std::nullopt;
+    const std::optional<ResourceInfo> found = at ? InfoAt(*at) : std::nullopt;
+    if (!found)
+        return false;
+    info = *found;
+    return true;
+}
+
 const char* ResourceModule::Impl::ReadImageHeaders() {
+    if (File.Size() == 0)
+        return "the file is empty";
     const std::optional<ulittle16_t> mz = File.Get<ulittle16_t>(0);
     if (!mz || *mz != DosMagic)
         return "the file does not begin with \"MZ\"";
@@ -522,6 +602,8 @@ void ResourceModule::EnumEntries(const ResourceId& type, EnumEntriesProcType pro
                 languages ? directory.FirstDataIn(*languages) : std::nullopt;
             info = first ? FImpl->InfoAt(first->DataEntry) : std::nullopt;
             entry.Language = info ? first->Language : 0;
+            entry.CutShort =
+                info ? IsCutShort(*info) : directory.LanguagesCutShort(nameEntry, first);
         }
         entry.HasData = info.has_value();
         entry.Info = info.value_or(ResourceInfo{});
@@ -538,13 +620,60 @@ bool ResourceModule::FindResource(const ResourceId& type, const std::string& nam
     const std::optional<Table> names = directory.NamesOf(type);
     const std::optional<Table> languages =
         names ? directory.SubTable(*names, *nameKey) : std::nullopt;
-    const std::optional<std::uint64_t> at =
-        languages ? directory.FindLanguage(*languages, language) : std::nullopt;
-    const std::optional<ResourceInfo> found = at ? FImpl->InfoAt(*at) : std::nullopt;
-    if (!found)
+    return FImpl->ChooseIn(languages, language, info);
+}
+
+bool ResourceModule::FindStoredName(const ResourceId& type, const std::string& name,
+                                    std::uint16_t language, ResourceInfo& info) const {
+    const std::optional<Table> names =
+        FImpl->Resources ? FImpl->Resources->NamesOf(type) : std::nullopt;
+    if (!names)
         return false;
-    info = *found;
-    return true;
+    Directory& directory = *FImpl->Resources;
+    std::optional<ResourceDirEntry> stored;
+    directory.ForEachEntry(*names, [&](const ResourceDirEntry& entry, const ResourceId& id) {
+        if (!entry.IsNameString() || id.Name() != name)
+            return true;
+        stored = entry;
+        return false;
+    });
+    const std::optional<Table> languages = stored ? directory.LanguagesOf(*stored) : std::nullopt;
+    return FImpl->ChooseIn(languages, language, info);
+}
+
+std::uint64_t ResourceModule::FileSize() const noexcept {
+    return FImpl->File.Size();
+}
+
+bool ResourceModule::IsCutShort(const ResourceInfo& info) const noexcept {
+    return info.Offset != NoResourceOffset && !FImpl->File.Contains(info.Offset, info.Size);
+}
+
+std::optional<CutShortPart>
+ResourceModule::DirectoryCutShort(const std::optional<ResourceId>& formsType) const {
+    if (!FImpl->Resources)
+        return std::nullopt;
+    if (std::optional<CutShortPart> types = FImpl->Resources->TypesCutShort())
+        return types;
+    return formsType ? FImpl->Resources->NamesCutShort(*formsType) : std::nullopt;
+}
+
+std::optional<CutShortPart> ResourceModule::NameCutShort() const {
+    return FImpl->Resources ? FImpl->Resources->NameBeyondEnd() : std::nullopt;
+}
+
+std::string GroupedNumber(std::uint64_t value) {
+    std::string digits = std::to_string(value);
+    for (std::size_t at = digits.size(); at > 3; at -= 3)
+        digits.insert(at - 3, 1, ',');
+    return digits;
+}
+
+std::string CutShortText(const CutShortPart& part) {
+    return std::string(part.What) + " at offset " + GroupedNumber(part.Offset) +
+           (part.Offset >= part.FileSize ? " lies beyond" : " runs past") +
+           " the end of the file (" + GroupedNumber(part.FileSize) +
+           " bytes): the file is cut short";
 }
 
 std::vector<std::uint8_t> ResourceModule::ReadResource(const ResourceInfo& info) const {

@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -38,7 +39,24 @@ struct ResourceEntry {
     std::uint16_t Language = 0;
     bool HasData = false; // false when no language entry under the name holds data
     ResourceInfo Info;    // valid when HasData
+    // The name's table of languages, its data entry or its bytes lie, wholly or in part,
+    // beyond the end of the file.
+    bool CutShort = false;
 };
+
+// A part of the file that lies, wholly or in part, beyond its end: what it is ("the resource
+// directory"), where it begins and how long it is, and how long the file is.
+struct CutShortPart {
+    const char* What = "";
+    std::uint64_t Offset = 0;
+    std::uint64_t Size = 0;
+    std::uint64_t FileSize = 0;
+};
+// "WHAT at offset N lies beyond the end of the file (M bytes): the file is cut short", or
+// "runs past the end" where it begins inside the file; numbers with their thousands grouped.
+std::string CutShortText(const CutShortPart& part);
+// A number with its thousands grouped by commas: 2,617,856.
+std::string GroupedNumber(std::uint64_t value);
 using EnumEntriesProcType = bool (*)(const ResourceModule& module, const ResourceId& type,
                                      const ResourceEntry& entry, void* context);
 
@@ -75,6 +93,11 @@ public:
     // 0's choice; false when there is none.
     bool FindResource(const ResourceId& type, const std::string& name, std::uint16_t language,
                       ResourceInfo& info) const;
+    // The resource under type whose stored name is name exactly, lower-case letters and all,
+    // in language's choice; false when there is none. The names are gone through in stored
+    // order, since the search that FindResource makes folds name to upper case.
+    bool FindStoredName(const ResourceId& type, const std::string& name, std::uint16_t language,
+                        ResourceInfo& info) const;
     // The resource's bytes; empty when they do not lie wholly inside the file or cannot be read.
     // The view stays valid until the module is destroyed; loading the same resource again gives
     // the same view.
@@ -82,6 +105,20 @@ public:
     // The same bytes as a copy that the module does not keep, for callers that go through many
     // resources and need each only for a while.
     std::vector<std::uint8_t> ReadResource(const ResourceInfo& info) const;
+
+    // How many bytes the file holds.
+    std::uint64_t FileSize() const noexcept;
+    // Whether a resource found lies wholly or in part beyond the end of the file.
+    bool IsCutShort(const ResourceInfo& info) const noexcept;
+    // The first part of the resource directory that a listing of formsType's names needs before
+    // it lists them and that lies beyond the end of the file: the root table and its entries,
+    // the name of a type, formsType's table of names and its entries. Nothing when the file has
+    // no resource directory or all of those lie inside it. Listings stay as they are: they list
+    // what lies inside.
+    std::optional<CutShortPart> DirectoryCutShort(const std::optional<ResourceId>& formsType) const;
+    // The first name of a type or resource that the enumerations so far left out because it
+    // lies beyond the end of the file.
+    std::optional<CutShortPart> NameCutShort() const;
 
     // The module is not safe to use from several threads at once: its reads share a cache.
 

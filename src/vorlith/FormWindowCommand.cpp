@@ -43,8 +43,8 @@ int RunFormWindowCommand(const CommandLine& commandLine, char* programName) {
         return Fail(form.Failure);
     try {
         OpenFormWindow(commandLine.FileName, commandLine.FormName, form.Stream, nullptr);
-    } catch (const std::exception&) {
-        return Fail(commandLine.FormName + ": Incorrect format");
+    } catch (const std::exception& e) {
+        return Fail(IncorrectFormat(commandLine, e));
     }
     return QApplication::exec();
 }

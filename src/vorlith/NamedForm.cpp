@@ -1,6 +1,7 @@
 #include "vorlith/NamedForm.h"
 
 #include "main/MainForm.h"
+#include "resources/ErrorCodes.h"
 #include "resources/FormsType.h"
 
 #include <cstdio>
@@ -15,10 +16,15 @@ int Fail(const std::string& message) {
 TNamedForm LoadNamedForm(const CommandLine& commandLine) {
     TNamedForm form;
     std::uint32_t errorCode = 0;
-    form.Module = ResourceModule::Load(commandLine.FileName, errorCode);
+    std::string why;
+    form.Module = ResourceModule::Load(commandLine.FileName, errorCode, &why);
+    // Cut short before its forms are listed: a failure to load, and where it is cut.
+    if (form.Module)
+        if (const auto cut = form.Module->DirectoryCutShort(FindFormsType(*form.Module)))
+            why = CutShortText(*cut), form.Module.reset();
     if (!form.Module) {
-        // The window's message, its second line ended by a line feed alone as on a terminal.
-        form.Failure = OpenFailureMessage(errorCode, commandLine.FileName, "\n");
+        // In the companion's words.
+        form.Failure = commandLine.FileName + ": " + OpenFailureText(errorCode, why);
         return form;
     }
     ResourceInfo info;
@@ -30,6 +36,16 @@ TNamedForm LoadNamedForm(const CommandLine& commandLine) {
     }
     form.Stream = form.Module->LoadResource(info);
     return form;
+}
+
+std::string NoPageNamed(const CommandLine& commandLine) {
+    return commandLine.FileName + ": " + QuotedName(commandLine.FormName) + ": no page named " +
+           QuotedName(commandLine.Page);
+}
+
+std::string IncorrectFormat(const CommandLine& commandLine, const std::exception& failure) {
+    return commandLine.FileName + ": " + QuotedName(commandLine.FormName) + ": Incorrect format (" +
+           failure.what() + ")";
 }
 
 } // namespace vorlith

@@ -6,6 +6,7 @@
 #include "vorlith/CommandLine.h"
 
 #include <cstdint>
+#include <exception>
 #include <memory>
 #include <span>
 #include <string>
@@ -21,6 +22,14 @@ struct TNamedForm {
     std::string Failure;
 };
 TNamedForm LoadNamedForm(const CommandLine& commandLine);
+
+// The line that tells that the named form does not read as a form, in the companion's words:
+// "FILE: 'NAME': Incorrect format (REASON)".
+std::string IncorrectFormat(const CommandLine& commandLine, const std::exception& failure);
+
+// The line that tells that the named form has no page that --page names:
+// "FILE: 'NAME': no page named 'PAGE'".
+std::string NoPageNamed(const CommandLine& commandLine);
 
 // Tells on standard error why the command failed ("vorlith: " and message) and returns its exit
 // status, 1.

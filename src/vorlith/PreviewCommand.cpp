@@ -189,14 +189,14 @@ int RunPreviewCommand(const CommandLine& commandLine, char* programName) {
     TPreviewTree tree;
     try {
         tree = ReadPreviewTree(form.Stream);
-    } catch (const std::exception&) {
-        return Fail(commandLine.FormName + ": Incorrect format");
+    } catch (const std::exception& e) {
+        return Fail(IncorrectFormat(commandLine, e));
     }
     TSceneOptions options;
     if (!commandLine.Page.empty()) {
         options.ShownObject = FindScenePage(ScenePages(tree), commandLine.Page);
         if (options.ShownObject < 0)
-            return Fail(commandLine.FormName + ": no page named " + commandLine.Page);
+            return Fail(NoPageNamed(commandLine));
     }
     if (json)
         return WriteSceneJson(commandLine, tree, options);

@@ -1,6 +1,6 @@
 // Writes the inputs of vorlith-dump's test of the later value kinds: a standalone form stream
-// that uses them and a DLL with three forms, one that uses them, one that does not, and one
-// that uses them and is cut short.
+// that uses them and a DLL with four forms: one that uses them, one that does not, one that
+// uses them and is cut short, and one that uses them inside an indexed collection item.
 //   make-later-kinds-files OUTDIR  ->  OUTDIR/later.form, OUTDIR/later.dll
 #include "writers/FormStreamWriter.h"
 #include "writers/LaterKindsForms.h"
@@ -24,8 +24,14 @@ int main(int argc, char** argv) {
     old.EndList();
     std::vector<std::uint8_t> cut = later;
     cut.resize(cut.size() - 3);
+    // A later kind inside a collection item that a 32-bit index stands before.
+    FormStreamWriter indexed;
+    indexed.Signature().Object("TIndexedForm", "IndexedForm").Property("Columns");
+    indexed.BeginCollection().IndexedItem(100000).Property("Size").Int64Value(5).EndList();
+    indexed.EndList().EndList().EndList();
     PeWriter dll;
     dll.Add(10, "TLATER", 0, later).Add(10, "TOLD", 0, old.Bytes()).Add(10, "TCUT", 0, cut);
+    dll.Add(10, "TINDEXED", 0, indexed.Bytes());
     if (!SaveBytes(dir + "/later.form", later) || !SaveBytes(dir + "/later.dll", dll.Bytes())) {
         std::fprintf(stderr, "make-later-kinds-files: cannot write to %s\n", argv[1]);
         return 1;

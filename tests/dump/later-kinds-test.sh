@@ -11,7 +11,7 @@ run 1 --stream later.form
 expect_err "vorlith-dump: later.form: Invalid property value"
 [[ "$(tail -n 1 out)" == "  Caption = " ]] || fail "text before the failure '$(tail -n 1 out)'"
 run 1 later.dll TLATER
-expect_err "vorlith-dump: later.dll: TLATER: Incorrect format (Invalid property value)"
+expect_err "vorlith-dump: later.dll: 'TLATER': Incorrect format (Invalid property value)"
 
 run 0 --later-kinds --stream later.form
 [[ ! -s err ]] || fail "stderr: $(cat err)"
@@ -27,7 +27,7 @@ done
 run 0 later.dll TLATER --later-kinds
 cmp -s out stream.txt || fail "FILE NAME --later-kinds differs from --stream"
 run 1 --all --later-kinds later.dll
-expect_err "vorlith-dump: later.dll: TCUT: Incorrect format (Stream read error)"
+expect_err "vorlith-dump: later.dll: 'TCUT': Incorrect format (Stream read error)"
 grep -q $'^==> TOLD <==\r$' out || fail "no header of TOLD in --all"
 awk '/^==> TLATER <==/{on=1; next} /^==> /{on=0} on' out >all.txt
 cmp -s all.txt stream.txt || fail "--all --later-kinds differs from --stream"
@@ -36,6 +36,11 @@ cmp -s forms/later.dll/TLATER.txt stream.txt || fail "--extract --later-kinds di
 
 # The option reads forms: not with a listing or a description.
 run 2 --later-kinds later.dll
+# The message names every verb that takes the option.
+for verb in "FILE NAME" --all --extract --stream; do
+  grep -q "^vorlith-dump: --later-kinds reads forms: it goes with .*$verb" err ||
+    fail "the usage message does not name $verb: $(cat err)"
+done
 run 2 --json --later-kinds later.dll
 run 2 --list --later-kinds later.dll
 
@@ -45,6 +50,6 @@ run 0 --json later.dll
 import json, sys
 doc = json.loads(open(sys.argv[1], encoding="utf-8").read())
 kinds = {r["name"]: r.get("later_kinds", "absent") for r in doc["resources"]}
-assert kinds == {"TCUT": None, "TLATER": True, "TOLD": False}, kinds
+assert kinds == {"TCUT": None, "TINDEXED": True, "TLATER": True, "TOLD": False}, kinds
 PY
 echo "ok ($case)"

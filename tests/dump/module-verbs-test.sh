@@ -32,7 +32,7 @@ show)
   run 1 "$dlls/stringtype64.dll" TCUTFORM
   [[ -s out ]] || fail "nothing of TCUTFORM's text was written"
   cmp -s out <(head -c "$(stat -c %s out)" mainform.txt) || fail "TCUTFORM's text is not a prefix"
-  expect_err "vorlith-dump: $dlls/stringtype64.dll: TCUTFORM: Incorrect format (Stream read error)" ;;
+  expect_err "vorlith-dump: $dlls/stringtype64.dll: 'TCUTFORM': Incorrect format (Stream read error)" ;;
 not-found)
   # A name that is not there is told as such; one that the listing writes for a number opens as
   # that number (its bytes here are no form stream).
@@ -42,13 +42,14 @@ not-found)
     [[ ! -s out ]] || fail "stdout not empty for $name"
     expect_err "vorlith-dump: $dll: $message"
   done <<'CASES'
-NOSUCHFORM|1|no type-10 resource named NOSUCHFORM
-200|1|200: Incorrect format (Invalid stream format)
-65535|1|65535: Incorrect format (Invalid stream format)
-0200|1|no type-10 resource named 0200
-65736|1|no type-10 resource named 65736
-0|1|no type-10 resource named 0
-PACKAGEINFO|1|PACKAGEINFO: Incorrect format (Invalid stream format)
+NOSUCHFORM|1|no type-10 resource named 'NOSUCHFORM'
+200|1|'200': Incorrect format (Invalid stream format)
+65535|1|'65535': Incorrect format (Invalid stream format)
+0200|1|no type-10 resource named '0200'
+65736|1|no type-10 resource named '65736'
+0|1|no type-10 resource named '0'
+PACKAGEINFO|1|'PACKAGEINFO': Incorrect format (Invalid stream format)
+|1|no type-10 resource named ''
 CASES
   run 0 "$dlls/mixedcase64.dll" 7
   cmp -s out aboutbox.txt || fail "the listed number 7 does not open its form" ;;
@@ -61,24 +62,30 @@ all)
   awk '/^==> TMAINFORM <==\r$/ {on = 1; next} /^==> / {on = 0} on' out >section.txt
   cmp -s section.txt mainform.txt || fail "the TMAINFORM section differs from its form stream's text"
   expect_err "$(for name in ABOUTDATA PACKAGEINFO TLANGFORM TNOENGLISH 1 200 4085 65535; do
-    echo "vorlith-dump: $dlls/forms64.dll: $name: skipped, not a form stream"; done)"
+    echo "vorlith-dump: $dlls/forms64.dll: '$name': skipped, not a form stream"; done)"
   # The cut form in the middle: its partial text, its failure, and the form after it in full.
   "$dump" "$dlls/stringtype32.dll" TCUTFORM >cut.txt 2>/dev/null || true
   run 1 --all "$dlls/stringtype32.dll"
   cat <(printf '==> TABOUTBOX <==\r\n') aboutbox.txt <(printf '==> TCUTFORM <==\r\n') cut.txt \
       <(printf '==> TMAINFORM <==\r\n') mainform.txt >expected.txt
   cmp -s out expected.txt || fail "--all of stringtype32.dll is not each form under its header"
-  expect_err "vorlith-dump: $dlls/stringtype32.dll: TCUTFORM: Incorrect format (Stream read error)" ;;
+  expect_err "vorlith-dump: $dlls/stringtype32.dll: 'TCUTFORM': Incorrect format (Stream read error)" ;;
 case-order)
   # The linker sorts names without regard to case; the lookup's binary search compares code
-  # units, so the lower-case name hides TMAINFORM, as on Windows. Both stay listed.
+  # units, so the lower-case name hides TMAINFORM from it, as on Windows. Both stay listed, and
+  # each opens by the name stored exactly as it is given, which the folded search misses.
   run 0 "$dlls/mixedcase64.dll"
   grep -qx tlowerform out || fail "tlowerform not listed"
   grep -qx TMAINFORM out || fail "TMAINFORM not listed"
-  run 1 "$dlls/mixedcase64.dll" TMAINFORM
-  expect_err "vorlith-dump: $dlls/mixedcase64.dll: no type-10 resource named TMAINFORM"
-  run 1 "$dlls/mixedcase64.dll" tlowerform
-  expect_err "vorlith-dump: $dlls/mixedcase64.dll: no type-10 resource named tlowerform" ;;
+  for name in TMAINFORM tlowerform; do
+    run 0 "$dlls/mixedcase64.dll" $name
+    cmp -s out mainform.txt || fail "$name does not open its own form"
+  done
+  # An exact spelling only: the name in another case is still looked up as the window does.
+  run 1 "$dlls/mixedcase64.dll" TLOWERFORM
+  expect_err "vorlith-dump: $dlls/mixedcase64.dll: no type-10 resource named 'TLOWERFORM'"
+  run 0 "$dlls/hostile64.dll" -- -rf
+  [[ -s out ]] || fail "-rf opens nothing" ;;
 utf8)
   dll=$dlls/mixedcase32.dll
   run 0 "$dll"
@@ -114,6 +121,7 @@ no-forms)
 open-failures)
   # One line for each file, in the system's words.
   printf 'just text\n' >text.txt
+  : >empty.dll
   mkdir folder.dll
   while IFS='|' read -r args message; do
     # shellcheck disable=SC2086
@@ -122,6 +130,7 @@ open-failures)
     expect_err "vorlith-dump: $message"
   done <<'CASES'
 text.txt|text.txt: not a PE image: the file does not begin with "MZ"
+empty.dll|empty.dll: not a PE image: the file is empty
 --all missing.dll|missing.dll: No such file or directory
 no-folder/x.dll NAME|no-folder/x.dll: No such file or directory
 folder.dll|folder.dll: Is a directory
@@ -153,9 +162,10 @@ full-output)
       fail "$args to a full disk: stderr '$(cat err)'"
   done ;;
 several-files)
-  # Each file under a header line as head writes them; one that fails is told and the others go on.
+  # Each file under a header line as head writes them, whatever it gives: one that fails, or
+  # holds no forms, is told on standard error, under its header, and the others go on.
   run 1 --list "$dlls/forms64.dll" missing.dll "$dlls/noforms64.dll"
-  expect_out "==> $dlls/forms64.dll <=="$'\n'"$forms_names"$'\n\n'"==> $dlls/noforms64.dll <=="
+  expect_out "==> $dlls/forms64.dll <=="$'\n'"$forms_names"$'\n\n'"==> missing.dll <=="$'\n\n'"==> $dlls/noforms64.dll <=="
   expect_err "vorlith-dump: missing.dll: No such file or directory"$'\n'"vorlith-dump: $dlls/noforms64.dll: No forms found in this file"
   run 0 --list "$dlls/forms64.dll"
   expect_out "$forms_names"
@@ -172,10 +182,11 @@ null-names)
   [[ $(tr -cd '\0' <out | wc -c) -eq 28 ]] || fail "$(tr -cd '\0' <out | wc -c) names, expected 28"
   grep -qaz $'^TAB\tNAME$' out || fail "TAB<tab>NAME is not one name"
   grep -qaz $'^LINE\nBREAK$' out || fail "LINE<newline>BREAK is not one name"
-  run 0 --list --null "$dlls/forms64.dll" "$dlls/noforms64.dll"
-  cmp -s out <(printf '==> %s <==\0' "$dlls/forms64.dll"; tr '\n' '\0' <<<"$forms_names"
-               printf '\0==> %s <==\0' "$dlls/noforms64.dll") ||
+  # Under -z there are no header lines, which a program could not tell from names.
+  run 1 --list --null "$dlls/forms64.dll" missing.dll "$dlls/noforms64.dll" "$dlls/forms32.dll"
+  cmp -s out <(tr '\n' '\0' <<<"$forms_names"$'\n'"$forms_names") ||
     fail "--list -z: $(od -c out | head)"
+  xargs -0 -n 1 echo <out | grep -q '^==>' && fail "xargs -0 gets a header as a name"
   run 2 -z "$dlls/forms64.dll" TMAINFORM
   run 2 -z --all "$dlls/forms64.dll" ;;
 all-entries)
@@ -190,9 +201,9 @@ all-entries)
   run 0 --all "$dlls/hostile64.dll"
   [[ $(grep -c -a -x $'==> 1 <==\r' out) -eq 2 ]] || fail "the string name 1 and the number 1 are not both shown"
   [[ $(grep -c -a -x $'object AboutBox: TAboutBox\r' out) -eq 27 ]] || fail "not every form of hostile64.dll converted"
-  expect_err "vorlith-dump: $dlls/hostile64.dll: NOTAFORM: skipped, not a form stream"
+  expect_err "vorlith-dump: $dlls/hostile64.dll: 'NOTAFORM': skipped, not a form stream"
   run 1 "$dlls/forms64.dll" '#200'
-  expect_err "vorlith-dump: $dlls/forms64.dll: #200: Incorrect format (Invalid stream format)"
+  expect_err "vorlith-dump: $dlls/forms64.dll: '#200': Incorrect format (Invalid stream format)"
   run 0 "$dlls/hostile64.dll" '#1'
   cmp -s out aboutbox.txt || fail "#1 does not find the form numbered 1"
   # --utf8 takes only what is UTF-8: an overlong NUL is not a way to end a name.
@@ -203,7 +214,7 @@ extract)
   # Any byte in a name: every form in a file of its own inside the folder, named safely.
   "$dump" -z "$dlls/hostile64.dll" >listing
   run 0 --extract forms "$dlls/hostile64.dll"
-  expect_err "vorlith-dump: $dlls/hostile64.dll: NOTAFORM: skipped, not a form stream"
+  expect_err "vorlith-dump: $dlls/hostile64.dll: 'NOTAFORM': skipped, not a form stream"
   [[ "$(ls -A | sort | tr '\n' ' ')" == "aboutbox.txt err forms listing mainform.txt out " ]] ||
     fail "written outside the folder: $(ls -A)"
   /usr/bin/python3 "$(dirname "$0")/check-extract.py" forms/hostile64.dll listing aboutbox.txt NOTAFORM ||
@@ -245,6 +256,11 @@ extract-existing)
     fail "a planted link: $(cat err)"
   [[ $(cat victim.txt) == victim ]] || fail "written through a planted link"
   cmp -s $f/names.tsv names.tsv || fail "names.tsv: $(cat $f/names.tsv)"
+  # Only the first of two files keeps some: the closing line comes all the same.
+  run 1 --extract forms "$dlls/forms64.dll" "$dlls/forms32.dll"
+  [[ "$(kept)" == "vorlith-dump: $f/TABOUTBOX.txt: File exists, kept"$'\n'"vorlith-dump: $f/TMAINFORM.txt: File exists, kept"$'\n'"$hint" ]] ||
+    fail "the first of two files kept some: $(cat err)"
+  cmp -s forms/forms32.dll/TMAINFORM.txt mainform.txt || fail "the second file was not extracted"
   run 0 --extract forms --force "$dlls/forms64.dll"
   [[ -z "$(kept)" ]] || fail "--force: $(cat err)"
   [[ $(cat victim.txt) == victim ]] || fail "--force wrote through a planted link"
@@ -305,17 +321,30 @@ json)
   [[ ! -s err ]] || fail "stderr: $(cat err)"
   /usr/bin/python3 "$(dirname "$0")/check-json.py" out "$dlls/forms64.dll" "$dlls/hostile64.dll" ||
     fail "the JSON is wrong"
+  # A path that is not UTF-8 is still valid JSON, each byte that does not decode one U+FFFD.
+  cp "$dlls/forms64.dll" $'\xff.dll'
+  run 1 --json $'\xff.dll' $'missing\xfe.dll'
+  /usr/bin/python3 - out <<'PY' || fail "the JSON of paths that are not UTF-8: $(cat -A out)"
+import json, sys
+docs = [json.loads(line) for line in open(sys.argv[1], encoding="utf-8")]
+assert [d["path"] for d in docs] == ["\ufffd.dll", "missing\ufffd.dll"], docs
+assert docs[0]["forms_type"] == "10" and len(docs[0]["resources"]) == 10, docs[0]
+assert docs[1]["error"]["message"] == "Can't load the file: missing\ufffd.dll", docs[1]
+PY
   run 2 --json --utf8 "$dlls/forms64.dll" ;;
 terminal)
   # On a terminal a name with a control byte is shown escaped, one line for each name; through a
   # pipe, as it is.
+  # Names and paths in messages and header lines are shown so too.
+  cp "$dlls/forms64.dll" $'line\nbreak.dll'
   /usr/bin/python3 - "$dump" "$dlls/hostile64.dll" <<'PY' || fail "names on a terminal"
 import os, pty, sys, tty
-def on_terminal(*args):
+def on_terminal(*args, errors=False):
     pid, fd = pty.fork()
     if pid == 0:
         tty.setraw(1)  # what the program writes, without the terminal's CR before each LF
-        os.dup2(os.open(os.devnull, os.O_WRONLY), 2)
+        if not errors:
+            os.dup2(os.open(os.devnull, os.O_WRONLY), 2)
         os.execv(sys.argv[1], [sys.argv[1], *args])
     out = b""
     while True:
@@ -334,7 +363,16 @@ for name in [rb"LINE\nBREAK", rb"TAB\tNAME", rb"CR\rX", rb"CTRL\x01\x0b\x1f\x7f"
 assert len(names) == 29 and names[-1] == b"", names
 headers = [l for l in on_terminal("--all", sys.argv[2]).split(b"\r\n") if l.startswith(b"==> ")]
 assert rb"==> LINE\nBREAK <==" in headers and len(headers) == 27, headers
+told = on_terminal(sys.argv[2], "NO\tSUCH\nNAME", errors=True)
+assert told == b"vorlith-dump: " + sys.argv[2].encode() + rb": no type-10 resource named 'NO\tSUCH\nNAME'" + b"\n", told
+listed = on_terminal("--list", "line\nbreak.dll", "missing\x01.dll", errors=True).split(b"\n")
+assert rb"==> line\nbreak.dll <==" in listed and rb"==> missing\x01.dll <==" in listed, listed
+assert rb"vorlith-dump: missing\x01.dll: No such file or directory" in listed, listed
 PY
+  # Through a pipe, the bytes as they are.
+  run 1 --list $'line\nbreak.dll' $'missing\x01.dll'
+  grep -qx '==> line' out || fail "a pipe does not get the path's own bytes: $(cat out)"
+  grep -qx $'vorlith-dump: missing\x01.dll: No such file or directory' err || fail "stderr: $(cat err)"
   run 0 "$dlls/hostile64.dll"
   grep -qx 'LINE' out && grep -qx 'BREAK' out || fail "a pipe does not get the name's own bytes" ;;
 lf)

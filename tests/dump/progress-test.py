@@ -1,13 +1,16 @@
 #!/usr/bin/python3
-"""The progress display of `vorlith-dump --list`, with standard error on a terminal and not.
+"""The progress display of `vorlith-dump --list`, with standard error on a terminal and not,
+and of `vorlith-dump --json` with both its outputs on one terminal.
 
     progress-test.py DUMP FIXTURE_DIR
 
-Standard output is a pipe filled to the brim beforehand and drained only after 1.3 s, so that the
-program's first write waits that long and the work runs longer than a second.
+Standard output is a pipe filled to the brim beforehand, or a terminal that takes more than it
+holds, drained only after 1.3 s, so that the program's writes wait that long and the work runs
+longer than a second.
 """
 
 import fcntl
+import json
 import os
 import pty
 import re
@@ -15,6 +18,20 @@ import subprocess
 import sys
 import tempfile
 import time
+
+
+def read_terminal(fd):
+    """All that comes from a terminal's other end until it closes."""
+    data = b""
+    while True:
+        try:
+            chunk = os.read(fd, 65536)
+        except OSError:  # the terminal's other end has closed
+            break
+        if not chunk:
+            break
+        data += chunk
+    return data
 
 
 def run(dump, dlls, terminal):
@@ -42,16 +59,7 @@ def run(dump, dlls, terminal):
     out = b""
     while chunk := os.read(r, 65536):
         out += chunk
-    err = b""
-    if terminal:
-        while True:
-            try:
-                chunk = os.read(err_reader, 4096)
-            except OSError:  # the terminal's other end has closed
-                break
-            if not chunk:
-                break
-            err += chunk
+    err = read_terminal(err_reader) if terminal else b""
     process.wait()
     if not terminal:
         err_file.seek(0)
@@ -59,7 +67,30 @@ def run(dump, dlls, terminal):
     return process.returncode, out[filled:], err
 
 
+def run_on_terminal(dump, args):
+    """Runs dump with standard output and standard error on one terminal."""
+    pid, fd = pty.fork()
+    if pid == 0:
+        os.execv(dump, [dump, *args])
+    time.sleep(1.3)
+    out = read_terminal(fd)
+    _, status = os.waitpid(pid, 0)
+    return os.waitstatus_to_exitcode(status), out
+
+
 def main(dump, dlls):
+    # JSON Lines on the terminal that the display would go to: no display mixes with them. They
+    # are more than the program holds before it writes, so that it writes and waits while there
+    # are files left to do.
+    files = 400
+    status, out = run_on_terminal(dump, ["--json"] + [f"{dlls}/hostile64.dll"] * files)
+    assert status == 0, status
+    assert len(out) > 3 << 19, len(out)  # 1.5 MiB
+    lines = out.split(b"\r\n")
+    assert len(lines) == files + 1 and lines[-1] == b"", out[-300:]
+    for line in lines[:-1]:
+        assert len(json.loads(line)["resources"]) == 28, line
+
     message = b"vorlith-dump: missing.dll: No such file or directory"
     status, out, err = run(dump, dlls, True)
     assert status == 1, status

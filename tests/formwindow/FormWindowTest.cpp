@@ -183,7 +183,8 @@ private slots:
             }
         });
         QTest::keyClick(list, Qt::Key_Return, Qt::ControlModifier);
-        QCOMPARE(told, QString("Incorrect format"));
+        QCOMPARE(told, QString("Incorrect format\n%1: 'PACKAGEINFO': Invalid stream format")
+                           .arg(VORLITH_MAINFORM_DLL));
         QVERIFY(browser.Window->findChildren<TFormWindow*>().isEmpty());
     }
 
@@ -204,12 +205,12 @@ private slots:
         QVERIFY(program.waitForFinished(20000));
         QCOMPARE(program.exitCode(), 1);
         QVERIFY(
-            program.readAllStandardError().endsWith(": no type-10 resource named NOSUCHFORM\n"));
+            program.readAllStandardError().endsWith(": no type-10 resource named 'NOSUCHFORM'\n"));
         program.start(VORLITH_PROGRAM, {"--form", VORLITH_MAINFORM_DLL, "PACKAGEINFO"});
         QVERIFY(program.waitForFinished(20000));
         QCOMPARE(program.exitCode(), 1);
-        QVERIFY(
-            program.readAllStandardError().endsWith("vorlith: PACKAGEINFO: Incorrect format\n"));
+        QVERIFY(program.readAllStandardError().endsWith(
+            ": 'PACKAGEINFO': Incorrect format (Invalid stream format)\n"));
     }
 
     void theWindowHoldsTextOutlineAndPreview() {

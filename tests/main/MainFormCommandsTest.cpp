@@ -116,6 +116,33 @@ TEST_F(MainFormCommands, AFileThatCannotBeOpenedChangesNothing) {
     EXPECT_EQ(Text(), SmallFormText("TMainForm", "MainForm", "A"));
 }
 
+// A file cut short before its resource directory is not one without forms: it fails to open
+// as the system fails at the end of a file, and the window keeps what it showed. Cut inside
+// the forms' data, it opens and lists them.
+TEST_F(MainFormCommands, AFileCutShortBeforeItsResourceDirectoryFailsToOpen) {
+    OpenForms();
+    const std::vector<std::string> listed = List().Items;
+    test::PeImage image = PeWriter()
+                              .Add(10, "TMAINFORM", 0, SmallForm("TMainForm", "MainForm", "A"))
+                              .Add(10, "TOTHER", 0, SmallForm("TOther", "Other", "B"))
+                              .Build();
+    const test::PeImage intact = image;
+    image.Truncate(image.Root);
+    const std::string cut = test::WriteFile("commands-cut.dll", image.Bytes);
+    TakeLog();
+    Dispatch([&] { Form->OpenResourceFile(cut); });
+    EXPECT_THAT(TakeLog(),
+                ElementsAre("error box Viewer: Can't load the file: " + cut + "\r\nError 38."));
+    EXPECT_EQ(List().Items, listed);
+    EXPECT_EQ(Form->Label1->Caption(), "Forms");
+
+    image = intact;
+    image.Truncate(image.Resources[1].Data + 2);
+    const std::string cutData = test::WriteFile("commands-cut-data.dll", image.Bytes);
+    Form->OpenResourceFile(cutData);
+    EXPECT_THAT(List().Items, ElementsAre("TMAINFORM", "TOTHER"));
+}
+
 TEST_F(MainFormCommands, OnlyTheTextsThatHoldAPathAreGivenAsTheSystemSpellsFileNames) {
     const std::string path = OpenForms();
     DoubleClick(1);

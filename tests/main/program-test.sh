@@ -123,7 +123,7 @@ pages)
   done
   run --preview "$dll" TSETTINGSFORM --page Nowhere --output "$work/none.png"
   [[ $status -eq 1 ]] || fail "no such page: status $status instead of 1"
-  [[ $(cat "$err") == "vorlith: TSETTINGSFORM: no page named Nowhere" ]] || fail "no such page: no reason"
+  [[ $(cat "$err") == "vorlith: $dll: 'TSETTINGSFORM': no page named 'Nowhere'" ]] || fail "no such page: no reason"
   [[ ! -e $work/none.png ]] || fail "no such page: a picture was written"
   # Every page into a folder of its own, each picture the one that --page draws.
   run --preview "$dll" TSETTINGSFORM --all-pages --output "$work/pages/"

@@ -114,7 +114,8 @@ TEST_F(MainFormPreview, NamesListOffersShowTextAndPreviewAlsoByCtrlR) {
                     ->toPlainText()
                     .startsWith("object MainForm: TMainForm"));
 
-    // Ctrl+R on a resource that is no form: the information message, and no preview.
+    // Ctrl+R on a resource that is no form: the information message, which names the file, the
+    // resource and why, and no preview.
     Select(0);
     QString told;
     QTimer::singleShot(0, [&] {
@@ -125,7 +126,9 @@ TEST_F(MainFormPreview, NamesListOffersShowTextAndPreviewAlsoByCtrlR) {
         box->accept();
     });
     QTest::keyClick(&List(), Qt::Key_R, Qt::ControlModifier);
-    EXPECT_EQ(told, QString("Information: Incorrect format"));
+    EXPECT_EQ(told,
+              QString("Information: Incorrect format\n%1: 'PACKAGEINFO': Invalid stream format")
+                  .arg(VORLITH_MAINFORM_DLL));
     EXPECT_EQ(Previews().size(), 1u);
     Previews()[0]->close();
 }
@@ -166,10 +169,11 @@ TEST(ProgramPreview, TellsWhatFailsOnStandardErrorWithStatusOne) {
         return std::make_pair(WIFEXITED(status) ? WEXITSTATUS(status) : -1, text);
     };
     EXPECT_EQ(run(VORLITH_MAINFORM_DLL, "PACKAGEINFO"),
-              std::make_pair(1, std::string("vorlith: PACKAGEINFO: Incorrect format\n")));
+              std::make_pair(1, std::string("vorlith: ") + VORLITH_MAINFORM_DLL +
+                                    ": 'PACKAGEINFO': Incorrect format (Invalid stream format)\n"));
     EXPECT_EQ(run(VORLITH_MAINFORM_DLL, "NOSUCHFORM"),
               std::make_pair(1, std::string("vorlith: ") + VORLITH_MAINFORM_DLL +
-                                    ": no type-10 resource named NOSUCHFORM\n"));
+                                    ": no type-10 resource named 'NOSUCHFORM'\n"));
     const std::string unwritable = (folder.Path() / "no-such-folder" / "f.png").string();
     const std::string command = std::string("\"") + VORLITH_PROGRAM + "\" --preview \"" +
                                 VORLITH_MAINFORM_DLL + "\" TMAINFORM --output \"" + unwritable +

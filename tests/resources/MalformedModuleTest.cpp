@@ -243,5 +243,146 @@ TEST(MalformedModule, AnUnsortedDirectoryFindsWhatTheSearchReaches) {
     EXPECT_EQ(test::DataText(*module, Forms, "#300"), "<none>");
 }
 
+// What a file cut short tells of itself, one row per cut: the part of the directory that a
+// listing of the forms needs first, the first name the listing leaves out, and the entries
+// whose data (or the way to it) lies beyond the end. The listings themselves stay as above.
+struct Cut {
+    const char* Name;
+    std::function<void(PeImage&)> Apply;
+    // Each gives the expected text from the damaged image; empty for none.
+    std::function<std::string(const PeImage&)> Directory;
+    std::function<std::string(const PeImage&)> LeftOut;
+    const char* CutEntries; // names of type 10, comma-separated
+};
+
+std::string Beyond(const char* what, std::uint64_t offset, std::uint64_t fileSize,
+                   const char* how) {
+    return std::string(what) + " at offset " + GroupedNumber(offset) + " " + how +
+           " the end of the file (" + GroupedNumber(fileSize) + " bytes): the file is cut short";
+}
+
+const auto None = [](const PeImage&) { return std::string(); };
+
+std::string Text(std::span<const std::uint8_t> bytes) {
+    return std::string(bytes.begin(), bytes.end());
+}
+
+const Cut Cuts[] = {
+    {"Intact", [](PeImage&) {}, None, None, ""},
+    {"BeforeTheDirectory", [](PeImage& i) { i.Truncate(i.Root); },
+     [](const PeImage& i) {
+         return Beyond("the resource directory", i.Root, i.Bytes.size(), "lies beyond");
+     },
+     None, ""},
+    {"InsideTheRootTable", [](PeImage& i) { i.Truncate(i.Root + 20); },
+     [](const PeImage& i) {
+         return Beyond("the resource directory", i.Root, i.Bytes.size(), "runs past");
+     },
+     None, ""},
+    {"InsideTheFormsNames", [](PeImage& i) { i.Truncate(i.Resources[MainForm].NameTable + 20); },
+     [](const PeImage& i) {
+         return Beyond("the table of the forms' names", i.Resources[MainForm].NameTable,
+                       i.Bytes.size(), "runs past");
+     },
+     None, ""},
+    // The icon's table comes after the forms' tables; a listing of forms does not need it.
+    {"InsideTheIconsNames",
+     [](PeImage& i) { i.Patch32(i.Resources[Icon].TypeEntry + 4, SubDir | 0x7FFFFFF0); }, None,
+     None, ""},
+    {"InsideAName", [](PeImage& i) { i.Truncate(i.Resources[PackageInfo].NameString + 4); }, None,
+     [](const PeImage& i) {
+         return Beyond("the name", i.Resources[PackageInfo].NameString, i.Bytes.size(),
+                       "runs past");
+     },
+     "200"},
+    {"NameOffsetOutsideTheFile",
+     [](PeImage& i) { i.Patch32(i.Resources[MainForm].NameEntry, NameBit | 0x7FFFFFF0); }, None,
+     [](const PeImage& i) {
+         return Beyond("the name", i.Root + 0x7FFFFFF0ull, i.Bytes.size(), "lies beyond");
+     },
+     ""},
+    {"InsideTheData", [](PeImage& i) { i.Truncate(i.Resources[MainForm].Data + 2); }, None, None,
+     "TMAINFORM,200"},
+    {"DataOneBytePastTheEnd",
+     [](PeImage& i) {
+         const auto& r = i.Resources[MainForm];
+         i.Patch32(r.DataEntry + 4, static_cast<std::uint32_t>(i.Bytes.size() - r.Data + 1));
+     },
+     None, None, "TMAINFORM"},
+    {"DataEntryOutsideTheFile",
+     [](PeImage& i) {
+         const auto& r = i.Resources[TwoHundred];
+         i.Patch32(r.LanguageEntry + 4, 0x7FFFFFF0);
+     },
+     None, None, "200"},
+    {"DataUpToTheVeryEnd", [](PeImage& i) { i.Truncate(i.Resources[TwoHundred].Data + 11); }, None,
+     None, ""},
+};
+
+class CutShortModuleTest : public ::testing::TestWithParam<Cut> {};
+
+TEST_P(CutShortModuleTest, TellsWhatLiesBeyondTheEnd) {
+    const Cut& cut = GetParam();
+    PeImage image = Intact(false);
+    cut.Apply(image);
+    std::uint32_t code = 0;
+    auto module = ResourceModule::LoadFromMemory(image.Bytes, code);
+    ASSERT_TRUE(module) << "code " << code;
+    EXPECT_EQ(module->FileSize(), image.Bytes.size());
+    const std::optional<CutShortPart> directory = module->DirectoryCutShort(Forms);
+    EXPECT_EQ(directory ? CutShortText(*directory) : "", cut.Directory(image));
+    std::vector<std::string> cutEntries;
+    module->EnumEntries(
+        Forms,
+        [](const ResourceModule&, const ResourceId&, const ResourceEntry& entry, void* context) {
+            if (entry.CutShort)
+                static_cast<std::vector<std::string>*>(context)->push_back(
+                    ResourceIdToText(entry.Name));
+            return true;
+        },
+        &cutEntries);
+    EXPECT_EQ(Join(cutEntries, ","), cut.CutEntries);
+    const std::optional<CutShortPart> name = module->NameCutShort();
+    EXPECT_EQ(name ? CutShortText(*name) : "", cut.LeftOut(image));
+}
+
+INSTANTIATE_TEST_SUITE_P(Cuts, CutShortModuleTest, ::testing::ValuesIn(Cuts),
+                         [](const auto& info) { return std::string(info.param.Name); });
+
+TEST(CutShortModule, NumbersHaveTheirThousandsGrouped) {
+    const std::pair<std::uint64_t, const char*> rows[] = {
+        {0, "0"},
+        {999, "999"},
+        {1000, "1,000"},
+        {600000, "600,000"},
+        {2617856, "2,617,856"},
+        {18446744073709551615ull, "18,446,744,073,709,551,615"}};
+    for (const auto& [value, text] : rows)
+        EXPECT_EQ(GroupedNumber(value), text);
+}
+
+// A stored name with lower-case letters, which the folded search cannot find, is found by its
+// exact spelling, in the language the platform would pick; a spelling that differs finds
+// nothing.
+TEST(StoredName, FindsTheNameAsItIsStored) {
+    PeWriter w;
+    w.Add(10, "TMAINFORM", 0, Bytes("main"))
+        .Add(10, "-rf", 0x409, Bytes("english"))
+        .Add(10, "-rf", 0, Bytes("neutral"))
+        .Add(10, "con", 0, Bytes("con"));
+    std::uint32_t code = 0;
+    auto module = ResourceModule::LoadFromMemory(w.Bytes(), code);
+    ASSERT_TRUE(module);
+    EXPECT_EQ(test::DataText(*module, Forms, "con"), "<none>");
+    const std::pair<const char*, const char*> rows[] = {
+        {"-rf", "neutral"}, {"con", "con"}, {"TMAINFORM", "main"}, {"CON", ""}, {"co", ""},
+        {"-RF", ""},        {"", ""}};
+    for (const auto& [name, data] : rows) {
+        ResourceInfo info;
+        const bool found = module->FindStoredName(Forms, name, 0, info);
+        EXPECT_EQ(found ? Text(module->LoadResource(info)) : "", data) << name;
+    }
+}
+
 } // namespace
 } // namespace vorlith

@@ -437,7 +437,7 @@ TEST_F(OpenTest, AnythingThatIsNotAPeImageIsBadFormatWithItsReason) {
         const char* Reason;
     };
     const Case cases[] = {
-        {"empty", {}, noMz},
+        {"empty", {}, "the file is empty"},
         {"text", Bytes("This is plain text, not a program.\r\n"), noMz},
         {"mz-cut", Bytes("MZ and no more"), "the DOS header is cut short"},
         {"mz-only", mzOnly, "there is no PE signature at the PE header offset"},

@@ -3,6 +3,7 @@
 // and for hostile layouts.
 
 #include "../../tools/sample-stream/SampleForms.h"
+#include "preview/SceneColors.h"
 #include "preview/win32/Win32Imaging.h"
 #include "preview/win32/Win32Pictures.h"
 #include "preview/win32/Win32Preview.h"
@@ -530,6 +531,202 @@ TEST(PreviewWindow, ThePictureIsTheWholeWindowDrawnWithoutShowingIt) {
     SelectObject(dc, old);
     DeleteDC(dc);
     EXPECT_TRUE(preview->Picture("no such format").empty());
+}
+
+// A preview's picture, decoded, read pixel by pixel in the coordinates of its window.
+class TDrawnPicture {
+public:
+    explicit TDrawnPicture(const TWin32PreviewWindow& preview) {
+        const std::vector<std::uint8_t> png = preview.Picture("png");
+        Size = PngSize(png);
+        TPreviewBudget budget;
+        Picture = DecodeWithImaging(png, 8192, budget);
+        Dc = CreateCompatibleDC(nullptr);
+        Old = SelectObject(Dc, Picture.Bitmap());
+    }
+    ~TDrawnPicture() {
+        SelectObject(Dc, Old);
+        DeleteDC(Dc);
+    }
+    TDrawnPicture(const TDrawnPicture&) = delete;
+    TDrawnPicture& operator=(const TDrawnPicture&) = delete;
+
+    COLORREF At(int x, int y) const { return GetPixel(Dc, x, y); }
+    // How many pixels of the rectangle are of the colour.
+    int Count(const RECT& area, COLORREF color) const {
+        int count = 0;
+        for (int y = area.top; y < area.bottom; ++y)
+            for (int x = area.left; x < area.right; ++x)
+                count += At(x, y) == color;
+        return count;
+    }
+
+    std::pair<int, int> Size;
+    TWin32Picture Picture;
+
+private:
+    HDC Dc = nullptr;
+    HGDIOBJ Old = nullptr;
+};
+
+// A form of the border and icons, with the icon of SmallIcon, and no controls.
+std::unique_ptr<TWin32PreviewWindow> PreviewOfFrame(TFormBorderStyle border, TBorderIcons icons,
+                                                    const std::vector<std::uint8_t>& icon) {
+    auto form = std::make_unique<TWin32PreviewForm>();
+    form->Scene.Caption = "Frame";
+    form->Scene.ClientWidth = 320;
+    form->Scene.ClientHeight = 80;
+    form->Scene.BorderStyle = border;
+    form->Scene.BorderIcons = icons;
+    form->Scene.Icon = icon;
+    return std::make_unique<TWin32PreviewWindow>(std::move(form));
+}
+
+TEST(PreviewWindow, TheCaptionShowsTheIconAndTheButtonsThatItsBorderAndIconsGiveIt) {
+    struct Case {
+        const char* Name;
+        TFormBorderStyle Border;
+        TBorderIcons Icons;
+        bool Icon;
+        int Buttons; // from the right: the close button, maximise and minimise, or help
+    };
+    const Case cases[] = {
+        {"sizeable", bsSizeable, biSystemMenu | biMinimize | biMaximize, true, 3},
+        {"sizeable without maximise", bsSizeable, biSystemMenu | biMinimize, true, 3},
+        {"single with its system menu alone", bsSingle, biSystemMenu, true, 1},
+        {"dialog", bsDialog, biSystemMenu, false, 1},
+        {"dialog with help", bsDialog, biSystemMenu | biHelp, false, 2},
+        {"dialog with help and minimise", bsDialog, biSystemMenu | biHelp | biMinimize, false, 3},
+        {"tool window", bsToolWindow, biSystemMenu | biMinimize, false, 1},
+        {"no system menu", bsSingle, biMinimize | biMaximize, false, 0},
+    };
+    const std::vector<std::uint8_t> icon = SmallIcon();
+    const COLORREF iconColor = RGB(0x80, 0x40, 0x20);
+    const COLORREF face = GetSysColor(COLOR_BTNFACE);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        const auto preview = PreviewOfFrame(c.Border, c.Icons, icon);
+        const TDrawnPicture drawn(*preview);
+        ASSERT_TRUE(drawn.Picture);
+        RECT outer;
+        GetWindowRect(preview->Window(), &outer);
+        POINT client = {0, 0};
+        ClientToScreen(preview->Window(), &client);
+        const int border = client.x - outer.left;
+        const int height =
+            GetSystemMetrics(c.Border == bsToolWindow ? SM_CYSMCAPTION : SM_CYCAPTION) - 1;
+        const int right = outer.right - outer.left - border;
+        const RECT iconArea = {border, border, border + height + 4, border + height};
+        EXPECT_EQ(drawn.Count(iconArea, iconColor) > 0, c.Icon);
+
+        // The buttons' faces along a row inside them, from the right end of the caption: the
+        // edges of each button part them.
+        const int row = border + 4;
+        std::vector<std::pair<int, int>> runs; // [first, last] columns, rightmost first
+        for (int x = right - 1, end = -1; x >= right / 2; --x) {
+            const bool isFace = drawn.At(x, row) == face;
+            if (isFace && end < 0)
+                end = x;
+            if (!isFace && end >= 0) {
+                if (end - x >= 3)
+                    runs.emplace_back(x + 1, end);
+                end = -1;
+            }
+        }
+        ASSERT_EQ(static_cast<int>(runs.size()), c.Buttons);
+        if (c.Buttons > 0) {
+            // The close button shows its cross.
+            const RECT close = {runs[0].first, border + 2, runs[0].second + 1, border + height - 2};
+            EXPECT_GT(drawn.Count(close, GetSysColor(COLOR_BTNTEXT)), 4);
+        }
+    }
+}
+
+TEST(PreviewWindow, TheStatusLineWrapsAtTheFormsWidthAndGrowsWithItsText) {
+    std::vector<TPreviewObject> components(24);
+    const auto preview = [&](std::size_t notDrawn) {
+        auto form = std::make_unique<TWin32PreviewForm>();
+        form->Scene.ClientWidth = 300;
+        form->Scene.ClientHeight = 100;
+        for (std::size_t i = 0; i < notDrawn; ++i) {
+            components[i].Name = "Component" + std::to_string(i);
+            components[i].ClassName = "TSomeComponent";
+            form->Scene.NotDrawn.push_back(&components[i]);
+        }
+        return std::make_unique<TWin32PreviewWindow>(std::move(form));
+    };
+    const auto statusOf = [](const TWin32PreviewWindow& window) {
+        for (HWND child = GetWindow(window.Window(), GW_CHILD); child;
+             child = GetWindow(child, GW_HWNDNEXT))
+            if (child != window.ClientWindow())
+                return child;
+        return HWND{};
+    };
+    const HDC screen = GetDC(nullptr);
+    const HGDIOBJ old = SelectObject(screen, GetStockObject(DEFAULT_GUI_FONT));
+    TEXTMETRICW metrics = {};
+    GetTextMetricsW(screen, &metrics);
+    SelectObject(screen, old);
+    ReleaseDC(nullptr, screen);
+    const int line = metrics.tmHeight;
+
+    const auto shortLine = preview(0);
+    const auto longLine = preview(components.size());
+    RECT shortStatus, longStatus;
+    GetWindowRect(statusOf(*shortLine), &shortStatus);
+    GetWindowRect(statusOf(*longLine), &longStatus);
+    EXPECT_LT(shortStatus.bottom - shortStatus.top, 2 * line);
+    EXPECT_GT(longStatus.bottom - longStatus.top, 5 * line);
+    EXPECT_EQ(longStatus.right - longStatus.left, 300);
+    // The whole of it, below the form's client area inside the frame.
+    std::wstring text(4096, L'\0');
+    text.resize(GetWindowTextW(statusOf(*longLine), text.data(), 4096));
+    EXPECT_NE(text.find(L"Component19: TSomeComponent and 4 more."), std::wstring::npos);
+    RECT frame;
+    GetClientRect(longLine->Window(), &frame);
+    EXPECT_EQ(frame.bottom, 100 + longStatus.bottom - longStatus.top);
+
+    // Its last lines are in the picture: letters on the status line's face.
+    const TDrawnPicture drawn(*longLine);
+    RECT window;
+    GetWindowRect(longLine->Window(), &window);
+    const RECT lastLines = {longStatus.left - window.left,
+                            longStatus.bottom - window.top - 3 * line,
+                            longStatus.right - window.left, longStatus.bottom - window.top - 2};
+    EXPECT_GT(drawn.Count(lastLines, GetSysColor(COLOR_BTNTEXT)), 20);
+    EXPECT_GT(drawn.Count(lastLines, GetSysColor(COLOR_BTNFACE)), 300);
+}
+
+TEST(PreviewWindow, ThePictureOfAFormLargerThanTheScreenIsTheWholeForm) {
+    auto form = std::make_unique<TWin32PreviewForm>();
+    form->Scene.Caption = "Large";
+    form->Scene.ClientWidth = 4096;
+    form->Scene.ClientHeight = 4096;
+    form->Scene.Color = clBtnFace;
+    TSceneControl edit;
+    edit.Kind = TSceneKind::Edit;
+    edit.Bounds = edit.Own = {3996, 4066, 90, 21};
+    form->Scene.Controls.push_back(edit);
+    const TWin32PreviewWindow preview(std::move(form));
+    ASSERT_LT(GetSystemMetrics(SM_CXSCREEN), 4096);
+    RECT client;
+    GetClientRect(preview.ClientWindow(), &client);
+    EXPECT_EQ(client.right, 4096);
+    EXPECT_EQ(client.bottom, 4096);
+    RECT window;
+    GetWindowRect(preview.Window(), &window);
+    const TDrawnPicture drawn(preview);
+    ASSERT_TRUE(drawn.Picture);
+    EXPECT_EQ(drawn.Size, std::make_pair(static_cast<int>(window.right - window.left),
+                                         static_cast<int>(window.bottom - window.top)));
+    EXPECT_GT(drawn.Size.second, 4096 + 16);
+    // The edit in the form's far corner, and the status line below it.
+    POINT origin = {0, 0};
+    ClientToScreen(preview.ClientWindow(), &origin);
+    const int x = origin.x - window.left, y = origin.y - window.top;
+    EXPECT_EQ(drawn.At(x + 4086 - 4, y + 4066 + 10), GetSysColor(COLOR_WINDOW));
+    EXPECT_EQ(drawn.At(x + 4090, y + 4066 + 10), GetSysColor(COLOR_BTNFACE));
+    EXPECT_EQ(drawn.At(x + 2048, y + 4096 + 4), GetSysColor(COLOR_BTNFACE));
 }
 
 } // namespace

@@ -520,8 +520,9 @@ TEST(ProgramPreview, DrawsTheFormIntoAPictureOrItsSceneIntoJsonWithoutAWindow) {
     const std::string into = " --output \"" + picture + "\"";
     const Case failures[] = {
         {"\"" + library + "\" TNOSUCHFORM" + into, 1,
-         "vorlith: " + library + ": no type-10 resource named TNOSUCHFORM\r\n"},
-        {"\"" + library + "\" JUNK" + into, 1, "vorlith: JUNK: Incorrect format\r\n"},
+         "vorlith: " + library + ": no type-10 resource named 'TNOSUCHFORM'\r\n"},
+        {"\"" + library + "\" JUNK" + into, 1,
+         "vorlith: " + library + ": 'JUNK': Incorrect format ("},
         {"\"" + library + "\" TSETTINGSFORM --output x.xyz", 2,
          "vorlith: cannot write xyz pictures"},
     };
@@ -555,7 +556,8 @@ TEST(ProgramPreview, DrawsAPageOrEveryPageAsTheLinuxProgramDoes) {
     const Answer none =
         RunWithoutWindow("--preview \"" + library + "\" TSETTINGSFORM --page Nowhere --output -");
     EXPECT_EQ(none.Status, 1u);
-    EXPECT_EQ(none.Output, "vorlith: TSETTINGSFORM: no page named Nowhere\r\n");
+    EXPECT_EQ(none.Output,
+              "vorlith: " + library + ": 'TSETTINGSFORM': no page named 'Nowhere'\r\n");
 
     const std::string folder = TempPath("pages") + "\\";
     const Answer all = RunWithoutWindow("--preview \"" + library +

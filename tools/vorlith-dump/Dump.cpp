@@ -1,6 +1,7 @@
 #include "Dump.h"
 
 #include "BufferedStreams.h"
+#include "ModuleVerbs.h"
 #include "Progress.h"
 #include "SystemText.h"
 #include "formstream/FormStreamToText.h"
@@ -48,7 +49,8 @@ void ReportLine(std::string_view message) {
 }
 
 int ReportFailure(std::string_view file, std::string_view message) {
-    ReportLine(std::string(file) + ": " + std::string(message));
+    const std::string path(file);
+    ReportLine((ErrorsOnTerminal() ? TerminalName(path) : path) + ": " + std::string(message));
     return ExitFailure;
 }
 
@@ -60,7 +62,10 @@ void FileHeaders::Write(std::string_view path) {
         out.WriteBytes(FLineEnd);
     FFirst = false;
     out.WriteBytes("==> ");
-    out.WritePath(path);
+    if (out.IsTerminal())
+        out.WritePath(TerminalName(std::string(path)));
+    else
+        out.WritePath(path);
     out.WriteBytes(" <==");
     out.WriteBytes(FLineEnd);
 }

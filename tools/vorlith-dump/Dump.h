@@ -22,10 +22,12 @@ enum Modifier : unsigned {
     LineFeedModifier = 8, // --lf: lines of text ended by LF alone, not CR LF
     // --later-kinds: forms read with the value kinds of later class-library versions
     LaterKindsModifier = 16,
+    OutputModifier = 32, // --output FILE: the result written to FILE, whole or not at all
 };
 
 struct Options {
     unsigned Modifiers = 0;
+    std::string_view Output; // the FILE of --output
     bool Has(Modifier modifier) const noexcept { return (Modifiers & modifier) != 0; }
     // What ends a line of text that the program writes itself, as the form text's lines end.
     std::string_view LineEnd() const noexcept { return Has(LineFeedModifier) ? "\n" : "\r\n"; }
@@ -49,6 +51,9 @@ struct Verb {
 void ConvertFormStream(TStream& input, TStream& output);
 void UseLaterKinds(bool laterKinds);
 
+// The verbs that take modifier, as a usage message names them: "FILE NAME, --all and --stream".
+std::string VerbsTaking(Modifier modifier);
+
 // Writes "vorlith-dump: PROBLEM" and the usage lines on standard error; returns ExitUsage.
 int UsageError(const std::string& problem);
 
@@ -64,7 +69,7 @@ class FileHeaders {
 public:
     FileHeaders(std::size_t files, std::string_view lineEnd)
         : FSeveral(files > 1), FLineEnd(lineEnd) {}
-    // Before the output of a file that has opened.
+    // Before the output of a file, whether it opens or not.
     void Write(std::string_view path);
 
 private:
@@ -98,5 +103,7 @@ int RunStream(const Options& options, std::span<const std::string_view> operands
 int RunJson(const Options& options, std::span<const std::string_view> operands);
 // --extract DIR FILE...: every form's text in a file of its own inside DIR.
 int RunExtract(const Options& options, std::span<const std::string_view> operands);
+// --compile TEXT: the form stream of form text.
+int RunCompile(const Options& options, std::span<const std::string_view> operands);
 
 } // namespace vorlith::dump

@@ -38,6 +38,10 @@ private:
     void ExtractForm(const Forms& forms, const ResourceEntry& entry) {
         const std::string shownName = ShownName(entry.Name, FUtf8);
         std::vector<std::uint8_t> stream = ReadFormStream(forms, entry);
+        if (const std::optional<std::string> cut = DataCutShort(forms, entry)) {
+            FStatus = ReportIncorrectFormat(FPath, shownName, *cut);
+            return;
+        }
         if (stream.empty()) {
             ReportSkipped(FPath, shownName);
             return;
@@ -66,9 +70,9 @@ private:
             ReportLine(e.Message() + ", kept");
             FStatus = ExitFailure;
         } catch (const EFileError& e) {
-            FStatus = ReportFailure(FPath, shownName + ": " + e.Message());
+            FStatus = ReportFailure(FPath, MessageName(shownName) + ": " + e.Message());
         } catch (const OutputFailure& failure) {
-            FStatus = ReportFailure(FPath, shownName + ": " + failure.what());
+            FStatus = ReportFailure(FPath, MessageName(shownName) + ": " + failure.what());
         }
     }
 
@@ -99,6 +103,8 @@ int ExtractForms(const Options& options, std::string_view path, const Forms& for
                          [&](const ResourceEntry& entry) { extraction.Extract(forms, entry); });
             names.Flush();
             status = extraction.Status();
+            if (const std::optional<std::string> cut = NamesCutShort(forms))
+                status = ReportFailure(path, *cut);
             kept = kept || extraction.Kept();
         }
         namesFile.Close(namesPath);

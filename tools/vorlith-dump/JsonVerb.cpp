@@ -73,6 +73,8 @@ void DescribeEntry(const Forms& forms, const ResourceEntry& entry, JsonWriter& j
     json.BeginObject();
     json.Key("name").String(ShownName(entry.Name, true));
     json.Key("name_is_number").Bool(entry.Name.IsNumber());
+    if (entry.CutShort)
+        json.Key("truncated").Bool(true);
     if (!entry.HasData) {
         json.Key("size").Null().Key("language").Null().Key("form_signature").Bool(false);
         json.EndObject();
@@ -96,7 +98,18 @@ void DescribeEntry(const Forms& forms, const ResourceEntry& entry, JsonWriter& j
     json.EndObject();
 }
 
-// One file's document; false when it cannot be opened.
+// The file's "error", as the window tells a file that cannot be opened, with the reason; ends
+// the file's document.
+void DescribeFailure(std::string_view path, std::uint32_t code, const std::string& why,
+                     JsonWriter& json) {
+    json.Key("error").BeginObject().Key("code").Number(code);
+    json.Key("message").String(PathText(OpenFailureReason(code) + std::string(path)));
+    if (!why.empty())
+        json.Key("reason").String(PathText(why));
+    json.EndObject().EndObject();
+}
+
+// One file's document; false when it cannot be opened or its listing is cut short.
 bool Describe(std::string_view path, JsonWriter& json, Progress& progress) {
     json.BeginObject().Key("path").String(PathText(path));
     std::uint32_t code = 0;
@@ -104,14 +117,14 @@ bool Describe(std::string_view path, JsonWriter& json, Progress& progress) {
     std::string why;
     forms.Module = ResourceModule::Load(std::string(path), code, &why);
     if (!forms.Module) {
-        json.Key("error").BeginObject().Key("code").Number(code);
-        json.Key("message").String(PathText(OpenFailureReason(code) + std::string(path)));
-        if (!why.empty())
-            json.Key("reason").String(PathText(why));
-        json.EndObject().EndObject();
+        DescribeFailure(path, code, why, json);
         return false;
     }
     forms.Type = FindFormsType(*forms.Module);
+    if (const std::optional<std::string> cut = DirectoryCutShort(forms)) {
+        DescribeFailure(path, ErrorHandleEof, *cut, json);
+        return false;
+    }
     json.Key("forms_type");
     forms.Type ? json.String(ShownName(*forms.Type, true)) : json.Null();
     json.Key("resources").BeginArray();
@@ -121,7 +134,13 @@ bool Describe(std::string_view path, JsonWriter& json, Progress& progress) {
             StandardOutput().WriteBytes(json.TakeText());
             progress.FormDone();
         });
-    json.EndArray().EndObject();
+    json.EndArray();
+    // Names that lie beyond the end were left out: the list is not the file's.
+    if (const std::optional<std::string> cut = NamesCutShort(forms)) {
+        DescribeFailure(path, ErrorHandleEof, *cut, json);
+        return false;
+    }
+    json.EndObject();
     return true;
 }
 

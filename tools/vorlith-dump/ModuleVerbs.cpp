@@ -17,6 +17,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 namespace vorlith::dump {
@@ -53,17 +54,18 @@ bool EscapeNames(const Options& options) {
 
 // Every name in list order, written as they are reported, so that a huge directory costs no
 // memory here.
-int List(std::string_view path, const Listing& listing, FileHeaders& headers) {
+int List(std::string_view path, const Listing& listing) {
     const std::optional<Forms> forms = OpenForms(path);
     if (!forms)
         return ExitFailure;
-    headers.Write(path);
     if (!forms->Type) {
         ReportNoForms(path);
         return ExitSuccess;
     }
     Listing context = listing;
     forms->Module->EnumNames(*forms->Type, WriteName, &context);
+    if (const std::optional<std::string> cut = NamesCutShort(*forms))
+        return ReportFailure(path, *cut);
     return ExitSuccess;
 }
 
@@ -76,7 +78,11 @@ int Show(std::string_view path, std::string_view shownName, const std::string& n
         return ReportFailure(path, SNoFormsFound);
     ResourceInfo info;
     if (!FindFormNamed(*forms->Module, *forms->Type, name, info))
-        return ReportFailure(path, NoFormNamed(shownName));
+        return ReportFailure(path,
+                             NoFormNamed(ErrorsOnTerminal() ? TerminalName(std::string(shownName))
+                                                            : std::string(shownName)));
+    if (const std::optional<std::string> cut = DataCutShort(*forms, info))
+        return ReportIncorrectFormat(path, shownName, *cut);
     TMemoryStream input(forms->Module->ReadResource(info));
     try {
         ConvertFormStream(input, StandardOutput());
@@ -87,12 +93,10 @@ int Show(std::string_view path, std::string_view shownName, const std::string& n
 }
 
 // Every form's text under a header line; what is not a form stream is skipped, and said so.
-int All(std::string_view path, const Options& options, bool escape, FileHeaders& headers,
-        Progress& progress) {
+int All(std::string_view path, const Options& options, bool escape, Progress& progress) {
     const std::optional<Forms> forms = OpenForms(path);
     if (!forms)
         return ExitFailure;
-    headers.Write(path);
     if (!forms->Type) {
         ReportNoForms(path);
         return ExitSuccess;
@@ -102,7 +106,9 @@ int All(std::string_view path, const Options& options, bool escape, FileHeaders&
     ForEachEntry(*forms, [&](const ResourceEntry& entry) {
         const std::string shownName = ShownName(entry.Name, out.Utf8());
         std::vector<std::uint8_t> stream = ReadFormStream(*forms, entry);
-        if (stream.empty()) {
+        if (const std::optional<std::string> cut = DataCutShort(*forms, entry)) {
+            status = ReportIncorrectFormat(path, shownName, *cut);
+        } else if (stream.empty()) {
             ReportSkipped(path, shownName);
         } else {
             out.WriteBytes("==> ");
@@ -117,18 +123,23 @@ int All(std::string_view path, const Options& options, bool escape, FileHeaders&
         }
         progress.FormDone();
     });
+    if (const std::optional<std::string> cut = NamesCutShort(*forms))
+        status = ReportFailure(path, *cut);
     return status;
 }
 
-// Runs each on every file, which writes the file's header line once it has opened; a file that
-// fails does not stop the others.
+// Runs each on every file, each under its header line when there are several and headers are
+// asked for, whatever the file gives: its output, or nothing when it fails, the reason going to
+// standard error. A file that fails does not stop the others.
 template <typename Each>
-int ForEachFile(std::span<const std::string_view> paths, std::string_view lineEnd, Each each) {
+int ForEachFile(std::span<const std::string_view> paths, std::string_view lineEnd, bool headed,
+                Each each) {
     int status = ExitSuccess;
-    FileHeaders headers(paths.size(), lineEnd);
+    FileHeaders headers(headed ? paths.size() : 1, lineEnd);
     Progress progress(paths.size(), true);
     for (const std::string_view path : paths) {
-        if (each(path, headers, progress) != ExitSuccess)
+        headers.Write(path);
+        if (each(path, progress) != ExitSuccess)
             status = ExitFailure;
         progress.FileDone();
     }
@@ -137,18 +148,21 @@ int ForEachFile(std::span<const std::string_view> paths, std::string_view lineEn
 
 } // namespace
 
-std::string OpenFailureText(std::uint32_t code, const std::string& why) {
-    if (code == ErrorBadFormat)
-        return why.empty() ? "not a PE image" : "not a PE image: " + why;
-    return why.empty() ? "Error " + std::to_string(code) : why;
-}
-
 void ReportNoForms(std::string_view path) {
     ReportFailure(path, SNoFormsFound);
 }
 
 void ReportSkipped(std::string_view path, std::string_view shownName) {
-    ReportFailure(path, std::string(shownName) + ": skipped, not a form stream");
+    ReportFailure(path, MessageName(shownName) + ": skipped, not a form stream");
+}
+
+std::string MessageName(std::string_view name) {
+    return QuotedName(ErrorsOnTerminal() ? TerminalName(std::string(name)) : std::string(name));
+}
+
+bool ErrorsOnTerminal() {
+    static const bool terminal = ::isatty(STDERR_FILENO);
+    return terminal;
 }
 
 std::string EscapedName(std::string_view name) {
@@ -189,7 +203,36 @@ std::optional<Forms> OpenForms(std::string_view path) {
         return std::nullopt;
     }
     forms.Type = FindFormsType(*forms.Module);
+    if (const std::optional<std::string> cut = DirectoryCutShort(forms)) {
+        ReportFailure(path, *cut);
+        return std::nullopt;
+    }
     return forms;
+}
+
+std::optional<std::string> DirectoryCutShort(const Forms& forms) {
+    const std::optional<CutShortPart> cut = forms.Module->DirectoryCutShort(forms.Type);
+    return cut ? std::optional(CutShortText(*cut)) : std::nullopt;
+}
+
+std::optional<std::string> NamesCutShort(const Forms& forms) {
+    const std::optional<CutShortPart> cut = forms.Module->NameCutShort();
+    return cut ? std::optional(CutShortText(*cut)) : std::nullopt;
+}
+
+std::optional<std::string> DataCutShort(const Forms& forms, const ResourceInfo& info) {
+    if (!forms.Module->IsCutShort(info))
+        return std::nullopt;
+    return CutShortText({"the data", info.Offset, info.Size, forms.Module->FileSize()});
+}
+
+std::optional<std::string> DataCutShort(const Forms& forms, const ResourceEntry& entry) {
+    if (!entry.CutShort)
+        return std::nullopt;
+    if (entry.HasData)
+        return DataCutShort(forms, entry.Info);
+    return "its directory entry lies beyond the end of the file (" +
+           GroupedNumber(forms.Module->FileSize()) + " bytes): the file is cut short";
 }
 
 std::string ShownName(const ResourceId& name, bool utf8) {
@@ -234,7 +277,7 @@ std::optional<std::string> ConvertFormStream(std::vector<std::uint8_t>&& stream,
 
 int ReportIncorrectFormat(std::string_view path, std::string_view shownName,
                           std::string_view reason) {
-    return ReportFailure(path, std::string(shownName) + ": Incorrect format (" +
+    return ReportFailure(path, MessageName(shownName) + ": Incorrect format (" +
                                    std::string(reason) + ")");
 }
 
@@ -242,9 +285,9 @@ int RunModule(const Options& options, std::span<const std::string_view> operands
     const std::string_view path = operands[0];
     if (operands.size() == 1) {
         if (options.Has(LaterKindsModifier))
-            return UsageError("--later-kinds reads forms: it takes FILE NAME");
-        FileHeaders headers(1, "");
-        return List(path, Listing{NameEnd(options), EscapeNames(options)}, headers);
+            return UsageError("--later-kinds reads forms: it goes with " +
+                              VerbsTaking(LaterKindsModifier));
+        return List(path, Listing{NameEnd(options), EscapeNames(options)});
     }
     if (options.Has(NullModifier))
         return UsageError("-z lists names: it takes FILE alone");
@@ -261,17 +304,18 @@ int RunModule(const Options& options, std::span<const std::string_view> operands
 
 int RunList(const Options& options, std::span<const std::string_view> operands) {
     const Listing listing{NameEnd(options), EscapeNames(options)};
-    return ForEachFile(operands, listing.End,
-                       [&listing](std::string_view path, FileHeaders& headers, Progress&) {
-                           return List(path, listing, headers);
-                       });
+    // Names ended by zero bytes are for programs, which could not tell a header from a name:
+    // --json keeps the files apart for them.
+    return ForEachFile(
+        operands, listing.End, !options.Has(NullModifier),
+        [&listing](std::string_view path, Progress&) { return List(path, listing); });
 }
 
 int RunAll(const Options& options, std::span<const std::string_view> operands) {
     const bool escape = EscapeNames(options);
-    return ForEachFile(operands, options.LineEnd(),
-                       [&](std::string_view path, FileHeaders& headers, Progress& progress) {
-                           return All(path, options, escape, headers, progress);
+    return ForEachFile(operands, options.LineEnd(), true,
+                       [&](std::string_view path, Progress& progress) {
+                           return All(path, options, escape, progress);
                        });
 }
 

@@ -29,12 +29,18 @@ struct Forms {
     std::optional<ResourceId> Type;
 };
 
-// Why a file could not be opened, in one line: the system's own words ("No such file or
-// directory"), or "not a PE image: " and what makes it none.
-std::string OpenFailureText(std::uint32_t code, const std::string& why);
-
-// Opens path; tells why on standard error when it cannot be opened.
+// Opens path; tells why on standard error when it cannot be opened or when the part of its
+// resource directory that lists the forms lies beyond its end.
 std::optional<Forms> OpenForms(std::string_view path);
+// Why the forms of a file that opened cannot be listed: where the part of its resource
+// directory that lists them lies beyond the end of the file.
+std::optional<std::string> DirectoryCutShort(const Forms& forms);
+// Why a listing of forms left names out: where the first of them lies beyond the end of the
+// file.
+std::optional<std::string> NamesCutShort(const Forms& forms);
+// Why an entry's data cannot be read: where it lies beyond the end of the file, if it does.
+std::optional<std::string> DataCutShort(const Forms& forms, const ResourceEntry& entry);
+std::optional<std::string> DataCutShort(const Forms& forms, const ResourceInfo& info);
 
 // Calls visit(entry) for every name under the forms type, in stored order, each with its first
 // language that holds data.
@@ -69,7 +75,7 @@ std::vector<std::uint8_t> ReadHead(const Forms& forms, const ResourceEntry& entr
 
 // Writes "vorlith-dump: FILE: No forms found in this file" on standard error.
 void ReportNoForms(std::string_view path);
-// Writes "vorlith-dump: FILE: NAME: skipped, not a form stream" on standard error.
+// Writes "vorlith-dump: FILE: 'NAME': skipped, not a form stream" on standard error.
 void ReportSkipped(std::string_view path, std::string_view shownName);
 
 // A name with "\" and the control bytes escaped ("\t", "\n", "\r", "\\", "\xHH"): one line
@@ -77,8 +83,12 @@ void ReportSkipped(std::string_view path, std::string_view shownName);
 std::string EscapedName(std::string_view name);
 // A name as a terminal shows it: escaped when it holds a control byte, as it is otherwise.
 std::string TerminalName(const std::string& name);
+// Whether standard error is a terminal, where names and paths in messages are shown so.
+bool ErrorsOnTerminal();
+// A name as a message quotes it ('NAME'), as a terminal shows it where messages go to one.
+std::string MessageName(std::string_view name);
 
-// Writes "vorlith-dump: FILE: NAME: Incorrect format (REASON)" on standard error and returns
+// Writes "vorlith-dump: FILE: 'NAME': Incorrect format (REASON)" on standard error and returns
 // ExitFailure.
 int ReportIncorrectFormat(std::string_view path, std::string_view shownName,
                           std::string_view reason);

@@ -1,5 +1,7 @@
 #include "OutputFolder.h"
 
+#include "SystemText.h"
+
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -13,22 +15,19 @@
 #include <io.h>
 #endif
 
-#ifndef O_BINARY
-#define O_BINARY 0
-#endif
-#ifndef O_CLOEXEC
-#define O_CLOEXEC 0
-#endif
-
 namespace vorlith::dump {
 
-namespace {
-
-[[noreturn]] void Fail(const std::string& path, int error) {
+void ThrowFileError(const std::string& path, int error) {
     const std::string message = path + ": " + std::strerror(error);
     if (error == EEXIST)
         throw EFileExists(message);
     throw EFileError(message);
+}
+
+namespace {
+
+[[noreturn]] void Fail(const std::string& path, int error) {
+    ThrowFileError(path, error);
 }
 
 #ifndef _WIN32

@@ -19,6 +19,9 @@ class EFileExists : public EFileError {
     using EFileError::EFileError;
 };
 
+// Raises EFileError (EFileExists for EEXIST) naming path, with the system's words for error.
+[[noreturn]] void ThrowFileError(const std::string& path, int error);
+
 // A file descriptor, closed on release.
 class FileHandle {
 public:

@@ -3,9 +3,18 @@
 // written in its own characters. Elsewhere arguments, names and output are bytes.
 #pragma once
 
+#include <fcntl.h>
 #include <string>
 #include <string_view>
 #include <vector>
+
+// The flags of OpenPath that only some systems have mean nothing elsewhere.
+#ifndef O_BINARY
+#define O_BINARY 0
+#endif
+#ifndef O_CLOEXEC
+#define O_CLOEXEC 0
+#endif
 
 namespace vorlith::dump {
 

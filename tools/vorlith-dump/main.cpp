@@ -32,6 +32,8 @@ constexpr Verb Verbs[] = {
      "describe every FILE's type-10 resources, one JSON document per FILE"},
     {"--stream", "FILE", 1, 1, Utf8Modifier | LineFeedModifier | LaterKindsModifier, RunStream,
      "write the form text of the form stream in FILE (\"-\" for standard input)"},
+    {"--compile", "TEXT", 1, 1, Utf8Modifier | LaterKindsModifier | OutputModifier, RunCompile,
+     "write the form stream of the form text in TEXT (\"-\" for standard input)"},
 };
 
 struct ModifierOption {
@@ -39,6 +41,7 @@ struct ModifierOption {
     std::string_view Short;
     Modifier Flag;
     std::string_view Help;
+    std::string_view Argument = {}; // the name of the option's operand, for one that has one
 };
 
 constexpr ModifierOption ModifierOptions[] = {
@@ -48,6 +51,8 @@ constexpr ModifierOption ModifierOptions[] = {
     {"--lf", "", LineFeedModifier, "end lines of text with LF alone, not CR LF"},
     {"--later-kinds", "", LaterKindsModifier,
      "read the value kinds of later class-library versions"},
+    {"--output", "", OutputModifier, "write to FILE, through a new file renamed into place",
+     "FILE"},
 };
 
 void PrintUsage(std::FILE* to) {
@@ -68,9 +73,11 @@ void PrintHelp() {
     }
     std::fputs("\nOptions:\n", stdout);
     for (const ModifierOption& option : ModifierOptions) {
-        const std::string names = option.Short.empty()
-                                      ? std::string(option.Long)
-                                      : std::string(option.Short) + ", " + std::string(option.Long);
+        std::string names = option.Short.empty()
+                                ? std::string(option.Long)
+                                : std::string(option.Short) + ", " + std::string(option.Long);
+        if (!option.Argument.empty())
+            names.append(" ").append(option.Argument);
         std::printf("  %-24s %.*s\n", names.c_str(), static_cast<int>(option.Help.size()),
                     option.Help.data());
     }
@@ -116,7 +123,8 @@ int Run(std::span<const std::string_view> args) {
     Options options;
     std::vector<std::string_view> operands;
     bool optionsEnded = false;
-    for (const std::string_view arg : args) {
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string_view arg = args[i];
         if (optionsEnded || arg.size() < 2 || arg[0] != '-') {
             operands.push_back(arg);
         } else if (arg == "--") {
@@ -127,6 +135,12 @@ int Run(std::span<const std::string_view> args) {
                                   " do not go together");
             verb = named;
         } else if (const ModifierOption* modifier = ModifierNamed(arg)) {
+            if (!modifier->Argument.empty()) {
+                if (i + 1 == args.size())
+                    return UsageError(std::string(arg) + " needs " +
+                                      std::string(modifier->Argument));
+                options.Output = args[++i];
+            }
             options.Modifiers |= modifier->Flag;
         } else if (arg == "--help" || arg == "-h" || arg == "--version") {
             return UsageError(std::string(arg) + " takes nothing else");
@@ -159,6 +173,17 @@ int Finish(int status) {
 }
 
 } // namespace
+
+std::string VerbsTaking(Modifier modifier) {
+    std::vector<std::string> names;
+    for (const Verb& verb : Verbs)
+        if (verb.Modifiers & modifier)
+            names.push_back(verb.Option.empty() ? "FILE NAME" : std::string(verb.Option));
+    std::string text;
+    for (std::size_t i = 0; i < names.size(); ++i)
+        text += (i == 0 ? "" : i + 1 == names.size() ? " and " : ", ") + names[i];
+    return text;
+}
 
 int UsageError(const std::string& problem) {
     std::fprintf(stderr, "vorlith-dump: %s\n", problem.c_str());

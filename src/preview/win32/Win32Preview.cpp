@@ -707,6 +707,7 @@ struct TWin32PreviewWindow::TState {
     }
 
     void MakeFrame(HWND owner);
+    void ShowStatus(const std::string& text);
     void AddMenuItems(HMENU menu, const TPreviewObject& item);
     void MakeControls();
     HWND MakeControl(std::size_t index);
@@ -781,6 +782,10 @@ LRESULT CALLBACK TWin32PreviewWindow::TState::FrameProc(HWND window, UINT messag
         if (message == WM_COMMAND)
             return 0;
         break;
+    case WM_GETMINMAXINFO:
+        // As large as its form, whatever the screen's size: the system would keep it within.
+        reinterpret_cast<MINMAXINFO*>(lParam)->ptMaxTrackSize = {32767, 32767};
+        return 0;
     case WM_NCDESTROY:
         if (state)
             state->Frame = nullptr;
@@ -875,18 +880,36 @@ void TWin32PreviewWindow::TState::MakeFrame(HWND owner) {
     SendMessageW(Client, WM_SETFONT, reinterpret_cast<WPARAM>(Fonts.Of(scene.Font)), FALSE);
 
     // The status line below the form, in the system's own font.
-    const HFONT statusFont = static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT));
+    Status = Checked(CreateWindowExW(0, L"STATIC", L"",
+                                     WS_CHILD | WS_VISIBLE | SS_LEFT | SS_NOPREFIX | SS_SUNKEN, 0,
+                                     scene.ClientHeight, scene.ClientWidth, 1, Frame, nullptr,
+                                     GetModuleHandleW(nullptr), nullptr));
+    SendMessageW(Status, WM_SETFONT, reinterpret_cast<WPARAM>(GetStockObject(DEFAULT_GUI_FONT)),
+                 FALSE);
+}
+
+void TWin32PreviewWindow::TState::ShowStatus(const std::string& text) {
+    const TScene& scene = Form->Scene;
+    const std::wstring wide = Wide(text);
+    SetWindowTextW(Status, wide.c_str());
+    // As high as its text takes, wrapped at the form's width.
+    RECT outer, inner;
+    GetWindowRect(Status, &outer);
+    GetClientRect(Status, &inner);
+    const int frameWidth = (outer.right - outer.left) - inner.right;
+    const int frameHeight = (outer.bottom - outer.top) - inner.bottom;
+    RECT extent = {0, 0, std::max(scene.ClientWidth - frameWidth, 1), 0};
     const HDC screen = GetDC(nullptr);
-    const int statusHeight = LineHeight(screen, statusFont) + 6;
+    const HGDIOBJ old = SelectObject(screen, GetStockObject(DEFAULT_GUI_FONT));
+    DrawTextW(screen, wide.c_str(), static_cast<int>(wide.size()), &extent,
+              DT_CALCRECT | DT_LEFT | DT_WORDBREAK | DT_EXPANDTABS | DT_NOPREFIX);
+    SelectObject(screen, old);
     ReleaseDC(nullptr, screen);
-    Status = Checked(CreateWindowExW(0, L"STATIC", Wide(scene.Status).c_str(),
-                                     WS_CHILD | WS_VISIBLE | SS_LEFTNOWORDWRAP | SS_NOPREFIX |
-                                         SS_CENTERIMAGE | SS_SUNKEN,
-                                     0, scene.ClientHeight, scene.ClientWidth, statusHeight, Frame,
-                                     nullptr, GetModuleHandleW(nullptr), nullptr));
-    SendMessageW(Status, WM_SETFONT, reinterpret_cast<WPARAM>(statusFont), FALSE);
+    const int height = static_cast<int>(extent.bottom - extent.top) + frameHeight + 4;
+    SetWindowPos(Status, nullptr, 0, 0, scene.ClientWidth, height,
+                 SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
     // The frame around the form's client area and the status line, below the menu bar.
-    win32::FitClientArea(Frame, scene.ClientWidth, scene.ClientHeight + statusHeight);
+    win32::FitClientArea(Frame, scene.ClientWidth, scene.ClientHeight + height);
 }
 
 void TWin32PreviewWindow::TState::MakeControls() {
@@ -1248,9 +1271,7 @@ TWin32PreviewWindow::TWin32PreviewWindow(std::unique_ptr<TWin32PreviewForm> form
     FState->MakeFrame(owner);
     FState->MakeControls();
     // The status line also tells the pictures that the picture budget left empty.
-    SetWindowTextW(
-        FState->Status,
-        Wide(SceneStatus(FState->Form->Scene, FState->Budget.PicturesLeftEmpty())).c_str());
+    FState->ShowStatus(SceneStatus(FState->Form->Scene, FState->Budget.PicturesLeftEmpty()));
 }
 
 TWin32PreviewWindow::~TWin32PreviewWindow() = default;

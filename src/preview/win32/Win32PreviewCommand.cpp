@@ -104,14 +104,14 @@ int RunWin32PreviewCommand(const CommandLine& commandLine) {
     std::unique_ptr<TWin32PreviewForm> form;
     try {
         form = ReadWin32PreviewForm(named.Stream);
-    } catch (const std::exception&) {
-        return Fail(commandLine.FormName + ": Incorrect format");
+    } catch (const std::exception& e) {
+        return Fail(IncorrectFormat(commandLine, e));
     }
     std::vector<TScenePage> pages = ScenePages(form->Tree);
     if (!commandLine.Page.empty()) {
         const int shown = FindScenePage(pages, commandLine.Page);
         if (shown < 0)
-            return Fail(commandLine.FormName + ": no page named " + commandLine.Page);
+            return Fail(NoPageNamed(commandLine));
         form = ReadWin32PreviewForm(named.Stream, {shown});
     }
     std::string reason;

@@ -2,6 +2,7 @@
 #include "preview/win32/Win32Pictures.h"
 #include "preview/win32/Win32Preview.h"
 
+#include <algorithm>
 #include <utility>
 
 // clang-format off
@@ -16,62 +17,157 @@ namespace vorlith {
 
 namespace {
 
-// Draws a window's edges and client area, then its visible children from the bottom of their
-// order up, into dc at the window's place (x, y) in the picture. Each client area is painted by
-// the window itself into a picture of its own, with its origin at the area's corner as when it
-// paints on a screen (some controls clip their painting to that), and copied into place: so
-// the picture clips it to the areas of the windows it lies in.
-void PrintWindowTree(HWND window, HDC dc, int x, int y) {
-    RECT outer;
-    GetWindowRect(window, &outer);
-    POINT client = {0, 0};
-    ClientToScreen(window, &client);
-    RECT inner;
-    GetClientRect(window, &inner);
-    const int clientX = x + client.x - outer.left;
-    const int clientY = y + client.y - outer.top;
+// A bitmap of 32-bit pixels that grows to the largest size asked of it and is kept.
+class TScratch {
+public:
+    TScratch() = default;
+    ~TScratch() {
+        if (FBitmap)
+            DeleteObject(FBitmap);
+    }
+    TScratch(const TScratch&) = delete;
+    TScratch& operator=(const TScratch&) = delete;
 
-    const int saved = SaveDC(dc);
-    RECT edge = {x, y, x + outer.right - outer.left, y + outer.bottom - outer.top};
-    IntersectClipRect(dc, edge.left, edge.top, edge.right, edge.bottom);
-    const LONG exStyle = GetWindowLongW(window, GWL_EXSTYLE);
-    if (exStyle & WS_EX_CLIENTEDGE)
-        DrawEdge(dc, &edge, EDGE_SUNKEN, BF_RECT | BF_ADJUST);
-    if (exStyle & WS_EX_STATICEDGE)
-        DrawEdge(dc, &edge, BDR_SUNKENOUTER, BF_RECT | BF_ADJUST);
-    if (GetWindowLongW(window, GWL_STYLE) & WS_BORDER)
-        FrameRect(dc, &edge, GetSysColorBrush(COLOR_WINDOWFRAME));
-    IntersectClipRect(dc, clientX, clientY, clientX + inner.right, clientY + inner.bottom);
-    if (inner.right > 0 && inner.bottom > 0) {
-        const HDC own = CreateCompatibleDC(dc);
-        const HBITMAP area = CreateCompatibleBitmap(dc, inner.right, inner.bottom);
-        if (own && area) {
-            const HGDIOBJ old = SelectObject(own, area);
-            // What lies below, where the window paints no background of its own.
-            BitBlt(own, 0, 0, inner.right, inner.bottom, dc, clientX, clientY, SRCCOPY);
-            SendMessageW(window, WM_ERASEBKGND, reinterpret_cast<WPARAM>(own), 0);
-            SendMessageW(window, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(own), PRF_CLIENT);
-            BitBlt(dc, clientX, clientY, inner.right, inner.bottom, own, 0, 0, SRCCOPY);
-            SelectObject(own, old);
-        }
-        if (area)
-            DeleteObject(area);
-        if (own)
-            DeleteDC(own);
+    // At least width by height pixels; null where the system makes none.
+    HBITMAP Of(int width, int height) {
+        if (FBitmap && width <= FWidth && height <= FHeight)
+            return FBitmap;
+        if (FBitmap)
+            DeleteObject(FBitmap);
+        FWidth = std::max(width, FWidth);
+        FHeight = std::max(height, FHeight);
+        void* bits = nullptr;
+        FBitmap = MakeDibSection(FWidth, FHeight, bits);
+        if (!FBitmap)
+            FWidth = FHeight = 0;
+        return FBitmap;
     }
-    for (HWND child = GetWindow(GetWindow(window, GW_CHILD), GW_HWNDLAST); child;
-         child = GetWindow(child, GW_HWNDPREV)) {
-        if (!(GetWindowLongW(child, GWL_STYLE) & WS_VISIBLE))
-            continue;
-        RECT at;
-        GetWindowRect(child, &at);
-        PrintWindowTree(child, dc, clientX + at.left - client.x, clientY + at.top - client.y);
-    }
-    RestoreDC(dc, saved);
+
+private:
+    HBITMAP FBitmap = nullptr;
+    int FWidth = 0;
+    int FHeight = 0;
+};
+
+// An outline that stands for a control the preview paints no more of: a frame of the shadow
+// colour and nothing inside, as the static control of that style paints it.
+bool IsOutline(HWND window) {
+    wchar_t name[8] = {};
+    return (GetWindowLongW(window, GWL_STYLE) & SS_TYPEMASK) == SS_GRAYFRAME &&
+           GetClassNameW(window, name, 8) == 6 && lstrcmpiW(name, L"STATIC") == 0 &&
+           !GetWindow(window, GW_CHILD);
 }
 
-// The frame of a top-level window as the system draws it: its edges, its caption with the
-// window's icon, title and buttons, and its menu bar.
+// Draws windows into a picture: each one's edges and client area, then its visible children
+// from the bottom of their order up, each clipped to the client areas of the windows it lies
+// in. A window paints its client area into a bitmap with its origin at the area's corner, as
+// when it paints on a screen (some controls clip their painting to their client rectangle taken
+// in device coordinates), as far as the area shows; that part is copied into place. The bitmap
+// is one for all, as large as the largest part that shows.
+class TPrinter {
+public:
+    explicit TPrinter(HDC dc) : FDc(dc), FArea(CreateCompatibleDC(dc)) {}
+    ~TPrinter() {
+        if (FArea)
+            DeleteDC(FArea);
+    }
+    TPrinter(const TPrinter&) = delete;
+    TPrinter& operator=(const TPrinter&) = delete;
+
+    // The window at (x, y) in the picture, within visible; nothing of it where the two do not
+    // meet.
+    void Print(HWND window, int x, int y, const RECT& visible) {
+        RECT outer;
+        GetWindowRect(window, &outer);
+        RECT edge = {x, y, x + outer.right - outer.left, y + outer.bottom - outer.top};
+        RECT shown;
+        if (!IntersectRect(&shown, &edge, &visible))
+            return;
+        POINT client = {0, 0};
+        ClientToScreen(window, &client);
+        RECT inner;
+        GetClientRect(window, &inner);
+        const int clientX = x + client.x - outer.left;
+        const int clientY = y + client.y - outer.top;
+
+        const int saved = SaveDC(FDc);
+        IntersectClipRect(FDc, shown.left, shown.top, shown.right, shown.bottom);
+        const LONG exStyle = GetWindowLongW(window, GWL_EXSTYLE);
+        if (exStyle & WS_EX_CLIENTEDGE)
+            DrawEdge(FDc, &edge, EDGE_SUNKEN, BF_RECT | BF_ADJUST);
+        if (exStyle & WS_EX_STATICEDGE)
+            DrawEdge(FDc, &edge, BDR_SUNKENOUTER, BF_RECT | BF_ADJUST);
+        if (GetWindowLongW(window, GWL_STYLE) & WS_BORDER)
+            FrameRect(FDc, &edge, GetSysColorBrush(COLOR_WINDOWFRAME));
+        RECT area = {clientX, clientY, clientX + inner.right, clientY + inner.bottom};
+        const bool outline = IsOutline(window);
+        if (outline)
+            FrameRect(FDc, &area, GetSysColorBrush(COLOR_3DSHADOW));
+        RestoreDC(FDc, saved);
+        if (outline || !IntersectRect(&area, &area, &shown))
+            return; // none of its children shows either
+        PaintClient(window, clientX, clientY, area);
+        for (HWND child = GetWindow(GetWindow(window, GW_CHILD), GW_HWNDLAST); child;
+             child = GetWindow(child, GW_HWNDPREV)) {
+            if (!(GetWindowLongW(child, GWL_STYLE) & WS_VISIBLE))
+                continue;
+            RECT at;
+            GetWindowRect(child, &at);
+            Print(child, clientX + at.left - client.x, clientY + at.top - client.y, area);
+        }
+    }
+
+private:
+    // The window paints its client area, whose corner is at (x, y) in the picture, into the
+    // part of it that shows (area).
+    void PaintClient(HWND window, int x, int y, const RECT& area) {
+        const int left = area.left - x, top = area.top - y;
+        const int width = area.right - area.left, height = area.bottom - area.top;
+        const HBITMAP bitmap = FArea ? FScratch.Of(area.right - x, area.bottom - y) : nullptr;
+        if (!bitmap)
+            return;
+        const HGDIOBJ old = SelectObject(FArea, bitmap);
+        // What lies below, where the window paints no background of its own.
+        BitBlt(FArea, left, top, width, height, FDc, area.left, area.top, SRCCOPY);
+        const int saved = SaveDC(FArea);
+        IntersectClipRect(FArea, left, top, left + width, top + height);
+        SendMessageW(window, WM_ERASEBKGND, reinterpret_cast<WPARAM>(FArea), 0);
+        SendMessageW(window, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(FArea), PRF_CLIENT);
+        RestoreDC(FArea, saved);
+        BitBlt(FDc, area.left, area.top, width, height, FArea, left, top, SRCCOPY);
+        SelectObject(FArea, old);
+    }
+
+    HDC FDc;
+    HDC FArea;
+    TScratch FScratch;
+};
+
+// The buttons of a caption from its right end: the close button, apart, then maximise and
+// minimise side by side (both where either is there, the missing one disabled), or else the
+// help button; a tool window's caption has its close button alone.
+void DrawCaptionButtons(HDC dc, const RECT& caption, LONG style, LONG exStyle, bool tool) {
+    const int side = caption.bottom - caption.top - 4;
+    RECT button = {caption.right - 2 - side, caption.top + 2, caption.right - 2,
+                   caption.top + 2 + side};
+    DrawFrameControl(dc, &button, DFC_CAPTION, DFCS_CAPTIONCLOSE);
+    if (tool)
+        return;
+    OffsetRect(&button, -(side + 2), 0);
+    if (style & (WS_MAXIMIZEBOX | WS_MINIMIZEBOX)) {
+        DrawFrameControl(dc, &button, DFC_CAPTION,
+                         DFCS_CAPTIONMAX | ((style & WS_MAXIMIZEBOX) ? 0u : DFCS_INACTIVE));
+        OffsetRect(&button, -side, 0);
+        DrawFrameControl(dc, &button, DFC_CAPTION,
+                         DFCS_CAPTIONMIN | ((style & WS_MINIMIZEBOX) ? 0u : DFCS_INACTIVE));
+    } else if (exStyle & WS_EX_CONTEXTHELP) {
+        DrawFrameControl(dc, &button, DFC_CAPTION, DFCS_CAPTIONHELP);
+    }
+}
+
+// The frame of a top-level window as the system draws it: its edges, its caption with its
+// title, the window's icon where it has a system menu and no dialog frame, and its buttons,
+// and its menu bar.
 void PrintFrame(HWND window, HDC dc) {
     RECT outer;
     GetWindowRect(window, &outer);
@@ -87,25 +183,15 @@ void PrintFrame(HWND window, HDC dc) {
     int top = border;
     if ((style & WS_CAPTION) == WS_CAPTION) {
         const bool tool = (exStyle & WS_EX_TOOLWINDOW) != 0;
+        const bool menu = (style & WS_SYSMENU) != 0;
         const int height = GetSystemMetrics(tool ? SM_CYSMCAPTION : SM_CYCAPTION) - 1;
         RECT caption = {border, top, all.right - border, top + height};
+        const bool icon = menu && !tool && !(exStyle & WS_EX_DLGMODALFRAME);
         DrawCaption(window, dc, &caption,
-                    DC_ACTIVE | DC_TEXT | DC_GRADIENT | (tool ? DC_SMALLCAP : DC_ICON));
-        if (style & WS_SYSMENU) {
-            const int side = height - 4;
-            RECT button = {caption.right - 2 - side, caption.top + 2, caption.right - 2,
-                           caption.top + 2 + side};
-            const UINT buttons[] = {DFCS_CAPTIONCLOSE,
-                                    (style & WS_MAXIMIZEBOX) ? DFCS_CAPTIONMAX : 0u,
-                                    (style & WS_MINIMIZEBOX) ? DFCS_CAPTIONMIN : 0u,
-                                    (exStyle & WS_EX_CONTEXTHELP) ? DFCS_CAPTIONHELP : 0u};
-            for (const UINT kind : buttons) {
-                if (!kind && &kind != &buttons[0])
-                    continue;
-                DrawFrameControl(dc, &button, DFC_CAPTION, kind);
-                OffsetRect(&button, -(side + (kind == DFCS_CAPTIONCLOSE ? 2 : 0)), 0);
-            }
-        }
+                    DC_ACTIVE | DC_TEXT | DC_GRADIENT | (tool ? DC_SMALLCAP : 0) |
+                        (icon ? DC_ICON : 0));
+        if (menu)
+            DrawCaptionButtons(dc, caption, style, exStyle, tool);
         top += height + 1;
     }
     if (const HMENU menu = GetMenu(window)) {
@@ -135,12 +221,16 @@ std::vector<std::uint8_t> TWin32PreviewWindow::Picture(const char* format) const
     GetWindowRect(frame, &shown);
     const HDC dc = CreateCompatibleDC(nullptr);
     const HGDIOBJ old = SelectObject(dc, bitmap);
-    PrintFrame(Window(), dc);
-    for (HWND child = GetWindow(GetWindow(Window(), GW_CHILD), GW_HWNDLAST); child;
-         child = GetWindow(child, GW_HWNDPREV)) {
-        RECT at;
-        GetWindowRect(child, &at);
-        PrintWindowTree(child, dc, at.left - shown.left, at.top - shown.top);
+    PrintFrame(frame, dc);
+    {
+        TPrinter printer(dc);
+        const RECT all = {0, 0, shown.right - shown.left, shown.bottom - shown.top};
+        for (HWND child = GetWindow(GetWindow(frame, GW_CHILD), GW_HWNDLAST); child;
+             child = GetWindow(child, GW_HWNDPREV)) {
+            RECT at;
+            GetWindowRect(child, &at);
+            printer.Print(child, at.left - shown.left, at.top - shown.top, all);
+        }
     }
     SelectObject(dc, old);
     DeleteDC(dc);

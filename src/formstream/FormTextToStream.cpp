@@ -1,0 +1,801 @@
+#include "formstream/FormTextToStream.h"
+
+#include "base/LittleEndian.h"
+#include "base/StrToInt.h"
+#include "formstream/FormReader.h"
+#include "formstream/LaterKinds.h"
+#include "formstream/NestingDepth.h"
+#include "formstream/detail/DecimalToBinary.h"
+#include "formstream/detail/FormTextInput.h"
+
+#include <algorithm>
+#include <cstring>
+#include <limits>
+#include <string>
+#include <vector>
+
+namespace vorlith {
+
+namespace {
+
+using detail::FormTextInput;
+using detail::IsNameChar;
+
+constexpr std::size_t MaxName = 255;
+// The longest string or binary value that a form stream can count.
+constexpr std::size_t MaxValueBytes = 0x7FFFFFFF;
+constexpr std::size_t OutputBlock = 64 * 1024;
+
+bool IsDigit(int c) noexcept {
+    return c >= '0' && c <= '9';
+}
+
+void AppendLittleEndian(std::string& out, std::uint64_t value, int width) {
+    for (int i = 0; i < width; ++i)
+        out.push_back(static_cast<char>(value >> (8 * i)));
+}
+
+// An integer in the smallest of the three integer kinds that holds it.
+void AppendInteger(std::string& out, std::int32_t value) {
+    if (value >= -128 && value <= 127) {
+        out.push_back(static_cast<char>(TagInt8));
+        out.push_back(static_cast<char>(value));
+    } else if (value >= -32768 && value <= 32767) {
+        out.push_back(static_cast<char>(TagInt16));
+        AppendLittleEndian(out, static_cast<std::uint16_t>(value), 2);
+    } else {
+        out.push_back(static_cast<char>(TagInt32));
+        AppendLittleEndian(out, static_cast<std::uint32_t>(value), 4);
+    }
+}
+
+// The stream's bytes in large writes.
+class StreamOutput {
+public:
+    explicit StreamOutput(TStream& output) : FOutput(output) { FBuffer.reserve(OutputBlock); }
+
+    void Write(const char* bytes, std::size_t count) {
+        if (FBuffer.size() + count > OutputBlock) {
+            Flush();
+            if (count > OutputBlock) {
+                FOutput.Write(bytes, count);
+                return;
+            }
+        }
+        FBuffer.insert(FBuffer.end(), bytes, bytes + count);
+    }
+    void Write(std::string_view bytes) { Write(bytes.data(), bytes.size()); }
+    void Byte(std::uint8_t b) {
+        if (FBuffer.size() == OutputBlock)
+            Flush();
+        FBuffer.push_back(static_cast<char>(b));
+    }
+    void Flush() {
+        if (!FBuffer.empty())
+            FOutput.Write(FBuffer.data(), FBuffer.size());
+        FBuffer.clear();
+    }
+
+private:
+    TStream& FOutput;
+    std::vector<char> FBuffer;
+};
+
+// Where a value stands, kept while a hook asks for stored bytes.
+struct PlaceRecord {
+    TFormPlaceStep::TKind Kind;
+    std::int32_t Index;
+    std::string Name;
+    std::string ClassName;
+};
+
+class FormTextCompiler {
+public:
+    FormTextCompiler(TStream& input, TStream& output, const TFormStreamOptions& options)
+        : FIn(input, options.Utf8), FOut(output), FLaterKinds(options.LaterKinds),
+          FHook(options.StoredValue) {}
+
+    void Run() {
+        FIn.SkipSpace();
+        std::string keyword;
+        const std::int64_t line = FIn.Line(), column = FIn.Column();
+        ReadName(keyword);
+        if (!IsObjectKeyword(keyword))
+            FIn.Fail(line, column, "\"object\", \"inherited\" or \"inline\" was expected");
+        FOut.Write("TPF0", 4);
+        CompileObject(keyword, 0);
+        FIn.SkipSpace();
+        if (FIn.Peek() >= 0) {
+            const std::int64_t endLine = FIn.Line(), endColumn = FIn.Column();
+            std::string word;
+            if (IsNameChar(FIn.Peek()))
+                ReadName(word);
+            if (word == "end")
+                FIn.FailLine(endLine, "\"end\" closes no object");
+            FIn.Fail(endLine, endColumn, "the text goes on after the form's last \"end\"");
+        }
+        FOut.Flush();
+    }
+
+private:
+    static bool IsObjectKeyword(const std::string& word) {
+        return word == "object" || word == "inherited" || word == "inline";
+    }
+
+    // A name of up to 255 bytes, possibly empty.
+    void ReadName(std::string& name) {
+        const std::int64_t line = FIn.Line(), column = FIn.Column();
+        name.clear();
+        FIn.TakeNameChars(name, MaxName + 1);
+        if (name.size() > MaxName)
+            FIn.Fail(line, column, "the name is longer than 255 bytes");
+    }
+
+    void AppendShortString(std::string& out, const std::string& name) {
+        out.push_back(static_cast<char>(name.size()));
+        out += name;
+    }
+
+    void Expect(char c, const char* message) {
+        FIn.SkipBlanks();
+        if (FIn.Peek() != static_cast<unsigned char>(c))
+            FIn.Fail(FIn.Line(), FIn.Column(), message);
+        FIn.Advance();
+    }
+
+    void ExpectLineEnd() {
+        FIn.SkipBlanks();
+        if (!FIn.AtLineEnd())
+            FIn.Fail(FIn.Line(), FIn.Column(), "the line was expected to end here");
+    }
+
+    // An integer of 32 bits, as a child position or an item index is; encoded in FValue too.
+    std::int32_t ReadSmallInteger() {
+        FIn.SkipBlanks();
+        const std::int64_t line = FIn.Line(), column = FIn.Column();
+        const int c = FIn.Peek();
+        if (!(IsDigit(c) || c == '-' || c == '+' || c == '$'))
+            FIn.Fail(line, column, "an integer was expected");
+        FValue.clear();
+        const NumberKind kind = ReadNumber(line, column);
+        if (kind != NumberKind::Integer32)
+            FIn.Fail(line, column, "an integer of 32 bits was expected");
+        return FNumber32;
+    }
+
+    // Objects, lists and collections open at once, as every reading of a form bounds them.
+    void CheckDepth(int depth) {
+        if (depth >= MaxNestingDepth)
+            FIn.Fail(FIn.Line(), FIn.Column(),
+                     "the form nests more than " + std::to_string(MaxNestingDepth) +
+                         " levels deep");
+    }
+
+    void CompileObject(const std::string& keyword, int depth) {
+        CheckDepth(depth);
+        std::uint8_t flags = keyword == "inherited" ? PrefixInherited : keyword == "inline" ? 4 : 0;
+        FIn.SkipBlanks();
+        std::string first, className, objectName;
+        ReadName(first);
+        FIn.SkipBlanks();
+        if (FIn.Peek() == ':') {
+            FIn.Advance();
+            FIn.SkipBlanks();
+            objectName = std::move(first);
+            ReadName(className);
+        } else {
+            className = std::move(first);
+        }
+        std::int32_t childPosition = 0;
+        FIn.SkipBlanks();
+        if (FIn.Peek() == '[') {
+            FIn.Advance();
+            childPosition = ReadSmallInteger();
+            Expect(']', "\"]\" was expected after the child position");
+            flags |= PrefixChildPos;
+        }
+        ExpectLineEnd();
+        // The record's prefix, where the flags need one or the class name cannot do without.
+        FRecord.clear();
+        const bool needsPrefix = className.size() >= 0xF0 || (depth > 0 && className.empty());
+        if (flags != 0 || needsPrefix)
+            FRecord.push_back(static_cast<char>(0xF0 | flags));
+        if (flags & PrefixChildPos)
+            AppendInteger(FRecord, childPosition);
+        AppendShortString(FRecord, className);
+        AppendShortString(FRecord, objectName);
+        FOut.Write(FRecord);
+        if (FHook) {
+            const std::int32_t index = depth == 0 ? 0 : FChildCounts.back()++;
+            FPlace.push_back({TFormPlaceStep::Object, index, objectName, className});
+            FChildCounts.push_back(0);
+        }
+
+        // The properties, then the children, then "end".
+        std::int32_t propertyIndex = 0;
+        bool inChildren = false;
+        std::string word;
+        for (;;) {
+            FIn.SkipSpace();
+            const std::int64_t line = FIn.Line(), column = FIn.Column();
+            if (FIn.Peek() < 0)
+                FIn.FailLine(FIn.LastLine(), "the text ends before the object's \"end\"");
+            if (!IsNameChar(FIn.Peek()))
+                FIn.Fail(line, column, "a property, an object or \"end\" was expected");
+            ReadName(word);
+            FIn.SkipBlanks();
+            const bool assigned = FIn.Peek() == '=';
+            if (!assigned && word == "end") {
+                ExpectLineEnd();
+                break;
+            }
+            if (!assigned && IsObjectKeyword(word)) {
+                if (!inChildren)
+                    FOut.Byte(TagEnd);
+                inChildren = true;
+                CompileObject(word, depth + 1);
+                continue;
+            }
+            if (inChildren)
+                FIn.Fail(line, column, "a property cannot follow a child object");
+            CompileProperty(word, propertyIndex++, line, column, depth);
+            ExpectLineEnd();
+        }
+        if (!inChildren)
+            FOut.Byte(TagEnd);
+        FOut.Byte(TagEnd);
+        if (FHook) {
+            FPlace.pop_back();
+            FChildCounts.pop_back();
+        }
+    }
+
+    // A property whose name has been read, up to its value's end.
+    void CompileProperty(const std::string& name, std::int32_t index, std::int64_t line,
+                         std::int64_t column, int depth) {
+        FIn.SkipBlanks();
+        if (FIn.Peek() != '=')
+            FIn.Fail(FIn.Line(), FIn.Column(), "\"=\" was expected after the property name");
+        FIn.Advance();
+        FIn.SkipBlanks();
+        if (FIn.AtLineEnd()) {
+            // Only a long string starts on a line of its own.
+            const std::int64_t valueLine = FIn.Line(), valueColumn = FIn.Column();
+            FIn.SkipSpace();
+            if (FIn.Peek() != '\'' && FIn.Peek() != '#')
+                FIn.Fail(valueLine, valueColumn, "a value was expected after \"=\"");
+        }
+        FRecord.clear();
+        AppendShortString(FRecord, name);
+        FOut.Write(FRecord);
+        if (FHook)
+            FPlace.push_back({TFormPlaceStep::Property, index, name, {}});
+        CompileValue(depth, "a value was expected after \"=\"");
+        if (FHook)
+            FPlace.pop_back();
+        (void)line;
+        (void)column;
+    }
+
+    // One value at the reader: lists and collections written as they are read, every other
+    // value read whole and then written.
+    void CompileValue(int depth, const char* expected) {
+        const int c = FIn.Peek();
+        if (c == '(')
+            return CompileList(depth + 1);
+        if (c == '<')
+            return CompileCollection(depth + 1);
+        if (FHook)
+            FIn.StartCapture();
+        FValue.clear();
+        ReadScalar(expected);
+        WriteScalar();
+    }
+
+    void WriteScalar() {
+        if (FHook) {
+            FIn.StopCapture();
+            FSteps.clear();
+            for (const PlaceRecord& record : FPlace)
+                FSteps.push_back({record.Kind, record.Index, record.Name, record.ClassName});
+            const std::optional<std::string> stored =
+                FHook(TFormValuePlace{FSteps, FIn.CapturedText()});
+            if (stored) {
+                FOut.Write(*stored);
+                return;
+            }
+        }
+        FOut.Write(FValue);
+    }
+
+    void CompileList(int depth) {
+        CheckDepth(depth);
+        const std::int64_t line = FIn.Line();
+        FIn.Advance();
+        FOut.Byte(TagList);
+        for (std::int32_t index = 0;; ++index) {
+            FIn.SkipSpace();
+            if (FIn.Peek() < 0)
+                FIn.FailLine(line, "the list is not closed");
+            if (FIn.Peek() == ')') {
+                FIn.Advance();
+                break;
+            }
+            if (FHook)
+                FPlace.push_back({TFormPlaceStep::Element, index, {}, {}});
+            CompileValue(depth, "a value or \")\" was expected");
+            if (FHook)
+                FPlace.pop_back();
+        }
+        FOut.Byte(TagEnd);
+    }
+
+    void CompileCollection(int depth) {
+        CheckDepth(depth);
+        const std::int64_t collectionLine = FIn.Line();
+        FIn.Advance();
+        FOut.Byte(TagCollection);
+        std::string word;
+        for (std::int32_t index = 0;; ++index) {
+            FIn.SkipSpace();
+            if (FIn.Peek() < 0)
+                FIn.FailLine(collectionLine, "the collection is not closed");
+            if (FIn.Peek() == '>') {
+                FIn.Advance();
+                break;
+            }
+            const std::int64_t line = FIn.Line(), column = FIn.Column();
+            if (IsNameChar(FIn.Peek()))
+                ReadName(word);
+            else
+                word.clear();
+            if (word != "item")
+                FIn.Fail(line, column, "\"item\" or \">\" was expected");
+            if (FHook)
+                FPlace.push_back({TFormPlaceStep::Item, index, {}, {}});
+            FIn.SkipBlanks();
+            if (FIn.Peek() == '[') {
+                FIn.Advance();
+                FIn.SkipBlanks();
+                if (FHook)
+                    FIn.StartCapture();
+                ReadSmallInteger(); // into FValue
+                WriteScalar();
+                Expect(']', "\"]\" was expected after the item's index");
+            }
+            ExpectLineEnd();
+            FOut.Byte(TagList);
+            for (std::int32_t propertyIndex = 0;; ++propertyIndex) {
+                FIn.SkipSpace();
+                const std::int64_t propertyLine = FIn.Line(), propertyColumn = FIn.Column();
+                if (FIn.Peek() < 0)
+                    FIn.FailLine(FIn.LastLine(), "the text ends before the item's \"end\"");
+                if (!IsNameChar(FIn.Peek()))
+                    FIn.Fail(propertyLine, propertyColumn, "a property or \"end\" was expected");
+                ReadName(word);
+                FIn.SkipBlanks();
+                if (word == "end" && FIn.Peek() != '=')
+                    break;
+                CompileProperty(word, propertyIndex, propertyLine, propertyColumn, depth);
+                ExpectLineEnd();
+            }
+            FOut.Byte(TagEnd);
+            if (FHook)
+                FPlace.pop_back();
+        }
+        FOut.Byte(TagEnd);
+    }
+
+    // A value of one item into FValue.
+    void ReadScalar(const char* expected) {
+        const std::int64_t line = FIn.Line(), column = FIn.Column();
+        const int c = FIn.Peek();
+        if (c == '\'' || c == '#')
+            return ReadString(line);
+        if (c == '[')
+            return ReadSet();
+        if (c == '{')
+            return ReadBinary();
+        if (IsDigit(c) || c == '-' || c == '+' || c == '$') {
+            ReadNumber(line, column);
+            return;
+        }
+        if (IsNameChar(c)) {
+            ReadName(FName);
+            if (FName == "True") {
+                FValue.push_back(static_cast<char>(TagTrue));
+            } else if (FName == "False") {
+                FValue.push_back(static_cast<char>(TagFalse));
+            } else if (FName == "nil") {
+                FValue.push_back(static_cast<char>(TagNil));
+            } else {
+                FValue.push_back(static_cast<char>(TagIdent));
+                AppendShortString(FValue, FName);
+            }
+            return;
+        }
+        FIn.Fail(line, column, expected);
+    }
+
+    void ReadSet() {
+        FIn.Advance();
+        FValue.push_back(static_cast<char>(TagSet));
+        FIn.SkipSpace();
+        if (FIn.Peek() != ']') {
+            for (;;) {
+                FIn.SkipSpace();
+                if (!IsNameChar(FIn.Peek()))
+                    FIn.Fail(FIn.Line(), FIn.Column(), "a name was expected in the set");
+                ReadName(FName);
+                if (FName.empty())
+                    FIn.Fail(FIn.Line(), FIn.Column(), "a name was expected in the set");
+                AppendShortString(FValue, FName);
+                FIn.SkipSpace();
+                if (FIn.Peek() == ',') {
+                    FIn.Advance();
+                    continue;
+                }
+                if (FIn.Peek() != ']')
+                    FIn.Fail(FIn.Line(), FIn.Column(), "\",\" or \"]\" was expected in the set");
+                break;
+            }
+        }
+        FIn.Advance();
+        FValue.push_back(0);
+    }
+
+    void ReadBinary() {
+        FIn.Advance();
+        FValue.push_back(static_cast<char>(TagBinary));
+        FValue.append(4, '\0');
+        const std::size_t start = FValue.size();
+        for (;;) {
+            FIn.SkipSpace();
+            const int c = FIn.Peek();
+            if (c == '}')
+                break;
+            if (HexDigitValue(c) < 0)
+                FIn.Fail(FIn.Line(), FIn.Column(),
+                         c < 0 ? "the binary value is not closed"
+                               : "a hexadecimal digit was expected");
+            if (FIn.TakeHexPairs(FValue, MaxValueBytes - (FValue.size() - start)))
+                FIn.Fail(FIn.Line(), FIn.Column(),
+                         "the binary value is longer than a form stream holds");
+            if (HexDigitValue(FIn.Peek()) >= 0) {
+                // A digit without its pair.
+                const std::int64_t line = FIn.Line(), column = FIn.Column();
+                FIn.Advance();
+                const int after = FIn.Peek();
+                if (after < 0 || after == '}' || after == ' ' || after == '\t' || after == '\r' ||
+                    after == '\n')
+                    FIn.Fail(line, column, "the binary value has an odd count of digits");
+                FIn.Fail(FIn.Line(), FIn.Column(), "a hexadecimal digit was expected");
+            }
+        }
+        FIn.Advance();
+        const auto count = static_cast<std::uint32_t>(FValue.size() - start);
+        for (int i = 0; i < 4; ++i)
+            FValue[start - 4 + static_cast<std::size_t>(i)] = static_cast<char>(count >> (8 * i));
+    }
+
+    // A string's pieces into FValue, its tag and length before them.
+    void ReadString(std::int64_t line) {
+        FText.clear();
+        FWide.clear();
+        bool wide = false;
+        for (;;) {
+            const int c = FIn.Peek();
+            if (c == '\'') {
+                const std::int64_t pieceLine = FIn.Line();
+                FIn.Advance();
+                for (;;) {
+                    if (wide)
+                        FIn.TakeQuotedWide(FWide, MaxValueBytes / 2 + 1);
+                    else
+                        FIn.TakeQuoted(FText, MaxValueBytes + 1);
+                    const int d = FIn.Peek();
+                    if (d != '\'')
+                        FIn.FailLine(pieceLine, "the string is not closed");
+                    FIn.Advance();
+                    if (FIn.Peek() != '\'')
+                        break;
+                    // "''" inside a piece: one apostrophe.
+                    FIn.Advance();
+                    if (wide)
+                        FWide.push_back(u'\'');
+                    else
+                        FText.push_back('\'');
+                }
+            } else if (c == '#') {
+                const std::int64_t codeLine = FIn.Line(), codeColumn = FIn.Column();
+                FIn.Advance();
+                std::uint32_t code = 0;
+                if (FIn.Peek() == '$') {
+                    FIn.Advance();
+                    if (HexDigitValue(FIn.Peek()) < 0)
+                        FIn.Fail(FIn.Line(), FIn.Column(),
+                                 "a character code was expected after \"#\"");
+                    while (HexDigitValue(FIn.Peek()) >= 0) {
+                        code = std::min<std::uint32_t>(
+                            code * 16 + static_cast<std::uint32_t>(HexDigitValue(FIn.Peek())),
+                            0x1000000);
+                        FIn.Advance();
+                    }
+                } else {
+                    if (!IsDigit(FIn.Peek()))
+                        FIn.Fail(FIn.Line(), FIn.Column(),
+                                 "a character code was expected after \"#\"");
+                    while (IsDigit(FIn.Peek())) {
+                        code = std::min<std::uint32_t>(
+                            code * 10 + static_cast<std::uint32_t>(FIn.Peek() - '0'), 0x1000000);
+                        FIn.Advance();
+                    }
+                }
+                // The conversion writes a byte from 127 on inside a quoted piece, and a "#"
+                // code from 127 on only for a code unit of a wide string.
+                if (code > 126 && !wide && (FLaterKinds || code > 255)) {
+                    if (!FLaterKinds)
+                        FIn.Fail(codeLine, codeColumn,
+                                 "a character code above 255 needs the later kinds");
+                    wide = true;
+                    FWide = Utf16FromWindows1252Bytes(FText);
+                }
+                if (code > 0xFFFF)
+                    FIn.Fail(codeLine, codeColumn, "the character code is above 65535");
+                if (wide)
+                    FWide.push_back(static_cast<char16_t>(code));
+                else
+                    FText.push_back(static_cast<char>(code));
+            } else {
+                // Another piece follows at once, or after "+".
+                FIn.SkipBlanks();
+                if (FIn.Peek() != '+')
+                    break;
+                FIn.Advance();
+                FIn.SkipSpace();
+                const int d = FIn.Peek();
+                if (d != '\'' && d != '#')
+                    FIn.Fail(FIn.Line(), FIn.Column(), "a string was expected after \"+\"");
+            }
+            if ((wide ? FWide.size() * 2 : FText.size()) > MaxValueBytes)
+                FIn.FailLine(line, "the string is longer than a form stream holds");
+        }
+        if (wide) {
+            FValue.push_back(static_cast<char>(TagWideString));
+            AppendLittleEndian(FValue, FWide.size(), 4);
+            for (const char16_t unit : FWide)
+                AppendLittleEndian(FValue, unit, 2);
+        } else if (FText.size() <= 255) {
+            FValue.push_back(static_cast<char>(TagString));
+            FValue.push_back(static_cast<char>(FText.size()));
+            FValue += FText;
+        } else {
+            FValue.push_back(static_cast<char>(TagLongString));
+            AppendLittleEndian(FValue, FText.size(), 4);
+            FValue += FText;
+        }
+    }
+
+    static std::u16string Utf16FromWindows1252Bytes(const std::string& text);
+
+    enum class NumberKind { Integer32, Integer64, Float };
+
+    // A number into FValue; an integer of 32 bits also into FNumber32.
+    NumberKind ReadNumber(std::int64_t line, std::int64_t column) {
+        bool negative = false;
+        int c = FIn.Peek();
+        if (c == '-' || c == '+') {
+            negative = c == '-';
+            FIn.Advance();
+            c = FIn.Peek();
+        }
+        if (c == '$')
+            return ReadHexNumber(negative, line, column);
+        if (!IsDigit(c))
+            FIn.Fail(FIn.Line(), FIn.Column(), "a digit was expected");
+        detail::DecimalNumber number;
+        number.Negative = negative;
+        std::int64_t integerDigits = 0;
+        bool isFloat = false;
+        while (IsDigit(c = FIn.Peek())) {
+            if (c != '0' || !number.Digits.empty()) {
+                number.AppendDigit(static_cast<char>(c));
+                ++integerDigits;
+            }
+            FIn.Advance();
+        }
+        std::int64_t point = integerDigits;
+        if (c == '.') {
+            isFloat = true;
+            FIn.Advance();
+            if (!IsDigit(FIn.Peek()))
+                FIn.Fail(FIn.Line(), FIn.Column(), "a digit was expected after the decimal point");
+            while (IsDigit(c = FIn.Peek())) {
+                if (c != '0' || !number.Digits.empty())
+                    number.AppendDigit(static_cast<char>(c));
+                else
+                    --point;
+                FIn.Advance();
+            }
+        }
+        if (c == 'E' || c == 'e') {
+            isFloat = true;
+            FIn.Advance();
+            bool exponentNegative = false;
+            c = FIn.Peek();
+            if (c == '-' || c == '+') {
+                exponentNegative = c == '-';
+                FIn.Advance();
+            }
+            if (!IsDigit(FIn.Peek()))
+                FIn.Fail(FIn.Line(), FIn.Column(), "a digit was expected in the exponent");
+            std::int64_t exponent = 0;
+            while (IsDigit(c = FIn.Peek())) {
+                exponent = std::min<std::int64_t>(exponent * 10 + (c - '0'), 1000000000);
+                FIn.Advance();
+            }
+            point += exponentNegative ? -exponent : exponent;
+        }
+        number.PointPosition = number.Digits.empty() ? 0 : point;
+        c = FIn.Peek();
+        char kind = 0;
+        if (c == 's' || c == 'c' || c == 'd') {
+            kind = static_cast<char>(c);
+            FIn.Advance();
+            c = FIn.Peek();
+        }
+        if (IsNameChar(c))
+            FIn.Fail(FIn.Line(), FIn.Column(), "the number was expected to end here");
+        if (kind != 0) {
+            if (!FLaterKinds)
+                FIn.Fail(line, column, "a single, currency or date value needs the later kinds");
+            return WriteLaterFloat(kind, number, line, column);
+        }
+        if (isFloat) {
+            const std::optional<Extended> value = detail::DecimalToExtended(number);
+            if (!value)
+                FIn.Fail(line, column, "the float is out of range");
+            FValue.push_back(static_cast<char>(TagExtended));
+            AppendLittleEndian(FValue, value->Significand, 8);
+            AppendLittleEndian(FValue, value->SignExponent, 2);
+            return NumberKind::Float;
+        }
+        // An integer: its digits are all there is.
+        if (number.Digits.size() > 19 || number.Sticky)
+            FIn.Fail(line, column,
+                     FLaterKinds ? "the integer does not fit 64 bits"
+                                 : "the integer does not fit 32 bits");
+        std::uint64_t magnitude = 0;
+        for (const char digit : number.Digits)
+            magnitude = magnitude * 10 + static_cast<std::uint64_t>(digit - '0');
+        return WriteInteger(negative, magnitude, line, column);
+    }
+
+    NumberKind ReadHexNumber(bool negative, std::int64_t line, std::int64_t column) {
+        FIn.Advance();
+        if (HexDigitValue(FIn.Peek()) < 0)
+            FIn.Fail(FIn.Line(), FIn.Column(), "a hexadecimal digit was expected after \"$\"");
+        std::uint64_t magnitude = 0;
+        int digits = 0;
+        bool leading = true;
+        while (HexDigitValue(FIn.Peek()) >= 0) {
+            const int h = HexDigitValue(FIn.Peek());
+            if (h != 0 || !leading) {
+                leading = false;
+                ++digits;
+            }
+            magnitude = (magnitude << 4) | static_cast<std::uint64_t>(h);
+            FIn.Advance();
+            if (digits > 16)
+                FIn.Fail(line, column, "the integer does not fit 64 bits");
+        }
+        if (IsNameChar(FIn.Peek()))
+            FIn.Fail(FIn.Line(), FIn.Column(), "the number was expected to end here");
+        // Up to eight digits are a 32-bit pattern: $FFFFFFFF is -1.
+        if (digits <= 8)
+            magnitude = static_cast<std::uint64_t>(static_cast<std::int64_t>(
+                static_cast<std::int32_t>(static_cast<std::uint32_t>(magnitude))));
+        std::int64_t value = static_cast<std::int64_t>(magnitude);
+        if (negative)
+            value = static_cast<std::int64_t>(0 - static_cast<std::uint64_t>(value));
+        return WriteSigned(value, line, column);
+    }
+
+    NumberKind WriteInteger(bool negative, std::uint64_t magnitude, std::int64_t line,
+                            std::int64_t column) {
+        const std::uint64_t limit = std::uint64_t{1} << 63;
+        if (magnitude > limit || (magnitude == limit && !negative))
+            FIn.Fail(line, column,
+                     FLaterKinds ? "the integer does not fit 64 bits"
+                                 : "the integer does not fit 32 bits");
+        const auto value = negative ? static_cast<std::int64_t>(0 - magnitude)
+                                    : static_cast<std::int64_t>(magnitude);
+        return WriteSigned(value, line, column);
+    }
+
+    NumberKind WriteSigned(std::int64_t value, std::int64_t line, std::int64_t column) {
+        if (value >= std::numeric_limits<std::int32_t>::min() &&
+            value <= std::numeric_limits<std::int32_t>::max()) {
+            FNumber32 = static_cast<std::int32_t>(value);
+            AppendInteger(FValue, FNumber32);
+            return NumberKind::Integer32;
+        }
+        if (!FLaterKinds)
+            FIn.Fail(line, column, "an integer beyond 32 bits needs the later kinds");
+        FValue.push_back(static_cast<char>(TagInt64));
+        AppendLittleEndian(FValue, static_cast<std::uint64_t>(value), 8);
+        return NumberKind::Integer64;
+    }
+
+    NumberKind WriteLaterFloat(char kind, const detail::DecimalNumber& number, std::int64_t line,
+                               std::int64_t column) {
+        if (kind == 's') {
+            const std::optional<std::uint32_t> bits = detail::DecimalToSingle(number);
+            if (!bits)
+                FIn.Fail(line, column, "the float is out of range");
+            FValue.push_back(static_cast<char>(TagSingle));
+            AppendLittleEndian(FValue, *bits, 4);
+        } else if (kind == 'd') {
+            const std::optional<std::uint64_t> bits = detail::DecimalToDouble(number);
+            if (!bits)
+                FIn.Fail(line, column, "the float is out of range");
+            FValue.push_back(static_cast<char>(TagDate));
+            AppendLittleEndian(FValue, *bits, 8);
+        } else {
+            std::optional<std::int64_t> amount = detail::DecimalToInt64(number);
+            // The extremes' text has 15 digits, which lie just beyond them.
+            if (!amount && number.Digits == "922337203685478" && number.PointPosition == 19)
+                amount = number.Negative ? std::numeric_limits<std::int64_t>::min()
+                                         : std::numeric_limits<std::int64_t>::max();
+            if (!amount)
+                FIn.Fail(line, column, "the currency value does not fit 64 bits");
+            FValue.push_back(static_cast<char>(TagCurrency));
+            AppendLittleEndian(FValue, static_cast<std::uint64_t>(*amount), 8);
+        }
+        return NumberKind::Float;
+    }
+
+    FormTextInput FIn;
+    StreamOutput FOut;
+    const bool FLaterKinds;
+    const TStoredValueHook& FHook;
+    // The value being read, encoded; a record being written; names and texts being read.
+    std::string FValue;
+    std::string FRecord;
+    std::string FName;
+    std::string FText;
+    std::u16string FWide;
+    std::int32_t FNumber32 = 0;
+    // Only while a hook asks: the steps to the value, the children counted at each open object.
+    std::vector<PlaceRecord> FPlace;
+    std::vector<std::int32_t> FChildCounts;
+    std::vector<TFormPlaceStep> FSteps;
+};
+
+} // namespace
+
+} // namespace vorlith
+
+#include "text/Windows1252.h"
+
+namespace vorlith {
+namespace {
+
+std::u16string FormTextCompiler::Utf16FromWindows1252Bytes(const std::string& text) {
+    std::u16string units;
+    units.reserve(text.size());
+    for (const char c : text)
+        units.push_back(Utf16FromWindows1252(static_cast<unsigned char>(c)));
+    return units;
+}
+
+} // namespace
+
+void FormTextToStream(TStream& input, TStream& output, const TFormStreamOptions& options) {
+    if (&input == &output)
+        throw EStreamError("The input and the output are one stream");
+    FormTextCompiler compiler(input, output, options);
+    compiler.Run();
+}
+
+} // namespace vorlith
