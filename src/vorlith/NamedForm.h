@@ -23,6 +23,10 @@ struct TNamedForm {
 };
 TNamedForm LoadNamedForm(const CommandLine& commandLine);
 
+// The module of a file named on the command line; null, with failure the line to tell (in the
+// companion's words), where it cannot be opened or its resource directory is cut short.
+std::unique_ptr<ResourceModule> OpenNamedModule(const std::string& fileName, std::string& failure);
+
 // The line that tells that the named form does not read as a form, in the companion's words:
 // "FILE: 'NAME': Incorrect format (REASON)".
 std::string IncorrectFormat(const CommandLine& commandLine, const std::exception& failure);

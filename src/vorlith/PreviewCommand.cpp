@@ -4,6 +4,7 @@
 #include "main/MainForm.h"
 #include "preview/Preview.h"
 #include "ui/qt/QtWidgetSet.h"
+#include "vorlith/PreviewAll.h"
 #include "vorlith/QtProgram.h"
 
 #include <QApplication>
@@ -18,6 +19,7 @@
 #include <exception>
 #include <memory>
 #include <png.h>
+#include <stdexcept>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -90,12 +92,22 @@ QByteArray PictureBytes(const QImage& picture, const QByteArray& format) {
     return bytes.data();
 }
 
+// Writes bytes into the file named; raises std::runtime_error with the line to tell where it
+// cannot.
+void WriteFile(const std::string& fileName, const QByteArray& bytes) {
+    QFile file(QFile::decodeName(QByteArray::fromStdString(fileName)));
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.flush())
+        throw std::runtime_error(fileName + ": " + file.errorString().toStdString());
+}
+
 // Writes bytes into the file named, or to standard output for "-"; the exit status.
 int WriteOutput(const std::string& fileName, const QByteArray& bytes) {
     if (fileName != "-") {
-        QFile file(QFile::decodeName(QByteArray::fromStdString(fileName)));
-        if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.flush())
-            return Fail(fileName + ": " + file.errorString().toStdString());
+        try {
+            WriteFile(fileName, bytes);
+        } catch (const std::runtime_error& failure) {
+            return Fail(failure.what());
+        }
         return 0;
     }
     if (std::fwrite(bytes.constData(), 1, bytes.size(), stdout) !=
@@ -107,11 +119,10 @@ int WriteOutput(const std::string& fileName, const QByteArray& bytes) {
 
 // The scene of the form as JSON, as the preview draws it: its status line the preview's own,
 // which tells the pictures that its drawing left empty too.
-int WriteSceneJson(const CommandLine& commandLine, const TPreviewTree& tree,
-                   const TSceneOptions& options) {
+QByteArray SceneJsonOf(const TPreviewTree& tree, const TSceneOptions& options) {
     TScene scene = QtPreviewScene(tree, options);
     scene.Status = TPreviewWindow(tree, nullptr, nullptr, options).StatusText().toStdString();
-    return WriteOutput(commandLine.OutputFile, QByteArray::fromStdString(SceneJson(scene)));
+    return QByteArray::fromStdString(SceneJson(scene));
 }
 
 // The preview window drawn into a picture, as the bytes of its file in the format named; empty
@@ -134,26 +145,44 @@ QByteArray DrawnPicture(const TPreviewTree& tree, const TSceneOptions& options,
     return PictureBytes(window.grab().toImage(), format);
 }
 
-// One PNG picture per page of the form in the folder that the output names (made where it is
-// not there), each named after its page; a form without pages gets one, named after the form.
-int WriteAllPages(const CommandLine& commandLine, const TPreviewTree& tree) {
-    const std::string& folder = commandLine.OutputFile;
+// One PNG picture per page of the form named name in folder (made where it is not there, and
+// ending in "/"), each named after its page; a form without pages gets one, named after the
+// form. Returns the files written, as paths inside the folder; raises std::runtime_error with
+// the line to tell where one cannot be written.
+std::vector<std::string> WritePages(const TPreviewTree& tree, const std::string& name,
+                                    const std::string& folder) {
     if (!QDir().mkpath(QFile::decodeName(QByteArray::fromStdString(folder))))
-        return Fail(folder + ": " + std::strerror(errno));
-    const QString title = QStringFrom1252(commandLine.FormName);
+        throw std::runtime_error(folder + ": " + std::strerror(errno));
     std::vector<TScenePage> pages = ScenePages(tree);
     if (pages.empty())
-        pages.push_back({-1, commandLine.FormName, {}, 0});
+        pages.push_back({-1, name, {}, 0});
     dump::SafeFileNames names;
+    std::vector<std::string> files;
     for (const TScenePage& page : pages) {
-        const QByteArray bytes = DrawnPicture(tree, {page.Object}, title, "png");
-        const std::string file = folder + names.Take(page.Title(), ".png");
+        const QByteArray bytes = DrawnPicture(tree, {page.Object}, QStringFrom1252(name), "png");
+        files.push_back(names.Take(page.Title(), ".png"));
         if (bytes.isEmpty())
-            return Fail(file + ": cannot write png pictures");
-        if (const int status = WriteOutput(file, bytes); status != 0)
-            return status;
+            throw std::runtime_error(folder + files.back() + ": cannot write png pictures");
+        WriteFile(folder + files.back(), bytes);
     }
-    return 0;
+    return files;
+}
+
+// Every form of a file: its picture, its scene and, with --all-pages, its pages.
+std::vector<std::string> DrawForm(const CommandLine& commandLine, const std::string& name,
+                                  std::span<const std::uint8_t> stream, const std::string& folder,
+                                  const std::string& stem) {
+    const TPreviewTree tree = ReadPreviewTree(stream);
+    std::vector<std::string> files{stem + ".png", stem + ".json"};
+    const QByteArray picture = DrawnPicture(tree, {}, QStringFrom1252(name), "png");
+    if (picture.isEmpty())
+        throw std::runtime_error(folder + files[0] + ": cannot write png pictures");
+    WriteFile(folder + files[0], picture);
+    WriteFile(folder + files[1], SceneJsonOf(tree, {}));
+    if (commandLine.AllPages && !ScenePages(tree).empty())
+        for (const std::string& page : WritePages(tree, name, folder + stem + "/"))
+            files.push_back(stem + "/" + page);
+    return files;
 }
 
 } // namespace
@@ -166,6 +195,18 @@ void EnableFormPreview(TMainForm& form) {
         window->show();
         window.release(); // its parent, the main window, destroys it if it is still open
     });
+}
+
+int RunPreviewAllCommand(const CommandLine& commandLine, char* programName) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    const std::unique_ptr<QApplication> qtApplication = StartQt(programName);
+    if (!qtApplication)
+        return 1;
+    return RunPreviewAll(commandLine,
+                         [&](const std::string& name, std::span<const std::uint8_t> stream,
+                             const std::string& folder, const std::string& stem) {
+                             return DrawForm(commandLine, name, stream, folder, stem);
+                         });
 }
 
 int RunPreviewCommand(const CommandLine& commandLine, char* programName) {
@@ -199,15 +240,21 @@ int RunPreviewCommand(const CommandLine& commandLine, char* programName) {
             return Fail(NoPageNamed(commandLine));
     }
     if (json)
-        return WriteSceneJson(commandLine, tree, options);
+        return WriteOutput(commandLine.OutputFile, SceneJsonOf(tree, options));
     if (!headless) {
         TPreviewWindow window(tree, nullptr, nullptr, options);
         window.setWindowTitle(QStringFrom1252(commandLine.FormName));
         window.show();
         return QApplication::exec();
     }
-    if (commandLine.AllPages)
-        return WriteAllPages(commandLine, tree);
+    if (commandLine.AllPages) {
+        try {
+            WritePages(tree, commandLine.FormName, commandLine.OutputFile);
+        } catch (const std::runtime_error& failure) {
+            return Fail(failure.what());
+        }
+        return 0;
+    }
     const QByteArray bytes =
         DrawnPicture(tree, options, QStringFrom1252(commandLine.FormName), format);
     if (bytes.isEmpty())

@@ -16,4 +16,8 @@ void EnableFormPreview(TMainForm& form);
 // returns the exit status, 1 after a failure.
 int RunPreviewCommand(const CommandLine& commandLine, char* programName);
 
+// vorlith --preview-all FILE DIR [--all-pages]: every form's picture and scene into DIR, drawn on
+// the offscreen platform; returns the exit status.
+int RunPreviewAllCommand(const CommandLine& commandLine, char* programName);
+
 } // namespace vorlith

@@ -568,6 +568,22 @@ TEST(ProgramPreview, DrawsAPageOrEveryPageAsTheLinuxProgramDoes) {
     EXPECT_NE(ReadFile(folder + "GeneralSheet.png"), ReadFile(folder + "ListsSheet.png"));
 }
 
+TEST(ProgramPreview, PreviewsEveryFormIntoAFolderAsTheLinuxProgramDoes) {
+    const std::string library = PreviewLibrary();
+    const std::string folder = TempPath("all");
+    const Answer all =
+        RunWithoutWindow("--preview-all \"" + library + "\" \"" + folder + "\" --all-pages");
+    EXPECT_EQ(all.Status, 0u);
+    EXPECT_EQ(all.Output, "vorlith: " + library + ": 'JUNK': skipped, not a form stream\r\n");
+    EXPECT_EQ(ReadFile(folder + "\\names.tsv"),
+              "file\tname\nTSETTINGSFORM.png\tTSETTINGSFORM\nTSETTINGSFORM.json\tTSETTINGSFORM\n"
+              "TSETTINGSFORM/GeneralSheet.png\tTSETTINGSFORM\n"
+              "TSETTINGSFORM/ListsSheet.png\tTSETTINGSFORM\n");
+    EXPECT_GT(PngSize(ReadFile(folder + "\\TSETTINGSFORM.png")).first, 0);
+    EXPECT_GT(PngSize(ReadFile(folder + "\\TSETTINGSFORM\\ListsSheet.png")).first, 0);
+    EXPECT_EQ(ReadFile(folder + "\\TSETTINGSFORM.json").rfind("{", 0), 0u);
+}
+
 TEST(ProgramPreview, WithoutADisplayTellsSoInOneLine) {
     // Wine's processes reach the X display that DISPLAY names: without it the system makes no
     // window, and so neither a picture nor a window to show.

@@ -7,6 +7,7 @@
 #include "text/WideText.h"
 #include "ui/win32/Win32Windows.h"
 #include "vorlith/NamedForm.h"
+#include "vorlith/PreviewAll.h"
 
 #include <algorithm>
 #include <cctype>
@@ -17,6 +18,7 @@
 #include <filesystem>
 #include <memory>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -29,6 +31,8 @@
 namespace vorlith {
 
 namespace {
+
+constexpr const char* NoDisplay = "no display to show the window on";
 
 // The extension of a file name, lower case; empty for none (and for standard output, "-").
 std::string ExtensionOf(const std::string& fileName) {
@@ -60,6 +64,49 @@ bool WriteOutput(const std::string& fileName, const void* bytes, std::size_t siz
     if (!written || !closed)
         reason = std::strerror(errno);
     return written && closed;
+}
+
+// Writes bytes into the file named; raises std::runtime_error with the line to tell where it
+// cannot.
+void WriteFile(const std::string& fileName, const void* bytes, std::size_t size) {
+    std::string reason;
+    if (!WriteOutput(fileName, bytes, size, reason))
+        throw std::runtime_error(fileName + ": " + reason);
+}
+
+// The picture of the form's preview in PNG; raises EOutOfResources where the system makes no
+// window, and std::runtime_error for a picture that cannot be written into fileName.
+std::vector<std::uint8_t> PngPicture(std::unique_ptr<TWin32PreviewForm> form,
+                                     const std::string& fileName) {
+    const TWin32PreviewWindow window(std::move(form));
+    std::vector<std::uint8_t> picture = window.Picture("png");
+    if (picture.empty())
+        throw std::runtime_error(fileName + ": cannot write png pictures");
+    return picture;
+}
+
+// One PNG picture per page of the form named name in folder (made where it is not there, and
+// ending in a separator), each named after its page; a form without pages gets one, named after
+// the form. Returns the files written, as paths inside the folder; raises what PngPicture
+// raises, and std::runtime_error where the folder or a file cannot be written.
+std::vector<std::string> WritePages(std::span<const std::uint8_t> stream, const std::string& name,
+                                    std::vector<TScenePage> pages, const std::string& folder) {
+    std::error_code error;
+    std::filesystem::create_directories(WideFromUtf8(folder), error);
+    if (error)
+        throw std::runtime_error(folder + ": " + error.message());
+    if (pages.empty())
+        pages.push_back({-1, name, {}, 0});
+    dump::SafeFileNames names;
+    std::vector<std::string> files;
+    for (const TScenePage& page : pages) {
+        files.push_back(names.Take(page.Title(), ".png"));
+        const std::string file = folder + files.back();
+        const std::vector<std::uint8_t> picture =
+            PngPicture(ReadWin32PreviewForm(stream, {page.Object}), file);
+        WriteFile(file, picture.data(), picture.size());
+    }
+    return files;
 }
 
 // The previews that the main window opened; a closed one is hidden, and destroyed when the next
@@ -116,28 +163,12 @@ int RunWin32PreviewCommand(const CommandLine& commandLine) {
     }
     std::string reason;
     if (commandLine.AllPages) {
-        // One PNG picture per page in the folder (made where it is not there), each named after
-        // its page; a form without pages gets one, named after the form.
-        std::error_code error;
-        std::filesystem::create_directories(WideFromUtf8(output), error);
-        if (error)
-            return Fail(output + ": " + error.message());
-        if (pages.empty())
-            pages.push_back({-1, commandLine.FormName, {}, 0});
-        dump::SafeFileNames names;
-        for (const TScenePage& page : pages) {
-            std::optional<TWin32PreviewWindow> made;
-            try {
-                made.emplace(ReadWin32PreviewForm(named.Stream, {page.Object}));
-            } catch (const EOutOfResources&) {
-                return Fail("no display to show the window on");
-            }
-            const std::vector<std::uint8_t> picture = made->Picture("png");
-            const std::string file = output + names.Take(page.Title(), ".png");
-            if (picture.empty())
-                return Fail(file + ": cannot write png pictures");
-            if (!WriteOutput(file, picture.data(), picture.size(), reason))
-                return Fail(file + ": " + reason);
+        try {
+            WritePages(named.Stream, commandLine.FormName, pages, output);
+        } catch (const EOutOfResources&) {
+            return Fail(NoDisplay);
+        } catch (const std::runtime_error& failure) {
+            return Fail(failure.what());
         }
         return 0;
     }
@@ -152,7 +183,7 @@ int RunWin32PreviewCommand(const CommandLine& commandLine) {
     try {
         made.emplace(std::move(form));
     } catch (const EOutOfResources&) {
-        return Fail("no display to show the window on");
+        return Fail(NoDisplay);
     }
     TWin32PreviewWindow& window = *made;
     if (output.empty()) {
@@ -171,6 +202,36 @@ int RunWin32PreviewCommand(const CommandLine& commandLine) {
     return WriteOutput(output, picture.data(), picture.size(), reason)
                ? 0
                : Fail(output + ": " + reason);
+}
+
+int RunWin32PreviewAllCommand(const CommandLine& commandLine) {
+    // Without a display no form is drawn: that is told once, and the command ends.
+    bool displayed = true;
+    const int status = RunPreviewAll(
+        commandLine, [&](const std::string& name, std::span<const std::uint8_t> stream,
+                         const std::string& folder, const std::string& stem) {
+            if (!displayed)
+                throw std::runtime_error(NoDisplay);
+            std::unique_ptr<TWin32PreviewForm> form = ReadWin32PreviewForm(stream);
+            const std::vector<TScenePage> pages = ScenePages(form->Tree);
+            std::vector<std::string> files{stem + ".png", stem + ".json"};
+            const std::string scene = SceneJson(form->Scene);
+            try {
+                const std::vector<std::uint8_t> picture =
+                    PngPicture(std::move(form), folder + files[0]);
+                WriteFile(folder + files[0], picture.data(), picture.size());
+                WriteFile(folder + files[1], scene.data(), scene.size());
+                if (commandLine.AllPages && !pages.empty())
+                    for (const std::string& page :
+                         WritePages(stream, name, pages, folder + stem + "/"))
+                        files.push_back(stem + "/" + page);
+            } catch (const EOutOfResources&) {
+                displayed = false;
+                throw std::runtime_error(NoDisplay);
+            }
+            return files;
+        });
+    return status;
 }
 
 } // namespace vorlith
