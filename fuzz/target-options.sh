@@ -12,6 +12,7 @@ limits="-timeout=10 -rss_limit_mb=2048"
 grow=-len_control=100
 case ${1:?usage: target-options.sh TARGET} in
 FuzzResourceModule) echo "$limits -dict=$dir/resource-module.dict $grow" ;;
+FuzzFormTextToStream) echo "$limits -dict=$dir/form-text.dict $grow" ;;
 FuzzPreview) echo "$limits -dict=$dir/form-stream.dict $grow -detect_leaks=0" ;;
 *) echo "$limits -dict=$dir/form-stream.dict $grow" ;;
 esac

@@ -131,18 +131,7 @@ QByteArray DrawnPicture(const TPreviewTree& tree, const TSceneOptions& options,
                         const QString& title, const QByteArray& format) {
     TPreviewWindow window(tree, nullptr, nullptr, options);
     window.setWindowTitle(title);
-    // Shown and active as on a screen, but drawn into the picture alone: the repaint that
-    // showing asks for would draw the whole window into a screen's picture first. Some of the
-    // toolkit's controls draw differently the first time they are drawn (a track bar's tick
-    // marks), so every control is drawn once where nothing is kept.
-    window.setAttribute(Qt::WA_DontShowOnScreen);
-    window.show();
-    QApplication::setActiveWindow(&window);
-    QCoreApplication::removePostedEvents(&window, QEvent::UpdateRequest);
-    QApplication::processEvents();
-    QImage nowhere(1, 1, QImage::Format_RGB32);
-    window.render(&nowhere);
-    return PictureBytes(window.grab().toImage(), format);
+    return PictureBytes(DrawPreviewPicture(window), format);
 }
 
 // One PNG picture per page of the form named name in folder (made where it is not there, and
@@ -195,6 +184,20 @@ void EnableFormPreview(TMainForm& form) {
         window->show();
         window.release(); // its parent, the main window, destroys it if it is still open
     });
+}
+
+QImage DrawPreviewPicture(TPreviewWindow& window) {
+    // The repaint that showing asks for would draw the whole window into a screen's picture
+    // first. Some of the toolkit's controls draw differently the first time they are drawn (a
+    // track bar's tick marks), so every control is drawn once where nothing is kept.
+    window.setAttribute(Qt::WA_DontShowOnScreen);
+    window.show();
+    QApplication::setActiveWindow(&window);
+    QCoreApplication::removePostedEvents(&window, QEvent::UpdateRequest);
+    QApplication::processEvents();
+    QImage nowhere(1, 1, QImage::Format_RGB32);
+    window.render(&nowhere);
+    return window.grab().toImage();
 }
 
 int RunPreviewAllCommand(const CommandLine& commandLine, char* programName) {

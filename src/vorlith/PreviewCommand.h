@@ -4,9 +4,12 @@
 
 #include "vorlith/CommandLine.h"
 
+#include <QImage>
+
 namespace vorlith {
 
 class TMainForm;
+class TPreviewWindow;
 
 // Lets the main window preview the selected form in a window of its own, which closes with it.
 void EnableFormPreview(TMainForm& form);
@@ -19,5 +22,9 @@ int RunPreviewCommand(const CommandLine& commandLine, char* programName);
 // vorlith --preview-all FILE DIR [--all-pages]: every form's picture and scene into DIR, drawn on
 // the offscreen platform; returns the exit status.
 int RunPreviewAllCommand(const CommandLine& commandLine, char* programName);
+
+// The preview window drawn into a picture, as --output draws it: shown and active as on a
+// screen, but drawn into the picture alone.
+QImage DrawPreviewPicture(TPreviewWindow& window);
 
 } // namespace vorlith

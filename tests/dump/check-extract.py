@@ -1,11 +1,11 @@
 #!/usr/bin/python3
 """Checks a folder that `vorlith-dump --extract` wrote against the file's listing.
 
-    check-extract.py DIR LISTING FORM_TEXT [SKIPPED...]
+    check-extract.py DIR LISTING FORM_TEXT INPUT [SKIPPED...]
 
 LISTING holds the names as `vorlith-dump -z` lists them; every name but the SKIPPED ones must
 have a file of its own in DIR holding FORM_TEXT, named safely for any file system, and
-names.tsv must map each file to its name in list order.
+names.tsv must map each file to its name in list order and to INPUT, the file it came from.
 """
 
 import os
@@ -31,19 +31,21 @@ def unescape(text):
     return out
 
 
-def main(folder, listing, form_text, *skipped):
+def main(folder, listing, form_text, source, *skipped):
     problems = []
     names = [n for n in open(listing, "rb").read().split(b"\0")[:-1]]
     expected = [n for n in names if n.decode("latin-1") not in skipped]
     text = open(form_text, "rb").read()
     lines = open(os.path.join(folder, "names.tsv"), "rb").read().split(b"\n")
-    if lines[0] != b"file\tname" or lines[-1] != b"":
+    if lines[0] != b"file\tname\tinput" or lines[-1] != b"":
         problems.append(f"names.tsv is not a table: {lines[:1]} ... {lines[-1:]}")
     rows = [line.split(b"\t") for line in lines[1:-1]]
-    if [unescape(name) for _, name in rows] != expected:
-        problems.append(f"names.tsv names {[n for _, n in rows]}, listed {expected}")
+    if [unescape(name) for _, name, _ in rows] != expected:
+        problems.append(f"names.tsv names {[n for _, n, _ in rows]}, listed {expected}")
+    if {unescape(i) for _, _, i in rows} != {os.fsencode(source)}:
+        problems.append(f"names.tsv gives the inputs {[i for _, _, i in rows]}, not {source}")
     files = sorted(os.listdir(folder))
-    if sorted([f for f, _ in rows] + [b"names.tsv"]) != sorted(os.fsencode(f) for f in files):
+    if sorted([f for f, _, _ in rows] + [b"names.tsv"]) != sorted(os.fsencode(f) for f in files):
         problems.append(f"files {files} are not those of names.tsv")
     if len({f.lower() for f in files}) != len(files):
         problems.append("two file names differ only in case")

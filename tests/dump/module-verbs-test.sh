@@ -217,16 +217,17 @@ extract)
   expect_err "vorlith-dump: $dlls/hostile64.dll: 'NOTAFORM': skipped, not a form stream"
   [[ "$(ls -A | sort | tr '\n' ' ')" == "aboutbox.txt err forms listing mainform.txt out " ]] ||
     fail "written outside the folder: $(ls -A)"
-  /usr/bin/python3 "$(dirname "$0")/check-extract.py" forms/hostile64.dll listing aboutbox.txt NOTAFORM ||
+  /usr/bin/python3 "$(dirname "$0")/check-extract.py" forms/hostile64.dll listing aboutbox.txt \
+      "$dlls/hostile64.dll" NOTAFORM ||
     fail "the extracted folder is wrong"
   # Each control byte of a name has one spelling in names.tsv.
   for row in $'TAB%09NAME.txt\tTAB\\tNAME' $'LINE%0ABREAK.txt\tLINE\\nBREAK' $'CR%0DX.txt\tCR\\rX' \
              $'CTRL%01%0B%1F%7F.txt\tCTRL\\x01\\x0b\\x1f\\x7f' $'A%5CB.txt\tA\\\\B'; do
-    grep -qxF "$row" forms/hostile64.dll/names.tsv ||
+    grep -qxF "$row"$'\t'"$dlls/hostile64.dll" forms/hostile64.dll/names.tsv ||
       fail "names.tsv has no line '$row': $(cat -A forms/hostile64.dll/names.tsv)"
   done
   run 0 --utf8 --extract utf8 "$dlls/mixedcase32.dll"
-  grep -qx $'TF%D6RM.txt\tTFÖRM' utf8/mixedcase32.dll/names.tsv || fail "--utf8 names.tsv: $(cat utf8/mixedcase32.dll/names.tsv)"
+  grep -qxF $'TF%D6RM.txt\tTFÖRM\t'"$dlls/mixedcase32.dll" utf8/mixedcase32.dll/names.tsv || fail "--utf8 names.tsv: $(cat utf8/mixedcase32.dll/names.tsv)"
   iconv -f WINDOWS-1252 -t UTF-8 aboutbox.txt | cmp -s utf8/mixedcase32.dll/TF%D6RM.txt - || fail "--utf8 text"
   # A text that is not ASCII is re-encoded too.
   iconv -f WINDOWS-1252 -t UTF-8 mainform.txt | cmp -s utf8/mixedcase32.dll/tlowerform.txt - ||
@@ -287,6 +288,34 @@ extract-several)
     [[ $(wc -l <"$folder/names.tsv") -eq 3 ]] || fail "$folder/names.tsv: $(cat "$folder/names.tsv")"
   done
   grep -qx "vorlith-dump: missing.dll: No such file or directory" err || fail "stderr: $(cat err)"
+  # Two inputs of one name: names.tsv says which went where, a control byte in it escaped.
+  [[ "$(sed 1d forms/forms64.dll/names.tsv | cut -f 3 | sort -u)" == "$dlls/forms64.dll" ]] ||
+    fail "forms64.dll/names.tsv: $(cat forms/forms64.dll/names.tsv)"
+  [[ "$(sed 1d forms/FORMS64.DLL~2/names.tsv | cut -f 3 | sort -u)" == a/FORMS64.DLL ]] ||
+    fail "FORMS64.DLL~2/names.tsv: $(cat forms/FORMS64.DLL~2/names.tsv)"
+  [[ "$(sed 1d forms/line%0Abreak.dll/names.tsv | cut -f 3 | sort -u)" == 'a/line\nbreak.dll' ]] ||
+    fail "line%0Abreak.dll/names.tsv: $(cat forms/line%0Abreak.dll/names.tsv)"
+  [[ ! -s out ]] || fail "stdout: $(cat out)"
+  # On a terminal, one line says what was written where; nothing else but the failures.
+  /usr/bin/python3 - "$dump" "$dlls" <<'PY' || fail "the summary on a terminal"
+import os, pty, subprocess, sys
+reader, writer = pty.openpty()
+status = subprocess.call([sys.argv[1], "--extract", "tty", f"{sys.argv[2]}/forms64.dll",
+                          f"{sys.argv[2]}/forms32.dll", f"{sys.argv[2]}/noforms64.dll"],
+                         stdout=subprocess.DEVNULL, stderr=writer)
+os.close(writer)
+err = b""
+while True:
+    try:
+        chunk = os.read(reader, 4096)
+    except OSError:
+        break
+    if not chunk:
+        break
+    err += chunk
+lines = [l for l in err.split(b"\r\n") if l and b"skipped" not in l and b"No forms" not in l]
+assert status == 0 and lines == [b"vorlith-dump: wrote 4 forms into 2 folders in tty"], (status, err)
+PY
   grep -qx "vorlith-dump: $dlls/noforms64.dll: No forms found in this file" err || fail "stderr: $(cat err)"
   # One file has the same shape as several.
   run 0 --extract one "$dlls/forms64.dll" 2>/dev/null
@@ -401,6 +430,35 @@ lf)
   run 0 --list --lf "$dlls/forms64.dll"
   expect_out "$forms_names"
   run 2 --json --lf "$dlls/forms64.dll" ;;
+forms)
+  # --forms: only the names whose data begins with the form signature, in list order, with every
+  # verb that goes through names, and nothing said of the others.
+  run 0 --forms "$dlls/forms64.dll"
+  expect_out $'TABOUTBOX\nTMAINFORM'
+  [[ ! -s err ]] || fail "stderr: $(cat err)"
+  "$dump" -z "$dlls/hostile64.dll" | /usr/bin/python3 -c 'import sys
+names = sys.stdin.buffer.read().split(b"\0")[:-1]
+sys.stdout.buffer.write(b"".join(n + b"\0" for n in names if n != b"NOTAFORM"))' >forms.z
+  run 0 --forms -z "$dlls/hostile64.dll"
+  cmp -s out forms.z || fail "--forms -z of hostile64.dll: $(od -c out | head -3)"
+  run 0 --forms --list "$dlls/forms64.dll" "$dlls/mixedcase64.dll"
+  [[ "$(cat out)" == "==> $dlls/forms64.dll <=="$'\nTABOUTBOX\nTMAINFORM\n\n'"==> $dlls/mixedcase64.dll <=="* ]] ||
+    fail "--forms --list: $(cat out)"
+  "$dump" --all "$dlls/hostile64.dll" >all.txt 2>/dev/null
+  run 0 --forms --all "$dlls/hostile64.dll"
+  cmp -s out all.txt || fail "--forms --all writes other text than --all"
+  [[ ! -s err ]] || fail "--forms --all: $(cat err)"
+  run 0 --forms --extract x "$dlls/forms64.dll"
+  [[ ! -s err ]] || fail "--forms --extract: $(cat err)"
+  [[ "$(cut -f 2 x/forms64.dll/names.tsv | tr '\n' ' ')" == "name TABOUTBOX TMAINFORM " ]] ||
+    fail "--forms --extract: $(cat x/forms64.dll/names.tsv)"
+  run 0 --forms --json "$dlls/forms64.dll"
+  /usr/bin/python3 -c 'import json, sys
+doc = json.load(open(sys.argv[1]))
+assert [r["name"] for r in doc["resources"]] == ["TABOUTBOX", "TMAINFORM"], doc' out ||
+    fail "--forms --json: $(cat out)"
+  run 2 --forms "$dlls/forms64.dll" TMAINFORM
+  run 2 --forms --stream "$streams/mainform.bin" ;;
 progress)
   /usr/bin/python3 "$(dirname "$0")/progress-test.py" "$dump" "$dlls" || fail "progress display" ;;
 *)

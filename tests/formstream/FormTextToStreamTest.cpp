@@ -20,6 +20,7 @@ namespace {
 using test::FormStreamWriter;
 using Bytes = std::vector<std::uint8_t>;
 using namespace std::string_view_literals;
+using namespace std::string_literals;
 
 std::string TextOf(const Bytes& stream, bool laterKinds = false) {
     TMemoryStream input(stream);
@@ -160,7 +161,7 @@ const ErrorCase ErrorCases[] = {
     {"object A: T\r\n  object B: T\r\n  end\r\n  Left = 1\r\nend\r\n",
      "line 4, column 3: a property cannot follow a child object"},
     {"object A: T\r\n  Left = 1\r\n", "line 2: the text ends before the object's \"end\""},
-    {"object A: T\r\n  @ = 1\r\nend\r\n",
+    {"object A: T\r\n  = 1\r\nend\r\n",
      "line 2, column 3: a property, an object or \"end\" was expected"},
     {"object A: T\r\n  \0 = 1\r\nend\r\n"sv,
      "line 2, column 3: a property, an object or \"end\" was expected"},
@@ -171,6 +172,146 @@ TEST(FormTextToStream, ErrorsNameTheLineAndColumn) {
         SCOPED_TRACE(std::string(c.Text));
         EXPECT_EQ(FailureOf(std::string(c.Text)), c.Message);
     }
+}
+
+struct ValueCase {
+    std::string_view Text; // a property's value
+    bool LaterKinds;
+    std::string_view Bytes; // its stored bytes
+};
+
+// Values of every kind at their edges, in the encoding that real programs store them in.
+const ValueCase ValueCases[] = {
+    {"0", false, "\x02\x00"sv},
+    {"-128", false, "\x02\x80"},
+    {"128", false, "\x03\x80\x00"sv},
+    {"-32769", false, "\x04\xFF\x7F\xFF\xFF"},
+    {"-2147483648", false, "\x04\x00\x00\x00\x80"sv},
+    {"$1F", false, "\x02\x1F"},
+    {"$FFFFFFFF", false, "\x02\xFF"},
+    {"-$10", false, "\x02\xF0"},
+    {"1.5", false, "\x05\x00\x00\x00\x00\x00\x00\x00\xC0\xFF\x3F"sv},
+    {"-1.5E0", false, "\x05\x00\x00\x00\x00\x00\x00\x00\xC0\xFF\xBF"sv},
+    {"1E15", false, "\x05\x00\x00\x00\xA0\x31\xA9\x5F\xE3\x30\x40"sv},
+    {"''", false, "\x06\x00"sv},
+    {"'It'#39's'", false, "\x06\x04It's"},
+    {"'It''s'", false, "\x06\x04It's"},
+    {"#13#10", false, "\x06\x02\r\n"},
+    {"'caf'#233", false,
+     "\x06\x04"
+     "caf\xE9"},
+    {"True", false, "\x09"},
+    {"False", false, "\x08"},
+    {"nil", false, "\x0D"},
+    {"INF", false, "\x07\x03INF"},
+    {"clBtnFace", false,
+     "\x07\x09"
+     "clBtnFace"},
+    {"[]", false, "\x0B\x00"sv},
+    {"[akLeft, akTop]", false,
+     "\x0B\x06"
+     "akLeft\x05"
+     "akTop\x00"sv},
+    {"{}", false, "\x0A\x00\x00\x00\x00"sv},
+    {"{F0F1f2}", false, "\x0A\x03\x00\x00\x00\xF0\xF1\xF2"sv},
+    {"()", false, "\x01\x00"sv},
+    {"(1 'a')", false,
+     "\x01\x02\x01\x06\x01"
+     "a\x00"sv},
+    {"<>", false, "\x0E\x00"sv},
+    {"<\n item [300]\n end>", false, "\x0E\x03\x2C\x01\x01\x00\x00"sv},
+    {"1.5s", true, "\x0F\x00\x00\xC0\x3F"sv},
+    {"15000c", true, "\x10\x98\x3A\x00\x00\x00\x00\x00\x00"sv},
+    {"9.22337203685478E18c", true, "\x10\xFF\xFF\xFF\xFF\xFF\xFF\xFF\x7F"},
+    {"-9.22337203685478E18c", true, "\x10\x00\x00\x00\x00\x00\x00\x00\x80"sv},
+    {"45291.5d", true, "\x11\x00\x00\x00\x00\x70\x1D\xE6\x40"sv},
+    {"1.79769313486232E308d", true, "\x11\xFF\xFF\xFF\xFF\xFF\xFF\xEF\x7F"},
+    {"-5000000000", true, "\x13\x00\x0E\xFA\xD5\xFE\xFF\xFF\xFF"sv},
+    {"$100000000", true, "\x13\x00\x00\x00\x00\x01\x00\x00\x00"sv},
+    {"'caf'#233", true,
+     "\x12\x04\x00\x00\x00"
+     "c\x00"
+     "a\x00"
+     "f\x00\xE9\x00"sv},
+    {"#55357#56832", true, "\x12\x02\x00\x00\x00\x3D\xD8\x00\xDE"sv},
+    {"'plain'", true, "\x06\x05plain"},
+};
+
+TEST(FormTextToStream, EveryKindOfValueIsStoredCanonically) {
+    for (const ValueCase& c : ValueCases) {
+        SCOPED_TRACE(std::string(c.Text));
+        TFormStreamOptions options;
+        options.LaterKinds = c.LaterKinds;
+        const Bytes stream =
+            StreamOf("object T\n  X = " + std::string(c.Text) + "\nend\n", options);
+        const std::string head = "TPF0\x01T\x00\x01X"s;
+        ASSERT_GE(stream.size(), head.size() + 2);
+        EXPECT_EQ(std::string(stream.begin(), stream.begin() + head.size()), head);
+        EXPECT_EQ(std::string(stream.begin() + head.size(), stream.end() - 2), c.Bytes);
+        EXPECT_EQ(std::string(stream.end() - 2, stream.end()), "\x00\x00"s);
+    }
+}
+
+// An output that takes bytes at its end and cannot seek, as a pipe.
+class PipeOutput final : public TStream {
+public:
+    std::size_t Read(void*, std::size_t) override { throw EReadError("Stream read error"); }
+    void Write(const void* buffer, std::size_t count) override {
+        Bytes.insert(Bytes.end(), static_cast<const std::uint8_t*>(buffer),
+                     static_cast<const std::uint8_t*>(buffer) + count);
+    }
+    std::int64_t Seek(std::int64_t, TSeekOrigin) override {
+        throw EStreamError("Stream seek error");
+    }
+    std::vector<std::uint8_t> Bytes;
+};
+
+// Values longer than what is held of them go out as they are read where the output can seek,
+// their counts filled in after them, and are held where it cannot: both give the same stream,
+// as the conversion's text gives it back.
+TEST(FormTextToStream, LongValuesGoOutAsTheyAreReadOrHeldAlike) {
+    std::vector<std::uint8_t> data(300000);
+    for (std::size_t i = 0; i < data.size(); ++i)
+        data[i] = static_cast<std::uint8_t>(i * 131 + 7);
+    std::string line;
+    for (int i = 0; i < 30000; ++i)
+        line += "It's text ";
+    FormStreamWriter w;
+    w.Signature().Object("TForm", "Form").Property("Picture.Data").BinaryValue(data);
+    w.Property("Lines.Strings").BeginList().LongStr(line).Str("short").EndList();
+    std::u16string wide(100000, u'y');
+    wide.insert(wide.begin(), u'x');
+    wide.push_back(u'\u20AC');
+    w.Property("Wide").WideStr(wide);
+    w.EndList().EndList();
+    const Bytes stream = w.Bytes();
+    const std::string text = TextOf(stream, true);
+    TFormStreamOptions options;
+    options.LaterKinds = true;
+    const Bytes seekable = StreamOf(text, options);
+    EXPECT_EQ(TextOf(seekable, true), text);
+    TMemoryStream input(Bytes(text.begin(), text.end()));
+    PipeOutput pipe;
+    FormTextToStream(input, pipe, options);
+    EXPECT_TRUE(pipe.Bytes == seekable);
+    // The same text on one line for each value: blocks end inside a quoted piece too.
+    std::string flat = "object Form: TForm\n  Data = {";
+    for (const std::uint8_t b : data)
+        flat += "0123456789ABCDEF"[b >> 4], flat += "0123456789ABCDEF"[b & 15];
+    std::string quoted;
+    for (const char c : line)
+        quoted += c == '\'' ? "''" : std::string(1, c);
+    flat.append("}\n  Text = '").append(quoted).append("'\n  Wide = 'x");
+    flat.append(100000, 'y').append("'#8364\nend\n");
+    const Bytes fromFlat = StreamOf(flat, options);
+    FormStreamWriter flatWriter;
+    flatWriter.Signature().Object("TForm", "Form").Property("Data").BinaryValue(data);
+    flatWriter.Property("Text").LongStr(line).Property("Wide").WideStr(wide);
+    EXPECT_TRUE(fromFlat == flatWriter.EndList().EndList().Bytes());
+    TMemoryStream flatInput(Bytes(flat.begin(), flat.end()));
+    PipeOutput flatPipe;
+    FormTextToStream(flatInput, flatPipe, options);
+    EXPECT_TRUE(flatPipe.Bytes == fromFlat);
 }
 
 // The places that a hook is asked about, each as "steps = text".

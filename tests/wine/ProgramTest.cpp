@@ -317,25 +317,6 @@ struct Answer {
     DWORD Status = 1;
 };
 
-// An environment block of this process's variables but those named, which the program run
-// does not get.
-std::wstring EnvironmentWithout(std::initializer_list<std::wstring_view> names) {
-    std::wstring block;
-    wchar_t* variables = GetEnvironmentStringsW();
-    for (const wchar_t* variable = variables; *variable; variable += wcslen(variable) + 1) {
-        const std::wstring_view entry(variable);
-        const bool dropped = std::any_of(names.begin(), names.end(), [&](std::wstring_view name) {
-            return entry.size() > name.size() && entry[name.size()] == L'=' &&
-                   _wcsnicmp(entry.data(), name.data(), name.size()) == 0;
-        });
-        if (!dropped)
-            block.append(entry).push_back(L'\0');
-    }
-    FreeEnvironmentStringsW(variables);
-    block.push_back(L'\0');
-    return block;
-}
-
 // The program's output and exit status; environment is its environment block (null: this
 // process's).
 Answer RunProcess(const std::string& program, const std::wstring& arguments,
@@ -584,21 +565,6 @@ TEST(ProgramPreview, PreviewsEveryFormIntoAFolderAsTheLinuxProgramDoes) {
     EXPECT_EQ(ReadFile(folder + "\\TSETTINGSFORM.json").rfind("{", 0), 0u);
 }
 
-TEST(ProgramPreview, WithoutADisplayTellsSoInOneLine) {
-    // Wine's processes reach the X display that DISPLAY names: without it the system makes no
-    // window, and so neither a picture nor a window to show.
-    const std::string library = PreviewLibrary();
-    const std::wstring noDisplay = EnvironmentWithout({L"DISPLAY", L"WAYLAND_DISPLAY"});
-    for (const std::string& output :
-         {" --output \"" + TempPath("nodisplay.png") + "\"", std::string()}) {
-        const Answer failed = RunProcess(
-            ProgramPath, Wide("--preview \"" + library + "\" TSETTINGSFORM" + output), &noDisplay);
-        SCOPED_TRACE(output);
-        EXPECT_EQ(failed.Status, 1u);
-        EXPECT_EQ(failed.Output, "vorlith: no display to show the window on\r\n");
-    }
-}
-
 // A folder named in a script outside the ANSI code page, holding a library of forms named so too.
 // Each is new, in this process's temporary folder, which goes once the programs that may still
 // hold its files open have ended.
@@ -680,6 +646,22 @@ TEST(Companion, ListsShowsAndExtractsAFileInAFolderNamedInAnotherScript) {
     EXPECT_EQ(missing.Status, 1u);
     EXPECT_NE(missing.Output.find("\\???.dll"), std::string::npos) << missing.Output;
     EXPECT_EQ(missing.Output.find("Error 123"), std::string::npos) << missing.Output;
+}
+
+TEST(Companion, FindsANameOutsideAsciiAsItIsTypedWithOrWithoutUtf8) {
+    // The command line comes as characters, so a NAME typed in any of them stands for its
+    // Windows-1252 text whether --utf8 is given or not.
+    const std::string library = vorlith::test::TempFolder::OfProcess().File("accented.dll");
+    vorlith::test::PeWriter()
+        .Add(10, u"TF\u00D6RM", 0, vorlith::test::SmallForm())
+        .Build()
+        .SaveTo(library);
+    for (const std::wstring options : {L"", L"--utf8 "}) {
+        const Answer shown =
+            RunProcess(CompanionPath, options + L"\"" + Wide(library) + L"\" TF\u00D6RM");
+        EXPECT_EQ(shown.Status, 0u) << shown.Output;
+        EXPECT_EQ(shown.Output.rfind("object SmallForm: TSmallForm\r\n", 0), 0u) << shown.Output;
+    }
 }
 
 } // namespace

@@ -13,8 +13,10 @@ namespace vorlith::dump {
 
 namespace {
 
-// The table in every folder of forms: a line "FILE<TAB>NAME" for each form whose file is there,
-// NAME as the listing writes it, escaped (EscapedName). Written afresh on every run.
+// The table in every folder of forms: a line "FILE<TAB>NAME<TAB>INPUT" for each form whose file
+// is there, NAME as the listing writes it and INPUT the input file as it was given, both escaped
+// (EscapedName), so that a folder named "NAME~2" tells which input it holds. Written afresh on
+// every run.
 constexpr const char* NamesFileName = "names.tsv";
 constexpr std::size_t FileBufferSize = std::size_t{64} << 10;
 
@@ -23,11 +25,12 @@ public:
     Extraction(const Options& options, std::string_view path, const OutputFolder& folder,
                BufferedOutput& names, Progress& progress)
         : FForce(options.Has(ForceModifier)), FUtf8(options.Has(Utf8Modifier)),
-          FLineFeeds(options.Has(LineFeedModifier)), FPath(path), FFolder(folder), FNames(names),
-          FProgress(progress) {}
+          FFormsOnly(options.Has(FormsModifier)), FLineFeeds(options.Has(LineFeedModifier)),
+          FPath(path), FFolder(folder), FNames(names), FProgress(progress) {}
 
     int Status() const noexcept { return FStatus; }
     bool Kept() const noexcept { return FKept; }
+    std::size_t Written() const noexcept { return FWritten; }
 
     void Extract(const Forms& forms, const ResourceEntry& entry) {
         ExtractForm(forms, entry);
@@ -43,12 +46,14 @@ private:
             return;
         }
         if (stream.empty()) {
-            ReportSkipped(FPath, shownName);
+            if (!FFormsOnly)
+                ReportSkipped(FPath, shownName);
             return;
         }
         const std::string fileName = FFileNames.Take(ResourceIdToText(entry.Name), ".txt");
         const std::string filePath = FFolder.PathOf(fileName);
-        const std::string row = fileName + "\t" + EscapedName(shownName) + "\n";
+        const std::string row =
+            fileName + "\t" + EscapedName(shownName) + "\t" + EscapedName(FPath) + "\n";
         try {
             FileHandle file = FFolder.Create(fileName, FForce);
             std::optional<std::string> reason;
@@ -61,6 +66,7 @@ private:
             }
             file.Close(filePath);
             FNames.WriteBytes(row);
+            ++FWritten;
             if (reason)
                 FStatus = ReportIncorrectFormat(FPath, shownName, *reason);
         } catch (const EFileExists& e) {
@@ -78,6 +84,7 @@ private:
 
     bool FForce;
     bool FUtf8;
+    bool FFormsOnly;
     bool FLineFeeds;
     std::string_view FPath;
     const OutputFolder& FFolder;
@@ -86,18 +93,25 @@ private:
     SafeFileNames FFileNames;
     int FStatus = ExitSuccess;
     bool FKept = false;
+    std::size_t FWritten = 0;
 };
 
-// One input file's forms into folder; kept tells whether a file that was there was kept.
+// "1 form", "2 forms".
+std::string Counted(std::size_t count, const char* what) {
+    return std::to_string(count) + " " + what + (count == 1 ? "" : "s");
+}
+
+// One input file's forms into folder; kept tells whether a file that was there was kept, and
+// written counts the forms written.
 int ExtractForms(const Options& options, std::string_view path, const Forms& forms,
-                 const OutputFolder& folder, Progress& progress, bool& kept) {
+                 const OutputFolder& folder, Progress& progress, bool& kept, std::size_t& written) {
     const std::string namesPath = folder.PathOf(NamesFileName);
     try {
         FileHandle namesFile = folder.Create(NamesFileName, true);
         int status;
         {
             BufferedOutput names(namesFile.Get(), namesPath, FileBufferSize);
-            names.WriteBytes("file\tname\n");
+            names.WriteBytes("file\tname\tinput\n");
             Extraction extraction(options, path, folder, names, progress);
             ForEachEntry(forms,
                          [&](const ResourceEntry& entry) { extraction.Extract(forms, entry); });
@@ -106,6 +120,7 @@ int ExtractForms(const Options& options, std::string_view path, const Forms& for
             if (const std::optional<std::string> cut = NamesCutShort(forms))
                 status = ReportFailure(path, *cut);
             kept = kept || extraction.Kept();
+            written += extraction.Written();
         }
         namesFile.Close(namesPath);
         return status;
@@ -141,6 +156,8 @@ int RunExtract(const Options& options, std::span<const std::string_view> operand
     Progress progress(paths.size(), false);
     int status = ExitSuccess;
     bool kept = false;
+    std::size_t written = 0;
+    std::size_t folders = 0;
     SafeFileNames folderNames;
     for (const std::string_view path : paths) {
         if (const std::optional<Forms> forms = OpenForms(path); !forms) {
@@ -150,7 +167,9 @@ int RunExtract(const Options& options, std::span<const std::string_view> operand
         } else {
             try {
                 const OutputFolder folder = top->Subfolder(folderNames.TakeFolder(BaseName(path)));
-                if (ExtractForms(options, path, *forms, folder, progress, kept) != ExitSuccess)
+                ++folders;
+                if (ExtractForms(options, path, *forms, folder, progress, kept, written) !=
+                    ExitSuccess)
                     status = ExitFailure;
             } catch (const EFileError& e) {
                 status = ReportFailure(path, e.Message());
@@ -160,6 +179,10 @@ int RunExtract(const Options& options, std::span<const std::string_view> operand
     }
     if (kept)
         ReportLine("files that were there are kept; --force writes over them");
+    // A person at a terminal is told in one line what went where; a script, nothing.
+    if (ErrorsOnTerminal())
+        ReportLine("wrote " + Counted(written, "form") + " into " + Counted(folders, "folder") +
+                   " in " + TerminalName(std::string(dir)));
     return status;
 }
 

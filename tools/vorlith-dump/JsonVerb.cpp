@@ -110,7 +110,7 @@ void DescribeFailure(std::string_view path, std::uint32_t code, const std::strin
 }
 
 // One file's document; false when it cannot be opened or its listing is cut short.
-bool Describe(std::string_view path, JsonWriter& json, Progress& progress) {
+bool Describe(std::string_view path, bool formsOnly, JsonWriter& json, Progress& progress) {
     json.BeginObject().Key("path").String(PathText(path));
     std::uint32_t code = 0;
     Forms forms;
@@ -130,6 +130,8 @@ bool Describe(std::string_view path, JsonWriter& json, Progress& progress) {
     json.Key("resources").BeginArray();
     if (forms.Type)
         ForEachEntry(forms, [&](const ResourceEntry& entry) {
+            if (formsOnly && !IsFormEntry(forms, entry))
+                return;
             DescribeEntry(forms, entry, json);
             StandardOutput().WriteBytes(json.TakeText());
             progress.FormDone();
@@ -146,12 +148,12 @@ bool Describe(std::string_view path, JsonWriter& json, Progress& progress) {
 
 } // namespace
 
-int RunJson(const Options&, std::span<const std::string_view> operands) {
+int RunJson(const Options& options, std::span<const std::string_view> operands) {
     int status = ExitSuccess;
     Progress progress(operands.size(), true);
     for (const std::string_view path : operands) {
         JsonWriter json;
-        if (!Describe(path, json, progress))
+        if (!Describe(path, options.Has(FormsModifier), json, progress))
             status = ExitFailure;
         StandardOutput().WriteBytes(json.TakeText());
         StandardOutput().WriteBytes("\n");

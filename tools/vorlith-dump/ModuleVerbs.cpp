@@ -31,13 +31,17 @@ int ReportOpenFailure(std::string_view path, std::uint32_t code, const std::stri
 struct Listing {
     std::string_view End; // what ends each name
     bool Escape;          // names with control bytes escaped, for a terminal
+    bool FormsOnly;       // only the names whose data is a form stream
 };
 
-bool WriteName(const ResourceModule&, const ResourceId&, const ResourceId& name, void* context) {
-    const auto& listing = *static_cast<const Listing*>(context);
+void WriteName(const Listing& listing, const ResourceId& name) {
     BufferedOutput& out = StandardOutput();
     out.Write(listing.Escape ? TerminalName(ResourceIdToText(name)) : ResourceIdToText(name));
     out.WriteBytes(listing.End);
+}
+
+bool WriteName(const ResourceModule&, const ResourceId&, const ResourceId& name, void* context) {
+    WriteName(*static_cast<const Listing*>(context), name);
     return true;
 }
 
@@ -52,6 +56,10 @@ bool EscapeNames(const Options& options) {
     return !options.Has(NullModifier) && StandardOutput().IsTerminal();
 }
 
+Listing ListingOf(const Options& options) {
+    return {NameEnd(options), EscapeNames(options), options.Has(FormsModifier)};
+}
+
 // Every name in list order, written as they are reported, so that a huge directory costs no
 // memory here.
 int List(std::string_view path, const Listing& listing) {
@@ -63,7 +71,14 @@ int List(std::string_view path, const Listing& listing) {
         return ExitSuccess;
     }
     Listing context = listing;
-    forms->Module->EnumNames(*forms->Type, WriteName, &context);
+    // Only the names list without a read of each resource's data.
+    if (listing.FormsOnly)
+        ForEachEntry(*forms, [&](const ResourceEntry& entry) {
+            if (IsFormEntry(*forms, entry))
+                WriteName(listing, entry.Name);
+        });
+    else
+        forms->Module->EnumNames(*forms->Type, WriteName, &context);
     if (const std::optional<std::string> cut = NamesCutShort(*forms))
         return ReportFailure(path, *cut);
     return ExitSuccess;
@@ -109,7 +124,8 @@ int All(std::string_view path, const Options& options, bool escape, Progress& pr
         if (const std::optional<std::string> cut = DataCutShort(*forms, entry)) {
             status = ReportIncorrectFormat(path, shownName, *cut);
         } else if (stream.empty()) {
-            ReportSkipped(path, shownName);
+            if (!options.Has(FormsModifier))
+                ReportSkipped(path, shownName);
         } else {
             out.WriteBytes("==> ");
             if (escape)
@@ -223,6 +239,10 @@ bool BeginsWithSignature(std::span<const std::uint8_t> data) {
     return data.size() >= 4 && data[0] == 'T' && data[1] == 'P' && data[2] == 'F' && data[3] == '0';
 }
 
+bool IsFormEntry(const Forms& forms, const ResourceEntry& entry) {
+    return BeginsWithSignature(ReadHead(forms, entry, 4));
+}
+
 std::vector<std::uint8_t> ReadHead(const Forms& forms, const ResourceEntry& entry,
                                    std::size_t count) {
     if (!entry.HasData)
@@ -266,10 +286,12 @@ int RunModule(const Options& options, std::span<const std::string_view> operands
         if (options.Has(LaterKindsModifier))
             return UsageError("--later-kinds reads forms: it goes with " +
                               VerbsTaking(LaterKindsModifier));
-        return List(path, Listing{NameEnd(options), EscapeNames(options)});
+        return List(path, ListingOf(options));
     }
     if (options.Has(NullModifier))
         return UsageError("-z lists names: it takes FILE alone");
+    if (options.Has(FormsModifier))
+        return UsageError("--forms lists names: it takes FILE alone");
     const std::string_view shownName = operands[1];
     if (!options.Has(Utf8Modifier) && !ArgumentsAreUtf8)
         return Show(path, shownName, std::string(shownName));
@@ -282,7 +304,7 @@ int RunModule(const Options& options, std::span<const std::string_view> operands
 }
 
 int RunList(const Options& options, std::span<const std::string_view> operands) {
-    const Listing listing{NameEnd(options), EscapeNames(options)};
+    const Listing listing = ListingOf(options);
     // Names ended by zero bytes are for programs, which could not tell a header from a name:
     // --json keeps the files apart for them.
     return ForEachFile(

@@ -70,6 +70,9 @@ std::string ShownName(const ResourceId& name, bool utf8);
 // Whether data, or the first bytes of it, begin with the form signature "TPF0".
 bool BeginsWithSignature(std::span<const std::uint8_t> data);
 
+// Whether the entry's data begins with the form signature: what --forms lists.
+bool IsFormEntry(const Forms& forms, const ResourceEntry& entry);
+
 // The first count bytes of the entry's data, fewer where it holds fewer or is not there.
 std::vector<std::uint8_t> ReadHead(const Forms& forms, const ResourceEntry& entry,
                                    std::size_t count);

@@ -11,11 +11,30 @@
 
 namespace vorlith::detail {
 
-// Letters, digits, "_", "." and every byte from 128 on: the characters of names, identifiers
-// and dotted property names.
+// The characters of names, identifiers and dotted property names: every byte above the blank
+// but the marks that end a name or begin another piece of the text.
 inline bool IsNameChar(int c) noexcept {
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' ||
-           c == '.' || c >= 128;
+    if (c <= ' ')
+        return false;
+    switch (c) {
+    case '=':
+    case ':':
+    case ',':
+    case '\'':
+    case '#':
+    case '+':
+    case '(':
+    case ')':
+    case '[':
+    case ']':
+    case '{':
+    case '}':
+    case '<':
+    case '>':
+        return false;
+    default:
+        return true;
+    }
 }
 
 class FormTextInput {
