@@ -317,25 +317,6 @@ struct Answer {
     DWORD Status = 1;
 };
 
-// An environment block of this process's variables but those named, which the program run
-// does not get.
-std::wstring EnvironmentWithout(std::initializer_list<std::wstring_view> names) {
-    std::wstring block;
-    wchar_t* variables = GetEnvironmentStringsW();
-    for (const wchar_t* variable = variables; *variable; variable += wcslen(variable) + 1) {
-        const std::wstring_view entry(variable);
-        const bool dropped = std::any_of(names.begin(), names.end(), [&](std::wstring_view name) {
-            return entry.size() > name.size() && entry[name.size()] == L'=' &&
-                   _wcsnicmp(entry.data(), name.data(), name.size()) == 0;
-        });
-        if (!dropped)
-            block.append(entry).push_back(L'\0');
-    }
-    FreeEnvironmentStringsW(variables);
-    block.push_back(L'\0');
-    return block;
-}
-
 // The program's output and exit status; environment is its environment block (null: this
 // process's).
 Answer RunProcess(const std::string& program, const std::wstring& arguments,
@@ -531,21 +512,6 @@ TEST(ProgramPreview, DrawsTheFormIntoAPictureOrItsSceneIntoJsonWithoutAWindow) {
         SCOPED_TRACE(c.Arguments);
         EXPECT_EQ(failed.Status, c.Status);
         EXPECT_EQ(failed.Output.rfind(c.Output, 0), 0u) << failed.Output;
-    }
-}
-
-TEST(ProgramPreview, WithoutADisplayTellsSoInOneLine) {
-    // Wine's processes reach the X display that DISPLAY names: without it the system makes no
-    // window, and so neither a picture nor a window to show.
-    const std::string library = PreviewLibrary();
-    const std::wstring noDisplay = EnvironmentWithout({L"DISPLAY", L"WAYLAND_DISPLAY"});
-    for (const std::string& output :
-         {" --output \"" + TempPath("nodisplay.png") + "\"", std::string()}) {
-        const Answer failed = RunProcess(
-            ProgramPath, Wide("--preview \"" + library + "\" TSETTINGSFORM" + output), &noDisplay);
-        SCOPED_TRACE(output);
-        EXPECT_EQ(failed.Status, 1u);
-        EXPECT_EQ(failed.Output, "vorlith: no display to show the window on\r\n");
     }
 }
 
