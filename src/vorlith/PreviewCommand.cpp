@@ -3,6 +3,7 @@
 #include "SafeFileNames.h"
 #include "main/MainForm.h"
 #include "preview/Preview.h"
+#include "ui/qt/QtText.h"
 #include "ui/qt/QtWidgetSet.h"
 #include "vorlith/PreviewAll.h"
 #include "vorlith/QtProgram.h"
