@@ -8,6 +8,7 @@
 #include "text/Utf8.h"
 #include "text/Windows1252.h"
 #include "ui/Components.h"
+#include "ui/qt/QtText.h"
 #include "ui/qt/QtWidgetSet.h"
 
 #include <QAbstractItemModel>

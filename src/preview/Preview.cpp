@@ -5,7 +5,7 @@
 #include "preview/PreviewKinds.h"
 #include "preview/PreviewWidgets.h"
 #include "text/Windows1252.h"
-#include "ui/qt/QtWidgetSet.h"
+#include "ui/qt/QtText.h"
 #include "ui/qt/QtWidgets.h"
 
 #include <QLabel>

@@ -180,8 +180,19 @@ const TPreviewObject* FindNested(const TPreviewObject& parent, std::string_view 
 constexpr std::array<std::string_view, 11> BitBtnCaptions = {
     "", "OK", "Cancel", "&Help", "&Yes", "&No", "&Close", "Abort", "&Retry", "&Ignore", "&All"};
 
-// What a kind shows that a drawing needs beyond its place: texts, items, state, pictures.
-void ResolveContent(TSceneControl& c, const TPreviewObject& o) {
+// Keeps the first max of a control's items (and their widths), counting the others.
+void KeepItems(TSceneControl& c, std::size_t max, int& itemsLeftOut) {
+    if (c.Items.size() <= max)
+        return;
+    itemsLeftOut += static_cast<int>(c.Items.size() - max);
+    c.Items.resize(max);
+    if (c.ItemWidths.size() > max)
+        c.ItemWidths.resize(max);
+}
+
+// What a kind shows that a drawing needs beyond its place: texts, items, state, pictures. Lists
+// keep as many entries as the scene's bounds allow, the others counted in itemsLeftOut.
+void ResolveContent(TSceneControl& c, const TPreviewObject& o, int& itemsLeftOut) {
     c.Text = StringOf(o, "Caption");
     switch (c.Kind) {
     case TSceneKind::Label:
@@ -208,12 +219,14 @@ void ResolveContent(TSceneControl& c, const TPreviewObject& o) {
         break;
     case TSceneKind::Memo:
         c.Items = StringsOf(o, "Lines.Strings");
+        KeepItems(c, MaxSceneItems, itemsLeftOut);
         break;
     case TSceneKind::ListBox:
     case TSceneKind::CheckListBox:
     case TSceneKind::ComboBox:
     case TSceneKind::RadioGroup:
         c.Items = StringsOf(o, "Items.Strings");
+        KeepItems(c, MaxSceneItems, itemsLeftOut);
         c.State = IntegerOf(o, "ItemIndex", -1);
         if (c.Kind == TSceneKind::ComboBox)
             c.Text = StringOf(o, "Text");
@@ -231,12 +244,14 @@ void ResolveContent(TSceneControl& c, const TPreviewObject& o) {
         break;
     case TSceneKind::TabControl:
         c.Items = StringsOf(o, "Tabs.Strings");
+        KeepItems(c, MaxSceneTabs, itemsLeftOut);
         c.State = IntegerOf(o, "TabIndex", c.Items.empty() ? -1 : 0);
         if (c.State < 0 || static_cast<std::size_t>(c.State) >= c.Items.size())
             c.State = c.Items.empty() ? -1 : 0;
         break;
     case TSceneKind::ListView:
         AddCollectionItems(c, o, "Columns", "Caption");
+        KeepItems(c, MaxSceneTabs, itemsLeftOut);
         break;
     case TSceneKind::StatusBar:
         if (BooleanOf(o, "SimplePanel", false)) {
@@ -244,6 +259,7 @@ void ResolveContent(TSceneControl& c, const TPreviewObject& o) {
             c.ItemWidths.push_back(MaxPreviewExtent);
         } else {
             AddCollectionItems(c, o, "Panels", "Text");
+            KeepItems(c, MaxSceneTabs, itemsLeftOut);
         }
         break;
     case TSceneKind::Frame:
@@ -273,6 +289,17 @@ struct TArea {
     int ContentHeight = 0;
     std::vector<int> Controls;
 };
+
+// How the status line names a page that is not shown: by its name, else by its caption, else
+// as "page N of CONTAINER" (N from 1 among the container's pages).
+std::string PageName(const TPreviewObject& page, int index, const TPreviewObject& container) {
+    if (!page.Name.empty())
+        return Utf8Of(page.Name);
+    if (std::string caption = StringOf(page, "Caption"); !caption.empty())
+        return caption;
+    return "page " + std::to_string(index + 1) + " of " +
+           Utf8Of(container.Name.empty() ? container.ClassName : container.Name);
+}
 
 class TSceneBuilder {
 public:
@@ -316,6 +343,9 @@ private:
     void BuildForm() {
         const TPreviewObject& form = FTree.Root;
         FScene.Form = &form;
+        FScene.Name = form.Name;
+        FScene.ClassName = form.ClassName;
+        FScene.Inherited = form.Inherited;
         FScene.Caption = StringOf(form, "Caption");
         const int style = IdentIndexOf(form, "BorderStyle", FormBorderStyleNames, bsSizeable);
         FScene.BorderStyle = static_cast<TFormBorderStyle>(style);
@@ -358,7 +388,7 @@ private:
     }
 
     void Omit(const TPreviewObject& object, TSceneOmission::TWhy why) {
-        FScene.Omitted.push_back({PlaceOf(object), &object, why});
+        FScene.Omitted.push_back({PlaceOf(object), object.Name, object.ClassName, why});
     }
 
     void BuildChildren(const TPreviewObject& object, int area, const TStyle& style,
@@ -371,10 +401,11 @@ private:
         for (const TPreviewObject& child : object.Children) {
             if (skipToolButtons && child.ClassName == "TToolButton")
                 continue;
-            const bool page =
-                std::find(pages.Pages.begin(), pages.Pages.end(), &child) != pages.Pages.end();
+            const auto at = std::find(pages.Pages.begin(), pages.Pages.end(), &child);
+            const bool page = at != pages.Pages.end();
             if (page && &child != pages.Active) {
-                FScene.PagesNotShown.push_back(&child);
+                FScene.PagesNotShown.push_back(
+                    PageName(child, static_cast<int>(at - pages.Pages.begin()), object));
                 Omit(child, TSceneOmission::PageNotShown);
             } else {
                 BuildControl(child, area, style, page);
@@ -398,7 +429,7 @@ private:
             return FindSceneKind("TPage");
         if (named.Match == TKindByName::NotControl ||
             (!object.Find("Width") && !object.Find("Height"))) {
-            FScene.NotDrawn.push_back(&object);
+            FScene.NotDrawn.push_back(Utf8Of(object.Name + ": " + object.ClassName));
             Omit(object, TSceneOmission::NotControl);
             return nullptr;
         }
@@ -415,7 +446,9 @@ private:
 
     TSceneControl ControlOf(const TPreviewObject& object, int area, TSceneKind kind) const {
         TSceneControl control;
-        control.Object = PlaceOf(object);
+        control.Id = PlaceOf(object);
+        control.Name = object.Name;
+        control.ClassName = object.ClassName;
         control.Parent = FAreas[static_cast<std::size_t>(area)].Owner;
         control.Source = &object;
         control.Kind = kind;
@@ -465,7 +498,7 @@ private:
         control.Enabled = BooleanOf(object, "Enabled", true);
         control.BevelKind = BevelKindOf(object);
         control.BevelEdges = BevelEdgesOf(object);
-        ResolveContent(control, object);
+        ResolveContent(control, object, FScene.ItemsLeftOut);
         if (control.Kind == TSceneKind::RadioGroup)
             control.Items.resize(static_cast<std::size_t>(TakeWidgetRoom(
                 static_cast<int>(std::min<std::size_t>(control.Items.size(), 256)))));
@@ -613,7 +646,9 @@ private:
                 continue;
             FUnseen += tab != shown;
             TSceneControl page;
-            page.Object = PlaceOf(*child);
+            page.Id = PlaceOf(*child);
+            page.Name = child->Name;
+            page.ClassName = child->ClassName;
             page.Parent = owner;
             page.Source = child;
             page.Kind = TSceneKind::Page;
@@ -729,16 +764,14 @@ std::string Counted(int count, const char* one, const char* many) {
     return std::to_string(count) + ' ' + (count == 1 ? one : many);
 }
 
-// Names of objects, as many as the status line names, with how many more there are.
-std::string NamesOf(const std::vector<const TPreviewObject*>& objects, bool withClass) {
+// Names, as many as the status line names, with how many more there are.
+std::string NamesOf(const std::vector<std::string>& names) {
     std::string line;
-    const std::size_t named = std::min<std::size_t>(objects.size(), MaxNamedInStatus);
+    const std::size_t named = std::min<std::size_t>(names.size(), MaxNamedInStatus);
     for (std::size_t i = 0; i < named; ++i)
-        line +=
-            (i > 0 ? ", " : "") +
-            Utf8Of(withClass ? objects[i]->Name + ": " + objects[i]->ClassName : objects[i]->Name);
-    if (objects.size() > named)
-        line += " and " + std::to_string(objects.size() - named) + " more";
+        line += (i > 0 ? ", " : "") + names[i];
+    if (names.size() > named)
+        line += " and " + std::to_string(names.size() - named) + " more";
     return line + '.';
 }
 
@@ -774,17 +807,21 @@ std::string SceneStatus(const TScene& scene, int picturesLeftEmpty) {
     const auto add = [&line](const std::string& part) { line += ' ' + part; };
     if (scene.DrawnByName > 0)
         add(std::to_string(scene.DrawnByName) + " drawn as the kind that their class name names.");
-    if (scene.Form && scene.Form->Inherited)
+    if (scene.Inherited)
         add("This form inherits from a form that is not part of it: only what its own layout "
             "holds is drawn.");
     if (!scene.NotDrawn.empty())
-        add("Not drawn: " + NamesOf(scene.NotDrawn, true));
+        add("Not drawn: " + NamesOf(scene.NotDrawn));
     if (!scene.PagesNotShown.empty())
-        add("Pages not shown: " + NamesOf(scene.PagesNotShown, false));
+        add("Pages not shown: " + NamesOf(scene.PagesNotShown));
     if (scene.Hidden > 0)
         add(Counted(scene.Hidden, "hidden component", "hidden components") + '.');
     if (scene.LeftOut > 0)
         add(Counted(scene.LeftOut, "more component", "more components") + " left out.");
+    if (scene.ItemsLeftOut > 0)
+        add(Counted(scene.ItemsLeftOut, "more list entry", "more list entries") +
+            " left out: a control shows at most " + std::to_string(MaxSceneTabs) +
+            " tabs, columns or panels and " + std::to_string(MaxSceneItems) + " lines or items.");
     if (picturesLeftEmpty > 0)
         add(Counted(picturesLeftEmpty, "picture", "pictures") +
             " left empty: the preview holds no more picture pixels.");

@@ -7,7 +7,7 @@
 
 #include "preview/PreviewLayout.h"
 #include "preview/PreviewTree.h"
-#include "ui/Components.h"
+#include "ui/ComponentValues.h"
 
 #include <cstdint>
 #include <span>
@@ -24,6 +24,10 @@ inline constexpr int MaxPreviewInnerWidgets = 3000;
 inline constexpr int MaxPreviewExtent = 4096;
 // Controls nested deeper than this inside the form are not drawn.
 inline constexpr int MaxDrawnDepth = 100;
+// The tabs, list view columns and status bar panels that one control shows at most, and the
+// lines and items of one list; the entries beyond them are counted on the status line.
+inline constexpr int MaxSceneTabs = 1000;
+inline constexpr int MaxSceneItems = 10000;
 
 // The kinds that a preview draws; Frame is a named frame for a class that it does not know.
 enum class TSceneKind : std::uint8_t {
@@ -104,8 +108,12 @@ public:
 
 // One component that is drawn, in drawing order: each after the control it is drawn in.
 struct TSceneControl {
-    // The object's place among the form's objects in the stream's order, the form 0.
-    int Object = -1;
+    // Its id: the object's place among the form's objects in the stream's order (as in the
+    // form text), the form 0.
+    int Id = -1;
+    // Its name and class, as stored (Windows-1252).
+    std::string Name;
+    std::string ClassName;
     // The control it is drawn in, by its place among the scene's controls; -1 for the form's
     // client area.
     int Parent = -1;
@@ -166,8 +174,9 @@ struct TSceneOmission {
         LeftOut,   // inside a control drawn as its outline, or no page of a page control
         TabHidden, // a page of a page control whose tab is not shown
     };
-    int Object = -1;
-    const TPreviewObject* Source = nullptr;
+    int Id = -1; // as a control's
+    std::string Name;
+    std::string ClassName;
     TWhy Why = NotControl;
 };
 
@@ -176,6 +185,11 @@ std::string_view OmissionText(TSceneOmission::TWhy why) noexcept;
 
 struct TScene {
     const TPreviewObject* Form = nullptr;
+    // The form's name and class as stored (its id is 0), and whether it inherits from a form
+    // that is not part of it.
+    std::string Name;
+    std::string ClassName;
+    bool Inherited = false;
     std::string Caption; // UTF-8
     int ClientWidth = 0;
     int ClientHeight = 0;
@@ -195,8 +209,11 @@ struct TScene {
     int Hidden = 0;
     int LeftOut = 0;
     int Outlined = 0;
-    std::vector<const TPreviewObject*> NotDrawn;
-    std::vector<const TPreviewObject*> PagesNotShown;
+    int ItemsLeftOut = 0; // tabs, columns, panels, lines and items beyond the bounds on them
+    // What the status line names, as UTF-8: the components not drawn ("Name: Class"), and the
+    // pages not shown (a page without a name by its caption, else as "page N of CONTAINER").
+    std::vector<std::string> NotDrawn;
+    std::vector<std::string> PagesNotShown;
     // The status line below the form, as UTF-8: what is drawn, and what is not, with no picture
     // left empty (SceneStatus tells those a drawing left empty).
     std::string Status;
@@ -209,10 +226,10 @@ TScene BuildPreviewScene(const TPreviewTree& tree, TSceneMeasure& measure);
 // its picture budget.
 std::string SceneStatus(const TScene& scene, int picturesLeftEmpty);
 
-// The scene as JSON, for tools and tests: the form (caption, client size) and one entry per
-// component in drawing order with its name, class, kind, bounds [x, y, width, height] in the
-// form's client coordinates, visible and text; the components not drawn with "drawn": false
-// and why.
+// The scene as JSON, for tools and tests: the form (its id 0, caption, client size) and one
+// entry per component in drawing order with its id, name, class, kind, parent (its parent's id,
+// null on the form), bounds [x, y, width, height] in the form's client coordinates, visible and
+// text; the components not drawn with their id, "drawn": false and why.
 std::string SceneJson(const TScene& scene);
 
 } // namespace vorlith

@@ -2,6 +2,7 @@
 
 #include "main/MainForm.h"
 #include "preview/Preview.h"
+#include "ui/qt/QtText.h"
 #include "ui/qt/QtWidgetSet.h"
 #include "vorlith/QtProgram.h"
 

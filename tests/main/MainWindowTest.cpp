@@ -3,6 +3,7 @@
 #include "TestFiles.h"
 #include "main/MainForm.h"
 #include "ui/Application.h"
+#include "ui/qt/QtText.h"
 #include "ui/qt/QtWidgetSet.h"
 #include "ui/qt/QtWidgets.h"
 #include "vorlith/CommandLine.h"

@@ -116,7 +116,7 @@ scene-json)
   python3 -m json.tool "$work/form.JSON" >/dev/null || fail "no JSON"
   grep -q '"status":"5 components drawn. Not drawn: OpenDlg: TOpenDialog."' "$work/form.JSON" ||
     fail "not the preview's status line"
-  grep -qx '{"name":"OpenDlg","class":"TOpenDialog","drawn":false,"why":"not a control"},\?' \
+  grep -qx '{"id":6,"name":"OpenDlg","class":"TOpenDialog","drawn":false,"why":"not a control"},\?' \
     "$work/form.JSON" || fail "the dialog is not listed as not drawn"
   run --preview "$dll" TMAINFORM --output "$work/missing/form.json"
   [[ $status -eq 1 ]] || fail "unwritable file: status $status instead of 1"

@@ -9,11 +9,11 @@
 #include "base/Streams.h"
 #include "formstream/FormStreamToText.h"
 #include "main/MainForm.h"
-#include "preview/win32/Win32PreviewCommand.h"
 #include "support/TempFolder.h"
 #include "ui/Application.h"
 #include "ui/win32/Win32WidgetSet.h"
 #include "ui/win32/Win32Windows.h"
+#include "vorlith/Win32PreviewCommand.h"
 #include "writers/PeWriter.h"
 #include "writers/TestForms.h"
 

@@ -1,4 +1,4 @@
-#include "preview/win32/Win32PreviewCommand.h"
+#include "vorlith/Win32PreviewCommand.h"
 
 #include "base/Exceptions.h"
 #include "main/MainForm.h"
