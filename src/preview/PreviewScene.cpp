@@ -6,7 +6,9 @@
 
 #include <algorithm>
 #include <array>
+#include <cctype>
 #include <unordered_map>
+#include <unordered_set>
 #include <utility>
 
 namespace vorlith {
@@ -303,9 +305,10 @@ std::string PageName(const TPreviewObject& page, int index, const TPreviewObject
 
 class TSceneBuilder {
 public:
-    TSceneBuilder(const TPreviewTree& tree, TSceneMeasure& measure, TScene& scene)
+    TSceneBuilder(const TPreviewTree& tree, TSceneMeasure& measure, TScene& scene,
+                  const TSceneOptions& options)
         : FTree(tree), FMeasure(measure), FScene(scene) {
-        IndexObjects();
+        IndexObjects(options.ShownObject);
     }
 
     void Build() {
@@ -320,17 +323,36 @@ public:
     }
 
 private:
-    void IndexObjects() {
+    void IndexObjects(int shownObject) {
         // The objects' places in the stream's order: the tree holds them in that order, depth
-        // first.
+        // first; the object shown and the objects that hold it.
+        std::unordered_map<const TPreviewObject*, const TPreviewObject*> parents;
+        const TPreviewObject* shown = nullptr;
         std::vector<const TPreviewObject*> pending{&FTree.Root};
         while (!pending.empty()) {
             const TPreviewObject* object = pending.back();
             pending.pop_back();
+            if (static_cast<int>(FPlaces.size()) == shownObject)
+                shown = object;
             FPlaces.emplace(object, static_cast<int>(FPlaces.size()));
-            for (auto child = object->Children.rbegin(); child != object->Children.rend(); ++child)
+            for (auto child = object->Children.rbegin(); child != object->Children.rend();
+                 ++child) {
                 pending.push_back(&*child);
+                if (shownObject >= 0)
+                    parents.emplace(&*child, object);
+            }
         }
+        for (; shown; shown = parents.contains(shown) ? parents.at(shown) : nullptr)
+            FShownPath.insert(shown);
+    }
+
+    // The pages of a page-like container, the one that holds the object shown in front.
+    TPages PagesShown(const TPreviewObject& container) const {
+        TPages pages = PagesOf(container);
+        for (const TPreviewObject* page : pages.Pages)
+            if (FShownPath.contains(page))
+                pages.Active = page;
+        return pages;
     }
 
     int PlaceOf(const TPreviewObject& object) const { return FPlaces.at(&object); }
@@ -396,7 +418,7 @@ private:
         if (object.Children.empty())
             return;
         // A page-like container shows its active page, filling it, and none of the others.
-        const TPages pages = IsPageLike(object) ? PagesOf(object) : TPages{};
+        const TPages pages = IsPageLike(object) ? PagesShown(object) : TPages{};
         ++FDepth;
         for (const TPreviewObject& child : object.Children) {
             if (skipToolButtons && child.ClassName == "TToolButton")
@@ -613,7 +635,7 @@ private:
     // A page control's pages: each a tab, the one it shows in front, every page's controls
     // drawn on it.
     void BuildPages(const TPreviewObject& object, int owner, const TStyle& style) {
-        const TPages sheets = PagesOf(object);
+        const TPages sheets = PagesShown(object);
         // Its other children have no place of their own: a control among them is left out.
         for (const TPreviewObject& child : object.Children) {
             bool byName = false;
@@ -749,6 +771,7 @@ private:
     TSceneMeasure& FMeasure;
     TScene& FScene;
     std::unordered_map<const TPreviewObject*, int> FPlaces;
+    std::unordered_set<const TPreviewObject*> FShownPath;
     std::vector<TArea> FAreas;
     std::vector<std::pair<int, int>> FPageControls; // a page control and one of its pages
     TStyle FormStyle;
@@ -796,10 +819,81 @@ std::string_view OmissionText(TSceneOmission::TWhy why) noexcept {
     return Texts[static_cast<std::size_t>(why)];
 }
 
-TScene BuildPreviewScene(const TPreviewTree& tree, TSceneMeasure& measure) {
+TScene BuildPreviewScene(const TPreviewTree& tree, TSceneMeasure& measure,
+                         const TSceneOptions& options) {
     TScene scene;
-    TSceneBuilder(tree, measure, scene).Build();
+    TSceneBuilder(tree, measure, scene, options).Build();
     return scene;
+}
+
+std::string TScenePage::Title() const {
+    if (!Name.empty())
+        return Utf8Of(Name);
+    return Caption.empty() ? std::to_string(Index) : Caption;
+}
+
+std::vector<TScenePage> ScenePages(const TPreviewTree& tree) {
+    // Depth first in the stream's order, as the scene numbers the objects; a container's pages
+    // come after it in that order.
+    std::vector<TScenePage> pages;
+    std::unordered_map<const TPreviewObject*, int> indexes; // of pages among their container's
+    int place = 0;
+    std::vector<const TPreviewObject*> pending{&tree.Root};
+    while (!pending.empty()) {
+        const TPreviewObject* object = pending.back();
+        pending.pop_back();
+        if (const auto page = indexes.find(object); page != indexes.end())
+            pages.push_back({place, object->Name, StringOf(*object, "Caption"), page->second,
+                             place + ObjectsIn(*object)});
+        ++place;
+        if (IsPageLike(*object)) {
+            const TPages found = PagesOf(*object);
+            for (std::size_t i = 0; i < found.Pages.size(); ++i)
+                indexes.emplace(found.Pages[i], static_cast<int>(i));
+        }
+        for (auto child = object->Children.rbegin(); child != object->Children.rend(); ++child)
+            pending.push_back(&*child);
+    }
+    return pages;
+}
+
+int PageHolding(const std::vector<TScenePage>& pages, int object) {
+    // In the stream's order, a page inside another comes after it.
+    int holding = -1;
+    for (const TScenePage& page : pages)
+        if (page.Object <= object && object < page.End)
+            holding = page.Object;
+    return holding;
+}
+
+int FindScenePage(const std::vector<TScenePage>& pages, std::string_view text) {
+    const auto folded = [](std::string_view a, std::string_view b) {
+        return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
+            return std::tolower(static_cast<unsigned char>(x)) ==
+                   std::tolower(static_cast<unsigned char>(y));
+        });
+    };
+    const auto withoutAccelerator = [](std::string_view caption) {
+        std::string plain;
+        // "&&" stands for "&" itself.
+        for (std::size_t i = 0; i < caption.size(); ++i)
+            plain += caption[caption[i] == '&' && i + 1 < caption.size() ? ++i : i];
+        return plain;
+    };
+    for (const TScenePage& page : pages)
+        if (!page.Name.empty() && folded(Utf8Of(page.Name), text))
+            return page.Object;
+    for (const TScenePage& page : pages)
+        if (!page.Caption.empty() &&
+            (page.Caption == text || withoutAccelerator(page.Caption) == text))
+            return page.Object;
+    const bool number =
+        !text.empty() && text.size() < 10 &&
+        std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+    for (const TScenePage& page : pages)
+        if (number && page.Index == std::stoi(std::string(text)))
+            return page.Object;
+    return -1;
 }
 
 std::string SceneStatus(const TScene& scene, int picturesLeftEmpty) {

@@ -219,8 +219,38 @@ struct TScene {
     std::string Status;
 };
 
+// What a scene shows beyond what the layout stores.
+struct TSceneOptions {
+    // The object whose page is shown, by its place among the form's objects (-1: none): every
+    // page-like container that holds it shows the page it lies on, whatever page the layout
+    // makes active.
+    int ShownObject = -1;
+};
+
 // The scene of a form's tree. Sizes and areas that depend on the drawing are asked of measure.
-TScene BuildPreviewScene(const TPreviewTree& tree, TSceneMeasure& measure);
+TScene BuildPreviewScene(const TPreviewTree& tree, TSceneMeasure& measure,
+                         const TSceneOptions& options = {});
+
+// A page of a page-like container of the form, in the form's object order.
+struct TScenePage {
+    int Object = -1;     // its place among the form's objects
+    std::string Name;    // as stored, Windows-1252
+    std::string Caption; // UTF-8; empty where it stores none
+    int Index = 0;       // among its container's pages, from 0
+    int End = -1;        // the place after its own objects: it holds the places Object to End
+    // What names it: its name, else its caption, else its index (UTF-8).
+    std::string Title() const;
+};
+std::vector<TScenePage> ScenePages(const TPreviewTree& tree);
+
+// The place of the object of the page that text names (UTF-8): the first page of that name
+// (case not told apart), else of that caption (with or without its accelerator's "&"), else,
+// for a number, the first at that index among its container's pages; -1 where none is.
+int FindScenePage(const std::vector<TScenePage>& pages, std::string_view text);
+
+// The place of the innermost page that holds the object at place object (or is it); -1 where no
+// page holds it.
+int PageHolding(const std::vector<TScenePage>& pages, int object);
 
 // The status line of a scene whose drawing left so many pictures empty for want of room in
 // its picture budget.

@@ -45,6 +45,10 @@ int main() {
         ConnectStandardOutput();
         return vorlith::RunWin32PreviewCommand(commandLine);
     }
+    if (commandLine.What == vorlith::CommandLine::Action::PreviewAll) {
+        ConnectStandardOutput();
+        return vorlith::RunWin32PreviewAllCommand(commandLine);
+    }
     if (commandLine.What == vorlith::CommandLine::Action::FormWindow) {
         commandLine.What = vorlith::CommandLine::Action::UsageError;
         commandLine.Problem = "--form is not part of the Windows program";

@@ -59,11 +59,11 @@ public:
     int Asked = 0;
 };
 
-TScene SceneOf(std::span<const std::uint8_t> stream) {
+TScene SceneOf(std::span<const std::uint8_t> stream, const TSceneOptions& options = {}) {
     TFixedMeasure measure;
     static std::vector<TPreviewTree> trees; // the scene points into its tree
     trees.push_back(ReadPreviewTree(stream));
-    return BuildPreviewScene(trees.back(), measure);
+    return BuildPreviewScene(trees.back(), measure, options);
 }
 
 TScene SceneOf(const std::function<void(FormStreamWriter&)>& write) {
@@ -412,6 +412,65 @@ TEST(PreviewScene, APageContainersChildrenWithBoundsAreNoPages) {
     ASSERT_EQ(scene.PagesNotShown.size(), 1u);
     // Named by its place among the container's pages, having neither name nor caption.
     EXPECT_EQ(scene.PagesNotShown[0], "page 1 of Book");
+}
+
+// A page control whose second page holds a notebook of two unnamed pages, the second holding
+// the button Deep: the form 0, Outer 1, First 2, FirstButton 3, Second 4, Inner 5, the
+// notebook's pages 6 and 7, Deep 8.
+std::vector<std::uint8_t> NestedPagesForm() {
+    FormStreamWriter w;
+    w.Signature().Object("TTestForm", "TestForm");
+    w.Property("ClientWidth").Int(400).Property("ClientHeight").Int(300).EndList();
+    w.Object("TPageControl", "Outer").Property("Align").Identifier("alClient");
+    w.Property("ActivePage").Identifier("First").EndList();
+    w.Object("TTabSheet", "First").Property("Caption").Str("&General").EndList();
+    Leaf(w, "TButton", "FirstButton", {{"Left", 8}, {"Top", 8}});
+    w.EndList();
+    w.Object("TTabSheet", "Second").Property("Caption").Str("&Lists").EndList();
+    w.Object("TNotebook", "Inner").Property("Align").Identifier("alClient").EndList();
+    w.Object("TPage", "").Property("Caption").Str("Start").EndList().EndList();
+    w.Object("TPage", "").EndList();
+    Leaf(w, "TButton", "Deep", {{"Left", 5}, {"Top", 6}});
+    w.EndList().EndList().EndList().EndList().EndList();
+    return w.Bytes();
+}
+
+TEST(PreviewScene, PagesAreNamedByNameCaptionOrIndex) {
+    const std::vector<TScenePage> pages = ScenePages(ReadPreviewTree(NestedPagesForm()));
+    std::vector<std::string> listed;
+    for (const TScenePage& page : pages)
+        listed.push_back(std::to_string(page.Object) + " " + std::to_string(page.Index) + " " +
+                         page.Title());
+    EXPECT_EQ(listed, (std::vector<std::string>{"2 0 First", "4 1 Second", "6 0 Start", "7 1 1"}));
+
+    const struct {
+        const char* Text;
+        int Object;
+    } cases[] = {
+        {"First", 2},    {"second", 4},               // names, case not told apart
+        {"&General", 2}, {"Lists", 4},  {"Start", 6}, // captions, with or without their "&"
+        {"1", 4},        {"0", 2},                    // the first page at that index
+        {"2", -1},       {"Deep", -1},  {"", -1},     {"-1", -1},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(FindScenePage(pages, c.Text), c.Object) << c.Text;
+}
+
+TEST(PreviewScene, TheObjectShownSwitchesEveryPageOnTheWayToIt) {
+    const TScene asStored = SceneOf(NestedPagesForm());
+    EXPECT_EQ(Named(asStored, "Outer")->State, 0);
+    EXPECT_TRUE(Named(asStored, "FirstButton")->Visible);
+    EXPECT_FALSE(Named(asStored, "Deep")); // on the notebook's page not shown
+
+    const TScene deep = SceneOf(NestedPagesForm(), {8});
+    EXPECT_EQ(Named(deep, "Outer")->State, 1);
+    EXPECT_FALSE(Named(deep, "FirstButton")->Visible);
+    ASSERT_TRUE(Named(deep, "Deep"));
+    EXPECT_TRUE(Named(deep, "Deep")->Visible);
+    EXPECT_EQ(Named(deep, "Deep")->Bounds, (TBounds{9, 30, 75, 25}));
+    // A page itself is shown as the object shown, and an object on no page changes nothing.
+    EXPECT_EQ(Named(SceneOf(NestedPagesForm(), {4}), "Outer")->State, 1);
+    EXPECT_EQ(Named(SceneOf(NestedPagesForm(), {1}), "Outer")->State, 0);
 }
 
 // The float of the 80-bit extended 12.5.

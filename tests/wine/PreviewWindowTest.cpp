@@ -643,16 +643,12 @@ TEST(PreviewWindow, TheCaptionShowsTheIconAndTheButtonsThatItsBorderAndIconsGive
 }
 
 TEST(PreviewWindow, TheStatusLineWrapsAtTheFormsWidthAndGrowsWithItsText) {
-    std::vector<TPreviewObject> components(24);
     const auto preview = [&](std::size_t notDrawn) {
         auto form = std::make_unique<TWin32PreviewForm>();
         form->Scene.ClientWidth = 300;
         form->Scene.ClientHeight = 100;
-        for (std::size_t i = 0; i < notDrawn; ++i) {
-            components[i].Name = "Component" + std::to_string(i);
-            components[i].ClassName = "TSomeComponent";
-            form->Scene.NotDrawn.push_back(&components[i]);
-        }
+        for (std::size_t i = 0; i < notDrawn; ++i)
+            form->Scene.NotDrawn.push_back("Component" + std::to_string(i) + ": TSomeComponent");
         return std::make_unique<TWin32PreviewWindow>(std::move(form));
     };
     const auto statusOf = [](const TWin32PreviewWindow& window) {
@@ -671,7 +667,7 @@ TEST(PreviewWindow, TheStatusLineWrapsAtTheFormsWidthAndGrowsWithItsText) {
     const int line = metrics.tmHeight;
 
     const auto shortLine = preview(0);
-    const auto longLine = preview(components.size());
+    const auto longLine = preview(24);
     RECT shortStatus, longStatus;
     GetWindowRect(statusOf(*shortLine), &shortStatus);
     GetWindowRect(statusOf(*longLine), &longStatus);

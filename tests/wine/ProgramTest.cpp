@@ -564,6 +564,56 @@ TEST(ProgramPreview, DrawsTheFormIntoAPictureOrItsSceneIntoJsonWithoutAWindow) {
     }
 }
 
+TEST(ProgramPreview, DrawsAPageOrEveryPageAsTheLinuxProgramDoes) {
+    const std::string library = PreviewLibrary();
+    const auto shown = [](const std::string& scene, const std::string& page) {
+        const std::size_t at = scene.find("\"name\":\"" + page + "\"");
+        return at != std::string::npos &&
+               scene.find("\"visible\":true", at) == scene.find("\"visible\":", at);
+    };
+    const std::string stored = TempPath("stored.json");
+    const std::string lists = TempPath("lists.json");
+    EXPECT_EQ(
+        RunWithoutWindow("--preview \"" + library + "\" TSETTINGSFORM --output \"" + stored + "\"")
+            .Status,
+        0u);
+    const Answer page = RunWithoutWindow(
+        "--preview \"" + library + "\" TSETTINGSFORM --page Lists --output \"" + lists + "\"");
+    EXPECT_EQ(page.Status, 0u) << page.Output;
+    EXPECT_FALSE(shown(ReadFile(stored), "ListsSheet"));
+    EXPECT_TRUE(shown(ReadFile(lists), "ListsSheet"));
+    EXPECT_FALSE(shown(ReadFile(lists), "GeneralSheet"));
+    const Answer none =
+        RunWithoutWindow("--preview \"" + library + "\" TSETTINGSFORM --page Nowhere --output -");
+    EXPECT_EQ(none.Status, 1u);
+    EXPECT_EQ(none.Output,
+              "vorlith: " + library + ": 'TSETTINGSFORM': no page named 'Nowhere'\r\n");
+
+    const std::string folder = TempPath("pages") + "\\";
+    const Answer all = RunWithoutWindow("--preview \"" + library +
+                                        "\" TSETTINGSFORM --all-pages --output \"" + folder + "\"");
+    EXPECT_EQ(all.Status, 0u) << all.Output;
+    EXPECT_GT(PngSize(ReadFile(folder + "GeneralSheet.png")).first, 0);
+    EXPECT_GT(PngSize(ReadFile(folder + "ListsSheet.png")).first, 0);
+    EXPECT_NE(ReadFile(folder + "GeneralSheet.png"), ReadFile(folder + "ListsSheet.png"));
+}
+
+TEST(ProgramPreview, PreviewsEveryFormIntoAFolderAsTheLinuxProgramDoes) {
+    const std::string library = PreviewLibrary();
+    const std::string folder = TempPath("all");
+    const Answer all =
+        RunWithoutWindow("--preview-all \"" + library + "\" \"" + folder + "\" --all-pages");
+    EXPECT_EQ(all.Status, 0u);
+    EXPECT_EQ(all.Output, "vorlith: " + library + ": 'JUNK': skipped, not a form stream\r\n");
+    EXPECT_EQ(ReadFile(folder + "\\names.tsv"),
+              "file\tname\nTSETTINGSFORM.png\tTSETTINGSFORM\nTSETTINGSFORM.json\tTSETTINGSFORM\n"
+              "TSETTINGSFORM/GeneralSheet.png\tTSETTINGSFORM\n"
+              "TSETTINGSFORM/ListsSheet.png\tTSETTINGSFORM\n");
+    EXPECT_GT(PngSize(ReadFile(folder + "\\TSETTINGSFORM.png")).first, 0);
+    EXPECT_GT(PngSize(ReadFile(folder + "\\TSETTINGSFORM\\ListsSheet.png")).first, 0);
+    EXPECT_EQ(ReadFile(folder + "\\TSETTINGSFORM.json").rfind("{", 0), 0u);
+}
+
 // A folder named in a script outside the ANSI code page, holding a library of forms named so too.
 // Each is new, in this process's temporary folder, which goes once the programs that may still
 // hold its files open have ended.

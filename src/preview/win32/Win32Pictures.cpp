@@ -13,6 +13,35 @@ namespace vorlith {
 
 namespace {
 
+// The rows of a bitmap file of 24 or 32 bits a pixel, uncompressed, copied into a DIB section of
+// 32-bit pixels as the system's reading would copy them (a 24-bit pixel with a zero alpha): the
+// system takes its time for a conversion that is a copy. Empty where the file does not hold all
+// its rows.
+TWin32Picture DirectBitmap(std::span<const std::uint8_t> b, std::size_t bitsAt, std::int64_t width,
+                           std::int64_t height, std::int64_t bitCount) {
+    const std::int64_t rows = height < 0 ? -height : height;
+    const std::size_t stride = static_cast<std::size_t>((width * bitCount / 8 + 3) / 4 * 4);
+    if (bitsAt > b.size() || (b.size() - bitsAt) / stride < static_cast<std::size_t>(rows))
+        return {};
+    void* pixels = nullptr;
+    const HBITMAP bitmap = MakeDibSection(static_cast<int>(width), static_cast<int>(rows), pixels);
+    if (!bitmap)
+        return {};
+    auto* to = static_cast<std::uint8_t*>(pixels);
+    const std::size_t step = static_cast<std::size_t>(bitCount / 8);
+    for (std::int64_t row = 0; row < rows; ++row) {
+        // A file of a positive height holds its bottom row first.
+        const std::uint8_t* from = b.data() + bitsAt + stride * (height > 0 ? rows - 1 - row : row);
+        for (std::int64_t x = 0; x < width; ++x, from += step, to += 4) {
+            to[0] = from[0];
+            to[1] = from[1];
+            to[2] = from[2];
+            to[3] = step == 4 ? from[3] : 0;
+        }
+    }
+    return {bitmap, nullptr, static_cast<int>(width), static_cast<int>(rows)};
+}
+
 // A bitmap file that BitmapAt found, made into a DIB section of 32-bit pixels through the
 // system's own reading of its headers and bits (every depth, colour table and run-length
 // compressed rows). The system reads no further than a copy of the file holds: the colour table
@@ -37,6 +66,9 @@ TWin32Picture BitmapPicture(std::span<const std::uint8_t> b, TPreviewBudget& bud
     const std::size_t headers = sizeof file + core.Size;
     if (file.OffBits < headers || !budget.TakePicture(width * rows))
         return {};
+    if (!old && compression == BitmapRgb && (bitCount == 24 || bitCount == 32) && width > 0)
+        if (TWin32Picture picture = DirectBitmap(b, file.OffBits, width, height, bitCount))
+            return picture;
     // The headers and the whole colour table (and the colour masks of bit fields).
     std::size_t colours =
         bitCount <= 8 ? (used != 0 && used < (1u << bitCount) ? used : 1u << bitCount) : 0;
@@ -116,6 +148,22 @@ TWin32Picture CropPicture(const TWin32Picture& picture, int x, int y, int width,
     const HBITMAP part = MakeDibSection(width, height, bits);
     if (!part)
         return {};
+    // The rows of a picture of 32-bit pixels are copied as they are: selecting a large bitmap
+    // into a device context to copy a small part of it takes as long as the bitmap is large.
+    DIBSECTION whole = {};
+    if (GetObjectW(picture.Bitmap(), sizeof whole, &whole) == sizeof whole && whole.dsBm.bmBits &&
+        whole.dsBm.bmBitsPixel == 32) {
+        GdiFlush();
+        const auto* from = static_cast<const std::uint8_t*>(whole.dsBm.bmBits);
+        const bool topDown = whole.dsBmih.biHeight < 0;
+        const std::size_t stride = static_cast<std::size_t>(whole.dsBm.bmWidthBytes);
+        for (int row = 0; row < height; ++row) {
+            const int at = topDown ? y + row : picture.Height() - 1 - (y + row);
+            std::memcpy(static_cast<std::uint8_t*>(bits) + std::size_t{4} * width * row,
+                        from + stride * at + std::size_t{4} * x, std::size_t{4} * width);
+        }
+        return {part, nullptr, width, height};
+    }
     const HDC from = CreateCompatibleDC(nullptr);
     const HDC to = CreateCompatibleDC(nullptr);
     const HGDIOBJ oldFrom = SelectObject(from, picture.Bitmap());

@@ -28,9 +28,8 @@ namespace {
 constexpr const wchar_t* FrameClass = L"VorlithPreview";
 constexpr const wchar_t* ClientClass = L"VorlithPreviewClient";
 // The window property that holds a window's control (its place among the scene's controls, plus
-// one), and the one that holds what the preview keeps of every window it made.
+// one).
 constexpr const wchar_t* ControlProperty = L"VorlithSceneControl";
-constexpr const wchar_t* InertProperty = L"VorlithInert";
 // Windows nest no deeper than this (the system's own limit is not much more); the controls of
 // deeper layouts are made in the deepest window at their places in the form.
 constexpr int MaxWindowDepth = 24;
@@ -165,8 +164,14 @@ struct TInert {
     TShape Shape;
 };
 
+// Kept in the window's user data, which the system's controls leave to the program and which
+// is read without asking the window system's server (a window property is not).
 TInert* InertOf(HWND window) {
-    return static_cast<TInert*>(GetPropW(window, InertProperty));
+    return reinterpret_cast<TInert*>(GetWindowLongPtrW(window, GWLP_USERDATA));
+}
+
+void SetInert(HWND window, TInert* inert) {
+    SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(inert));
 }
 
 void DrawEdgeOver(HWND window, HDC dc, const TInert& inert) {
@@ -274,7 +279,7 @@ LRESULT CALLBACK InertProc(HWND window, UINT message, WPARAM wParam, LPARAM lPar
     }
     case WM_NCDESTROY: {
         SetWindowLongPtrW(window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(proc));
-        RemovePropW(window, InertProperty);
+        SetInert(window, nullptr);
         RemovePropW(window, ControlProperty);
         if (inert->Brush && inert->OwnColor)
             DeleteObject(inert->Brush);
@@ -302,7 +307,7 @@ BOOL CALLBACK MakeChildInert(HWND child, LPARAM) {
 // list view's header) too.
 TInert& MakeInert(HWND window) {
     auto* inert = new TInert;
-    SetPropW(window, InertProperty, inert);
+    SetInert(window, inert);
     inert->Proc = reinterpret_cast<WNDPROC>(
         SetWindowLongPtrW(window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&InertProc)));
     EnumChildWindows(window, MakeChildInert, 0);
@@ -668,11 +673,12 @@ TEdges TWin32SceneMeasure::ClientMargins(const TSceneControl& control) {
     }
 }
 
-std::unique_ptr<TWin32PreviewForm> ReadWin32PreviewForm(std::span<const std::uint8_t> stream) {
+std::unique_ptr<TWin32PreviewForm> ReadWin32PreviewForm(std::span<const std::uint8_t> stream,
+                                                        const TSceneOptions& options) {
     auto form = std::make_unique<TWin32PreviewForm>();
     form->Tree = ReadPreviewTree(stream);
     TWin32SceneMeasure measure;
-    form->Scene = BuildPreviewScene(form->Tree, measure);
+    form->Scene = BuildPreviewScene(form->Tree, measure, options);
     return form;
 }
 
@@ -804,7 +810,7 @@ LRESULT CALLBACK TWin32PreviewWindow::TState::ClientProc(HWND window, UINT messa
     if (message == WM_COMMAND || message == WM_NOTIFY)
         return 0;
     if (message == WM_NCDESTROY)
-        RemovePropW(window, InertProperty);
+        SetInert(window, nullptr);
     if (message == WM_ERASEBKGND) {
         const TInert* inert = InertOf(window);
         if (inert && inert->Brush) {
@@ -869,8 +875,7 @@ void TWin32PreviewWindow::TState::MakeFrame(HWND owner) {
     Client = Checked(CreateWindowExW(0, ClientClass, L"", WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN,
                                      0, 0, scene.ClientWidth, scene.ClientHeight, Frame, nullptr,
                                      GetModuleHandleW(nullptr), nullptr));
-    SetWindowLongPtrW(Client, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
-    SetPropW(Client, InertProperty, &ClientColors);
+    SetInert(Client, &ClientColors);
     if (scene.Color != clBtnFace) {
         ClientColors.OwnColor = true;
         ClientColors.Back = ColorRefOf(scene.Color);
