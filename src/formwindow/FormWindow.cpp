@@ -387,6 +387,11 @@ void TFormWindow::BuildMenus() {
     QMenu* file = menuBar()->addMenu(QStringLiteral("&File"));
     add(file, QStringLiteral("SaveTextAction"), QStringLiteral("&Save text as..."),
         QKeySequence(Qt::CTRL | Qt::Key_S), [this] { SaveTextAs(); });
+    add(file, QStringLiteral("SavePictureAction"), QStringLiteral("Save &picture as..."),
+        QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S), [this] {
+            if (FPreview)
+                SavePreviewPictureAs(*FPreview, this, QStringFrom1252(FFormName));
+        });
     file->addSeparator();
     add(file, QStringLiteral("CloseAction"), QStringLiteral("&Close"),
         QKeySequence(Qt::CTRL | Qt::Key_W), [this] { close(); });

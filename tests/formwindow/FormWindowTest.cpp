@@ -419,6 +419,30 @@ private slots:
                      .replace("\r\n", "\n"));
     }
 
+    void savePictureAsWritesThePreviewAsShownInPng() {
+        OpenSettings();
+        // On the page that the choice of a component switched to.
+        Window->SelectObject(ObjectNamed("ListsLabel: TLabel"));
+        const QString path = Folder.filePath("chosen.png");
+        QString offered;
+        QTimer::singleShot(100, [&] {
+            auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+            if (!dialog)
+                return;
+            auto* name = dialog->findChild<QLineEdit*>("fileNameEdit");
+            offered = dialog->nameFilters().join('|') + " " + name->text();
+            name->setText(path);
+            QTest::keyClick(name, Qt::Key_Return);
+        });
+        QTest::keyClick(Text(), Qt::Key_S, Qt::ControlModifier | Qt::ShiftModifier);
+        QCOMPARE(offered, QString("PNG pictures (*.png) TSETTINGSFORM.png"));
+        QCOMPARE(FileBytes(path).left(8), QByteArray("\x89PNG\r\n\x1A\n"));
+        const QImage saved(path);
+        // What is shown, the track bar's ticks drawn as on the screen.
+        QCOMPARE(saved.convertToFormat(QImage::Format_RGB32),
+                 Window->Preview()->grab().toImage().convertToFormat(QImage::Format_RGB32));
+    }
+
     void escapeClosesTheWindow() {
         OpenSettings();
         QTest::keyClick(Text(), Qt::Key_Escape);
