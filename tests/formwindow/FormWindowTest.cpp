@@ -8,6 +8,7 @@
 #include "preview/Preview.h"
 #include "resources/FormsType.h"
 #include "resources/ResourceModule.h"
+#include "support/SaveDialog.h"
 #include "ui/Application.h"
 #include "ui/qt/QtWidgetSet.h"
 #include "vorlith/FormWindowCommand.h"
@@ -425,15 +426,7 @@ private slots:
         Window->SelectObject(ObjectNamed("ListsLabel: TLabel"));
         const QString path = Folder.filePath("chosen.png");
         QString offered;
-        QTimer::singleShot(100, [&] {
-            auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
-            if (!dialog)
-                return;
-            auto* name = dialog->findChild<QLineEdit*>("fileNameEdit");
-            offered = dialog->nameFilters().join('|') + " " + name->text();
-            name->setText(path);
-            QTest::keyClick(name, Qt::Key_Return);
-        });
+        test::AnswerSaveDialog(path, offered);
         QTest::keyClick(Text(), Qt::Key_S, Qt::ControlModifier | Qt::ShiftModifier);
         QCOMPARE(offered, QString("PNG pictures (*.png) TSETTINGSFORM.png"));
         QCOMPARE(FileBytes(path).left(8), QByteArray("\x89PNG\r\n\x1A\n"));

@@ -2,6 +2,7 @@
 // opens previews from its names list; the program draws them headless into PNG files.
 #include "PreviewSupport.h"
 #include "main/MainForm.h"
+#include "support/SaveDialog.h"
 #include "support/TempFolder.h"
 #include "ui/Application.h"
 #include "ui/qt/QtWidgetSet.h"
@@ -9,8 +10,6 @@
 
 #include <QAction>
 #include <QContextMenuEvent>
-#include <QFileDialog>
-#include <QLineEdit>
 #include <QListView>
 #include <QMenu>
 #include <QMessageBox>
@@ -155,17 +154,9 @@ TEST_F(MainFormPreview, APreviewWindowSavesItsPictureFromItsContextMenu) {
     const test::TempFolder folder;
     const QString path = QString::fromStdString((folder.Path() / "chosen.png").string());
     QString offered;
-    QTimer::singleShot(100, [&] {
-        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
-        if (!dialog)
-            return;
-        auto* name = dialog->findChild<QLineEdit*>("fileNameEdit");
-        offered = name->text();
-        name->setText(path);
-        QTest::keyClick(name, Qt::Key_Return);
-    });
+    test::AnswerSaveDialog(path, offered);
     save->trigger();
-    EXPECT_EQ(offered, QString("TMAINFORM.png"));
+    EXPECT_EQ(offered, QString("PNG pictures (*.png) TMAINFORM.png"));
     EXPECT_EQ(QImage(path).size(), preview.size());
     preview.close();
 }
