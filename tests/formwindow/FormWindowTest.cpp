@@ -25,6 +25,8 @@
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QProcess>
+#include <QRegularExpression>
+#include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QTreeView>
@@ -279,6 +281,25 @@ private slots:
         const QWidget* preview = Window->Preview();
         Window->SelectObject(ObjectNamed("CancelButton: TButton"));
         QCOMPARE(Window->Preview(), preview);
+    }
+
+    void thePropertyTableListsTheChosenObjectsOwnProperties() {
+        OpenSettings();
+        auto* table = Window->findChild<QTableWidget*>("PropertyTable");
+        QVERIFY(table);
+        const auto rows = [table] {
+            QStringList shown;
+            for (int row = 0; row < table->rowCount(); ++row)
+                shown << table->item(row, 0)->text() + " = " + table->item(row, 1)->text();
+            return shown;
+        };
+        Window->SelectObject(ObjectNamed("CancelButton: TButton"));
+        QCOMPARE(rows(), (QStringList{"Left = 206", "Top = 142", "Width = 75", "Height = 25",
+                                      "Cancel = True", "Caption = 'Cancel'", "ModalResult = 2"}));
+        // A list of strings folded into its row.
+        Window->SelectObject(ObjectNamed("RecentList: TListBox"));
+        QVERIFY(rows().filter(QRegularExpression("^Items.Strings = \\( \\.\\.\\. \\)$")).size() ==
+                1);
     }
 
     void theTextCursorChoosesTheObjectItIsIn() {
