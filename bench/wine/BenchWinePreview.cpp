@@ -260,19 +260,22 @@ const TLayout Layouts[] = {
      [] { return Labels(2000, -30000, std::string(255, 'W')); }},
 };
 
-// One layout previewed into a PNG, as the program does for --preview with an output: its wall
-// time in milliseconds and the process's peak memory in megabytes, on standard output.
+// One layout previewed into a PNG, as the program does for --preview with an output: the wall
+// time in milliseconds of its scene, its windows and its picture, and the process's peak memory
+// in megabytes, on standard output.
 int PreviewLayout(int index) {
     const std::vector<std::uint8_t> form = Layouts[index].Make();
+    std::unique_ptr<TWin32PreviewForm> scene;
+    std::unique_ptr<TWin32PreviewWindow> window;
     std::size_t bytes = 0;
-    const double ms = Milliseconds([&] {
-        const TWin32PreviewWindow window(ReadWin32PreviewForm(form));
-        bytes = window.Picture("png").size();
-    });
+    const double read = Milliseconds([&] { scene = ReadWin32PreviewForm(form); });
+    const double made =
+        Milliseconds([&] { window = std::make_unique<TWin32PreviewWindow>(std::move(scene)); });
+    const double drawn = Milliseconds([&] { bytes = window->Picture("png").size(); });
     PROCESS_MEMORY_COUNTERS memory = {};
     GetProcessMemoryInfo(GetCurrentProcess(), &memory, sizeof memory);
-    std::printf("%.1f %.1f %zu\n", ms, static_cast<double>(memory.PeakWorkingSetSize) / (1 << 20),
-                bytes);
+    std::printf("%.1f %.1f %.1f %.1f\n", read, made, drawn,
+                static_cast<double>(memory.PeakWorkingSetSize) / (1 << 20));
     return bytes > 0 ? 0 : 1;
 }
 
@@ -310,24 +313,23 @@ std::string RunLayout(int index) {
 }
 
 void TimeBudgetLayouts(int runs) {
-    std::printf("\n%-56s %10s %9s %10s\n", "layout, bytes to PNG, a process each", "ms", "ratio",
-                "peak MB");
+    std::printf("\n%-54s %8s %8s %8s %8s %6s %8s\n", "layout, bytes to PNG, a process each",
+                "scene", "windows", "picture", "total", "ratio", "peak MB");
     double baseline = 0;
     for (int i = 0; i < static_cast<int>(std::size(Layouts)); ++i) {
-        std::vector<double> times, peaks;
+        std::vector<double> totals;
+        double read = 0, made = 0, drawn = 0, peak = 0;
         for (int run = 0; run < runs; ++run) {
-            double ms = 0, peak = 0;
-            if (std::sscanf(RunLayout(i).c_str(), "%lf %lf", &ms, &peak) != 2)
-                ms = peak = -1;
-            times.push_back(ms);
-            peaks.push_back(peak);
+            if (std::sscanf(RunLayout(i).c_str(), "%lf %lf %lf %lf", &read, &made, &drawn, &peak) !=
+                4)
+                read = made = drawn = peak = -1;
+            totals.push_back(read + made + drawn);
         }
-        const double ms = Median(times);
+        const double total = Median(totals);
         if (i == 0)
-            baseline = ms;
-        std::printf("%-56s %10.1f %9.2f %10.1f\n", Layouts[i].Name, ms,
-                    baseline > 0 ? ms / baseline : 0.0,
-                    *std::max_element(peaks.begin(), peaks.end()));
+            baseline = total;
+        std::printf("%-54s %8.0f %8.0f %8.0f %8.0f %6.2f %8.1f\n", Layouts[i].Name, read, made,
+                    drawn, total, baseline > 0 ? total / baseline : 0.0, peak);
     }
 }
 

@@ -25,6 +25,8 @@ constexpr std::size_t MaxName = 255;
 // The longest string or binary value that a form stream can count.
 constexpr std::size_t MaxValueBytes = 0x7FFFFFFF;
 constexpr std::size_t OutputBlock = 64 * 1024;
+// What of a long string or binary value is held before it goes to the output.
+constexpr std::size_t SpillBlock = 64 * 1024;
 
 bool IsDigit(int c) noexcept {
     return c >= '0' && c <= '9';
@@ -49,16 +51,25 @@ void AppendInteger(std::string& out, std::int32_t value) {
     }
 }
 
-// The stream's bytes in large writes.
+// The stream's bytes in large writes. Where the output can seek, a count written before the
+// bytes it counts can be filled in afterwards, so that a long value need not be held.
 class StreamOutput {
 public:
-    explicit StreamOutput(TStream& output) : FOutput(output) { FBuffer.reserve(OutputBlock); }
+    explicit StreamOutput(TStream& output) : FOutput(output) {
+        FBuffer.reserve(OutputBlock);
+        try {
+            FStart = FOutput.Position();
+            FSeekable = true;
+        } catch (const EStreamError&) {
+        }
+    }
 
     void Write(const char* bytes, std::size_t count) {
         if (FBuffer.size() + count > OutputBlock) {
             Flush();
             if (count > OutputBlock) {
                 FOutput.Write(bytes, count);
+                FFlushed += count;
                 return;
             }
         }
@@ -73,12 +84,49 @@ public:
     void Flush() {
         if (!FBuffer.empty())
             FOutput.Write(FBuffer.data(), FBuffer.size());
+        FFlushed += FBuffer.size();
         FBuffer.clear();
+    }
+
+    bool Seekable() const noexcept { return FSeekable; }
+    // The count of bytes written so far.
+    std::uint64_t Written() const noexcept { return FFlushed + FBuffer.size(); }
+    // Writes 4 bytes of value where the bytes from at on were written (at being a Written()).
+    void Patch(std::uint64_t at, std::uint32_t value) {
+        char bytes[4];
+        for (int i = 0; i < 4; ++i)
+            bytes[i] = static_cast<char>(value >> (8 * i));
+        if (at >= FFlushed) {
+            std::memcpy(FBuffer.data() + (at - FFlushed), bytes, 4);
+            return;
+        }
+        Flush();
+        FOutput.Seek(FStart + static_cast<std::int64_t>(at), TSeekOrigin::Beginning);
+        FOutput.Write(bytes, 4);
+        FOutput.Seek(FStart + static_cast<std::int64_t>(FFlushed), TSeekOrigin::Beginning);
+    }
+    // The count bytes written from at on, read back; and the writing moved back to at.
+    std::string TakeBack(std::uint64_t at) {
+        Flush();
+        std::string bytes(static_cast<std::size_t>(FFlushed - at), '\0');
+        FOutput.Seek(FStart + static_cast<std::int64_t>(at), TSeekOrigin::Beginning);
+        for (std::size_t done = 0; done < bytes.size();) {
+            const std::size_t got = FOutput.Read(bytes.data() + done, bytes.size() - done);
+            if (got == 0)
+                throw EReadError(SReadError);
+            done += got;
+        }
+        FOutput.Seek(FStart + static_cast<std::int64_t>(at), TSeekOrigin::Beginning);
+        FFlushed = at;
+        return bytes;
     }
 
 private:
     TStream& FOutput;
     std::vector<char> FBuffer;
+    bool FSeekable = false;
+    std::int64_t FStart = 0;    // the output's position where the stream begins
+    std::uint64_t FFlushed = 0; // bytes handed to the output
 };
 
 // Where a value stands, kept while a hook asks for stored bytes.
@@ -448,11 +496,24 @@ private:
         FValue.push_back(0);
     }
 
+    // Whether a long value goes to the output as it is read, its count filled in after it:
+    // where the output can seek and no hook asks for the value's text.
+    bool Spills() const noexcept { return !FHook && FOut.Seekable(); }
+
     void ReadBinary() {
         FIn.Advance();
         FValue.push_back(static_cast<char>(TagBinary));
         FValue.append(4, '\0');
-        const std::size_t start = FValue.size();
+        const bool spills = Spills();
+        std::uint64_t countAt = 0;
+        if (spills) {
+            countAt = FOut.Written() + 1;
+            FOut.Write(FValue);
+            FValue.clear();
+        }
+        std::string& data = FValue;
+        const std::size_t start = data.size();
+        std::size_t total = 0; // bytes written out already
         for (;;) {
             FIn.SkipSpace();
             const int c = FIn.Peek();
@@ -462,10 +523,17 @@ private:
                 FIn.Fail(FIn.Line(), FIn.Column(),
                          c < 0 ? "the binary value is not closed"
                                : "a hexadecimal digit was expected");
-            if (FIn.TakeHexPairs(FValue, MaxValueBytes - (FValue.size() - start)))
+            const std::size_t before = data.size();
+            const bool full = FIn.TakeHexPairs(data, SpillBlock);
+            total += data.size() - before;
+            if (total > MaxValueBytes)
                 FIn.Fail(FIn.Line(), FIn.Column(),
                          "the binary value is longer than a form stream holds");
-            if (HexDigitValue(FIn.Peek()) >= 0) {
+            if (spills && data.size() >= SpillBlock) {
+                FOut.Write(data);
+                data.clear();
+            }
+            if (!full && HexDigitValue(FIn.Peek()) >= 0) {
                 // A digit without its pair.
                 const std::int64_t line = FIn.Line(), column = FIn.Column();
                 FIn.Advance();
@@ -477,16 +545,45 @@ private:
             }
         }
         FIn.Advance();
-        const auto count = static_cast<std::uint32_t>(FValue.size() - start);
+        const auto count = static_cast<std::uint32_t>(total);
+        if (spills) {
+            FOut.Write(data);
+            data.clear();
+            FOut.Patch(countAt, count);
+            return;
+        }
         for (int i = 0; i < 4; ++i)
-            FValue[start - 4 + static_cast<std::size_t>(i)] = static_cast<char>(count >> (8 * i));
+            data[start - 4 + static_cast<std::size_t>(i)] = static_cast<char>(count >> (8 * i));
     }
 
     // A string's pieces into FValue, its tag and length before them.
+    // A long string goes to the output as it is read (Spills), its length filled in after it,
+    // unless it turns out to be a wide string, which is then read back and held.
     void ReadString(std::int64_t line) {
         FText.clear();
         FWide.clear();
         bool wide = false;
+        bool spilled = false;
+        std::uint64_t lengthAt = 0;
+        std::size_t spilledBytes = 0;
+        const auto checkLength = [&] {
+            if ((wide ? FWide.size() * 2 : spilledBytes + FText.size()) > MaxValueBytes)
+                FIn.FailLine(line, "the string is longer than a form stream holds");
+        };
+        const auto spill = [&] {
+            checkLength();
+            if (wide || FText.size() < SpillBlock || !Spills())
+                return;
+            if (!spilled) {
+                FOut.Byte(TagLongString);
+                lengthAt = FOut.Written();
+                FOut.Write("\0\0\0\0", 4);
+                spilled = true;
+            }
+            FOut.Write(FText);
+            spilledBytes += FText.size();
+            FText.clear();
+        };
         for (;;) {
             const int c = FIn.Peek();
             if (c == '\'') {
@@ -494,10 +591,14 @@ private:
                 FIn.Advance();
                 for (;;) {
                     if (wide)
-                        FIn.TakeQuotedWide(FWide, MaxValueBytes / 2 + 1);
+                        FIn.TakeQuotedWide(FWide, FWide.size() + SpillBlock);
                     else
-                        FIn.TakeQuoted(FText, MaxValueBytes + 1);
+                        FIn.TakeQuoted(FText, FText.size() + SpillBlock);
                     const int d = FIn.Peek();
+                    if (d >= 0 && d != '\'' && d != '\n' && d != '\r') {
+                        spill(); // stopped by the block's end inside the piece
+                        continue;
+                    }
                     if (d != '\'')
                         FIn.FailLine(pieceLine, "the string is not closed");
                     FIn.Advance();
@@ -542,6 +643,11 @@ private:
                         FIn.Fail(codeLine, codeColumn,
                                  "a character code above 255 needs the later kinds");
                     wide = true;
+                    if (spilled) {
+                        // What went out, back: it is the start of a wide string.
+                        FText.insert(0, FOut.TakeBack(lengthAt - 1).substr(5));
+                        spilled = false;
+                    }
                     FWide = Utf16FromWindows1252Bytes(FText);
                 }
                 if (code > 0xFFFF)
@@ -561,10 +667,12 @@ private:
                 if (d != '\'' && d != '#')
                     FIn.Fail(FIn.Line(), FIn.Column(), "a string was expected after \"+\"");
             }
-            if ((wide ? FWide.size() * 2 : FText.size()) > MaxValueBytes)
-                FIn.FailLine(line, "the string is longer than a form stream holds");
+            spill();
         }
-        if (wide) {
+        if (spilled) {
+            FOut.Write(FText);
+            FOut.Patch(lengthAt, static_cast<std::uint32_t>(spilledBytes + FText.size()));
+        } else if (wide) {
             FValue.push_back(static_cast<char>(TagWideString));
             AppendLittleEndian(FValue, FWide.size(), 4);
             for (const char16_t unit : FWide)

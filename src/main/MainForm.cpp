@@ -9,6 +9,7 @@
 #include "text/Windows1252.h"
 #include "ui/Application.h"
 
+#include <algorithm>
 #include <exception>
 #include <new>
 #include <optional>
@@ -69,6 +70,44 @@ void TMainForm::OpenResourceFile(const std::string& FileName) {
     Panel1->SetCaption("  " + FFileName, teFileName);
     NamesListBox->Items().Clear();
     ListForms();
+    MarkNoForms();
+}
+
+namespace {
+
+struct Marking {
+    TListBox* List;
+    int Index = 0;
+};
+
+// What the window's look tells of a listed name whose data is no form stream; null for one that
+// is.
+const char* NoteOf(const ResourceModule& module, const ResourceEntry& entry) {
+    if (entry.CutShort)
+        return "its data lies beyond the end of the file: the file is cut short";
+    if (!entry.HasData)
+        return "no data";
+    constexpr std::uint32_t HeadSize = 8;
+    return WhatIsNoForm(
+        module.ReadResource(ResourceInfo{entry.Info.Offset, std::min(entry.Info.Size, HeadSize)}));
+}
+
+bool MarkEntry(const ResourceModule& module, const ResourceId&, const ResourceEntry& entry,
+               void* context) {
+    auto& marking = *static_cast<Marking*>(context);
+    if (const char* note = NoteOf(module, entry))
+        marking.List->SetItemNote(marking.Index, note);
+    ++marking.Index;
+    return true;
+}
+
+} // namespace
+
+void TMainForm::MarkNoForms() {
+    // The entries come in the order, and with the names, that the list was filled with.
+    Marking marking{NamesListBox};
+    if (Label1->Caption() != SNoFormsFound)
+        FModule->EnumEntries(FFormsType, MarkEntry, &marking);
 }
 
 void TMainForm::ListForms() {

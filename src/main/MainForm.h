@@ -85,6 +85,10 @@ public:
     void OpenResourceFile(const std::string& FileName);
     // Finds the current module's forms type and fills NamesListBox with its names.
     void ListForms();
+    // Greys the names of NamesListBox whose data is no form stream, with a tooltip saying what
+    // it is ("a bitmap", "not a form stream"); the list keeps its names, their order and what a
+    // double click does.
+    void MarkNoForms();
     // Where a preview can be drawn: gives the names list a context menu with "Show text" (as a
     // double click), "Preview" (also Ctrl+R; F3 is
     // "find next" wherever a window finds text), which hands the selected form to preview, and

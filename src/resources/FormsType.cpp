@@ -2,6 +2,8 @@
 
 #include "base/StrToInt.h"
 
+#include <algorithm>
+
 namespace vorlith {
 
 bool IsFormsType(std::string_view typeText) noexcept {
@@ -66,6 +68,30 @@ bool FindFormNamed(const ResourceModule& module, const ResourceId& type, const s
             return true;
     }
     return module.FindStoredName(type, name, 0, info);
+}
+
+const char* WhatIsNoForm(std::span<const std::uint8_t> head) noexcept {
+    const auto begins = [head](std::string_view signature) {
+        return head.size() >= signature.size() &&
+               std::equal(signature.begin(), signature.end(), head.begin(),
+                          [](char s, std::uint8_t b) { return static_cast<std::uint8_t>(s) == b; });
+    };
+    using namespace std::string_view_literals;
+    if (begins("TPF0"))
+        return nullptr;
+    if (head.empty())
+        return "no data";
+    if (begins("BM"))
+        return "a bitmap";
+    if (begins("\x89PNG"))
+        return "a PNG picture";
+    if (begins("\xFF\xD8\xFF"))
+        return "a JPEG picture";
+    if (begins("GIF8"))
+        return "a GIF picture";
+    if (begins("\0\0\1\0"sv))
+        return "an icon";
+    return "not a form stream";
 }
 
 std::string QuotedName(std::string_view name) {

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -33,6 +34,10 @@ std::optional<ResourceId> FindFormsType(const ResourceModule& module);
 // command-line programs look names up so; the window keeps the lookup alone.
 bool FindFormNamed(const ResourceModule& module, const ResourceId& type, const std::string& name,
                    ResourceInfo& info);
+
+// What a type-10 resource whose data begins with head holds, in a few words ("a bitmap", "not a
+// form stream"), when it is no form stream; null when it is one.
+const char* WhatIsNoForm(std::span<const std::uint8_t> head) noexcept;
 
 // A name as the command-line programs' messages quote it: 'NAME'.
 std::string QuotedName(std::string_view name);

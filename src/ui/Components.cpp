@@ -340,6 +340,11 @@ int TListBox::ItemIndex() const {
     return FPeer ? FPeer->ItemIndex() : -1;
 }
 
+void TListBox::SetItemNote(int index, const std::string& note) {
+    if (FPeer && index >= 0 && index < FPeer->Count())
+        FPeer->SetItemNote(index, note);
+}
+
 void TListBox::DblClick() {
     if (OnDblClick)
         OnDblClick(this);

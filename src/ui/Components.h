@@ -267,6 +267,9 @@ public:
     TListBoxStrings& Items() noexcept { return FItems; }
     // The selected item, or -1.
     int ItemIndex() const;
+    // Shows the item greyed, with note as its tooltip (TListBoxPeer::SetItemNote); an index
+    // outside the list is ignored.
+    void SetItemNote(int index, const std::string& note);
     int ItemHeight() const noexcept { return FItemHeight; }
     bool Sorted() const noexcept { return FSorted; }
     bool MultiSelect() const noexcept { return FMultiSelect; }

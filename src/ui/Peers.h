@@ -69,6 +69,13 @@ public:
     virtual std::string Item(int index) const = 0;
     // The selected item, or -1.
     virtual int ItemIndex() const = 0;
+    // Shows an existing item (0 <= index < Count()) greyed, with note as its tooltip; an empty
+    // note shows it as the others. The item stays where it is and is chosen, double-clicked and
+    // read as the others are. Clear takes every note away.
+    virtual void SetItemNote(int index, const std::string& note) {
+        (void)index;
+        (void)note;
+    }
     // Shows menu on a right click from now on and makes its items' shortcuts work; null: no
     // menu. A backend without context menus ignores it.
     virtual void SetPopupMenu(TPopupMenu* menu) { (void)menu; }

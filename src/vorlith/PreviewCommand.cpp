@@ -128,6 +128,20 @@ void EnableFormPreview(TMainForm& form) {
     });
 }
 
+QImage DrawPreviewPicture(TPreviewWindow& window) {
+    // The repaint that showing asks for would draw the whole window into a screen's picture
+    // first. Some of the toolkit's controls draw differently the first time they are drawn (a
+    // track bar's tick marks), so every control is drawn once where nothing is kept.
+    window.setAttribute(Qt::WA_DontShowOnScreen);
+    window.show();
+    QApplication::setActiveWindow(&window);
+    QCoreApplication::removePostedEvents(&window, QEvent::UpdateRequest);
+    QApplication::processEvents();
+    QImage nowhere(1, 1, QImage::Format_RGB32);
+    window.render(&nowhere);
+    return window.grab().toImage();
+}
+
 int RunPreviewCommand(const CommandLine& commandLine, char* programName) {
     const bool headless = !commandLine.OutputFile.empty();
     if (commandLine.OutputFile == "-" && isatty(STDOUT_FILENO))
@@ -158,18 +172,7 @@ int RunPreviewCommand(const CommandLine& commandLine, char* programName) {
         window->show();
         return QApplication::exec();
     }
-    // Shown and active as on a screen, but drawn into the picture alone: the repaint that
-    // showing asks for would draw the whole window into a screen's picture first. Some of the
-    // toolkit's controls draw differently the first time they are drawn (a track bar's tick
-    // marks), so every control is drawn once where nothing is kept.
-    window->setAttribute(Qt::WA_DontShowOnScreen);
-    window->show();
-    QApplication::setActiveWindow(window.get());
-    QCoreApplication::removePostedEvents(window.get(), QEvent::UpdateRequest);
-    QApplication::processEvents();
-    QImage nowhere(1, 1, QImage::Format_RGB32);
-    window->render(&nowhere);
-    const QByteArray bytes = PictureBytes(window->grab().toImage(), format);
+    const QByteArray bytes = PictureBytes(DrawPreviewPicture(*window), format);
     if (bytes.isEmpty())
         return Fail(commandLine.OutputFile + ": cannot write " + format.toStdString() +
                     " pictures");

@@ -4,9 +4,12 @@
 
 #include "vorlith/CommandLine.h"
 
+#include <QImage>
+
 namespace vorlith {
 
 class TMainForm;
+class TPreviewWindow;
 
 // Lets the main window preview the selected form in a window of its own, which closes with it.
 void EnableFormPreview(TMainForm& form);
@@ -15,5 +18,9 @@ void EnableFormPreview(TMainForm& form);
 // or draws it into the picture file on the offscreen platform. A failure is told on standard error;
 // returns the exit status, 1 after a failure.
 int RunPreviewCommand(const CommandLine& commandLine, char* programName);
+
+// The preview window drawn into a picture, as --output draws it: shown and active as on a
+// screen, but drawn into the picture alone.
+QImage DrawPreviewPicture(TPreviewWindow& window);
 
 } // namespace vorlith

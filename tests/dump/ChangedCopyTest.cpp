@@ -81,8 +81,10 @@ TEST_F(ChangedCopyTest, LeavesNothingWhenItFails) {
     EXPECT_EQ(FailureOf({Program, Folder.File("no-folder/copy.exe")}, Replace)
                   .rfind(Folder.File("no-folder/copy.exe") + ": ", 0),
               0u);
-    EXPECT_EQ(FailureOf({Folder.File("missing.exe"), copy}, Replace),
-              Folder.File("missing.exe") + ": No such file or directory");
+    // The system's words for it differ from one system to another.
+    EXPECT_EQ(FailureOf({Folder.File("missing.exe"), copy}, Replace)
+                  .rfind(Folder.File("missing.exe") + ": ", 0),
+              0u);
 }
 
 TEST_F(ChangedCopyTest, InPlaceKeepsTheOriginalAsABackupUnlessAskedNot) {

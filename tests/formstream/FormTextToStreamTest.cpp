@@ -252,6 +252,68 @@ TEST(FormTextToStream, EveryKindOfValueIsStoredCanonically) {
     }
 }
 
+// An output that takes bytes at its end and cannot seek, as a pipe.
+class PipeOutput final : public TStream {
+public:
+    std::size_t Read(void*, std::size_t) override { throw EReadError("Stream read error"); }
+    void Write(const void* buffer, std::size_t count) override {
+        Bytes.insert(Bytes.end(), static_cast<const std::uint8_t*>(buffer),
+                     static_cast<const std::uint8_t*>(buffer) + count);
+    }
+    std::int64_t Seek(std::int64_t, TSeekOrigin) override {
+        throw EStreamError("Stream seek error");
+    }
+    std::vector<std::uint8_t> Bytes;
+};
+
+// Values longer than what is held of them go out as they are read where the output can seek,
+// their counts filled in after them, and are held where it cannot: both give the same stream,
+// as the conversion's text gives it back.
+TEST(FormTextToStream, LongValuesGoOutAsTheyAreReadOrHeldAlike) {
+    std::vector<std::uint8_t> data(300000);
+    for (std::size_t i = 0; i < data.size(); ++i)
+        data[i] = static_cast<std::uint8_t>(i * 131 + 7);
+    std::string line;
+    for (int i = 0; i < 30000; ++i)
+        line += "It's text ";
+    FormStreamWriter w;
+    w.Signature().Object("TForm", "Form").Property("Picture.Data").BinaryValue(data);
+    w.Property("Lines.Strings").BeginList().LongStr(line).Str("short").EndList();
+    std::u16string wide(100000, u'y');
+    wide.insert(wide.begin(), u'x');
+    wide.push_back(u'\u20AC');
+    w.Property("Wide").WideStr(wide);
+    w.EndList().EndList();
+    const Bytes stream = w.Bytes();
+    const std::string text = TextOf(stream, true);
+    TFormStreamOptions options;
+    options.LaterKinds = true;
+    const Bytes seekable = StreamOf(text, options);
+    EXPECT_EQ(TextOf(seekable, true), text);
+    TMemoryStream input(Bytes(text.begin(), text.end()));
+    PipeOutput pipe;
+    FormTextToStream(input, pipe, options);
+    EXPECT_TRUE(pipe.Bytes == seekable);
+    // The same text on one line for each value: blocks end inside a quoted piece too.
+    std::string flat = "object Form: TForm\n  Data = {";
+    for (const std::uint8_t b : data)
+        flat += "0123456789ABCDEF"[b >> 4], flat += "0123456789ABCDEF"[b & 15];
+    std::string quoted;
+    for (const char c : line)
+        quoted += c == '\'' ? "''" : std::string(1, c);
+    flat.append("}\n  Text = '").append(quoted).append("'\n  Wide = 'x");
+    flat.append(100000, 'y').append("'#8364\nend\n");
+    const Bytes fromFlat = StreamOf(flat, options);
+    FormStreamWriter flatWriter;
+    flatWriter.Signature().Object("TForm", "Form").Property("Data").BinaryValue(data);
+    flatWriter.Property("Text").LongStr(line).Property("Wide").WideStr(wide);
+    EXPECT_TRUE(fromFlat == flatWriter.EndList().EndList().Bytes());
+    TMemoryStream flatInput(Bytes(flat.begin(), flat.end()));
+    PipeOutput flatPipe;
+    FormTextToStream(flatInput, flatPipe, options);
+    EXPECT_TRUE(flatPipe.Bytes == fromFlat);
+}
+
 // The places that a hook is asked about, each as "steps = text".
 std::string PlaceLine(const TFormValuePlace& place) {
     std::string line;

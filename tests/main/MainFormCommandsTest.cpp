@@ -143,6 +143,41 @@ TEST_F(MainFormCommands, AFileCutShortBeforeItsResourceDirectoryFailsToOpen) {
     EXPECT_THAT(List().Items, ElementsAre("TMAINFORM", "TOTHER"));
 }
 
+// The names whose data is no form stream are marked with what it is; every name keeps its place,
+// and a double click does what it did.
+TEST_F(MainFormCommands, NamesThatAreNoFormsAreMarkedWithWhatTheyHold) {
+    PeWriter w;
+    w.Add(10, "TMAINFORM", 0, SmallForm("TMainForm", "MainForm", "A"))
+        .Add(10, "PACKAGEINFO", 0, {1, 2, 3, 4})
+        .Add(10, "BITMAP", 0, {'B', 'M', 0x36, 0, 0, 0})
+        .Add(10, "EMPTY", 0, {})
+        .Add(10, 200, 0, SmallForm("TNumbered", "Numbered", "N"));
+    const std::string path = test::WriteModule("commands-marks.dll", w);
+    Form->OpenResourceFile(path);
+    EXPECT_THAT(List().Items, ElementsAre("BITMAP", "EMPTY", "PACKAGEINFO", "TMAINFORM", "200"));
+    EXPECT_EQ(List().Notes, (std::map<int, std::string>{
+                                {0, "a bitmap"}, {1, "no data"}, {2, "not a form stream"}}));
+    DoubleClick(0);
+    EXPECT_THAT(TakeLog(), ElementsAre("message Information: Incorrect format"));
+    DoubleClick(3);
+    EXPECT_EQ(Text(), SmallFormText("TMainForm", "MainForm", "A"));
+
+    // A file without forms marks nothing; one cut inside its data marks what lies past the end.
+    test::PeImage image = PeWriter()
+                              .Add(10, "TFIRST", 0, SmallForm("TFirst", "First", "A"))
+                              .Add(10, "TLAST", 0, SmallForm("TLast", "Last", "B"))
+                              .Build();
+    image.Truncate(image.Resources[1].Data + 4);
+    Form->OpenResourceFile(test::WriteFile("commands-marks-cut.dll", image.Bytes));
+    EXPECT_THAT(List().Items, ElementsAre("TFIRST", "TLAST"));
+    EXPECT_EQ(List().Notes,
+              (std::map<int, std::string>{
+                  {1, "its data lies beyond the end of the file: the file is cut short"}}));
+    Form->OpenResourceFile(
+        test::WriteModule("commands-marks-none.dll", PeWriter().Add(266, "X", 0, {})));
+    EXPECT_TRUE(List().Notes.empty());
+}
+
 TEST_F(MainFormCommands, OnlyTheTextsThatHoldAPathAreGivenAsTheSystemSpellsFileNames) {
     const std::string path = OpenForms();
     DoubleClick(1);

@@ -243,6 +243,26 @@ private slots:
         QVERIFY(Boxes.empty());
     }
 
+    // A name whose data is no form stream is greyed, with a tooltip saying what it is; it stays
+    // in its place and a double click on it does what it did.
+    void aNameThatIsNoFormIsGreyedWithATooltip() {
+        Open(VORLITH_MAINFORM_DLL);
+        QAbstractItemModel* model = List()->model();
+        const QModelIndex package = model->index(0, 0);
+        const QModelIndex form = model->index(1, 0);
+        QCOMPARE(package.data(Qt::ToolTipRole).toString(), QString("not a form stream"));
+        QCOMPARE(package.data(Qt::ForegroundRole).value<QBrush>().color(),
+                 QApplication::palette().color(QPalette::Disabled, QPalette::Text));
+        QVERIFY(!form.data(Qt::ToolTipRole).isValid());
+        QVERIFY(!form.data(Qt::ForegroundRole).isValid());
+        QVERIFY(package.flags() & Qt::ItemIsEnabled);
+        QCOMPARE(Names(), (QStringList{"PACKAGEINFO", "TMAINFORM"}));
+        // Opening another file takes the marks away with the names.
+        Open(VORLITH_MAINFORM_DLL);
+        QCOMPARE(model->index(0, 0).data(Qt::ToolTipRole).toString(), QString("not a form stream"));
+        QVERIFY(!model->index(1, 0).data(Qt::ToolTipRole).isValid());
+    }
+
     void doubleClickShowsTheFormText() {
         Open(VORLITH_MAINFORM_DLL);
         DoubleClick(1);

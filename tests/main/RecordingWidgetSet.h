@@ -5,6 +5,7 @@
 #include "ui/Components.h"
 #include "ui/Peers.h"
 
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -29,13 +30,16 @@ public:
         RecordingWidgetSet& Owner;
         std::string Name;
         std::vector<std::string> Items;
+        std::map<int, std::string> Notes;
         int Selected = -1;
         List(RecordingWidgetSet& owner, std::string name) : Owner(owner), Name(std::move(name)) {}
         void Clear() override {
             Owner.Log.push_back(Name + " clear");
             Items.clear();
+            Notes.clear();
             Selected = -1;
         }
+        void SetItemNote(int index, const std::string& note) override { Notes[index] = note; }
         bool Add(const std::string& text) override {
             if (Owner.RefuseItems)
                 return false;

@@ -26,6 +26,27 @@ std::optional<ResourceId> FormsTypeOf(PeWriter& w) {
     return FindFormsType(*module);
 }
 
+TEST(WhatIsNoForm, TellsTheKindsOfDataByTheirFirstBytes) {
+    const std::pair<std::string, const char*> rows[] = {
+        {"TPF0", nullptr},
+        {"TPF0\x0A", nullptr},
+        {"", "no data"},
+        {"TPF", "not a form stream"},
+        {"BM6\0\0\0", "a bitmap"},
+        {"\x89PNG\r\n", "a PNG picture"},
+        {"\xFF\xD8\xFF\xE0", "a JPEG picture"},
+        {"GIF89a", "a GIF picture"},
+        {std::string("\0\0\1\0\1\0", 6), "an icon"},
+        {std::string("\0\0\2\0", 4), "not a form stream"},
+        {"\x01\x02\x03\x04", "not a form stream"},
+    };
+    for (const auto& [head, expected] : rows) {
+        const std::vector<std::uint8_t> bytes(head.begin(), head.end());
+        const char* what = WhatIsNoForm(bytes);
+        EXPECT_EQ(what ? std::string(what) : "<form>", expected ? expected : "<form>") << head;
+    }
+}
+
 TEST(FindFormsType, TheNumberTen) {
     PeWriter w;
     w.Add(3, 1, 0, Bytes("icon")).Add(10, "TMAINFORM", 0, Bytes("TPF0")).Add(266, 1, 0, {});

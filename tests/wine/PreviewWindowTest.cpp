@@ -706,6 +706,8 @@ TEST(PreviewWindow, ThePictureOfAFormLargerThanTheScreenIsTheWholeForm) {
     TSceneControl edit;
     edit.Kind = TSceneKind::Edit;
     edit.Bounds = edit.Own = {3996, 4066, 90, 21};
+    edit.ColorKind = kcWindow;
+    edit.Color = clWindow;
     form->Scene.Controls.push_back(edit);
     const TWin32PreviewWindow preview(std::move(form));
     ASSERT_LT(GetSystemMetrics(SM_CXSCREEN), 4096);
@@ -727,6 +729,37 @@ TEST(PreviewWindow, ThePictureOfAFormLargerThanTheScreenIsTheWholeForm) {
     EXPECT_EQ(drawn.At(x + 4086 - 4, y + 4066 + 10), GetSysColor(COLOR_WINDOW));
     EXPECT_EQ(drawn.At(x + 4090, y + 4066 + 10), GetSysColor(COLOR_BTNFACE));
     EXPECT_EQ(drawn.At(x + 2048, y + 4096 + 4), GetSysColor(COLOR_BTNFACE));
+}
+
+TEST(PreviewWindow, ControlsOfTheParentsColourShowItOnAColouredPanel) {
+    // A wizard's header: a panel of the window's colour, with a static text and an image without
+    // a picture that take their parent's colour.
+    FormStreamWriter w;
+    w.Signature().Object("TTestForm", "TestForm");
+    w.Property("ClientWidth").Int(400).Property("ClientHeight").Int(200).EndList();
+    w.Object("TPanel", "Header").Property("Left").Int(0).Property("Top").Int(0);
+    w.Property("Width").Int(400).Property("Height").Int(80).Property("Color").Identifier(
+        "clWindow");
+    w.Property("ParentBackground").Bool(false).EndList();
+    w.Object("TStaticText", "Title").Property("Left").Int(10).Property("Top").Int(10);
+    w.Property("Width").Int(200).Property("Height").Int(17).Property("AutoSize").Bool(false);
+    w.Property("Caption").Str("Title").EndList().EndList();
+    w.Object("TImage", "Logo").Property("Left").Int(300).Property("Top").Int(10);
+    w.Property("Width").Int(60).Property("Height").Int(60).EndList().EndList();
+    w.EndList().EndList();
+    const auto preview = PreviewOf(w.Bytes());
+    const TDrawnPicture drawn(*preview);
+    RECT window;
+    GetWindowRect(preview->Window(), &window);
+    POINT origin = {0, 0};
+    ClientToScreen(preview->ClientWindow(), &origin);
+    const int x = origin.x - window.left, y = origin.y - window.top;
+    const COLORREF white = GetSysColor(COLOR_WINDOW);
+    ASSERT_NE(white, GetSysColor(COLOR_BTNFACE));
+    EXPECT_EQ(drawn.At(x + 5, y + 40), white);   // the panel
+    EXPECT_EQ(drawn.At(x + 200, y + 18), white); // the static text, beyond its letters
+    EXPECT_EQ(drawn.At(x + 330, y + 40), white); // the image
+    EXPECT_EQ(drawn.At(x + 200, y + 150), GetSysColor(COLOR_BTNFACE)); // the form below
 }
 
 } // namespace

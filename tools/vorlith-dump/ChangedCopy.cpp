@@ -1,7 +1,7 @@
 #include "ChangedCopy.h"
 
 #include "OutputFolder.h"
-#include "SystemText.h"
+#include "ReplacedFile.h"
 #include "resources/ByteSource.h"
 
 #include <cerrno>
@@ -50,86 +50,6 @@ bool RenameOver(const std::string& from, const std::string& to) {
 #endif
 }
 
-void RemovePath(const std::string& path) {
-    std::error_code ignored;
-    std::filesystem::remove(FileSystemPath(path), ignored);
-}
-
-bool WriteAll(int fd, const std::uint8_t* bytes, std::size_t count) {
-    while (count > 0) {
-        const unsigned chunk = static_cast<unsigned>(std::min<std::size_t>(count, 1 << 20));
-#ifdef _WIN32
-        const int written = ::_write(fd, bytes, chunk);
-#else
-        const ssize_t written = ::write(fd, bytes, chunk);
-        if (written < 0 && errno == EINTR)
-            continue;
-#endif
-        if (written <= 0)
-            return false;
-        bytes += written;
-        count -= static_cast<std::size_t>(written);
-    }
-    return true;
-}
-
-// A new file beside path that nothing else has opened, removed on release unless kept.
-class TemporaryFile {
-public:
-    explicit TemporaryFile(const std::string& beside) {
-        for (int attempt = 0; attempt < 100; ++attempt) {
-            FPath = beside + ".new-" + std::to_string(Unique() + attempt);
-            const int fd =
-                OpenPath(FPath, O_WRONLY | O_CREAT | O_EXCL | O_BINARY | O_CLOEXEC, 0666);
-            if (fd >= 0) {
-                FHandle = FileHandle(fd);
-                return;
-            }
-            if (errno != EEXIST)
-                Fail(beside, errno);
-        }
-        Fail(beside, EEXIST);
-    }
-    ~TemporaryFile() {
-        if (!FKept) {
-            FHandle = FileHandle();
-            RemovePath(FPath);
-        }
-    }
-    TemporaryFile(const TemporaryFile&) = delete;
-    TemporaryFile& operator=(const TemporaryFile&) = delete;
-
-    int Handle() const { return FHandle.Get(); }
-    const std::string& Path() const { return FPath; }
-    // Flushes and closes the file; raises EFileError naming shownPath when it cannot.
-    void Close(const std::string& shownPath) {
-#ifdef _WIN32
-        if (::_commit(FHandle.Get()) != 0)
-            Fail(shownPath, errno);
-#else
-        if (::fsync(FHandle.Get()) != 0 && errno != EINVAL)
-            Fail(shownPath, errno);
-#endif
-        FHandle.Close(shownPath);
-    }
-    void Keep() {
-        FKept = true;
-    }
-
-private:
-    static long long Unique() {
-#ifdef _WIN32
-        return static_cast<long long>(GetCurrentProcessId()) * 1000;
-#else
-        return static_cast<long long>(::getpid()) * 1000;
-#endif
-    }
-
-    std::string FPath;
-    FileHandle FHandle;
-    bool FKept = false;
-};
-
 } // namespace
 
 bool SameFile(const std::string& a, const std::string& b) {
@@ -140,7 +60,7 @@ bool SameFile(const std::string& a, const std::string& b) {
 ResourceWriteResult WriteChangedCopy(const CopyPaths& paths,
                                      const std::function<void(ResourceWriter&)>& change) {
     const std::string backup = paths.Input + ".orig";
-    std::optional<TemporaryFile> temporary;
+    std::optional<ReplacedFile> output;
     ResourceWriteResult result;
     {
         // The input is closed before anything is renamed, as Windows renames no open file.
@@ -154,33 +74,30 @@ ResourceWriteResult WriteChangedCopy(const CopyPaths& paths,
         if (paths.InPlace && paths.Backup && std::filesystem::exists(FileSystemPath(backup)))
             throw EFileError(backup + ": the backup of an earlier change is there; move it "
                                       "away or give --no-backup");
-        temporary.emplace(paths.Output);
+        output.emplace(paths.Output);
         result = writer.Write([&](std::span<const std::uint8_t> chunk) {
-            if (!WriteAll(temporary->Handle(), chunk.data(), chunk.size()))
-                Fail(paths.Output, errno);
+            output->Stream().Write(chunk.data(), chunk.size());
         });
 #ifndef _WIN32
         // The copy is as executable as the program.
         struct stat status;
         if (::stat(paths.Input.c_str(), &status) == 0)
-            ::fchmod(temporary->Handle(), status.st_mode & 0777);
+            ::fchmod(output->Handle(), status.st_mode & 0777);
 #endif
-        temporary->Close(paths.Output);
     }
-
-    if (paths.InPlace && paths.Backup) {
-        // The original keeps its bytes under its new name; a failure puts it back.
-        if (!RenameOver(paths.Input, backup))
-            Fail(backup, errno);
-        if (!RenameOver(temporary->Path(), paths.Output)) {
-            const int error = errno;
-            RenameOver(backup, paths.Input);
-            Fail(paths.Output, error);
-        }
-    } else if (!RenameOver(temporary->Path(), paths.Output)) {
-        Fail(paths.Output, errno);
+    if (!paths.InPlace || !paths.Backup) {
+        output->Commit();
+        return result;
     }
-    temporary->Keep();
+    // The original keeps its bytes under its new name; a failure puts it back.
+    if (!RenameOver(paths.Input, backup))
+        Fail(backup, errno);
+    try {
+        output->Commit();
+    } catch (const EFileError&) {
+        RenameOver(backup, paths.Input);
+        throw;
+    }
     return result;
 }
 

@@ -4,6 +4,7 @@
 #include "base/Streams.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <span>
 #include <string>
 #include <string_view>
@@ -22,14 +23,18 @@ enum Modifier : unsigned {
     LineFeedModifier = 8, // --lf: lines of text ended by LF alone, not CR LF
     // --later-kinds: forms read with the value kinds of later class-library versions
     LaterKindsModifier = 16,
-    OutputModifier = 32, // --output FILE: the result written to FILE, whole or not at all
+    OutputModifier = 32,    // --output FILE: the result written to FILE, whole or not at all
+    InPlaceModifier = 64,   // --in-place: the changed copy replaces the file it was made from
+    NoBackupModifier = 128, // --no-backup: --in-place keeps no FILE.orig
+    LanguageModifier = 256, // --language N: the language of the resources a verb changes
     // --forms: only the type-10 resources whose data is a form stream
     FormsModifier = 1 << 10,
 };
 
 struct Options {
     unsigned Modifiers = 0;
-    std::string_view Output; // the FILE of --output
+    std::string_view Output;    // the FILE of --output
+    std::uint16_t Language = 0; // the N of --language
     bool Has(Modifier modifier) const noexcept { return (Modifiers & modifier) != 0; }
     // What ends a line of text that the program writes itself, as the form text's lines end.
     std::string_view LineEnd() const noexcept { return Has(LineFeedModifier) ? "\n" : "\r\n"; }
@@ -98,6 +103,12 @@ private:
     bool FOwned = false;
     std::string FError;
 };
+
+// --replace FILE NAME TEXT, --add FILE NAME TEXT, --import DIR FILE: forms written back into a
+// changed copy of FILE (ChangeVerbs.cpp).
+int RunReplace(const Options& options, std::span<const std::string_view> operands);
+int RunAdd(const Options& options, std::span<const std::string_view> operands);
+int RunImport(const Options& options, std::span<const std::string_view> operands);
 
 // --stream FILE: the form text of a standalone form stream.
 int RunStream(const Options& options, std::span<const std::string_view> operands);

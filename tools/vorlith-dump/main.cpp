@@ -5,7 +5,9 @@
 #include "ModuleVerbs.h"
 #include "SystemText.h"
 
+#include <charconv>
 #include <cstdio>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -17,6 +19,10 @@
 namespace vorlith::dump {
 
 namespace {
+
+// What every verb that writes a changed copy of a program takes.
+constexpr unsigned ChangeModifiers =
+    Utf8Modifier | LaterKindsModifier | OutputModifier | InPlaceModifier | NoBackupModifier;
 
 constexpr Verb Verbs[] = {
     {"", "FILE [NAME]", 1, 2,
@@ -37,6 +43,12 @@ constexpr Verb Verbs[] = {
      "write the form text of the form stream in FILE (\"-\" for standard input)"},
     {"--compile", "TEXT", 1, 1, Utf8Modifier | LaterKindsModifier | OutputModifier, RunCompile,
      "write the form stream of the form text in TEXT (\"-\" for standard input)"},
+    {"--replace", "FILE NAME TEXT", 3, 3, ChangeModifiers | LanguageModifier, RunReplace,
+     "put the form text TEXT as form NAME into a copy of FILE (--output NEW)"},
+    {"--add", "FILE NAME TEXT", 3, 3, ChangeModifiers | LanguageModifier, RunAdd,
+     "add the form text TEXT as a new form NAME to a copy of FILE (--output NEW)"},
+    {"--import", "DIR FILE", 2, 2, ChangeModifiers | LineFeedModifier, RunImport,
+     "put every changed text of the --extract folder DIR into a copy of FILE"},
 };
 
 struct ModifierOption {
@@ -58,7 +70,25 @@ constexpr ModifierOption ModifierOptions[] = {
      "only the names whose data is a form stream, without a word on the others"},
     {"--output", "", OutputModifier, "write to FILE, through a new file renamed into place",
      "FILE"},
+    {"--language", "", LanguageModifier,
+     "change the forms of language N alone (--add: store the form under N)", "N"},
+    {"--in-place", "", InPlaceModifier, "write the changed copy over FILE, kept as FILE.orig"},
+    {"--no-backup", "", NoBackupModifier, "--in-place keeps no FILE.orig"},
 };
+
+// A language number, decimal or hexadecimal with "0x", from 0 to 65535.
+std::optional<std::uint16_t> LanguageNumber(std::string_view text) {
+    int base = 10;
+    if (text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X')) {
+        text.remove_prefix(2);
+        base = 16;
+    }
+    unsigned value = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value, base);
+    if (text.empty() || error != std::errc() || end != text.data() + text.size() || value > 0xFFFF)
+        return std::nullopt;
+    return static_cast<std::uint16_t>(value);
+}
 
 void PrintUsage(std::FILE* to) {
     std::fputs("usage: vorlith-dump [OPTION]... FILE [NAME]\n"
@@ -144,7 +174,15 @@ int Run(std::span<const std::string_view> args) {
                 if (i + 1 == args.size())
                     return UsageError(std::string(arg) + " needs " +
                                       std::string(modifier->Argument));
-                options.Output = args[++i];
+                const std::string_view value = args[++i];
+                if (modifier->Flag == OutputModifier) {
+                    options.Output = value;
+                } else if (const std::optional<std::uint16_t> language = LanguageNumber(value)) {
+                    options.Language = *language;
+                } else {
+                    return UsageError("--language takes a number from 0 to 65535, not '" +
+                                      std::string(value) + "'");
+                }
             }
             options.Modifiers |= modifier->Flag;
         } else if (arg == "--help" || arg == "-h" || arg == "--version") {

@@ -963,12 +963,16 @@ HWND TWin32PreviewWindow::TState::MakeControl(std::size_t index) {
         SetWindowPos(window, nullptr, 0, 0, at.Width, at.Height,
                      SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
     TInert& inert = MakeInert(window);
-    inert.OwnColor = control.OwnColor;
+    // The system's controls paint their background in the face colour (the window's colour for
+    // the kinds of that colour), not in their parent's: a control whose colour, its own or its
+    // parent's, is another paints with a brush of it.
+    inert.OwnColor =
+        control.OwnColor || control.Color != (control.ColorKind == kcWindow ? clWindow : clBtnFace);
     inert.OwnTextColor = control.OwnTextColor;
     inert.Transparent = control.Transparent;
     inert.Back = ColorRefOf(control.Color);
     inert.Text = ColorRefOf(control.Font.Color);
-    if (control.OwnColor)
+    if (inert.OwnColor)
         inert.Brush = CreateSolidBrush(inert.Back);
     EdgeOf(control, inert);
     ShapeOf(control, inert);

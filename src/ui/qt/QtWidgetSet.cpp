@@ -292,6 +292,7 @@ public:
     }
     int Count() const override { return FModel->Count(); }
     std::string Item(int index) const override { return std::string(FModel->Item(index)); }
+    void SetItemNote(int index, const std::string& note) override { FModel->SetNote(index, note); }
     int ItemIndex() const override {
         const QModelIndexList rows = Typed()->selectionModel()->selectedRows();
         return rows.isEmpty() ? -1 : rows.first().row();

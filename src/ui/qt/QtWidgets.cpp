@@ -3,6 +3,7 @@
 #include "ui/FontFaces.h"
 #include "ui/qt/QtWidgetSet.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QFile>
 #include <QFontDatabase>
@@ -59,6 +60,14 @@ QVariant QtListModel::data(const QModelIndex& index, int role) const {
         return {};
     if (role == Qt::SizeHintRole)
         return QSize(1, FItemHeight);
+    if (role == Qt::ForegroundRole || role == Qt::ToolTipRole) {
+        const auto note = FNotes.find(index.row());
+        if (note == FNotes.end())
+            return {};
+        if (role == Qt::ToolTipRole)
+            return QStringFrom1252(note->second);
+        return QApplication::palette().brush(QPalette::Disabled, QPalette::Text);
+    }
     if (role != Qt::DisplayRole)
         return {};
     const std::string_view item = Item(index.row());
@@ -69,6 +78,7 @@ void QtListModel::Clear() {
     beginResetModel();
     FText.clear();
     FEnds.clear();
+    FNotes.clear();
     FAnnounced = 0;
     endResetModel();
 }
@@ -86,6 +96,16 @@ void QtListModel::Add(std::string_view text) {
         FAnnouncementPosted = true;
         QCoreApplication::postEvent(this, new QEvent(AnnounceItems));
     }
+}
+
+void QtListModel::SetNote(int index, const std::string& note) {
+    if (note.empty())
+        FNotes.erase(index);
+    else
+        FNotes[index] = note;
+    if (static_cast<std::size_t>(index) < FAnnounced)
+        emit dataChanged(this->index(index), this->index(index),
+                         {Qt::ForegroundRole, Qt::ToolTipRole});
 }
 
 void QtListModel::HoldAddedItems(bool hold) {

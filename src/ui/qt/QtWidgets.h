@@ -14,6 +14,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace vorlith {
@@ -55,6 +56,8 @@ public:
 
     void Clear();
     void Add(std::string_view text);
+    // Shows the item greyed, with note as its tooltip; an empty note takes that away.
+    void SetNote(int index, const std::string& note);
     // Every item, announced or not.
     int Count() const noexcept { return static_cast<int>(FEnds.size()); }
     std::string_view Item(int index) const {
@@ -77,6 +80,7 @@ private:
     // blocks of memory rather than one per item.
     std::string FText;
     std::vector<std::size_t> FEnds;
+    std::unordered_map<int, std::string> FNotes; // of the few items that have one
     std::size_t FAnnounced = 0;
     bool FAnnouncementPosted = false;
 };
