@@ -9,8 +9,8 @@ namespace vorlith {
 
 namespace {
 
-constexpr std::array WindowsCodePages{874, 932, 936, 949, 950, 1250, 1251, 1252,
-                                      1253, 1254, 1255, 1256, 1257, 1258};
+constexpr std::array WindowsCodePages{874,  932,  936,  949,  950,  1250, 1251,
+                                      1252, 1253, 1254, 1255, 1256, 1257, 1258};
 
 iconv_t Open(const std::string& to, const std::string& from) {
     return iconv_open(to.c_str(), from.c_str());

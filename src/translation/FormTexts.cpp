@@ -22,12 +22,36 @@ namespace {
 
 // The last parts of property names that hold no text for people, compared without case.
 constexpr std::array NotForPeople{
-    "FileName",     "HelpFile",         "HelpKeyword",     "InitialDir",      "DefaultExt",
-    "DataField",    "KeyField",         "ListField",       "KeyFields",       "LookupKeyFields",
-    "LookupResultField", "FieldName",   "IndexName",       "IndexFieldNames", "MasterFields",
-    "DatabaseName", "TableName",        "SessionName",     "DriverName",      "AliasName",
-    "StoredProcName", "ProviderName",   "ConnectionString", "EditMask",       "DisplayFormat",
-    "EditFormat",   "PasswordChar",     "ImeName",         "SQL",             "Params",
+    "FileName",
+    "HelpFile",
+    "HelpKeyword",
+    "InitialDir",
+    "DefaultExt",
+    "DataField",
+    "KeyField",
+    "ListField",
+    "KeyFields",
+    "LookupKeyFields",
+    "LookupResultField",
+    "FieldName",
+    "IndexName",
+    "IndexFieldNames",
+    "MasterFields",
+    "DatabaseName",
+    "TableName",
+    "SessionName",
+    "DriverName",
+    "AliasName",
+    "StoredProcName",
+    "ProviderName",
+    "ConnectionString",
+    "EditMask",
+    "DisplayFormat",
+    "EditFormat",
+    "PasswordChar",
+    "ImeName",
+    "SQL",
+    "Params",
 };
 
 bool SameWord(std::string_view a, std::string_view b) {
@@ -38,12 +62,12 @@ bool SameWord(std::string_view a, std::string_view b) {
 }
 
 bool IsStringTag(std::uint8_t tag) {
-    return tag == TagString || tag == TagLongString || tag == TagWideString ||
-           tag == TagUtf8String;
+    return tag == TagString || tag == TagLongString || tag == TagWideString || tag == TagUtf8String;
 }
 
 // The characters of a stored string value in UTF-8; none where its bytes are no text.
-std::optional<std::string> StringOf(std::span<const std::uint8_t> value, const TCodePage& codePage) {
+std::optional<std::string> StringOf(std::span<const std::uint8_t> value,
+                                    const TCodePage& codePage) {
     const std::uint8_t tag = value[0];
     const std::size_t start = tag == TagString ? 2 : 5;
     if (value.size() < start)
@@ -98,7 +122,7 @@ std::optional<std::int64_t> IntegerOf(std::string_view text) {
 struct Component {
     std::vector<std::string> Path; // the names from the root down ("#N" for none)
     std::string ClassName;
-    std::optional<std::int64_t> Width, Height;
+    std::optional<std::int64_t> Width, Height, ClientWidth, ClientHeight;
 };
 
 struct Found {
@@ -115,7 +139,8 @@ void AppendLittleEndian32(std::string& out, std::uint32_t value) {
 
 bool IsTextForPeople(std::string_view propertyName) {
     const std::size_t dot = propertyName.rfind('.');
-    std::string_view last = dot == std::string_view::npos ? propertyName : propertyName.substr(dot + 1);
+    std::string_view last =
+        dot == std::string_view::npos ? propertyName : propertyName.substr(dot + 1);
     // A list's strings are its property's: "SQL.Strings" is SQL.
     if (SameWord(last, "Strings") && dot != std::string_view::npos)
         return IsTextForPeople(propertyName.substr(0, dot));
@@ -171,6 +196,10 @@ TFormTexts ReadFormTexts(std::span<const std::uint8_t> stream, const TCodePage& 
                 component.Width = IntegerOf(place.Text);
             else if (rest[0].Name == "Height")
                 component.Height = IntegerOf(place.Text);
+            else if (rest[0].Name == "ClientWidth")
+                component.ClientWidth = IntegerOf(place.Text);
+            else if (rest[0].Name == "ClientHeight")
+                component.ClientHeight = IntegerOf(place.Text);
         }
         const std::span<const std::uint8_t> value = values[index];
         if (value.empty() || !IsStringTag(value[0]))
@@ -217,8 +246,10 @@ TFormTexts ReadFormTexts(std::span<const std::uint8_t> stream, const TCodePage& 
         }
         each.Text.Place = name + each.Text.Place;
         each.Text.ClassName = component.ClassName;
-        each.Text.Width = component.Width;
-        each.Text.Height = component.Height;
+        each.Text.ClientSize = !component.Width && !component.Height &&
+                               (component.ClientWidth || component.ClientHeight);
+        each.Text.Width = each.Text.ClientSize ? component.ClientWidth : component.Width;
+        each.Text.Height = each.Text.ClientSize ? component.ClientHeight : component.Height;
         result.Texts.push_back(std::move(each.Text));
     }
     return result;
@@ -272,8 +303,9 @@ std::optional<std::string> StoredString(std::string_view text, std::uint8_t tag,
 std::vector<std::uint8_t> ReplaceValues(std::span<const std::uint8_t> stream,
                                         std::vector<TValueReplacement> replacements) {
     const std::vector<std::span<const std::uint8_t>> values = StoredValues(stream);
-    std::sort(replacements.begin(), replacements.end(),
-              [](const TValueReplacement& a, const TValueReplacement& b) { return a.Value < b.Value; });
+    std::sort(
+        replacements.begin(), replacements.end(),
+        [](const TValueReplacement& a, const TValueReplacement& b) { return a.Value < b.Value; });
     std::vector<std::uint8_t> copy;
     copy.reserve(stream.size());
     std::size_t kept = 0;

@@ -29,14 +29,17 @@ struct TFormText {
     // name is its own in the form, else by the names of the components on the way to it from
     // the form ("Frame1.Label1"), an unnamed one as "#N" by its place among its siblings.
     std::string Place;
-    std::string Text;          // UTF-8; a line break stored as CR LF is LF here
-    bool CrLf = false;         // whether the stored text breaks its lines with CR LF
-    std::int64_t Line = 0;     // the line of the form text on which the value starts
-    std::string ClassName;     // the component's class
+    std::string Text;                   // UTF-8; a line break stored as CR LF is LF here
+    bool CrLf = false;                  // whether the stored text breaks its lines with CR LF
+    std::int64_t Line = 0;              // the line of the form text on which the value starts
+    std::string ClassName;              // the component's class
     std::optional<std::int64_t> Width;  // the component's stored Width, if it stores one
     std::optional<std::int64_t> Height; // and Height
-    std::size_t Value = 0;     // the value's index among StoredValues of the stream
-    std::uint8_t Tag = 0;      // the tag the value is stored with
+    // Whether the sizes are the ClientWidth and ClientHeight of a component (a form) that
+    // stores no Width and Height.
+    bool ClientSize = false;
+    std::size_t Value = 0; // the value's index among StoredValues of the stream
+    std::uint8_t Tag = 0;  // the tag the value is stored with
 };
 
 struct TFormTexts {

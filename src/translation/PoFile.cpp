@@ -1,8 +1,7 @@
 #include "translation/PoFile.h"
 
-#include <gettext-po.h>
-
 #include <cstdlib>
+#include <gettext-po.h>
 #include <memory>
 
 namespace vorlith {
@@ -31,16 +30,16 @@ void Note(int severity, const char* filename, std::size_t line, const char* text
     Problems.append(Problems.empty() ? "" : "\n").append(problem);
 }
 
-void XError(int severity, po_message_t, const char* filename, std::size_t line, std::size_t,
-            int, const char* text) {
+void XError(int severity, po_message_t, const char* filename, std::size_t line, std::size_t, int,
+            const char* text) {
     Note(severity, filename, line, text);
     if (severity == PO_SEVERITY_FATAL_ERROR)
         throw EPoError(Problems);
 }
 
-void XError2(int severity, po_message_t, const char* filename1, std::size_t line1, std::size_t,
-             int, const char* text1, po_message_t, const char* filename2, std::size_t line2,
-             std::size_t, int, const char* text2) {
+void XError2(int severity, po_message_t, const char* filename1, std::size_t line1, std::size_t, int,
+             const char* text1, po_message_t, const char* filename2, std::size_t line2, std::size_t,
+             int, const char* text2) {
     Note(severity, filename1, line1, text1);
     Note(severity, filename2, line2, text2);
     if (severity == PO_SEVERITY_FATAL_ERROR)
@@ -55,7 +54,9 @@ struct FileDeleter {
 using PoFilePtr = std::unique_ptr<po_file, FileDeleter>;
 
 struct IteratorDeleter {
-    void operator()(struct po_message_iterator* iterator) const { po_message_iterator_free(iterator); }
+    void operator()(struct po_message_iterator* iterator) const {
+        po_message_iterator_free(iterator);
+    }
 };
 using IteratorPtr = std::unique_ptr<struct po_message_iterator, IteratorDeleter>;
 
@@ -129,8 +130,8 @@ std::vector<TPoEntry> ReadPoFile(const std::string& path) {
     for (const char* const* domain = po_file_domains(file.get()); *domain; ++domain) {
         IteratorPtr iterator(po_message_iterator(file.get(), *domain));
         while (po_message_t message = po_next_message(iterator.get())) {
-            if (po_message_is_obsolete(message) || (!po_message_msgctxt(message) &&
-                                                    *po_message_msgid(message) == '\0'))
+            if (po_message_is_obsolete(message) ||
+                (!po_message_msgctxt(message) && *po_message_msgid(message) == '\0'))
                 continue;
             TPoEntry entry;
             if (const char* context = po_message_msgctxt(message))

@@ -19,8 +19,8 @@ struct TPoEntry {
     std::string Id;          // msgid
     std::string Translation; // msgstr
     bool Fuzzy = false;
-    std::string Comment;           // "#." lines
-    std::string ReferenceFile;     // "#:" FILE:LINE, where there is one
+    std::string Comment;       // "#." lines
+    std::string ReferenceFile; // "#:" FILE:LINE, where there is one
     std::size_t ReferenceLine = 0;
 };
 

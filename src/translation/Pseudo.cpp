@@ -9,23 +9,40 @@ namespace {
 // The accented letter for each ASCII letter that has one in Windows-1252.
 const char* Accented(char c) {
     switch (c) {
-    case 'a': return "á";
-    case 'c': return "ç";
-    case 'e': return "é";
-    case 'i': return "î";
-    case 'n': return "ñ";
-    case 'o': return "ö";
-    case 'u': return "ü";
-    case 'y': return "ý";
-    case 'A': return "Å";
-    case 'C': return "Ç";
-    case 'E': return "É";
-    case 'I': return "Î";
-    case 'N': return "Ñ";
-    case 'O': return "Ô";
-    case 'U': return "Ü";
-    case 'Y': return "Ý";
-    default: return nullptr;
+    case 'a':
+        return "á";
+    case 'c':
+        return "ç";
+    case 'e':
+        return "é";
+    case 'i':
+        return "î";
+    case 'n':
+        return "ñ";
+    case 'o':
+        return "ö";
+    case 'u':
+        return "ü";
+    case 'y':
+        return "ý";
+    case 'A':
+        return "Å";
+    case 'C':
+        return "Ç";
+    case 'E':
+        return "É";
+    case 'I':
+        return "Î";
+    case 'N':
+        return "Ñ";
+    case 'O':
+        return "Ô";
+    case 'U':
+        return "Ü";
+    case 'Y':
+        return "Ý";
+    default:
+        return nullptr;
     }
 }
 
