@@ -186,15 +186,23 @@ std::optional<ResourceId> FormsTypeOf(std::string_view path) {
     return forms->Type;
 }
 
-// Runs change over a writer of path: into the copy --output names, or for --check nowhere.
-int ChangeCopy(const Options& options, std::string_view verb, std::string_view path,
-               const std::function<void(ResourceWriter&, const ResourceId&)>& change) {
-    const bool check = options.Has(CheckModifier);
-    if (!check && !options.Has(OutputModifier))
+// A usage error where the command line says nowhere to write the copy, or names FILE itself.
+std::optional<int> TargetError(const Options& options, std::string_view verb,
+                               std::string_view path) {
+    if (options.Has(CheckModifier))
+        return std::nullopt;
+    if (!options.Has(OutputModifier))
         return UsageError(std::string(verb) + " needs --output NEW" +
                           (verb == "--apply-po" ? ", or --check" : ""));
-    if (!check && SameFile(std::string(path), std::string(options.Output)))
+    if (SameFile(std::string(path), std::string(options.Output)))
         return UsageError("--output names FILE itself; give another file");
+    return std::nullopt;
+}
+
+// Runs change over a writer of path: into the copy --output names, or for --check nowhere.
+int ChangeCopy(const Options& options, std::string_view path,
+               const std::function<void(ResourceWriter&, const ResourceId&)>& change) {
+    const bool check = options.Has(CheckModifier);
     const std::optional<ResourceId> type = FormsTypeOf(path);
     if (!type)
         return ExitFailure;
@@ -322,6 +330,8 @@ int RunApplyPo(const Options& options, std::span<const std::string_view> operand
     if (!codePage)
         return status;
     const std::string_view poPath = operands[0], path = operands[1];
+    if (const std::optional<int> error = TargetError(options, "--apply-po", path))
+        return *error;
     std::vector<TPoEntry> entries;
     try {
         entries = ReadPoFile(std::string(poPath));
@@ -330,10 +340,9 @@ int RunApplyPo(const Options& options, std::span<const std::string_view> operand
         return ExitFailure;
     }
     ApplyCount count;
-    status = ChangeCopy(
-        options, "--apply-po", path, [&](ResourceWriter& writer, const ResourceId& type) {
-            count = ApplyTranslations(writer, type, poPath, path, entries, *codePage);
-        });
+    status = ChangeCopy(options, path, [&](ResourceWriter& writer, const ResourceId& type) {
+        count = ApplyTranslations(writer, type, poPath, path, entries, *codePage);
+    });
     return status == ExitSuccess && count.LeftOut > 0 ? ExitFailure : status;
 }
 
@@ -343,10 +352,11 @@ int RunPseudo(const Options& options, std::span<const std::string_view> operands
     if (!codePage)
         return status;
     const std::string_view path = operands[0];
-    return ChangeCopy(options, "--pseudo", path,
-                      [&](ResourceWriter& writer, const ResourceId& type) {
-                          PseudoTranslate(writer, type, path, *codePage);
-                      });
+    if (const std::optional<int> error = TargetError(options, "--pseudo", path))
+        return *error;
+    return ChangeCopy(options, path, [&](ResourceWriter& writer, const ResourceId& type) {
+        PseudoTranslate(writer, type, path, *codePage);
+    });
 }
 
 } // namespace vorlith::dump
