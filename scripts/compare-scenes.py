@@ -15,13 +15,13 @@ TEXT_SIZED = {"label", "static_text"}
 MEASURED_AREAS = {"page_control", "tab_control", "scroll_box"}
 
 
-def in_measured_area(component, by_name):
+def in_measured_area(component, by_id):
     """Whether the component lies inside a container whose area the drawing measures."""
     seen = set()
     parent = component.get("parent")
     while parent is not None and parent not in seen:
         seen.add(parent)
-        container = by_name.get(parent)
+        container = by_id.get(parent)
         if container is None:
             return False
         if container.get("kind") in MEASURED_AREAS:
@@ -41,12 +41,12 @@ def main(linux_path, windows_path):
     a, b = linux["components"], windows["components"]
     if len(a) != len(b):
         problems.append(f"{len(a)} components != {len(b)}")
-    by_name = {component.get("name"): component for component in a}
+    by_id = {component.get("id"): component for component in a}
     for one, other in zip(a, b):
         keys = set(one) | set(other)
         if one.get("kind") in TEXT_SIZED:
             keys.discard("bounds")
-        elif "bounds" in one and in_measured_area(one, by_name):
+        elif "bounds" in one and in_measured_area(one, by_id):
             keys.discard("bounds")
             if one.get("kind") != "page" and one["bounds"][2:] != other.get("bounds", [])[2:]:
                 problems.append(f"{one.get('name')}: size {one['bounds'][2:]} != "

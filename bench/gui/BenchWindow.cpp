@@ -15,6 +15,7 @@
 #include "preview/PreviewTree.h"
 #include "resources/ResourceModule.h"
 #include "ui/Application.h"
+#include "ui/qt/QtText.h"
 #include "ui/qt/QtWidgetSet.h"
 #include "vorlith/FormWindowCommand.h"
 #include "writers/FormShapes.h"

@@ -136,6 +136,46 @@ void FormTextInput::Consumed(const std::uint8_t* first, std::size_t count, std::
     FPosition += count;
 }
 
+void FormTextInput::Skip(bool lineEnds) {
+    for (;;) {
+        const std::uint8_t* p = FBuffer.get() + FPosition;
+        const std::uint8_t* const end = FBuffer.get() + FLength;
+        const std::uint8_t* const first = p;
+        for (; p < end; ++p) {
+            const std::uint8_t c = *p;
+            if (c == ' ' || c == '\t') {
+                ++FColumn;
+            } else if (c == '\r') {
+            } else if (c == '\n' && lineEnds) {
+                ++FLine;
+                FColumn = 1;
+            } else {
+                break;
+            }
+        }
+        if (FCapturing)
+            FCapture.append(reinterpret_cast<const char*>(first),
+                            static_cast<std::size_t>(p - first));
+        FPosition = static_cast<std::size_t>(p - FBuffer.get());
+        if (p < end || !Refill())
+            return;
+    }
+}
+
+void FormTextInput::TakeDigits(std::string& out, std::size_t limit) {
+    for (;;) {
+        const std::uint8_t* const first = FBuffer.get() + FPosition;
+        const std::uint8_t* p = first;
+        const std::uint8_t* const end = FBuffer.get() + FLength;
+        while (p < end && *p >= '0' && *p <= '9' &&
+               out.size() + static_cast<std::size_t>(p - first) < limit)
+            ++p;
+        Consumed(first, static_cast<std::size_t>(p - first), &out);
+        if (p < end || out.size() >= limit || !Refill())
+            return;
+    }
+}
+
 void FormTextInput::TakeNameChars(std::string& out, std::size_t limit) {
     for (;;) {
         const std::uint8_t* const first = FBuffer.get() + FPosition;
@@ -180,27 +220,53 @@ void FormTextInput::TakeQuotedWide(std::u16string& out, std::size_t limit) {
     }
 }
 
+namespace {
+
+// The value of each byte as a hexadecimal digit, or -1.
+struct HexDigits {
+    std::array<std::int8_t, 256> Value{};
+    constexpr HexDigits() {
+        for (int c = 0; c < 256; ++c)
+            Value[static_cast<std::size_t>(c)] = static_cast<std::int8_t>(HexDigitValue(c));
+    }
+};
+constexpr HexDigits Hex;
+
+} // namespace
+
 bool FormTextInput::TakeHexPairs(std::string& out, std::size_t limit) {
     std::size_t taken = 0;
     for (;;) {
         const std::uint8_t* const first = FBuffer.get() + FPosition;
         const std::uint8_t* p = first;
-        const std::uint8_t* const end = FBuffer.get() + FLength;
-        int high = 0, low = 0;
-        while (end - p >= 2 && (high = HexDigitValue(p[0])) >= 0 &&
-               (low = HexDigitValue(p[1])) >= 0) {
-            if (taken == limit) {
-                Consumed(first, static_cast<std::size_t>(p - first), nullptr);
-                return true;
-            }
-            out.push_back(static_cast<char>(high * 16 + low));
-            ++taken;
-            p += 2;
+        const std::size_t pairs = std::min((FLength - FPosition) / 2, limit - taken);
+        const std::size_t start = out.size();
+        out.resize(start + pairs);
+        auto* to = reinterpret_cast<std::uint8_t*>(out.data() + start);
+        std::size_t done = 0;
+        for (; done < pairs; ++done, p += 2) {
+            const int high = Hex.Value[p[0]], low = Hex.Value[p[1]];
+            if ((high | low) < 0)
+                break;
+            to[done] = static_cast<std::uint8_t>(high << 4 | low);
         }
+        out.resize(start + done);
+        taken += done;
         Consumed(first, static_cast<std::size_t>(p - first), nullptr);
-        // Stopped by another character, or by the end of what is read with a digit or none
-        // left: read more only for the latter.
-        if (end - p >= 2 || !Refill())
+        if (done < pairs)
+            return false; // another character, or a lone digit before one
+        if (taken == limit) {
+            // Full: whether another pair follows is for the next call.
+            return FLength - FPosition >= 2
+                       ? Hex.Value[FBuffer[FPosition]] >= 0 &&
+                             Hex.Value[FBuffer[FPosition + 1]] >= 0
+                       : (Refill(), FLength - FPosition >= 2 &&
+                                        Hex.Value[FBuffer[FPosition]] >= 0 &&
+                                        Hex.Value[FBuffer[FPosition + 1]] >= 0);
+        }
+        if (!Refill())
+            return false;
+        if (FLength - FPosition < 2 && !Refill())
             return false;
     }
 }

@@ -212,9 +212,10 @@ private:
     }
 
     // Objects, lists and collections open at once, as every reading of a form bounds them.
-    void CheckDepth(int depth) {
+    void CheckDepth(int depth) { CheckDepth(depth, FIn.Line(), FIn.Column()); }
+    void CheckDepth(int depth, std::int64_t line, std::int64_t column) {
         if (depth >= MaxNestingDepth)
-            FIn.Fail(FIn.Line(), FIn.Column(),
+            FIn.Fail(line, column,
                      "the form nests more than " + std::to_string(MaxNestingDepth) +
                          " levels deep");
     }
@@ -281,6 +282,7 @@ private:
                 if (!inChildren)
                     FOut.Byte(TagEnd);
                 inChildren = true;
+                CheckDepth(depth + 1, line, column);
                 CompileObject(word, depth + 1);
                 continue;
             }
@@ -705,10 +707,27 @@ private:
             return ReadHexNumber(negative, line, column);
         if (!IsDigit(c))
             FIn.Fail(FIn.Line(), FIn.Column(), "a digit was expected");
+        // The common case first: an integer of a few digits.
+        FDigits.clear();
+        FIn.TakeDigits(FDigits, 19);
+        c = FIn.Peek();
+        if (!IsDigit(c) && c != '.' && c != 'E' && c != 'e' && c != 's' && c != 'c' && c != 'd' &&
+            !IsNameChar(c)) {
+            std::uint64_t magnitude = 0;
+            for (const char digit : FDigits)
+                magnitude = magnitude * 10 + static_cast<std::uint64_t>(digit - '0');
+            return WriteInteger(negative, magnitude, line, column);
+        }
         detail::DecimalNumber number;
         number.Negative = negative;
         std::int64_t integerDigits = 0;
         bool isFloat = false;
+        for (const char digit : FDigits) {
+            if (digit != '0' || !number.Digits.empty()) {
+                number.AppendDigit(digit);
+                ++integerDigits;
+            }
+        }
         while (IsDigit(c = FIn.Peek())) {
             if (c != '0' || !number.Digits.empty()) {
                 number.AppendDigit(static_cast<char>(c));
@@ -879,6 +898,7 @@ private:
     std::string FRecord;
     std::string FName;
     std::string FText;
+    std::string FDigits;
     std::u16string FWide;
     std::int32_t FNumber32 = 0;
     // Only while a hook asks: the steps to the value, the children counted at each open object.

@@ -1,5 +1,7 @@
 #include "formwindow/FormTextIndex.h"
 
+#include "text/Windows1252.h"
+
 #include <algorithm>
 #include <cctype>
 
@@ -244,17 +246,8 @@ void StructureOfLine(std::string_view line, std::vector<TTextSpan>& spans) {
 
 TTextSearch::TTextSearch(std::string pattern, bool matchCase) : FPattern(std::move(pattern)) {
     for (int c = 0; c < 256; ++c) {
-        int folded = c;
-        if (!matchCase) {
-            // The upper-case letters of Windows-1252 and their lower cases.
-            if ((c >= 'A' && c <= 'Z') || (c >= 0xC0 && c <= 0xDE && c != 0xD7))
-                folded = c + 0x20;
-            else if (c == 0x8A || c == 0x8C || c == 0x8E)
-                folded = c + 0x10;
-            else if (c == 0x9F)
-                folded = 0xFF;
-        }
-        FFold[c] = static_cast<unsigned char>(folded);
+        const auto u = static_cast<unsigned char>(c);
+        FFold[c] = matchCase ? u : Windows1252LowerCase(u);
     }
     for (char& c : FPattern)
         c = static_cast<char>(Fold(static_cast<unsigned char>(c)));

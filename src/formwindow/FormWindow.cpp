@@ -8,6 +8,7 @@
 #include "text/Utf8.h"
 #include "text/Windows1252.h"
 #include "ui/Components.h"
+#include "ui/qt/QtText.h"
 #include "ui/qt/QtWidgetSet.h"
 
 #include <QAbstractItemModel>
@@ -253,6 +254,7 @@ struct TFormWindow::TAnalysis {
     std::unique_ptr<TPreviewTree> Tree;
     // Its pictures, decoded here rather than on the window's thread.
     std::unique_ptr<TDecodedPictures> Pictures;
+    std::vector<TScenePage> Pages;
     QString TreeFailure;
 };
 
@@ -318,6 +320,7 @@ void TFormWindow::StartAnalysis() {
         try {
             analysis->Tree = std::make_unique<TPreviewTree>(ReadPreviewTree(bytes));
             analysis->Pictures = std::make_unique<TDecodedPictures>(*analysis->Tree);
+            analysis->Pages = ScenePages(*analysis->Tree);
         } catch (const std::exception& failure) {
             analysis->TreeFailure = QString::fromLocal8Bit(failure.what());
         }
@@ -423,23 +426,9 @@ void TFormWindow::TakeAnalysis(std::shared_ptr<TAnalysis> analysis) {
             });
 
     if (analysis->Tree) {
-        auto* host = new QWidget;
-        // Made as a window, as every preview is, and then placed inside the pane.
-        FPreview = new TPreviewWindow(*analysis->Tree, nullptr, analysis->Pictures.get());
-        FPreview->setParent(host);
-        FPreview->show();
-        // The drawn controls take no focus: the keyboard stays with the text and the outline.
-        for (QWidget* widget : FPreview->findChildren<QWidget*>())
-            widget->setFocusPolicy(Qt::NoFocus);
-        FPreview->adjustSize();
-        host->setFixedSize(FPreview->size());
-        FGlass = new TPreviewGlass(host, [this](QPoint at) {
-            Link(FPreview->ObjectIndexAt(FPreview->mapFromParent(at)), TFrom::Preview);
-        });
-        FGlass->setGeometry(host->rect());
-        FGlass->raise();
-        FPreviewArea->setWidget(host);
-        host->show();
+        FAnalysis = std::move(analysis);
+        ShowPreview(-1);
+        QWidget* host = FPreviewArea->widget();
         // The preview whole where it takes up to three fifths of the room beside the outline; the
         // text has the rest.
         if (auto* splitter = qobject_cast<QSplitter*>(centralWidget())) {
@@ -454,6 +443,7 @@ void TFormWindow::TakeAnalysis(std::shared_ptr<TAnalysis> analysis) {
         FTextView->setFocus();
     } else {
         auto* failure = new QLabel(QStringLiteral("No preview: ") + analysis->TreeFailure);
+        FAnalysis.reset();
         failure->setObjectName(QStringLiteral("PreviewFailure"));
         FPreviewArea->setWidget(failure);
     }
@@ -487,10 +477,38 @@ void TFormWindow::Link(int object, TFrom from) {
     OutlineComponent(object);
 }
 
+void TFormWindow::ShowPreview(int shownObject) {
+    auto* host = new QWidget;
+    // Made as a window, as every preview is, and then placed inside the pane.
+    FPreview =
+        new TPreviewWindow(*FAnalysis->Tree, nullptr, FAnalysis->Pictures.get(), {shownObject});
+    FPreview->setParent(host);
+    FPreview->show();
+    // The drawn controls take no focus: the keyboard stays with the text and the outline.
+    for (QWidget* widget : FPreview->findChildren<QWidget*>())
+        widget->setFocusPolicy(Qt::NoFocus);
+    FPreview->adjustSize();
+    host->setFixedSize(FPreview->size());
+    FGlass = new TPreviewGlass(host, [this](QPoint at) {
+        Link(FPreview->ObjectIndexAt(FPreview->mapFromParent(at)), TFrom::Preview);
+    });
+    FGlass->setGeometry(host->rect());
+    FGlass->raise();
+    FPreviewArea->setWidget(host); // the preview of another page goes
+    host->show();
+    FShownPage = PageHolding(FAnalysis->Pages, shownObject);
+}
+
 void TFormWindow::OutlineComponent(int object) {
     if (!FPreview)
         return;
     QWidget* component = FPreview->ComponentOf(object);
+    // An object on a page that the preview does not show: the preview shows that page.
+    if (const int page = PageHolding(FAnalysis->Pages, object);
+        page >= 0 && page != FShownPage && (!component || !component->isVisibleTo(FPreview))) {
+        ShowPreview(object);
+        component = FPreview->ComponentOf(object);
+    }
     FGlass->SetComponent(component);
     if (component && component->isVisibleTo(FPreview))
         FPreviewArea->ensureWidgetVisible(component);

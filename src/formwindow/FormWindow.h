@@ -80,6 +80,9 @@ private:
     void Link(int object, TFrom from);
     void TextCursorMoved();
     void OutlineComponent(int object);
+    // Makes the preview afresh, showing the page of the object at place shownObject (-1: the
+    // pages that the layout shows).
+    void ShowPreview(int shownObject);
 
     void ShowFindBar();
     void ShowLineBar();
@@ -102,6 +105,10 @@ private:
     QTreeView* FOutline = nullptr;
     TOutlineModel* FOutlineModel = nullptr;
     QScrollArea* FPreviewArea = nullptr;
+    // The preview's tree, pictures and pages, kept to show another page; the place of the page
+    // that the preview was made to show (-1: the layout's own).
+    std::shared_ptr<TAnalysis> FAnalysis;
+    int FShownPage = -1;
     TPreviewWindow* FPreview = nullptr;
     TPreviewGlass* FGlass = nullptr;
     QWidget* FFindBar = nullptr;

@@ -5,7 +5,7 @@
 #include "preview/PreviewKinds.h"
 #include "preview/PreviewWidgets.h"
 #include "text/Windows1252.h"
-#include "ui/qt/QtWidgetSet.h"
+#include "ui/qt/QtText.h"
 #include "ui/qt/QtWidgets.h"
 
 #include <QLabel>
@@ -286,9 +286,9 @@ private:
 
 } // namespace
 
-TScene QtPreviewScene(const TPreviewTree& tree) {
+TScene QtPreviewScene(const TPreviewTree& tree, const TSceneOptions& options) {
     QtSceneMeasure measure;
-    return BuildPreviewScene(tree, measure);
+    return BuildPreviewScene(tree, measure, options);
 }
 
 // The widgets of a scene's controls, each in the client area of the control it is drawn in,
@@ -438,9 +438,9 @@ QMainWindow* MakeSurface(const TScene& scene, QWidget& frame) {
 } // namespace
 
 TPreviewWindow::TPreviewWindow(const TPreviewTree& tree, QWidget* parent,
-                               const TDecodedPictures* pictures)
+                               const TDecodedPictures* pictures, const TSceneOptions& options)
     : QWidget(parent, Qt::Window) {
-    const TScene scene = QtPreviewScene(tree);
+    const TScene scene = QtPreviewScene(tree, options);
     // Its own background, and the role its controls take their colours by, whatever it is
     // placed in: a control's background role is its parent's unless it has one of its own, and
     // its text colour goes with that role (light text on a dark pane's role, over the white of

@@ -23,7 +23,7 @@ class TPreviewWindow final : public QWidget {
 public:
     // The pictures of the tree are taken from pictures where it holds them.
     TPreviewWindow(const TPreviewTree& tree, QWidget* parent = nullptr,
-                   const TDecodedPictures* pictures = nullptr);
+                   const TDecodedPictures* pictures = nullptr, const TSceneOptions& options = {});
     ~TPreviewWindow() override;
 
     // The form as its program drew it: its menu bar and client area, within the frame.
@@ -55,7 +55,7 @@ private:
 };
 
 // The scene of a tree as Qt's widgets draw it, with Qt's fonts and style.
-TScene QtPreviewScene(const TPreviewTree& tree);
+TScene QtPreviewScene(const TPreviewTree& tree, const TSceneOptions& options = {});
 
 // Reads a form stream and makes its preview, a window titled title; raises what
 // ReadPreviewTree raises for a stream that is no readable form.

@@ -3,7 +3,7 @@
 #include "preview/Pictures.h"
 #include "preview/PreviewColors.h"
 #include "preview/PreviewWidgets.h"
-#include "ui/qt/QtWidgetSet.h"
+#include "ui/qt/QtText.h"
 #include "ui/qt/QtWidgets.h"
 
 #include <QCheckBox>

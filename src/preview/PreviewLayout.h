@@ -5,7 +5,7 @@
 
 #include "formdocument/FormEnums.h"
 #include "preview/PreviewTree.h"
-#include "ui/Components.h"
+#include "ui/ComponentValues.h"
 
 #include <cstdint>
 #include <span>

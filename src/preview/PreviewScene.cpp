@@ -6,7 +6,9 @@
 
 #include <algorithm>
 #include <array>
+#include <cctype>
 #include <unordered_map>
+#include <unordered_set>
 #include <utility>
 
 namespace vorlith {
@@ -180,8 +182,19 @@ const TPreviewObject* FindNested(const TPreviewObject& parent, std::string_view 
 constexpr std::array<std::string_view, 11> BitBtnCaptions = {
     "", "OK", "Cancel", "&Help", "&Yes", "&No", "&Close", "Abort", "&Retry", "&Ignore", "&All"};
 
-// What a kind shows that a drawing needs beyond its place: texts, items, state, pictures.
-void ResolveContent(TSceneControl& c, const TPreviewObject& o) {
+// Keeps the first max of a control's items (and their widths), counting the others.
+void KeepItems(TSceneControl& c, std::size_t max, int& itemsLeftOut) {
+    if (c.Items.size() <= max)
+        return;
+    itemsLeftOut += static_cast<int>(c.Items.size() - max);
+    c.Items.resize(max);
+    if (c.ItemWidths.size() > max)
+        c.ItemWidths.resize(max);
+}
+
+// What a kind shows that a drawing needs beyond its place: texts, items, state, pictures. Lists
+// keep as many entries as the scene's bounds allow, the others counted in itemsLeftOut.
+void ResolveContent(TSceneControl& c, const TPreviewObject& o, int& itemsLeftOut) {
     c.Text = StringOf(o, "Caption");
     switch (c.Kind) {
     case TSceneKind::Label:
@@ -208,12 +221,14 @@ void ResolveContent(TSceneControl& c, const TPreviewObject& o) {
         break;
     case TSceneKind::Memo:
         c.Items = StringsOf(o, "Lines.Strings");
+        KeepItems(c, MaxSceneItems, itemsLeftOut);
         break;
     case TSceneKind::ListBox:
     case TSceneKind::CheckListBox:
     case TSceneKind::ComboBox:
     case TSceneKind::RadioGroup:
         c.Items = StringsOf(o, "Items.Strings");
+        KeepItems(c, MaxSceneItems, itemsLeftOut);
         c.State = IntegerOf(o, "ItemIndex", -1);
         if (c.Kind == TSceneKind::ComboBox)
             c.Text = StringOf(o, "Text");
@@ -231,12 +246,14 @@ void ResolveContent(TSceneControl& c, const TPreviewObject& o) {
         break;
     case TSceneKind::TabControl:
         c.Items = StringsOf(o, "Tabs.Strings");
+        KeepItems(c, MaxSceneTabs, itemsLeftOut);
         c.State = IntegerOf(o, "TabIndex", c.Items.empty() ? -1 : 0);
         if (c.State < 0 || static_cast<std::size_t>(c.State) >= c.Items.size())
             c.State = c.Items.empty() ? -1 : 0;
         break;
     case TSceneKind::ListView:
         AddCollectionItems(c, o, "Columns", "Caption");
+        KeepItems(c, MaxSceneTabs, itemsLeftOut);
         break;
     case TSceneKind::StatusBar:
         if (BooleanOf(o, "SimplePanel", false)) {
@@ -244,6 +261,7 @@ void ResolveContent(TSceneControl& c, const TPreviewObject& o) {
             c.ItemWidths.push_back(MaxPreviewExtent);
         } else {
             AddCollectionItems(c, o, "Panels", "Text");
+            KeepItems(c, MaxSceneTabs, itemsLeftOut);
         }
         break;
     case TSceneKind::Frame:
@@ -274,11 +292,23 @@ struct TArea {
     std::vector<int> Controls;
 };
 
+// How the status line names a page that is not shown: by its name, else by its caption, else
+// as "page N of CONTAINER" (N from 1 among the container's pages).
+std::string PageName(const TPreviewObject& page, int index, const TPreviewObject& container) {
+    if (!page.Name.empty())
+        return Utf8Of(page.Name);
+    if (std::string caption = StringOf(page, "Caption"); !caption.empty())
+        return caption;
+    return "page " + std::to_string(index + 1) + " of " +
+           Utf8Of(container.Name.empty() ? container.ClassName : container.Name);
+}
+
 class TSceneBuilder {
 public:
-    TSceneBuilder(const TPreviewTree& tree, TSceneMeasure& measure, TScene& scene)
+    TSceneBuilder(const TPreviewTree& tree, TSceneMeasure& measure, TScene& scene,
+                  const TSceneOptions& options)
         : FTree(tree), FMeasure(measure), FScene(scene) {
-        IndexObjects();
+        IndexObjects(options.ShownObject);
     }
 
     void Build() {
@@ -293,17 +323,36 @@ public:
     }
 
 private:
-    void IndexObjects() {
+    void IndexObjects(int shownObject) {
         // The objects' places in the stream's order: the tree holds them in that order, depth
-        // first.
+        // first; the object shown and the objects that hold it.
+        std::unordered_map<const TPreviewObject*, const TPreviewObject*> parents;
+        const TPreviewObject* shown = nullptr;
         std::vector<const TPreviewObject*> pending{&FTree.Root};
         while (!pending.empty()) {
             const TPreviewObject* object = pending.back();
             pending.pop_back();
+            if (static_cast<int>(FPlaces.size()) == shownObject)
+                shown = object;
             FPlaces.emplace(object, static_cast<int>(FPlaces.size()));
-            for (auto child = object->Children.rbegin(); child != object->Children.rend(); ++child)
+            for (auto child = object->Children.rbegin(); child != object->Children.rend();
+                 ++child) {
                 pending.push_back(&*child);
+                if (shownObject >= 0)
+                    parents.emplace(&*child, object);
+            }
         }
+        for (; shown; shown = parents.contains(shown) ? parents.at(shown) : nullptr)
+            FShownPath.insert(shown);
+    }
+
+    // The pages of a page-like container, the one that holds the object shown in front.
+    TPages PagesShown(const TPreviewObject& container) const {
+        TPages pages = PagesOf(container);
+        for (const TPreviewObject* page : pages.Pages)
+            if (FShownPath.contains(page))
+                pages.Active = page;
+        return pages;
     }
 
     int PlaceOf(const TPreviewObject& object) const { return FPlaces.at(&object); }
@@ -316,6 +365,9 @@ private:
     void BuildForm() {
         const TPreviewObject& form = FTree.Root;
         FScene.Form = &form;
+        FScene.Name = form.Name;
+        FScene.ClassName = form.ClassName;
+        FScene.Inherited = form.Inherited;
         FScene.Caption = StringOf(form, "Caption");
         const int style = IdentIndexOf(form, "BorderStyle", FormBorderStyleNames, bsSizeable);
         FScene.BorderStyle = static_cast<TFormBorderStyle>(style);
@@ -358,7 +410,7 @@ private:
     }
 
     void Omit(const TPreviewObject& object, TSceneOmission::TWhy why) {
-        FScene.Omitted.push_back({PlaceOf(object), &object, why});
+        FScene.Omitted.push_back({PlaceOf(object), object.Name, object.ClassName, why});
     }
 
     void BuildChildren(const TPreviewObject& object, int area, const TStyle& style,
@@ -366,15 +418,16 @@ private:
         if (object.Children.empty())
             return;
         // A page-like container shows its active page, filling it, and none of the others.
-        const TPages pages = IsPageLike(object) ? PagesOf(object) : TPages{};
+        const TPages pages = IsPageLike(object) ? PagesShown(object) : TPages{};
         ++FDepth;
         for (const TPreviewObject& child : object.Children) {
             if (skipToolButtons && child.ClassName == "TToolButton")
                 continue;
-            const bool page =
-                std::find(pages.Pages.begin(), pages.Pages.end(), &child) != pages.Pages.end();
+            const auto at = std::find(pages.Pages.begin(), pages.Pages.end(), &child);
+            const bool page = at != pages.Pages.end();
             if (page && &child != pages.Active) {
-                FScene.PagesNotShown.push_back(&child);
+                FScene.PagesNotShown.push_back(
+                    PageName(child, static_cast<int>(at - pages.Pages.begin()), object));
                 Omit(child, TSceneOmission::PageNotShown);
             } else {
                 BuildControl(child, area, style, page);
@@ -398,7 +451,7 @@ private:
             return FindSceneKind("TPage");
         if (named.Match == TKindByName::NotControl ||
             (!object.Find("Width") && !object.Find("Height"))) {
-            FScene.NotDrawn.push_back(&object);
+            FScene.NotDrawn.push_back(Utf8Of(object.Name + ": " + object.ClassName));
             Omit(object, TSceneOmission::NotControl);
             return nullptr;
         }
@@ -415,7 +468,9 @@ private:
 
     TSceneControl ControlOf(const TPreviewObject& object, int area, TSceneKind kind) const {
         TSceneControl control;
-        control.Object = PlaceOf(object);
+        control.Id = PlaceOf(object);
+        control.Name = object.Name;
+        control.ClassName = object.ClassName;
         control.Parent = FAreas[static_cast<std::size_t>(area)].Owner;
         control.Source = &object;
         control.Kind = kind;
@@ -465,7 +520,7 @@ private:
         control.Enabled = BooleanOf(object, "Enabled", true);
         control.BevelKind = BevelKindOf(object);
         control.BevelEdges = BevelEdgesOf(object);
-        ResolveContent(control, object);
+        ResolveContent(control, object, FScene.ItemsLeftOut);
         if (control.Kind == TSceneKind::RadioGroup)
             control.Items.resize(static_cast<std::size_t>(TakeWidgetRoom(
                 static_cast<int>(std::min<std::size_t>(control.Items.size(), 256)))));
@@ -580,7 +635,7 @@ private:
     // A page control's pages: each a tab, the one it shows in front, every page's controls
     // drawn on it.
     void BuildPages(const TPreviewObject& object, int owner, const TStyle& style) {
-        const TPages sheets = PagesOf(object);
+        const TPages sheets = PagesShown(object);
         // Its other children have no place of their own: a control among them is left out.
         for (const TPreviewObject& child : object.Children) {
             bool byName = false;
@@ -613,7 +668,9 @@ private:
                 continue;
             FUnseen += tab != shown;
             TSceneControl page;
-            page.Object = PlaceOf(*child);
+            page.Id = PlaceOf(*child);
+            page.Name = child->Name;
+            page.ClassName = child->ClassName;
             page.Parent = owner;
             page.Source = child;
             page.Kind = TSceneKind::Page;
@@ -714,6 +771,7 @@ private:
     TSceneMeasure& FMeasure;
     TScene& FScene;
     std::unordered_map<const TPreviewObject*, int> FPlaces;
+    std::unordered_set<const TPreviewObject*> FShownPath;
     std::vector<TArea> FAreas;
     std::vector<std::pair<int, int>> FPageControls; // a page control and one of its pages
     TStyle FormStyle;
@@ -729,16 +787,14 @@ std::string Counted(int count, const char* one, const char* many) {
     return std::to_string(count) + ' ' + (count == 1 ? one : many);
 }
 
-// Names of objects, as many as the status line names, with how many more there are.
-std::string NamesOf(const std::vector<const TPreviewObject*>& objects, bool withClass) {
+// Names, as many as the status line names, with how many more there are.
+std::string NamesOf(const std::vector<std::string>& names) {
     std::string line;
-    const std::size_t named = std::min<std::size_t>(objects.size(), MaxNamedInStatus);
+    const std::size_t named = std::min<std::size_t>(names.size(), MaxNamedInStatus);
     for (std::size_t i = 0; i < named; ++i)
-        line +=
-            (i > 0 ? ", " : "") +
-            Utf8Of(withClass ? objects[i]->Name + ": " + objects[i]->ClassName : objects[i]->Name);
-    if (objects.size() > named)
-        line += " and " + std::to_string(objects.size() - named) + " more";
+        line += (i > 0 ? ", " : "") + names[i];
+    if (names.size() > named)
+        line += " and " + std::to_string(names.size() - named) + " more";
     return line + '.';
 }
 
@@ -763,10 +819,81 @@ std::string_view OmissionText(TSceneOmission::TWhy why) noexcept {
     return Texts[static_cast<std::size_t>(why)];
 }
 
-TScene BuildPreviewScene(const TPreviewTree& tree, TSceneMeasure& measure) {
+TScene BuildPreviewScene(const TPreviewTree& tree, TSceneMeasure& measure,
+                         const TSceneOptions& options) {
     TScene scene;
-    TSceneBuilder(tree, measure, scene).Build();
+    TSceneBuilder(tree, measure, scene, options).Build();
     return scene;
+}
+
+std::string TScenePage::Title() const {
+    if (!Name.empty())
+        return Utf8Of(Name);
+    return Caption.empty() ? std::to_string(Index) : Caption;
+}
+
+std::vector<TScenePage> ScenePages(const TPreviewTree& tree) {
+    // Depth first in the stream's order, as the scene numbers the objects; a container's pages
+    // come after it in that order.
+    std::vector<TScenePage> pages;
+    std::unordered_map<const TPreviewObject*, int> indexes; // of pages among their container's
+    int place = 0;
+    std::vector<const TPreviewObject*> pending{&tree.Root};
+    while (!pending.empty()) {
+        const TPreviewObject* object = pending.back();
+        pending.pop_back();
+        if (const auto page = indexes.find(object); page != indexes.end())
+            pages.push_back({place, object->Name, StringOf(*object, "Caption"), page->second,
+                             place + ObjectsIn(*object)});
+        ++place;
+        if (IsPageLike(*object)) {
+            const TPages found = PagesOf(*object);
+            for (std::size_t i = 0; i < found.Pages.size(); ++i)
+                indexes.emplace(found.Pages[i], static_cast<int>(i));
+        }
+        for (auto child = object->Children.rbegin(); child != object->Children.rend(); ++child)
+            pending.push_back(&*child);
+    }
+    return pages;
+}
+
+int PageHolding(const std::vector<TScenePage>& pages, int object) {
+    // In the stream's order, a page inside another comes after it.
+    int holding = -1;
+    for (const TScenePage& page : pages)
+        if (page.Object <= object && object < page.End)
+            holding = page.Object;
+    return holding;
+}
+
+int FindScenePage(const std::vector<TScenePage>& pages, std::string_view text) {
+    const auto folded = [](std::string_view a, std::string_view b) {
+        return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
+            return std::tolower(static_cast<unsigned char>(x)) ==
+                   std::tolower(static_cast<unsigned char>(y));
+        });
+    };
+    const auto withoutAccelerator = [](std::string_view caption) {
+        std::string plain;
+        // "&&" stands for "&" itself.
+        for (std::size_t i = 0; i < caption.size(); ++i)
+            plain += caption[caption[i] == '&' && i + 1 < caption.size() ? ++i : i];
+        return plain;
+    };
+    for (const TScenePage& page : pages)
+        if (!page.Name.empty() && folded(Utf8Of(page.Name), text))
+            return page.Object;
+    for (const TScenePage& page : pages)
+        if (!page.Caption.empty() &&
+            (page.Caption == text || withoutAccelerator(page.Caption) == text))
+            return page.Object;
+    const bool number =
+        !text.empty() && text.size() < 10 &&
+        std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+    for (const TScenePage& page : pages)
+        if (number && page.Index == std::stoi(std::string(text)))
+            return page.Object;
+    return -1;
 }
 
 std::string SceneStatus(const TScene& scene, int picturesLeftEmpty) {
@@ -774,17 +901,21 @@ std::string SceneStatus(const TScene& scene, int picturesLeftEmpty) {
     const auto add = [&line](const std::string& part) { line += ' ' + part; };
     if (scene.DrawnByName > 0)
         add(std::to_string(scene.DrawnByName) + " drawn as the kind that their class name names.");
-    if (scene.Form && scene.Form->Inherited)
+    if (scene.Inherited)
         add("This form inherits from a form that is not part of it: only what its own layout "
             "holds is drawn.");
     if (!scene.NotDrawn.empty())
-        add("Not drawn: " + NamesOf(scene.NotDrawn, true));
+        add("Not drawn: " + NamesOf(scene.NotDrawn));
     if (!scene.PagesNotShown.empty())
-        add("Pages not shown: " + NamesOf(scene.PagesNotShown, false));
+        add("Pages not shown: " + NamesOf(scene.PagesNotShown));
     if (scene.Hidden > 0)
         add(Counted(scene.Hidden, "hidden component", "hidden components") + '.');
     if (scene.LeftOut > 0)
         add(Counted(scene.LeftOut, "more component", "more components") + " left out.");
+    if (scene.ItemsLeftOut > 0)
+        add(Counted(scene.ItemsLeftOut, "more list entry", "more list entries") +
+            " left out: a control shows at most " + std::to_string(MaxSceneTabs) +
+            " tabs, columns or panels and " + std::to_string(MaxSceneItems) + " lines or items.");
     if (picturesLeftEmpty > 0)
         add(Counted(picturesLeftEmpty, "picture", "pictures") +
             " left empty: the preview holds no more picture pixels.");

@@ -7,7 +7,7 @@
 
 #include "preview/PreviewLayout.h"
 #include "preview/PreviewTree.h"
-#include "ui/Components.h"
+#include "ui/ComponentValues.h"
 
 #include <cstdint>
 #include <span>
@@ -24,6 +24,10 @@ inline constexpr int MaxPreviewInnerWidgets = 3000;
 inline constexpr int MaxPreviewExtent = 4096;
 // Controls nested deeper than this inside the form are not drawn.
 inline constexpr int MaxDrawnDepth = 100;
+// The tabs, list view columns and status bar panels that one control shows at most, and the
+// lines and items of one list; the entries beyond them are counted on the status line.
+inline constexpr int MaxSceneTabs = 1000;
+inline constexpr int MaxSceneItems = 10000;
 
 // The kinds that a preview draws; Frame is a named frame for a class that it does not know.
 enum class TSceneKind : std::uint8_t {
@@ -104,8 +108,12 @@ public:
 
 // One component that is drawn, in drawing order: each after the control it is drawn in.
 struct TSceneControl {
-    // The object's place among the form's objects in the stream's order, the form 0.
-    int Object = -1;
+    // Its id: the object's place among the form's objects in the stream's order (as in the
+    // form text), the form 0.
+    int Id = -1;
+    // Its name and class, as stored (Windows-1252).
+    std::string Name;
+    std::string ClassName;
     // The control it is drawn in, by its place among the scene's controls; -1 for the form's
     // client area.
     int Parent = -1;
@@ -166,8 +174,9 @@ struct TSceneOmission {
         LeftOut,   // inside a control drawn as its outline, or no page of a page control
         TabHidden, // a page of a page control whose tab is not shown
     };
-    int Object = -1;
-    const TPreviewObject* Source = nullptr;
+    int Id = -1; // as a control's
+    std::string Name;
+    std::string ClassName;
     TWhy Why = NotControl;
 };
 
@@ -176,6 +185,11 @@ std::string_view OmissionText(TSceneOmission::TWhy why) noexcept;
 
 struct TScene {
     const TPreviewObject* Form = nullptr;
+    // The form's name and class as stored (its id is 0), and whether it inherits from a form
+    // that is not part of it.
+    std::string Name;
+    std::string ClassName;
+    bool Inherited = false;
     std::string Caption; // UTF-8
     int ClientWidth = 0;
     int ClientHeight = 0;
@@ -195,24 +209,57 @@ struct TScene {
     int Hidden = 0;
     int LeftOut = 0;
     int Outlined = 0;
-    std::vector<const TPreviewObject*> NotDrawn;
-    std::vector<const TPreviewObject*> PagesNotShown;
+    int ItemsLeftOut = 0; // tabs, columns, panels, lines and items beyond the bounds on them
+    // What the status line names, as UTF-8: the components not drawn ("Name: Class"), and the
+    // pages not shown (a page without a name by its caption, else as "page N of CONTAINER").
+    std::vector<std::string> NotDrawn;
+    std::vector<std::string> PagesNotShown;
     // The status line below the form, as UTF-8: what is drawn, and what is not, with no picture
     // left empty (SceneStatus tells those a drawing left empty).
     std::string Status;
 };
 
+// What a scene shows beyond what the layout stores.
+struct TSceneOptions {
+    // The object whose page is shown, by its place among the form's objects (-1: none): every
+    // page-like container that holds it shows the page it lies on, whatever page the layout
+    // makes active.
+    int ShownObject = -1;
+};
+
 // The scene of a form's tree. Sizes and areas that depend on the drawing are asked of measure.
-TScene BuildPreviewScene(const TPreviewTree& tree, TSceneMeasure& measure);
+TScene BuildPreviewScene(const TPreviewTree& tree, TSceneMeasure& measure,
+                         const TSceneOptions& options = {});
+
+// A page of a page-like container of the form, in the form's object order.
+struct TScenePage {
+    int Object = -1;     // its place among the form's objects
+    std::string Name;    // as stored, Windows-1252
+    std::string Caption; // UTF-8; empty where it stores none
+    int Index = 0;       // among its container's pages, from 0
+    int End = -1;        // the place after its own objects: it holds the places Object to End
+    // What names it: its name, else its caption, else its index (UTF-8).
+    std::string Title() const;
+};
+std::vector<TScenePage> ScenePages(const TPreviewTree& tree);
+
+// The place of the object of the page that text names (UTF-8): the first page of that name
+// (case not told apart), else of that caption (with or without its accelerator's "&"), else,
+// for a number, the first at that index among its container's pages; -1 where none is.
+int FindScenePage(const std::vector<TScenePage>& pages, std::string_view text);
+
+// The place of the innermost page that holds the object at place object (or is it); -1 where no
+// page holds it.
+int PageHolding(const std::vector<TScenePage>& pages, int object);
 
 // The status line of a scene whose drawing left so many pictures empty for want of room in
 // its picture budget.
 std::string SceneStatus(const TScene& scene, int picturesLeftEmpty);
 
-// The scene as JSON, for tools and tests: the form (caption, client size) and one entry per
-// component in drawing order with its name, class, kind, bounds [x, y, width, height] in the
-// form's client coordinates, visible and text; the components not drawn with "drawn": false
-// and why.
+// The scene as JSON, for tools and tests: the form (its id 0, caption, client size) and one
+// entry per component in drawing order with its id, name, class, kind, parent (its parent's id,
+// null on the form), bounds [x, y, width, height] in the form's client coordinates, visible and
+// text; the components not drawn with their id, "drawn": false and why.
 std::string SceneJson(const TScene& scene);
 
 } // namespace vorlith

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "preview/PreviewLayout.h"
-#include "ui/Components.h"
+#include "ui/ComponentValues.h"
 
 #include <QObject>
 #include <QWidget>

@@ -2,7 +2,7 @@
 #pragma once
 
 #include "preview/PreviewTree.h"
-#include "ui/Components.h"
+#include "ui/ComponentValues.h"
 
 #include <optional>
 

@@ -14,23 +14,24 @@ void BoundsJson(JsonWriter& json, const TBounds& b) {
     json.EndArray();
 }
 
-void ObjectJson(JsonWriter& json, const TPreviewObject& object) {
+// A component's id, name and class.
+void ObjectJson(JsonWriter& json, int id, const std::string& name, const std::string& className) {
+    json.Key("id").Integer(id);
     json.Key("name")
-        .String(Utf8FromWindows1252(object.Name))
+        .String(Utf8FromWindows1252(name))
         .Key("class")
-        .String(Utf8FromWindows1252(object.ClassName));
+        .String(Utf8FromWindows1252(className));
 }
 
 void ControlJson(JsonWriter& json, const TScene& scene, const TSceneControl& c) {
     json.BeginObject();
-    ObjectJson(json, *c.Source);
+    ObjectJson(json, c.Id, c.Name, c.ClassName);
     json.Key("kind").String(SceneKindName(c.Kind));
     json.Key("parent");
     if (c.Parent < 0)
         json.Null();
     else
-        json.String(
-            Utf8FromWindows1252(scene.Controls[static_cast<std::size_t>(c.Parent)].Source->Name));
+        json.Integer(scene.Controls[static_cast<std::size_t>(c.Parent)].Id);
     BoundsJson(json, c.Bounds);
     json.Key("visible").Bool(c.Visible).Key("text").String(c.Text);
     if (!c.Items.empty()) {
@@ -53,8 +54,7 @@ void ControlJson(JsonWriter& json, const TScene& scene, const TSceneControl& c) 
 std::string SceneJson(const TScene& scene) {
     JsonWriter json;
     json.BeginObject().Key("form").BeginObject();
-    if (scene.Form)
-        ObjectJson(json, *scene.Form);
+    ObjectJson(json, 0, scene.Name, scene.ClassName);
     json.Key("caption").String(scene.Caption);
     json.Key("client").BeginArray().Integer(scene.ClientWidth).Integer(scene.ClientHeight);
     json.EndArray();
@@ -71,7 +71,7 @@ std::string SceneJson(const TScene& scene) {
         ControlJson(json, scene, control);
     for (const TSceneOmission& omitted : scene.Omitted) {
         json.BeginObject();
-        ObjectJson(json, *omitted.Source);
+        ObjectJson(json, omitted.Id, omitted.Name, omitted.ClassName);
         json.Key("drawn").Bool(false).Key("why").String(OmissionText(omitted.Why));
         json.EndObject();
     }

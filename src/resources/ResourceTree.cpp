@@ -11,11 +11,35 @@
 #include "text/Windows1252.h"
 
 #include <algorithm>
-#include <map>
+#include <unordered_map>
 #include <unordered_set>
 #include <utility>
 
 namespace vorlith::detail {
+
+namespace {
+
+int CompareNames(const std::u16string& a, const std::u16string& b) {
+    const std::size_t n = std::min(a.size(), b.size());
+    for (std::size_t i = 0; i < n; ++i) {
+        const char16_t x = UpperCase(a[i]);
+        const char16_t y = UpperCase(b[i]);
+        if (x != y)
+            return x < y ? -1 : 1;
+    }
+    return a.size() == b.size() ? 0 : (a.size() < b.size() ? -1 : 1);
+}
+
+// Below zero when a comes first in the directory's order, zero for the same entry.
+int CompareIds(const StoredId& a, const StoredId& b) {
+    if (a.IsName != b.IsName)
+        return a.IsName ? -1 : 1;
+    if (a.IsName)
+        return CompareNames(a.Name, b.Name);
+    return a.Number == b.Number ? 0 : (a.Number < b.Number ? -1 : 1);
+}
+
+} // namespace
 
 namespace {
 
@@ -68,6 +92,8 @@ private:
 std::vector<Entry> TreeReader::ReadTable(std::uint64_t offset, Level level, TableStamp* stamp) {
     if (!Inside(offset, sizeof(ResourceDirTable)))
         Refuse("a table of the resource directory lies outside its section");
+    if (FTables.empty())
+        FTables.reserve(1024);
     if (!FTables.insert(offset).second)
         Refuse("a table of the resource directory is reached from more than one entry");
     const ResourceDirTable header = *FFile.Get<ResourceDirTable>(offset);
@@ -151,8 +177,10 @@ StoredResource TreeReader::ReadData(std::uint64_t dataEntry) {
 
 std::vector<StoredResource> TreeReader::ReadAll(TableStamp& stamp) {
     std::vector<StoredResource> resources;
-    for (const Entry& type : ReadTable(FPlace.Root, Level::Types, &stamp))
-        for (const Entry& name : ReadTable(type.Target, Level::Names, nullptr))
+    for (const Entry& type : ReadTable(FPlace.Root, Level::Types, &stamp)) {
+        const std::vector<Entry> names = ReadTable(type.Target, Level::Names, nullptr);
+        resources.reserve(resources.size() + names.size());
+        for (const Entry& name : names)
             for (const Entry& language : ReadTable(name.Target, Level::Languages, nullptr)) {
                 StoredResource resource = ReadData(language.Target);
                 resource.Type = type.Id;
@@ -160,6 +188,7 @@ std::vector<StoredResource> TreeReader::ReadAll(TableStamp& stamp) {
                 resource.Language = language.Id.Number;
                 resources.push_back(std::move(resource));
             }
+    }
     return resources;
 }
 
@@ -191,10 +220,10 @@ struct TypeNode {
 std::vector<TypeNode> Group(std::vector<const StoredResource*>& resources) {
     std::stable_sort(resources.begin(), resources.end(),
                      [](const StoredResource* a, const StoredResource* b) {
-                         if (!SameId(a->Type, b->Type))
-                             return StoredBefore(a->Type, b->Type);
-                         if (!SameId(a->Name, b->Name))
-                             return StoredBefore(a->Name, b->Name);
+                         if (const int order = CompareIds(a->Type, b->Type))
+                             return order < 0;
+                         if (const int order = CompareIds(a->Name, b->Name))
+                             return order < 0;
                          return a->Language < b->Language;
                      });
     std::vector<TypeNode> types;
@@ -207,6 +236,45 @@ std::vector<TypeNode> Group(std::vector<const StoredResource*>& resources) {
         names.back().Languages.push_back({r});
     }
     return types;
+}
+
+// Copies the stored bytes of the resources that keep them to their places in b. Data that lie
+// close together in the file (as a linker lays them out, one after another) are read in runs
+// of up to a few megabytes, a system read for each run rather than one for each resource.
+void CopyStoredData(const std::vector<const StoredResource*>& resources,
+                    const std::vector<std::uint64_t>& dataAt, ByteSource& source,
+                    std::vector<std::uint8_t>& b) {
+    constexpr std::uint64_t MaxRun = 4 << 20;
+    constexpr std::uint64_t MaxGap = 4096;
+    std::vector<std::size_t> order;
+    for (std::size_t i = 0; i < resources.size(); ++i)
+        if (!resources[i]->NewData && resources[i]->Size != 0)
+            order.push_back(i);
+    std::sort(order.begin(), order.end(), [&](std::size_t x, std::size_t y) {
+        return resources[x]->Offset < resources[y]->Offset;
+    });
+    std::vector<std::uint8_t> run;
+    for (std::size_t first = 0; first < order.size();) {
+        const std::uint64_t start = resources[order[first]]->Offset;
+        std::uint64_t end = start + resources[order[first]]->Size;
+        std::size_t last = first + 1;
+        for (; last < order.size(); ++last) {
+            const StoredResource& next = *resources[order[last]];
+            const std::uint64_t nextEnd = std::max(end, next.Offset + next.Size);
+            if (next.Offset > end + MaxGap || nextEnd - start > MaxRun)
+                break;
+            end = nextEnd;
+        }
+        run.resize(static_cast<std::size_t>(end - start));
+        if (source.ReadAt(start, run.data(), run.size()) != run.size())
+            throw EResourceWriteError("the file can no longer be read");
+        for (std::size_t k = first; k < last; ++k) {
+            const StoredResource& r = *resources[order[k]];
+            std::copy_n(run.begin() + static_cast<std::ptrdiff_t>(r.Offset - start), r.Size,
+                        b.begin() + static_cast<std::ptrdiff_t>(dataAt[order[k]]));
+        }
+        first = last;
+    }
 }
 
 } // namespace
@@ -225,31 +293,12 @@ ResourceId ResourceIdFrom(const StoredId& id) {
                      : ResourceId::FromNumber(id.Number);
 }
 
-namespace {
-
-int CompareNames(const std::u16string& a, const std::u16string& b) {
-    const std::size_t n = std::min(a.size(), b.size());
-    for (std::size_t i = 0; i < n; ++i) {
-        const char16_t x = UpperCase(a[i]);
-        const char16_t y = UpperCase(b[i]);
-        if (x != y)
-            return x < y ? -1 : 1;
-    }
-    return a.size() == b.size() ? 0 : (a.size() < b.size() ? -1 : 1);
-}
-
-} // namespace
-
 bool SameId(const StoredId& a, const StoredId& b) {
-    if (a.IsName != b.IsName)
-        return false;
-    return a.IsName ? CompareNames(a.Name, b.Name) == 0 : a.Number == b.Number;
+    return CompareIds(a, b) == 0;
 }
 
 bool StoredBefore(const StoredId& a, const StoredId& b) {
-    if (a.IsName != b.IsName)
-        return a.IsName;
-    return a.IsName ? CompareNames(a.Name, b.Name) < 0 : a.Number < b.Number;
+    return CompareIds(a, b) < 0;
 }
 
 std::vector<StoredResource> ReadResourceTree(ByteSource& source, const DirectoryPlace& place,
@@ -279,7 +328,7 @@ std::vector<std::uint8_t> BuildResourceSection(std::vector<const StoredResource*
                 language.DataEntry = cursor;
                 cursor += 16;
             }
-    std::map<std::u16string, std::uint64_t> strings; // one copy of each name
+    std::unordered_map<std::u16string, std::uint64_t> strings; // one copy of each name
     const auto place = [&](const StoredId& id) {
         if (id.IsName && strings.emplace(id.Name, cursor).second)
             cursor += 2 + 2 * id.Name.size();
@@ -349,9 +398,8 @@ std::vector<std::uint8_t> BuildResourceSection(std::vector<const StoredResource*
         Put(b, entry + 8, r.Codepage, 4);
         if (r.NewData)
             std::copy(r.NewData->begin(), r.NewData->end(), b.begin() + dataAt[i]);
-        else if (size != 0 && source.ReadAt(r.Offset, b.data() + dataAt[i], size) != size)
-            throw EResourceWriteError("the file can no longer be read");
     }
+    CopyStoredData(resources, dataAt, source, b);
     return b;
 }
 

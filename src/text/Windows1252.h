@@ -9,6 +9,16 @@ namespace vorlith {
 
 char16_t Utf16FromWindows1252(unsigned char c) noexcept;
 
+// The lower case of a Windows-1252 character: of the ASCII capitals and of the code page's
+// accented ones; every other character is its own.
+constexpr unsigned char Windows1252LowerCase(unsigned char c) noexcept {
+    if ((c >= 'A' && c <= 'Z') || (c >= 0xC0 && c <= 0xDE && c != 0xD7))
+        return static_cast<unsigned char>(c + 0x20);
+    if (c == 0x8A || c == 0x8C || c == 0x8E)
+        return static_cast<unsigned char>(c + 0x10);
+    return c == 0x9F ? 0xFF : c;
+}
+
 // 8-bit text of a stored name: a character the code page cannot hold becomes "?" (a surrogate
 // pair counts as one character) and the text ends at an embedded NUL, as the C string that the
 // 8-bit API hands out would.

@@ -1,6 +1,7 @@
 #include "ui/Application.h"
 
 #include "base/Exceptions.h"
+#include "text/Windows1252.h"
 
 #include <new>
 
@@ -8,27 +9,6 @@ namespace vorlith {
 
 TApplication* Application = nullptr;
 TScreen* Screen = nullptr;
-
-namespace {
-
-// Lower case of a Windows-1252 character: ASCII and the accented capitals of the code page.
-char LowerCase(char c) {
-    const auto u = static_cast<unsigned char>(c);
-    if ((u >= 'A' && u <= 'Z') || (u >= 0xC0 && u <= 0xDE && u != 0xD7))
-        return static_cast<char>(u + 0x20);
-    switch (u) {
-    case 0x8A:
-    case 0x8C:
-    case 0x8E:
-        return static_cast<char>(u + 0x10);
-    case 0x9F:
-        return static_cast<char>(0xFF);
-    default:
-        return c;
-    }
-}
-
-} // namespace
 
 namespace detail {
 
@@ -38,7 +18,7 @@ std::string TitleFromProgramFileName(std::string_view path) {
     name = name.substr(0, name.find('.'));
     std::string title(name);
     for (std::size_t i = 1; i < title.size(); ++i)
-        title[i] = LowerCase(title[i]);
+        title[i] = static_cast<char>(Windows1252LowerCase(static_cast<unsigned char>(title[i])));
     return title;
 }
 

@@ -207,23 +207,6 @@ bool TControl::SetProperty(std::string_view name, const TFormValue& value, TLayo
     return true;
 }
 
-TBounds AlignedBounds(TAlign align, TBounds own, int clientWidth, int clientHeight) noexcept {
-    switch (align) {
-    case alTop:
-        return {0, 0, clientWidth, own.Height};
-    case alBottom:
-        return {0, clientHeight - own.Height, clientWidth, own.Height};
-    case alLeft:
-        return {0, 0, own.Width, clientHeight};
-    case alRight:
-        return {clientWidth - own.Width, 0, own.Width, clientHeight};
-    case alClient:
-        return {0, 0, clientWidth, clientHeight};
-    default:
-        return own;
-    }
-}
-
 void TControl::AdoptControl(TComponent& child) {
     auto* control = dynamic_cast<TControl*>(&child);
     if (!control || control->FParent)

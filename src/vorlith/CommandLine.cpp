@@ -20,7 +20,9 @@ constexpr const char* HelpOption = "--help";
 
 void PrintUsage(std::FILE* to) {
     std::fputs("usage: vorlith [FILE]\n", to);
-    std::fputs("       vorlith --preview FILE NAME [--output PICTURE]\n", to);
+    std::fputs("       vorlith --preview FILE NAME [--page PAGE] [--output PICTURE]\n", to);
+    std::fputs("       vorlith --preview FILE NAME --all-pages --output DIR/\n", to);
+    std::fputs("       vorlith --preview-all FILE DIR [--all-pages]\n", to);
     if (FormWindowOffered)
         std::fputs("       vorlith --form FILE NAME\n", to);
     std::fputs("       vorlith --help | --version\n", to);
@@ -36,6 +38,15 @@ CommandLine Problem(std::string problem) {
 // Whether the action shows one form, named after its file.
 bool OneForm(CommandLine::Action action) {
     return action == CommandLine::Action::Preview || action == CommandLine::Action::FormWindow;
+}
+
+// Whether a file name names a folder: it ends in a separator.
+bool IsFolderName(std::string_view fileName) {
+#ifdef _WIN32
+    return fileName.ends_with('/') || fileName.ends_with('\\');
+#else
+    return fileName.ends_with('/');
+#endif
 }
 
 CommandLine Answer(CommandLine::Action action) {
@@ -61,29 +72,56 @@ CommandLine ParseCommandLine(std::span<const std::string_view> args) {
                 return Answer(CommandLine::Action::PrintVersion);
             if (arg == "--preview") {
                 result.What = CommandLine::Action::Preview;
+            } else if (arg == "--preview-all") {
+                result.What = CommandLine::Action::PreviewAll;
             } else if (arg == "--form") {
                 result.What = CommandLine::Action::FormWindow;
             } else if (arg == "--output") {
                 if (++i == args.size() || args[i].empty())
                     return Problem("--output needs a file name");
                 result.OutputFile = args[i];
+            } else if (arg == "--page") {
+                if (++i == args.size() || args[i].empty())
+                    return Problem("--page needs a page");
+                result.Page = args[i];
+            } else if (arg == "--all-pages") {
+                result.AllPages = true;
             } else {
                 return Problem("unknown option '" + std::string(arg) + "'");
             }
         } else if (++operands == 1) {
             result.FileName = arg;
+        } else if (operands == 2 && result.What == CommandLine::Action::PreviewAll) {
+            result.OutputFile = arg;
         } else if (operands == 2 && OneForm(result.What)) {
             result.FormName = arg;
         } else {
-            return Problem(OneForm(result.What) ? "more than FILE and NAME" : "more than one FILE");
+            return Problem(OneForm(result.What) ? "more than FILE and NAME"
+                           : result.What == CommandLine::Action::PreviewAll
+                               ? "more than FILE and DIR"
+                               : "more than one FILE");
         }
     }
     if (result.What == CommandLine::Action::Preview && operands != 2)
         return Problem("--preview needs FILE and NAME");
     if (result.What == CommandLine::Action::FormWindow && operands != 2)
         return Problem("--form needs FILE and NAME");
+    if (result.What == CommandLine::Action::PreviewAll) {
+        if (operands != 2)
+            return Problem("--preview-all needs FILE and DIR");
+        if (!result.Page.empty())
+            return Problem("--page goes with --preview");
+        return result;
+    }
     if (result.What != CommandLine::Action::Preview && !result.OutputFile.empty())
         return Problem("--output goes with --preview");
+    if (result.What != CommandLine::Action::Preview && (result.AllPages || !result.Page.empty()))
+        return Problem(result.AllPages ? "--all-pages goes with --preview"
+                                       : "--page goes with --preview");
+    if (result.AllPages && !result.Page.empty())
+        return Problem("--page and --all-pages exclude each other");
+    if (result.AllPages && (result.OutputFile.empty() || !IsFolderName(result.OutputFile)))
+        return Problem("--all-pages needs --output DIR/");
     return result;
 }
 
@@ -94,14 +132,23 @@ int AnswerWithoutWindow(const CommandLine& commandLine) {
         std::fputs("\nShows the forms stored inside a Windows executable or library.\n\n"
                    "  FILE           open FILE at start, as File > Open does\n",
                    stdout);
-        std::fputs("  --preview FILE NAME\n"
-                   "                 show the form NAME of FILE as its program drew it, alone\n"
-                   "  --output PICTURE\n"
-                   "                 with --preview: draw it into the file PICTURE, in the format\n"
-                   "                 its extension names (png, jpg, bmp, ...), and exit; \"-\"\n"
-                   "                 writes a PNG picture to standard output (not a terminal);\n"
-                   "                 a name ending in .json gets what is drawn where, as JSON\n",
-                   stdout);
+        std::fputs(
+            "  --preview FILE NAME\n"
+            "                 show the form NAME of FILE as its program drew it, alone\n"
+            "  --output PICTURE\n"
+            "                 with --preview: draw it into the file PICTURE, in the format\n"
+            "                 its extension names (png, jpg, bmp, ...), and exit; \"-\"\n"
+            "                 writes a PNG picture to standard output (not a terminal);\n"
+            "                 a name ending in .json gets what is drawn where, as JSON\n"
+            "  --page PAGE    with --preview: show the page PAGE (its name, its caption or\n"
+            "                 its index among its container's pages), and every page-like\n"
+            "                 container on the way to it switched to it\n"
+            "  --all-pages    with --preview and --output DIR/: one PNG picture per page\n"
+            "                 in DIR, named after the page\n"
+            "  --preview-all FILE DIR\n"
+            "                 write NAME.png and NAME.json for every form of FILE into DIR,\n"
+            "                 with names.tsv; with --all-pages also NAME/PAGE.png\n",
+            stdout);
         if (FormWindowOffered)
             std::fputs(
                 "  --form FILE NAME\n"

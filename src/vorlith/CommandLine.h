@@ -11,7 +11,15 @@ namespace vorlith {
 class TMainForm;
 
 struct CommandLine {
-    enum class Action { RunWindow, PrintHelp, PrintVersion, UsageError, Preview, FormWindow };
+    enum class Action {
+        RunWindow,
+        PrintHelp,
+        PrintVersion,
+        UsageError,
+        Preview,
+        FormWindow,
+        PreviewAll
+    };
     Action What = Action::RunWindow;
     // The file to open at start as the system spells it; empty for none. For Preview and
     // FormWindow, the file whose form is shown.
@@ -22,11 +30,18 @@ struct CommandLine {
     // draw it into ("-" for standard output) instead of showing it (empty: show it).
     std::string FormName;
     std::string OutputFile;
+    // For PreviewAll: the file whose forms are previewed, and in OutputFile the folder that
+    // takes their pictures and scenes.
+    // For Preview: the page to show (a page's name, caption or index; empty: the layout's own),
+    // or every page, each into a picture of its own in the folder that OutputFile names.
+    std::string Page;
+    bool AllPages = false;
 };
 
 // The arguments after the program's own name: [FILE], --help, --version, or
-// --preview FILE NAME [--output PICTURE], or --form FILE NAME. "--" ends the options, so that a
-// file whose name begins with "-" can be given.
+// --preview FILE NAME [--page PAGE] [--output PICTURE], --preview FILE NAME --all-pages
+// --output DIR/, --preview-all FILE DIR [--all-pages], or --form FILE NAME. "--" ends the options,
+// so that a file whose name begins with "-" can be given.
 CommandLine ParseCommandLine(std::span<const std::string_view> args);
 
 // Answers a command line that asks for no window: the help or the version on standard output,

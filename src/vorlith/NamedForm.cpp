@@ -13,20 +13,24 @@ int Fail(const std::string& message) {
     return 1;
 }
 
-TNamedForm LoadNamedForm(const CommandLine& commandLine) {
-    TNamedForm form;
+std::unique_ptr<ResourceModule> OpenNamedModule(const std::string& fileName, std::string& failure) {
     std::uint32_t errorCode = 0;
     std::string why;
-    form.Module = ResourceModule::Load(commandLine.FileName, errorCode, &why);
+    std::unique_ptr<ResourceModule> module = ResourceModule::Load(fileName, errorCode, &why);
     // Cut short before its forms are listed: a failure to load, and where it is cut.
-    if (form.Module)
-        if (const auto cut = form.Module->DirectoryCutShort(FindFormsType(*form.Module)))
-            why = CutShortText(*cut), form.Module.reset();
-    if (!form.Module) {
-        // In the companion's words.
-        form.Failure = commandLine.FileName + ": " + OpenFailureText(errorCode, why);
+    if (module)
+        if (const auto cut = module->DirectoryCutShort(FindFormsType(*module)))
+            why = CutShortText(*cut), module.reset();
+    if (!module) // in the companion's words
+        failure = fileName + ": " + OpenFailureText(errorCode, why);
+    return module;
+}
+
+TNamedForm LoadNamedForm(const CommandLine& commandLine) {
+    TNamedForm form;
+    form.Module = OpenNamedModule(commandLine.FileName, form.Failure);
+    if (!form.Module)
         return form;
-    }
     ResourceInfo info;
     if (const std::optional<ResourceId> type = FindFormsType(*form.Module);
         !type || !FindFormNamed(*form.Module, *type, commandLine.FormName, info)) {
@@ -36,6 +40,11 @@ TNamedForm LoadNamedForm(const CommandLine& commandLine) {
     }
     form.Stream = form.Module->LoadResource(info);
     return form;
+}
+
+std::string NoPageNamed(const CommandLine& commandLine) {
+    return commandLine.FileName + ": " + QuotedName(commandLine.FormName) + ": no page named " +
+           QuotedName(commandLine.Page);
 }
 
 std::string IncorrectFormat(const CommandLine& commandLine, const std::exception& failure) {

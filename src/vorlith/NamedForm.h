@@ -23,9 +23,17 @@ struct TNamedForm {
 };
 TNamedForm LoadNamedForm(const CommandLine& commandLine);
 
+// The module of a file named on the command line; null, with failure the line to tell (in the
+// companion's words), where it cannot be opened or its resource directory is cut short.
+std::unique_ptr<ResourceModule> OpenNamedModule(const std::string& fileName, std::string& failure);
+
 // The line that tells that the named form does not read as a form, in the companion's words:
 // "FILE: 'NAME': Incorrect format (REASON)".
 std::string IncorrectFormat(const CommandLine& commandLine, const std::exception& failure);
+
+// The line that tells that the named form has no page that --page names:
+// "FILE: 'NAME': no page named 'PAGE'".
+std::string NoPageNamed(const CommandLine& commandLine);
 
 // Tells on standard error why the command failed ("vorlith: " and message) and returns its exit
 // status, 1.

@@ -1,12 +1,16 @@
 #include "vorlith/PreviewCommand.h"
 
+#include "SafeFileNames.h"
 #include "main/MainForm.h"
 #include "preview/Preview.h"
+#include "ui/qt/QtText.h"
 #include "ui/qt/QtWidgetSet.h"
+#include "vorlith/PreviewAll.h"
 #include "vorlith/QtProgram.h"
 
 #include <QApplication>
 #include <QBuffer>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QImageWriter>
@@ -16,8 +20,10 @@
 #include <exception>
 #include <memory>
 #include <png.h>
+#include <stdexcept>
 #include <string>
 #include <unistd.h>
+#include <vector>
 
 namespace vorlith {
 
@@ -87,12 +93,22 @@ QByteArray PictureBytes(const QImage& picture, const QByteArray& format) {
     return bytes.data();
 }
 
+// Writes bytes into the file named; raises std::runtime_error with the line to tell where it
+// cannot.
+void WriteFile(const std::string& fileName, const QByteArray& bytes) {
+    QFile file(QFile::decodeName(QByteArray::fromStdString(fileName)));
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.flush())
+        throw std::runtime_error(fileName + ": " + file.errorString().toStdString());
+}
+
 // Writes bytes into the file named, or to standard output for "-"; the exit status.
 int WriteOutput(const std::string& fileName, const QByteArray& bytes) {
     if (fileName != "-") {
-        QFile file(QFile::decodeName(QByteArray::fromStdString(fileName)));
-        if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.flush())
-            return Fail(fileName + ": " + file.errorString().toStdString());
+        try {
+            WriteFile(fileName, bytes);
+        } catch (const std::runtime_error& failure) {
+            return Fail(failure.what());
+        }
         return 0;
     }
     if (std::fwrite(bytes.constData(), 1, bytes.size(), stdout) !=
@@ -104,16 +120,59 @@ int WriteOutput(const std::string& fileName, const QByteArray& bytes) {
 
 // The scene of the form as JSON, as the preview draws it: its status line the preview's own,
 // which tells the pictures that its drawing left empty too.
-int WriteSceneJson(const CommandLine& commandLine, std::span<const std::uint8_t> stream) {
-    TPreviewTree tree;
-    try {
-        tree = ReadPreviewTree(stream);
-    } catch (const std::exception& e) {
-        return Fail(IncorrectFormat(commandLine, e));
+QByteArray SceneJsonOf(const TPreviewTree& tree, const TSceneOptions& options) {
+    TScene scene = QtPreviewScene(tree, options);
+    scene.Status = TPreviewWindow(tree, nullptr, nullptr, options).StatusText().toStdString();
+    return QByteArray::fromStdString(SceneJson(scene));
+}
+
+// The preview window drawn into a picture, as the bytes of its file in the format named; empty
+// where it cannot be written.
+QByteArray DrawnPicture(const TPreviewTree& tree, const TSceneOptions& options,
+                        const QString& title, const QByteArray& format) {
+    TPreviewWindow window(tree, nullptr, nullptr, options);
+    window.setWindowTitle(title);
+    return PictureBytes(DrawPreviewPicture(window), format);
+}
+
+// One PNG picture per page of the form named name in folder (made where it is not there, and
+// ending in "/"), each named after its page; a form without pages gets one, named after the
+// form. Returns the files written, as paths inside the folder; raises std::runtime_error with
+// the line to tell where one cannot be written.
+std::vector<std::string> WritePages(const TPreviewTree& tree, const std::string& name,
+                                    const std::string& folder) {
+    if (!QDir().mkpath(QFile::decodeName(QByteArray::fromStdString(folder))))
+        throw std::runtime_error(folder + ": " + std::strerror(errno));
+    std::vector<TScenePage> pages = ScenePages(tree);
+    if (pages.empty())
+        pages.push_back({-1, name, {}, 0});
+    dump::SafeFileNames names;
+    std::vector<std::string> files;
+    for (const TScenePage& page : pages) {
+        const QByteArray bytes = DrawnPicture(tree, {page.Object}, QStringFrom1252(name), "png");
+        files.push_back(names.Take(page.Title(), ".png"));
+        if (bytes.isEmpty())
+            throw std::runtime_error(folder + files.back() + ": cannot write png pictures");
+        WriteFile(folder + files.back(), bytes);
     }
-    TScene scene = QtPreviewScene(tree);
-    scene.Status = TPreviewWindow(tree).StatusText().toStdString();
-    return WriteOutput(commandLine.OutputFile, QByteArray::fromStdString(SceneJson(scene)));
+    return files;
+}
+
+// Every form of a file: its picture, its scene and, with --all-pages, its pages.
+std::vector<std::string> DrawForm(const CommandLine& commandLine, const std::string& name,
+                                  std::span<const std::uint8_t> stream, const std::string& folder,
+                                  const std::string& stem) {
+    const TPreviewTree tree = ReadPreviewTree(stream);
+    std::vector<std::string> files{stem + ".png", stem + ".json"};
+    const QByteArray picture = DrawnPicture(tree, {}, QStringFrom1252(name), "png");
+    if (picture.isEmpty())
+        throw std::runtime_error(folder + files[0] + ": cannot write png pictures");
+    WriteFile(folder + files[0], picture);
+    WriteFile(folder + files[1], SceneJsonOf(tree, {}));
+    if (commandLine.AllPages && !ScenePages(tree).empty())
+        for (const std::string& page : WritePages(tree, name, folder + stem + "/"))
+            files.push_back(stem + "/" + page);
+    return files;
 }
 
 } // namespace
@@ -142,6 +201,18 @@ QImage DrawPreviewPicture(TPreviewWindow& window) {
     return window.grab().toImage();
 }
 
+int RunPreviewAllCommand(const CommandLine& commandLine, char* programName) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    const std::unique_ptr<QApplication> qtApplication = StartQt(programName);
+    if (!qtApplication)
+        return 1;
+    return RunPreviewAll(commandLine,
+                         [&](const std::string& name, std::span<const std::uint8_t> stream,
+                             const std::string& folder, const std::string& stem) {
+                             return DrawForm(commandLine, name, stream, folder, stem);
+                         });
+}
+
 int RunPreviewCommand(const CommandLine& commandLine, char* programName) {
     const bool headless = !commandLine.OutputFile.empty();
     if (commandLine.OutputFile == "-" && isatty(STDOUT_FILENO))
@@ -160,19 +231,36 @@ int RunPreviewCommand(const CommandLine& commandLine, char* programName) {
     const TNamedForm form = LoadNamedForm(commandLine);
     if (!form.Module)
         return Fail(form.Failure);
-    if (json)
-        return WriteSceneJson(commandLine, form.Stream);
-    std::unique_ptr<TPreviewWindow> window;
+    TPreviewTree tree;
     try {
-        window = MakePreview(form.Stream, QStringFrom1252(commandLine.FormName));
+        tree = ReadPreviewTree(form.Stream);
     } catch (const std::exception& e) {
         return Fail(IncorrectFormat(commandLine, e));
     }
+    TSceneOptions options;
+    if (!commandLine.Page.empty()) {
+        options.ShownObject = FindScenePage(ScenePages(tree), commandLine.Page);
+        if (options.ShownObject < 0)
+            return Fail(NoPageNamed(commandLine));
+    }
+    if (json)
+        return WriteOutput(commandLine.OutputFile, SceneJsonOf(tree, options));
     if (!headless) {
-        window->show();
+        TPreviewWindow window(tree, nullptr, nullptr, options);
+        window.setWindowTitle(QStringFrom1252(commandLine.FormName));
+        window.show();
         return QApplication::exec();
     }
-    const QByteArray bytes = PictureBytes(DrawPreviewPicture(*window), format);
+    if (commandLine.AllPages) {
+        try {
+            WritePages(tree, commandLine.FormName, commandLine.OutputFile);
+        } catch (const std::runtime_error& failure) {
+            return Fail(failure.what());
+        }
+        return 0;
+    }
+    const QByteArray bytes =
+        DrawnPicture(tree, options, QStringFrom1252(commandLine.FormName), format);
     if (bytes.isEmpty())
         return Fail(commandLine.OutputFile + ": cannot write " + format.toStdString() +
                     " pictures");

@@ -19,6 +19,10 @@ void EnableFormPreview(TMainForm& form);
 // returns the exit status, 1 after a failure.
 int RunPreviewCommand(const CommandLine& commandLine, char* programName);
 
+// vorlith --preview-all FILE DIR [--all-pages]: every form's picture and scene into DIR, drawn on
+// the offscreen platform; returns the exit status.
+int RunPreviewAllCommand(const CommandLine& commandLine, char* programName);
+
 // The preview window drawn into a picture, as --output draws it: shown and active as on a
 // screen, but drawn into the picture alone.
 QImage DrawPreviewPicture(TPreviewWindow& window);

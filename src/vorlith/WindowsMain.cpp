@@ -2,11 +2,11 @@
 // system's own controls. The window's stored layout is the program's resource "TMAINFORM". File
 // names are UTF-8 inside the program, taken from and given to the system's wide-character calls.
 #include "main/MainForm.h"
-#include "preview/win32/Win32PreviewCommand.h"
 #include "text/WideText.h"
 #include "ui/Application.h"
 #include "ui/win32/Win32WidgetSet.h"
 #include "vorlith/CommandLine.h"
+#include "vorlith/Win32PreviewCommand.h"
 
 #include <cstdio>
 #include <exception>
@@ -44,6 +44,10 @@ int main() {
     if (commandLine.What == vorlith::CommandLine::Action::Preview) {
         ConnectStandardOutput();
         return vorlith::RunWin32PreviewCommand(commandLine);
+    }
+    if (commandLine.What == vorlith::CommandLine::Action::PreviewAll) {
+        ConnectStandardOutput();
+        return vorlith::RunWin32PreviewAllCommand(commandLine);
     }
     if (commandLine.What == vorlith::CommandLine::Action::FormWindow) {
         commandLine.What = vorlith::CommandLine::Action::UsageError;

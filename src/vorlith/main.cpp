@@ -16,6 +16,8 @@ int main(int argc, char* argv[]) {
     const vorlith::CommandLine commandLine = vorlith::ParseCommandLine(args);
     if (commandLine.What == vorlith::CommandLine::Action::Preview)
         return vorlith::RunPreviewCommand(commandLine, argv[0]);
+    if (commandLine.What == vorlith::CommandLine::Action::PreviewAll)
+        return vorlith::RunPreviewAllCommand(commandLine, argv[0]);
     if (commandLine.What == vorlith::CommandLine::Action::FormWindow)
         return vorlith::RunFormWindowCommand(commandLine, argv[0]);
     if (commandLine.What != vorlith::CommandLine::Action::RunWindow)

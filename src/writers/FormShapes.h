@@ -207,4 +207,39 @@ inline std::vector<std::uint8_t> RadioGroupsAndNestingForm() {
     return w.Bytes();
 }
 
+// Lists of count entries each: a tab control's tabs, a list view's columns, a status bar's
+// panels, a list box's items and a memo's lines, the layout whose lists alone would take a
+// drawing minutes to add one by one.
+inline std::vector<std::uint8_t> LongListsForm(int count) {
+    FormStreamWriter w;
+    FormHeader(w, "TListsForm", "ListsForm", "Lists");
+    const auto strings = [&](std::string_view className, std::string_view name,
+                             std::string_view property, int left, int top) {
+        w.Object(className, name).Property("Left").Int(left).Property("Top").Int(top);
+        w.Property(property).BeginList();
+        for (int i = 0; i < count; ++i)
+            w.Str(std::string("T").append(std::to_string(i)));
+        w.EndList().EndList().EndList();
+    };
+    const auto collection = [&](std::string_view className, std::string_view name,
+                                std::string_view property, std::string_view text, int top) {
+        w.Object(className, name).Property("Top").Int(top);
+        if (className == "TListView")
+            w.Property("ViewStyle").Identifier("vsReport");
+        w.Property(property).BeginCollection();
+        for (int i = 0; i < count; ++i) {
+            w.Item().Property(text).Str(std::string("C").append(std::to_string(i)));
+            w.Property("Width").Int(30).EndList();
+        }
+        w.EndList().EndList().EndList();
+    };
+    strings("TTabControl", "Tabs", "Tabs.Strings", 0, 0);
+    collection("TListView", "Columns", "Columns", "Caption", 100);
+    collection("TStatusBar", "Panels", "Panels", "Text", 0);
+    strings("TListBox", "Items", "Items.Strings", 200, 0);
+    strings("TMemo", "Lines", "Lines.Strings", 300, 0);
+    w.EndList();
+    return w.Bytes();
+}
+
 } // namespace vorlith::test

@@ -252,6 +252,35 @@ TEST(FormTextToStream, EveryKindOfValueIsStoredCanonically) {
     }
 }
 
+// Text made to hurt: nesting beyond the reader's depth, a name of megabytes, NUL bytes, a
+// number of megabytes of digits. Each fails with its place, having held little of it.
+TEST(FormTextToStream, HostileTextFailsWhereItGoesWrong) {
+    std::string deep;
+    for (int i = 0; i <= MaxNestingDepth; ++i)
+        deep += "object T\n";
+    EXPECT_EQ(FailureOf(deep), "line 1025, column 1: the form nests more than 1024 levels deep");
+    std::string lists = "object T\n  X = ";
+    for (int i = 0; i < MaxNestingDepth; ++i)
+        lists += "(";
+    EXPECT_EQ(FailureOf(lists), "line 2, column 1030: the form nests more than 1024 levels deep");
+    // As deep as the readers go converts, and the conversion reads what it gives.
+    std::string deepest;
+    for (int i = 0; i < MaxNestingDepth; ++i)
+        deepest += "object T\n";
+    for (int i = 0; i < MaxNestingDepth; ++i)
+        deepest += "end\n";
+    EXPECT_EQ(FailureOf(deepest), "");
+    EXPECT_NO_THROW(TextOf(StreamOf(deepest)));
+    EXPECT_EQ(FailureOf("object T\n  " + std::string(8 << 20, 'A') + " = 1\nend\n"),
+              "line 2, column 3: the name is longer than 255 bytes");
+    EXPECT_EQ(FailureOf("object T\n  X = " + std::string(8 << 20, '7') + "\nend\n"),
+              "line 2, column 7: the integer does not fit 32 bits");
+    EXPECT_EQ(FailureOf("object T\n  X = 'a\0b'\0\nend\n"s),
+              "line 2, column 12: the line was expected to end here");
+    const std::string huge = "object T\n  X = 0." + std::string(8 << 20, '0') + "1E8388608\nend\n";
+    EXPECT_EQ(FailureOf(huge), "");
+}
+
 // An output that takes bytes at its end and cannot seek, as a pipe.
 class PipeOutput final : public TStream {
 public:

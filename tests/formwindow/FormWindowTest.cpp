@@ -255,6 +255,31 @@ private slots:
         QCOMPARE(Window->OutlinedComponent(), ComponentRect(list));
     }
 
+    void aComponentChosenOnAPageNotShownShowsThatPage() {
+        OpenSettings();
+        const int label = ObjectNamed("ListsLabel: TLabel");
+        const int ok = ObjectNamed("OKButton: TBitBtn");
+        QVERIFY(label > 0 && ok > 0);
+        const auto shown = [this](int object) {
+            QWidget* component = Window->Preview()->ComponentOf(object);
+            return component && component->isVisibleTo(Window->Preview());
+        };
+        QVERIFY(!shown(label)); // the layout shows the General page
+        Window->SelectObject(label);
+        QVERIFY(shown(label));
+        QVERIFY(!shown(ok));
+        QVERIFY(!Window->OutlinedComponent().isEmpty());
+        QCOMPARE(Window->OutlinedComponent(), ComponentRect(label));
+        // A component of the other page shows that page again; one on the page shown keeps it.
+        Window->SelectObject(ok);
+        QVERIFY(shown(ok));
+        QVERIFY(!shown(label));
+        QCOMPARE(Window->OutlinedComponent(), ComponentRect(ok));
+        const QWidget* preview = Window->Preview();
+        Window->SelectObject(ObjectNamed("CancelButton: TButton"));
+        QCOMPARE(Window->Preview(), preview);
+    }
+
     void theTextCursorChoosesTheObjectItIsIn() {
         OpenSettings();
         const int ok = ObjectNamed("OKButton: TBitBtn");

@@ -94,5 +94,83 @@ TEST(CommandLine, PreviewNamesAFileAFormAndWhereItIsDrawn) {
     }
 }
 
+TEST(CommandLine, PreviewOfAPageOrOfEveryPage) {
+    using Action = CommandLine::Action;
+    const struct {
+        std::vector<std::string_view> Args;
+        Action What;
+        std::string Page;
+        bool AllPages;
+        std::string Problem;
+    } cases[] = {
+        {{"--preview", "a.exe", "TFORM", "--page", "Lists"}, Action::Preview, "Lists", false, ""},
+        {{"--page", "2", "--preview", "a.exe", "TFORM", "--output", "p.png"},
+         Action::Preview,
+         "2",
+         false,
+         ""},
+        {{"--preview", "a.exe", "TFORM", "--all-pages", "--output", "pages/"},
+         Action::Preview,
+         "",
+         true,
+         ""},
+        {{"--preview", "a.exe", "TFORM", "--page"},
+         Action::UsageError,
+         "",
+         false,
+         "--page needs a page"},
+        {{"--preview", "a.exe", "TFORM", "--page", ""},
+         Action::UsageError,
+         "",
+         false,
+         "--page needs a page"},
+        {{"--preview", "a.exe", "TFORM", "--all-pages"},
+         Action::UsageError,
+         "",
+         false,
+         "--all-pages needs --output DIR/"},
+        {{"--preview", "a.exe", "TFORM", "--all-pages", "--output", "pages"},
+         Action::UsageError,
+         "",
+         false,
+         "--all-pages needs --output DIR/"},
+        {{"--preview", "a", "F", "--all-pages", "--page", "1", "--output", "d/"},
+         Action::UsageError,
+         "",
+         false,
+         "--page and --all-pages exclude each other"},
+        {{"a.exe", "--page", "1"}, Action::UsageError, "", false, "--page goes with --preview"},
+        {{"--preview-all", "a.exe", "out", "--all-pages"}, Action::PreviewAll, "", true, ""},
+        {{"--preview-all", "a.exe"},
+         Action::UsageError,
+         "",
+         false,
+         "--preview-all needs FILE and DIR"},
+        {{"--preview-all", "a.exe", "out", "more"},
+         Action::UsageError,
+         "",
+         false,
+         "more than FILE and DIR"},
+        {{"--preview-all", "a.exe", "out", "--page", "1"},
+         Action::UsageError,
+         "",
+         false,
+         "--page goes with --preview"},
+        {{"--form", "a", "F", "--all-pages"},
+         Action::UsageError,
+         "",
+         false,
+         "--all-pages goes with --preview"},
+    };
+    for (const auto& c : cases) {
+        const CommandLine line = ParseCommandLine(c.Args);
+        const std::string args = ::testing::PrintToString(c.Args);
+        EXPECT_EQ(line.What, c.What) << args;
+        EXPECT_EQ(line.Problem, c.Problem) << args;
+        EXPECT_EQ(line.Page, c.Page) << args;
+        EXPECT_EQ(line.AllPages, c.AllPages) << args;
+    }
+}
+
 } // namespace
 } // namespace vorlith

@@ -3,6 +3,7 @@
 #include "TestFiles.h"
 #include "main/MainForm.h"
 #include "ui/Application.h"
+#include "ui/qt/QtText.h"
 #include "ui/qt/QtWidgetSet.h"
 #include "ui/qt/QtWidgets.h"
 #include "vorlith/CommandLine.h"
@@ -517,14 +518,15 @@ private slots:
         const std::uint8_t text[] = {'n', 'o', ' ', 'P', 'E'};
         const std::string path = test::WriteFile("start.txt", text);
         AnswerBox();
-        StartMainForm(*Form, {CommandLine::Action::RunWindow, path, {}, {}, {}});
+        StartMainForm(*Form, {CommandLine::Action::RunWindow, path, {}, {}, {}, {}, false});
         QCOMPARE(Boxes.size(), std::size_t(1));
         QCOMPARE(Boxes[0].Text, QString("This is not a PE file: %1\nError 11.").arg(path.c_str()));
         QVERIFY(Window->isVisible());
         QVERIFY(Names().isEmpty());
         QCOMPARE(Caption("Panel1"), QString());
 
-        StartMainForm(*Form, {CommandLine::Action::RunWindow, VORLITH_MAINFORM_DLL, {}, {}, {}});
+        StartMainForm(
+            *Form, {CommandLine::Action::RunWindow, VORLITH_MAINFORM_DLL, {}, {}, {}, {}, false});
         QCOMPARE(Names(), (QStringList{"PACKAGEINFO", "TMAINFORM"}));
         QCOMPARE(Caption("Panel1"), "  " + FixturePath());
         QCOMPARE(Boxes.size(), std::size_t(1));

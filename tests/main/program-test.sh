@@ -1,11 +1,13 @@
 #!/usr/bin/env bash
 # The window program's command line, run as a user runs it: what it prints and its exit status
 # when it is asked for no window.
-#   program-test.sh CASE PROGRAM [DLL]      DLL: a file holding the form TMAINFORM
+#   program-test.sh CASE PROGRAM [DLL [SAMPLE]]  DLL: a file holding the form TMAINFORM;
+#                                              SAMPLE: the sample's forms
 set -uo pipefail
 case_name=$1
 program=$2
 dll=${3:-}
+sample=${4:-}
 out=$(mktemp) err=$(mktemp) work=$(mktemp -d)
 trap 'rm -rf "$out" "$err" "$work"' EXIT
 
@@ -108,6 +110,67 @@ picture-to-terminal)
     "vorlith: -: a picture is not written to a terminal; redirect standard output or name a file" ]] ||
     fail "not the one line on the terminal"
   ;;
+pages)
+  # DLL: the sample's forms, whose settings window has the pages GeneralSheet ("&General", shown
+  # as stored) and ListsSheet ("&Lists").
+  visible() { grep -o "\"name\":\"$1\",[^}]*\"visible\":[a-z]*" "$2" | sed 's/.*://'; }
+  run --preview "$dll" TSETTINGSFORM --output "$work/stored.json"
+  [[ $status -eq 0 && $(visible ListsSheet "$work/stored.json") == false ]] ||
+    fail "the stored layout shows the Lists page"
+  for page in ListsSheet listssheet '&Lists' Lists 1; do
+    run --preview "$dll" TSETTINGSFORM --page "$page" --output "$work/page.json"
+    [[ $status -eq 0 ]] || fail "--page $page: status $status"
+    [[ $(visible ListsSheet "$work/page.json") == true &&
+      $(visible GeneralSheet "$work/page.json") == false ]] || fail "--page $page: not shown"
+  done
+  run --preview "$dll" TSETTINGSFORM --page Nowhere --output "$work/none.png"
+  [[ $status -eq 1 ]] || fail "no such page: status $status instead of 1"
+  [[ $(cat "$err") == "vorlith: $dll: 'TSETTINGSFORM': no page named 'Nowhere'" ]] || fail "no such page: no reason"
+  [[ ! -e $work/none.png ]] || fail "no such page: a picture was written"
+  # Every page into a folder of its own, each picture the one that --page draws.
+  run --preview "$dll" TSETTINGSFORM --all-pages --output "$work/pages/"
+  [[ $status -eq 0 && ! -s $err ]] || fail "--all-pages: status $status"
+  [[ $(ls "$work/pages") == $'GeneralSheet.png\nListsSheet.png' ]] || fail "--all-pages: $(ls "$work/pages")"
+  run --preview "$dll" TSETTINGSFORM --page ListsSheet --output "$work/lists.png"
+  cmp -s "$work/lists.png" "$work/pages/ListsSheet.png" || fail "--all-pages: not the page's picture"
+  cmp -s "$work/pages/GeneralSheet.png" "$work/pages/ListsSheet.png" && fail "--all-pages: the same picture twice"
+  # A form without pages: one picture, named after the form.
+  run --preview "$dll" TMAINFORM --all-pages --output "$work/main/"
+  [[ $status -eq 0 && $(ls "$work/main") == TMAINFORM.png ]] || fail "no pages: $(ls "$work/main")"
+  ;;
+preview-all)
+  # Every form of a file into a folder: its picture and its scene, as --preview draws them.
+  run --preview-all "$sample" "$work/all"
+  [[ $status -eq 0 && ! -s $err ]] || fail "status $status"
+  [[ $(cat "$work/all/names.tsv") == "$(printf 'file\tname\n'; printf '%s\t%s\n' \
+    TABOUTBOX.png TABOUTBOX TABOUTBOX.json TABOUTBOX TMAINFORM.png TMAINFORM \
+    TMAINFORM.json TMAINFORM TSETTINGSFORM.png TSETTINGSFORM TSETTINGSFORM.json TSETTINGSFORM)" ]] ||
+    fail "not the table of the files written"
+  run --preview "$sample" TSETTINGSFORM --output "$work/settings.png"
+  cmp -s "$work/settings.png" "$work/all/TSETTINGSFORM.png" || fail "not the picture of --preview"
+  run --preview "$sample" TSETTINGSFORM --output "$work/settings.json"
+  cmp -s "$work/settings.json" "$work/all/TSETTINGSFORM.json" || fail "not the scene of --preview"
+  # With every page: a folder of pages for the paged form alone.
+  run --preview-all "$sample" "$work/pages" --all-pages
+  [[ $status -eq 0 ]] || fail "--all-pages: status $status"
+  [[ $(cd "$work/pages" && find . -name '*.png' | sort | tr '\n' ' ') == \
+    "./TABOUTBOX.png ./TMAINFORM.png ./TSETTINGSFORM.png ./TSETTINGSFORM/GeneralSheet.png ./TSETTINGSFORM/ListsSheet.png " ]] ||
+    fail "--all-pages: $(cd "$work/pages" && find . | sort)"
+  grep -qx $'TSETTINGSFORM/ListsSheet.png\tTSETTINGSFORM' "$work/pages/names.tsv" ||
+    fail "--all-pages: the pages are not in the table"
+  # A resource that is no form is skipped with a line, and the status stays.
+  run --preview-all "$dll" "$work/main"
+  [[ $status -eq 0 ]] || fail "no form: status $status"
+  [[ $(cat "$err") == "vorlith: $dll: 'PACKAGEINFO': skipped, not a form stream" ]] ||
+    fail "no form: not the one line"
+  [[ -s $work/main/TMAINFORM.png && ! -e $work/main/PACKAGEINFO.png ]] || fail "no form: files"
+  # On a terminal: the forms counted, and what was written where.
+  QT_QPA_PLATFORM=minimal timeout 20 script -qec \
+    "$(printf '%q ' "$program" --preview-all "$sample" "$work/shown")" /dev/null >"$out" || true
+  [[ $(tr '\r' '\n' <"$out" | grep -c 'of 3 forms') -eq 3 ]] || fail "terminal: no progress"
+  tr -d '\r' <"$out" | grep -qx "vorlith: 3 forms previewed into $work/shown/" ||
+    fail "terminal: no last line"
+  ;;
 scene-json)
   # A name ending in .json, in any case, gets the scene; the main form's JSON names its parts.
   run --preview "$dll" TMAINFORM --output "$work/form.JSON"
@@ -116,7 +179,7 @@ scene-json)
   python3 -m json.tool "$work/form.JSON" >/dev/null || fail "no JSON"
   grep -q '"status":"5 components drawn. Not drawn: OpenDlg: TOpenDialog."' "$work/form.JSON" ||
     fail "not the preview's status line"
-  grep -qx '{"name":"OpenDlg","class":"TOpenDialog","drawn":false,"why":"not a control"},\?' \
+  grep -qx '{"id":6,"name":"OpenDlg","class":"TOpenDialog","drawn":false,"why":"not a control"},\?' \
     "$work/form.JSON" || fail "the dialog is not listed as not drawn"
   run --preview "$dll" TMAINFORM --output "$work/missing/form.json"
   [[ $status -eq 1 ]] || fail "unwritable file: status $status instead of 1"

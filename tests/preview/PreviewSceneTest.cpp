@@ -59,11 +59,11 @@ public:
     int Asked = 0;
 };
 
-TScene SceneOf(std::span<const std::uint8_t> stream) {
+TScene SceneOf(std::span<const std::uint8_t> stream, const TSceneOptions& options = {}) {
     TFixedMeasure measure;
     static std::vector<TPreviewTree> trees; // the scene points into its tree
     trees.push_back(ReadPreviewTree(stream));
-    return BuildPreviewScene(trees.back(), measure);
+    return BuildPreviewScene(trees.back(), measure, options);
 }
 
 TScene SceneOf(const std::function<void(FormStreamWriter&)>& write) {
@@ -74,14 +74,14 @@ TScene SceneOf(const std::function<void(FormStreamWriter&)>& write) {
 
 const TSceneControl* Named(const TScene& scene, std::string_view name) {
     for (const TSceneControl& control : scene.Controls)
-        if (control.Source->Name == name)
+        if (control.Name == name)
             return &control;
     return nullptr;
 }
 
 const TSceneOmission* Omitted(const TScene& scene, std::string_view name) {
     for (const TSceneOmission& omitted : scene.Omitted)
-        if (omitted.Source->Name == name)
+        if (omitted.Name == name)
             return &omitted;
     return nullptr;
 }
@@ -129,7 +129,7 @@ TEST(PreviewScene, SettingsFormIsDrawnInItsParentsEdgeOrder) {
                           });
     // Every control comes after the control it is drawn in.
     for (std::size_t i = 0; i < scene.Controls.size(); ++i)
-        EXPECT_LT(scene.Controls[i].Parent, static_cast<int>(i)) << scene.Controls[i].Source->Name;
+        EXPECT_LT(scene.Controls[i].Parent, static_cast<int>(i)) << scene.Controls[i].Name;
     const TSceneControl* status = nullptr;
     for (const TSceneControl& control : scene.Controls)
         if (control.Kind == TSceneKind::StatusBar)
@@ -199,7 +199,8 @@ TEST(PreviewScene, ContainersGiveTheirChildrenWhatTheirPartsLeave) {
                               {"GroupCheck", TSceneKind::CheckBox, {16, 66, 180, 17}, "Word wrap"},
                           });
     EXPECT_EQ(Named(tools, "GroupCheck")->Own, (TBounds{8, 16, 180, 17}));
-    EXPECT_EQ(Named(tools, "Tools")->ImageList, Omitted(tools, "Images")->Source);
+    ASSERT_TRUE(Named(tools, "Tools")->ImageList);
+    EXPECT_EQ(Named(tools, "Tools")->ImageList->Name, "Images");
     EXPECT_EQ(Named(tools, "GreenButton")->ImageIndex, 1);
 
     const TScene pages = FormScene([](FormStreamWriter& w) {
@@ -295,24 +296,33 @@ TEST(PreviewScene, ControlsBeyondThePaintingBudgetAreOutlinesAndSaySo) {
               std::string("3000 components drawn. ").size());
 }
 
+// Each component has its id, its place in the form's objects (the form 0), and names its
+// parent by that id.
 TEST(PreviewScene, JsonListsEachComponentOnALineOfItsOwn) {
     const TScene scene = FormScene([](FormStreamWriter& w) {
         w.Object("TButton", "Caf\xE9").Property("Left").Int(-3).Property("Caption");
         w.Str("Say \"hi\"\n").EndList().EndList();
         w.Object("TTimer", "Tick").EndList().EndList();
         w.Object("TEdit", "Gone").Property("Visible").Bool(false).EndList().EndList();
+        w.Object("TPanel", "Box").Property("Top").Int(30).EndList();
+        w.Object("TButton", "").EndList().EndList().EndList();
     });
     const std::string json = SceneJson(scene);
-    EXPECT_EQ(json, "{\"form\":{\"name\":\"TestForm\",\"class\":\"TTestForm\",\"caption\":\"\","
-                    "\"client\":[400,300],\"border_style\":\"bsSizeable\",\"menu\":null},"
-                    "\"status\":\"1 component drawn. Not drawn: Tick: TTimer. 1 hidden "
-                    "component.\",\"components\":[\n"
-                    "{\"name\":\"Caf\xC3\xA9\",\"class\":\"TButton\",\"kind\":\"button\","
+    EXPECT_EQ(json, "{\"form\":{\"id\":0,\"name\":\"TestForm\",\"class\":\"TTestForm\","
+                    "\"caption\":\"\",\"client\":[400,300],\"border_style\":\"bsSizeable\","
+                    "\"menu\":null},\"status\":\"3 components drawn. Not drawn: Tick: TTimer. 1 "
+                    "hidden component.\",\"components\":[\n"
+                    "{\"id\":1,\"name\":\"Caf\xC3\xA9\",\"class\":\"TButton\",\"kind\":\"button\","
                     "\"parent\":null,\"bounds\":[-3,0,75,25],\"visible\":true,"
                     "\"text\":\"Say \\\"hi\\\"\\n\"},\n"
-                    "{\"name\":\"Tick\",\"class\":\"TTimer\",\"drawn\":false,"
+                    "{\"id\":4,\"name\":\"Box\",\"class\":\"TPanel\",\"kind\":\"panel\","
+                    "\"parent\":null,\"bounds\":[0,30,185,41],\"visible\":true,\"text\":\"\"},\n"
+                    "{\"id\":5,\"name\":\"\",\"class\":\"TButton\",\"kind\":\"button\","
+                    "\"parent\":4,\"bounds\":[0,30,75,25],\"visible\":true,\"text\":\"\"},\n"
+                    "{\"id\":2,\"name\":\"Tick\",\"class\":\"TTimer\",\"drawn\":false,"
                     "\"why\":\"not a control\"},\n"
-                    "{\"name\":\"Gone\",\"class\":\"TEdit\",\"drawn\":false,\"why\":\"hidden\"}\n"
+                    "{\"id\":3,\"name\":\"Gone\",\"class\":\"TEdit\",\"drawn\":false,"
+                    "\"why\":\"hidden\"}\n"
                     "]}\n");
 }
 
@@ -400,7 +410,67 @@ TEST(PreviewScene, APageContainersChildrenWithBoundsAreNoPages) {
     ASSERT_TRUE(Named(scene, "OnSecond"));
     EXPECT_TRUE(Named(scene, "OnSecond")->Visible);
     ASSERT_EQ(scene.PagesNotShown.size(), 1u);
-    EXPECT_EQ(scene.PagesNotShown[0]->Name, "");
+    // Named by its place among the container's pages, having neither name nor caption.
+    EXPECT_EQ(scene.PagesNotShown[0], "page 1 of Book");
+}
+
+// A page control whose second page holds a notebook of two unnamed pages, the second holding
+// the button Deep: the form 0, Outer 1, First 2, FirstButton 3, Second 4, Inner 5, the
+// notebook's pages 6 and 7, Deep 8.
+std::vector<std::uint8_t> NestedPagesForm() {
+    FormStreamWriter w;
+    w.Signature().Object("TTestForm", "TestForm");
+    w.Property("ClientWidth").Int(400).Property("ClientHeight").Int(300).EndList();
+    w.Object("TPageControl", "Outer").Property("Align").Identifier("alClient");
+    w.Property("ActivePage").Identifier("First").EndList();
+    w.Object("TTabSheet", "First").Property("Caption").Str("&General").EndList();
+    Leaf(w, "TButton", "FirstButton", {{"Left", 8}, {"Top", 8}});
+    w.EndList();
+    w.Object("TTabSheet", "Second").Property("Caption").Str("&Lists").EndList();
+    w.Object("TNotebook", "Inner").Property("Align").Identifier("alClient").EndList();
+    w.Object("TPage", "").Property("Caption").Str("Start").EndList().EndList();
+    w.Object("TPage", "").EndList();
+    Leaf(w, "TButton", "Deep", {{"Left", 5}, {"Top", 6}});
+    w.EndList().EndList().EndList().EndList().EndList();
+    return w.Bytes();
+}
+
+TEST(PreviewScene, PagesAreNamedByNameCaptionOrIndex) {
+    const std::vector<TScenePage> pages = ScenePages(ReadPreviewTree(NestedPagesForm()));
+    std::vector<std::string> listed;
+    for (const TScenePage& page : pages)
+        listed.push_back(std::to_string(page.Object) + " " + std::to_string(page.Index) + " " +
+                         page.Title());
+    EXPECT_EQ(listed, (std::vector<std::string>{"2 0 First", "4 1 Second", "6 0 Start", "7 1 1"}));
+
+    const struct {
+        const char* Text;
+        int Object;
+    } cases[] = {
+        {"First", 2},    {"second", 4},               // names, case not told apart
+        {"&General", 2}, {"Lists", 4},  {"Start", 6}, // captions, with or without their "&"
+        {"1", 4},        {"0", 2},                    // the first page at that index
+        {"2", -1},       {"Deep", -1},  {"", -1},     {"-1", -1},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(FindScenePage(pages, c.Text), c.Object) << c.Text;
+}
+
+TEST(PreviewScene, TheObjectShownSwitchesEveryPageOnTheWayToIt) {
+    const TScene asStored = SceneOf(NestedPagesForm());
+    EXPECT_EQ(Named(asStored, "Outer")->State, 0);
+    EXPECT_TRUE(Named(asStored, "FirstButton")->Visible);
+    EXPECT_FALSE(Named(asStored, "Deep")); // on the notebook's page not shown
+
+    const TScene deep = SceneOf(NestedPagesForm(), {8});
+    EXPECT_EQ(Named(deep, "Outer")->State, 1);
+    EXPECT_FALSE(Named(deep, "FirstButton")->Visible);
+    ASSERT_TRUE(Named(deep, "Deep"));
+    EXPECT_TRUE(Named(deep, "Deep")->Visible);
+    EXPECT_EQ(Named(deep, "Deep")->Bounds, (TBounds{9, 30, 75, 25}));
+    // A page itself is shown as the object shown, and an object on no page changes nothing.
+    EXPECT_EQ(Named(SceneOf(NestedPagesForm(), {4}), "Outer")->State, 1);
+    EXPECT_EQ(Named(SceneOf(NestedPagesForm(), {1}), "Outer")->State, 0);
 }
 
 // The float of the 80-bit extended 12.5.
@@ -444,9 +514,10 @@ TEST(PreviewScene, APageControlsChildThatIsNoPageIsListedAsLeftOut) {
     EXPECT_EQ(Omitted(scene, "Tick")->Why, TSceneOmission::NotControl);
     EXPECT_EQ(scene.Status, "1 component drawn. Not drawn: Tick: TTimer. 1 more component "
                             "left out.");
-    EXPECT_NE(SceneJson(scene).find("{\"name\":\"Stray\",\"class\":\"TButton\",\"drawn\":false,"
-                                    "\"why\":\"left out\"}"),
-              std::string::npos);
+    EXPECT_NE(
+        SceneJson(scene).find("{\"id\":3,\"name\":\"Stray\",\"class\":\"TButton\",\"drawn\":false,"
+                              "\"why\":\"left out\"}"),
+        std::string::npos);
     EXPECT_EQ(SceneStatus(scene, 1),
               scene.Status + " 1 picture left empty: the preview holds no more picture pixels.");
 }
@@ -675,6 +746,69 @@ TEST(PreviewScene, ItemsKeepTheirWidthsAndTheTabShownIsOneOfTheTabs) {
             w.EndList().EndList();
         });
         EXPECT_EQ(Named(tabs, "Tabs")->State, c.Shown) << c.TabIndex << " of " << c.Tabs;
+    }
+}
+
+// Real wizards hold pages without names: the status line names each page not shown by its
+// caption, else by its place among its container's pages, and the controls on a page without a
+// name name it by its id.
+TEST(PreviewScene, UnnamedPagesAreNamedByCaptionElseByPlace) {
+    const TScene scene = FormScene([](FormStreamWriter& w) {
+        w.Object("TNotebook", "Book").Property("Width").Int(300).Property("Height").Int(200);
+        w.Property("PageIndex").Int(0).EndList();
+        w.Object("TPage", "").EndList();
+        Leaf(w, "TButton", "OnFirst");
+        w.EndList();
+        w.Object("TPage", "").Property("Caption").Str("Options").EndList().EndList();
+        w.Object("TPage", "").EndList().EndList();
+        w.Object("TPage", "Named").Property("Caption").Str("Ignored").EndList().EndList();
+        w.EndList();
+    });
+    EXPECT_EQ(scene.PagesNotShown,
+              (std::vector<std::string>{"Options", "page 3 of Book", "Named"}));
+    EXPECT_NE(scene.Status.find("Pages not shown: Options, page 3 of Book, Named."),
+              std::string::npos)
+        << scene.Status;
+    const TSceneControl* button = Named(scene, "OnFirst");
+    ASSERT_TRUE(button);
+    ASSERT_GE(button->Parent, 0);
+    const TSceneControl& page = scene.Controls[static_cast<std::size_t>(button->Parent)];
+    EXPECT_EQ(page.Id, 2);
+    EXPECT_EQ(page.Name, "");
+    EXPECT_NE(SceneJson(scene).find("\"name\":\"OnFirst\",\"class\":\"TButton\","
+                                    "\"kind\":\"button\",\"parent\":2,"),
+              std::string::npos);
+}
+
+// Every list that a drawing adds entry by entry holds at most its bound; the entries beyond
+// are counted on the status line, and a list at its bound loses nothing.
+TEST(PreviewScene, ListsHoldAtMostTheirBound) {
+    struct TCase {
+        int Count;
+        std::size_t Tabs, Items;
+        int LeftOut;
+    };
+    constexpr int Over = MaxSceneItems + 7;
+    for (const TCase& c : {
+             TCase{MaxSceneTabs, MaxSceneTabs, MaxSceneTabs, 0},
+             TCase{Over, MaxSceneTabs, MaxSceneItems, 3 * (Over - MaxSceneTabs) + 2 * 7},
+         }) {
+        const TScene scene = SceneOf(test::LongListsForm(c.Count));
+        for (const char* name : {"Tabs", "Columns", "Panels"}) {
+            ASSERT_TRUE(Named(scene, name)) << name;
+            EXPECT_EQ(Named(scene, name)->Items.size(), c.Tabs) << name << c.Count;
+            std::string last = std::string_view(name) == "Tabs" ? "T" : "C";
+            last.append(std::to_string(c.Tabs - 1));
+            EXPECT_EQ(Named(scene, name)->Items.back(), last);
+        }
+        EXPECT_EQ(Named(scene, "Columns")->ItemWidths.size(), c.Tabs);
+        for (const char* name : {"Items", "Lines"}) {
+            ASSERT_TRUE(Named(scene, name)) << name;
+            EXPECT_EQ(Named(scene, name)->Items.size(), c.Items) << name << c.Count;
+        }
+        EXPECT_EQ(scene.ItemsLeftOut, c.LeftOut) << c.Count;
+        EXPECT_EQ(scene.Status.find("list entr") != std::string::npos, c.LeftOut > 0)
+            << scene.Status;
     }
 }
 

@@ -9,11 +9,11 @@
 #include "base/Streams.h"
 #include "formstream/FormStreamToText.h"
 #include "main/MainForm.h"
-#include "preview/win32/Win32PreviewCommand.h"
 #include "support/TempFolder.h"
 #include "ui/Application.h"
 #include "ui/win32/Win32WidgetSet.h"
 #include "ui/win32/Win32Windows.h"
+#include "vorlith/Win32PreviewCommand.h"
 #include "writers/PeWriter.h"
 #include "writers/TestForms.h"
 
@@ -704,13 +704,13 @@ TEST_F(MainWindow, TheNamesListsContextMenuAndCtrlRShowTheTextOrThePreviewOfTheS
     ChooseFromContextMenu(2);
     EXPECT_TRUE(PreviewWindow("Vorlith"));
 
-    // A resource that is no form previews nothing and says so.
+    // A resource that is no form previews nothing and says so, with the file, the name and why.
     SendMessageA(list, LB_SETCURSEL, IndexOf("PACKAGEINFO"), 0);
     const Answered info =
         DriveInput([&] { WithControlDown([&] { PostMessageA(list, WM_KEYDOWN, 'R', 0); }); },
                    {{"Information", ReadAndConfirm}})
             .back();
-    EXPECT_EQ(info.Text, "Incorrect format");
+    EXPECT_EQ(info.Text, "Incorrect format\r\n" + path + ": 'PACKAGEINFO': Invalid stream format");
 
     // Closed, a preview is gone; the others close with the main window.
     PostMessageA(settingsPreview, WM_CLOSE, 0, 0);

@@ -317,25 +317,6 @@ struct Answer {
     DWORD Status = 1;
 };
 
-// An environment block of this process's variables but those named, which the program run
-// does not get.
-std::wstring EnvironmentWithout(std::initializer_list<std::wstring_view> names) {
-    std::wstring block;
-    wchar_t* variables = GetEnvironmentStringsW();
-    for (const wchar_t* variable = variables; *variable; variable += wcslen(variable) + 1) {
-        const std::wstring_view entry(variable);
-        const bool dropped = std::any_of(names.begin(), names.end(), [&](std::wstring_view name) {
-            return entry.size() > name.size() && entry[name.size()] == L'=' &&
-                   _wcsnicmp(entry.data(), name.data(), name.size()) == 0;
-        });
-        if (!dropped)
-            block.append(entry).push_back(L'\0');
-    }
-    FreeEnvironmentStringsW(variables);
-    block.push_back(L'\0');
-    return block;
-}
-
 // The program's output and exit status; environment is its environment block (null: this
 // process's).
 Answer RunProcess(const std::string& program, const std::wstring& arguments,
@@ -534,19 +515,54 @@ TEST(ProgramPreview, DrawsTheFormIntoAPictureOrItsSceneIntoJsonWithoutAWindow) {
     }
 }
 
-TEST(ProgramPreview, WithoutADisplayTellsSoInOneLine) {
-    // Wine's processes reach the X display that DISPLAY names: without it the system makes no
-    // window, and so neither a picture nor a window to show.
+TEST(ProgramPreview, DrawsAPageOrEveryPageAsTheLinuxProgramDoes) {
     const std::string library = PreviewLibrary();
-    const std::wstring noDisplay = EnvironmentWithout({L"DISPLAY", L"WAYLAND_DISPLAY"});
-    for (const std::string& output :
-         {" --output \"" + TempPath("nodisplay.png") + "\"", std::string()}) {
-        const Answer failed = RunProcess(
-            ProgramPath, Wide("--preview \"" + library + "\" TSETTINGSFORM" + output), &noDisplay);
-        SCOPED_TRACE(output);
-        EXPECT_EQ(failed.Status, 1u);
-        EXPECT_EQ(failed.Output, "vorlith: no display to show the window on\r\n");
-    }
+    const auto shown = [](const std::string& scene, const std::string& page) {
+        const std::size_t at = scene.find("\"name\":\"" + page + "\"");
+        return at != std::string::npos &&
+               scene.find("\"visible\":true", at) == scene.find("\"visible\":", at);
+    };
+    const std::string stored = TempPath("stored.json");
+    const std::string lists = TempPath("lists.json");
+    EXPECT_EQ(
+        RunWithoutWindow("--preview \"" + library + "\" TSETTINGSFORM --output \"" + stored + "\"")
+            .Status,
+        0u);
+    const Answer page = RunWithoutWindow(
+        "--preview \"" + library + "\" TSETTINGSFORM --page Lists --output \"" + lists + "\"");
+    EXPECT_EQ(page.Status, 0u) << page.Output;
+    EXPECT_FALSE(shown(ReadFile(stored), "ListsSheet"));
+    EXPECT_TRUE(shown(ReadFile(lists), "ListsSheet"));
+    EXPECT_FALSE(shown(ReadFile(lists), "GeneralSheet"));
+    const Answer none =
+        RunWithoutWindow("--preview \"" + library + "\" TSETTINGSFORM --page Nowhere --output -");
+    EXPECT_EQ(none.Status, 1u);
+    EXPECT_EQ(none.Output,
+              "vorlith: " + library + ": 'TSETTINGSFORM': no page named 'Nowhere'\r\n");
+
+    const std::string folder = TempPath("pages") + "\\";
+    const Answer all = RunWithoutWindow("--preview \"" + library +
+                                        "\" TSETTINGSFORM --all-pages --output \"" + folder + "\"");
+    EXPECT_EQ(all.Status, 0u) << all.Output;
+    EXPECT_GT(PngSize(ReadFile(folder + "GeneralSheet.png")).first, 0);
+    EXPECT_GT(PngSize(ReadFile(folder + "ListsSheet.png")).first, 0);
+    EXPECT_NE(ReadFile(folder + "GeneralSheet.png"), ReadFile(folder + "ListsSheet.png"));
+}
+
+TEST(ProgramPreview, PreviewsEveryFormIntoAFolderAsTheLinuxProgramDoes) {
+    const std::string library = PreviewLibrary();
+    const std::string folder = TempPath("all");
+    const Answer all =
+        RunWithoutWindow("--preview-all \"" + library + "\" \"" + folder + "\" --all-pages");
+    EXPECT_EQ(all.Status, 0u);
+    EXPECT_EQ(all.Output, "vorlith: " + library + ": 'JUNK': skipped, not a form stream\r\n");
+    EXPECT_EQ(ReadFile(folder + "\\names.tsv"),
+              "file\tname\nTSETTINGSFORM.png\tTSETTINGSFORM\nTSETTINGSFORM.json\tTSETTINGSFORM\n"
+              "TSETTINGSFORM/GeneralSheet.png\tTSETTINGSFORM\n"
+              "TSETTINGSFORM/ListsSheet.png\tTSETTINGSFORM\n");
+    EXPECT_GT(PngSize(ReadFile(folder + "\\TSETTINGSFORM.png")).first, 0);
+    EXPECT_GT(PngSize(ReadFile(folder + "\\TSETTINGSFORM\\ListsSheet.png")).first, 0);
+    EXPECT_EQ(ReadFile(folder + "\\TSETTINGSFORM.json").rfind("{", 0), 0u);
 }
 
 // A folder named in a script outside the ANSI code page, holding a library of forms named so too.

@@ -181,27 +181,6 @@ bool ErrorsOnTerminal() {
     return terminal;
 }
 
-std::string EscapedName(std::string_view name) {
-    static constexpr char Hex[] = "0123456789abcdef";
-    std::string text;
-    for (const char c : name) {
-        const auto b = static_cast<unsigned char>(c);
-        if (c == '\\')
-            text += "\\\\";
-        else if (c == '\t')
-            text += "\\t";
-        else if (c == '\n')
-            text += "\\n";
-        else if (c == '\r')
-            text += "\\r";
-        else if (b < 0x20 || b == 0x7F)
-            text += {'\\', 'x', Hex[b >> 4], Hex[b & 15]};
-        else
-            text.push_back(c);
-    }
-    return text;
-}
-
 std::string TerminalName(const std::string& name) {
     const bool control = std::any_of(name.begin(), name.end(), [](char c) {
         return static_cast<unsigned char>(c) < 0x20 || c == 0x7F;

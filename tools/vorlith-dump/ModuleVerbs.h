@@ -4,6 +4,7 @@
 #pragma once
 
 #include "Dump.h"
+#include "SafeFileNames.h"
 #include "base/Streams.h"
 #include "resources/ResourceModule.h"
 
@@ -81,9 +82,6 @@ void ReportNoForms(std::string_view path);
 // Writes "vorlith-dump: FILE: 'NAME': skipped, not a form stream" on standard error.
 void ReportSkipped(std::string_view path, std::string_view shownName);
 
-// A name with "\" and the control bytes escaped ("\t", "\n", "\r", "\\", "\xHH"): one line
-// of plain text whatever the name holds.
-std::string EscapedName(std::string_view name);
 // A name as a terminal shows it: escaped when it holds a control byte, as it is otherwise.
 std::string TerminalName(const std::string& name);
 // Whether standard error is a terminal, where names and paths in messages are shown so.

@@ -114,4 +114,25 @@ std::string SafeFileNames::TakeDistinct(const std::string& stem, std::string_vie
     return candidate;
 }
 
+std::string EscapedName(std::string_view name) {
+    static constexpr char Hex[] = "0123456789abcdef";
+    std::string text;
+    for (const char c : name) {
+        const auto b = static_cast<unsigned char>(c);
+        if (c == '\\')
+            text += "\\\\";
+        else if (c == '\t')
+            text += "\\t";
+        else if (c == '\n')
+            text += "\\n";
+        else if (c == '\r')
+            text += "\\r";
+        else if (b < 0x20 || b == 0x7F)
+            text += {'\\', 'x', Hex[b >> 4], Hex[b & 15]};
+        else
+            text.push_back(c);
+    }
+    return text;
+}
+
 } // namespace vorlith::dump

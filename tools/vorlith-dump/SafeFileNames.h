@@ -38,4 +38,8 @@ private:
     std::unordered_set<std::string> FTaken; // in lower case
 };
 
+// A name with "\" and the control bytes escaped ("\t", "\n", "\r", "\\", "\xhh"): one line
+// of plain text whatever the name holds, as names.tsv writes it beside the files named.
+std::string EscapedName(std::string_view name);
+
 } // namespace vorlith::dump

@@ -63,20 +63,16 @@ public:
     }
 
     // Blanks within a line (space, tab, CR), and blanks with line ends.
-    void SkipBlanks() {
-        for (int c = Peek(); c == ' ' || c == '\t' || c == '\r'; c = Peek())
-            Advance();
-    }
-    void SkipSpace() {
-        for (int c = Peek(); c == ' ' || c == '\t' || c == '\r' || c == '\n'; c = Peek())
-            Advance();
-    }
+    void SkipBlanks() { Skip(false); }
+    void SkipSpace() { Skip(true); }
     // At a line feed or at the end of the text, after the blanks have been skipped.
     bool AtLineEnd() {
         const int c = Peek();
         return c == '\n' || c < 0;
     }
 
+    // Appends decimal digits until another character, or until out holds limit of them.
+    void TakeDigits(std::string& out, std::size_t limit);
     // Appends name characters until another character, or until out holds limit of them.
     void TakeNameChars(std::string& out, std::size_t limit);
     // Appends the characters of a quoted piece up to its closing apostrophe, a line end or the
@@ -106,6 +102,7 @@ public:
     std::string_view CapturedText();
 
 private:
+    void Skip(bool lineEnds);
     int PeekSlow();
     // Moves what is left to the front and reads more; false when nothing more comes.
     bool Refill();

@@ -13,6 +13,35 @@ namespace vorlith {
 
 namespace {
 
+// The rows of a bitmap file of 24 or 32 bits a pixel, uncompressed, copied into a DIB section of
+// 32-bit pixels as the system's reading would copy them (a 24-bit pixel with a zero alpha): the
+// system takes its time for a conversion that is a copy. Empty where the file does not hold all
+// its rows.
+TWin32Picture DirectBitmap(std::span<const std::uint8_t> b, std::size_t bitsAt, std::int64_t width,
+                           std::int64_t height, std::int64_t bitCount) {
+    const std::int64_t rows = height < 0 ? -height : height;
+    const std::size_t stride = static_cast<std::size_t>((width * bitCount / 8 + 3) / 4 * 4);
+    if (bitsAt > b.size() || (b.size() - bitsAt) / stride < static_cast<std::size_t>(rows))
+        return {};
+    void* pixels = nullptr;
+    const HBITMAP bitmap = MakeDibSection(static_cast<int>(width), static_cast<int>(rows), pixels);
+    if (!bitmap)
+        return {};
+    auto* to = static_cast<std::uint8_t*>(pixels);
+    const std::size_t step = static_cast<std::size_t>(bitCount / 8);
+    for (std::int64_t row = 0; row < rows; ++row) {
+        // A file of a positive height holds its bottom row first.
+        const std::uint8_t* from = b.data() + bitsAt + stride * (height > 0 ? rows - 1 - row : row);
+        for (std::int64_t x = 0; x < width; ++x, from += step, to += 4) {
+            to[0] = from[0];
+            to[1] = from[1];
+            to[2] = from[2];
+            to[3] = step == 4 ? from[3] : 0;
+        }
+    }
+    return {bitmap, nullptr, static_cast<int>(width), static_cast<int>(rows)};
+}
+
 // A bitmap file that BitmapAt found, made into a DIB section of 32-bit pixels through the
 // system's own reading of its headers and bits (every depth, colour table and run-length
 // compressed rows). The system reads no further than a copy of the file holds: the colour table
@@ -37,6 +66,9 @@ TWin32Picture BitmapPicture(std::span<const std::uint8_t> b, TPreviewBudget& bud
     const std::size_t headers = sizeof file + core.Size;
     if (file.OffBits < headers || !budget.TakePicture(width * rows))
         return {};
+    if (!old && compression == BitmapRgb && (bitCount == 24 || bitCount == 32) && width > 0)
+        if (TWin32Picture picture = DirectBitmap(b, file.OffBits, width, height, bitCount))
+            return picture;
     // The headers and the whole colour table (and the colour masks of bit fields).
     std::size_t colours =
         bitCount <= 8 ? (used != 0 && used < (1u << bitCount) ? used : 1u << bitCount) : 0;
@@ -126,6 +158,52 @@ TWin32Picture CropPicture(const TWin32Picture& picture, int x, int y, int width,
     DeleteDC(from);
     DeleteDC(to);
     return {part, nullptr, width, height};
+}
+
+namespace {
+
+// The pixels of a picture that MakeDibSection made (32-bit pixels, the top row first; the
+// system tells the order of no bitmap's rows), null for another kind of bitmap.
+std::uint32_t* TopDownPixels(const TWin32Picture& picture) {
+    DIBSECTION section = {};
+    if (!picture.Bitmap() ||
+        GetObjectW(picture.Bitmap(), sizeof section, &section) != sizeof section ||
+        !section.dsBm.bmBits || section.dsBm.bmBitsPixel != 32)
+        return nullptr;
+    GdiFlush();
+    return static_cast<std::uint32_t*>(section.dsBm.bmBits);
+}
+
+std::uint32_t PixelOf(COLORREF color) {
+    return static_cast<std::uint32_t>(GetRValue(color)) << 16 |
+           static_cast<std::uint32_t>(GetGValue(color)) << 8 | GetBValue(color);
+}
+
+} // namespace
+
+void ShowThroughKeyColour(const TWin32Picture& glyph, COLORREF background) {
+    std::uint32_t* pixels = TopDownPixels(glyph);
+    if (!pixels)
+        return;
+    const std::size_t count = static_cast<std::size_t>(glyph.Width()) * glyph.Height();
+    const std::uint32_t key =
+        pixels[static_cast<std::size_t>(glyph.Height() - 1) * glyph.Width()] & 0xFFFFFF;
+    const std::uint32_t back = PixelOf(background);
+    for (std::size_t i = 0; i < count; ++i)
+        if ((pixels[i] & 0xFFFFFF) == key)
+            pixels[i] = back;
+}
+
+void ShowThroughMask(const TWin32Picture& image, const TWin32Picture& mask, COLORREF background) {
+    std::uint32_t* pixels = TopDownPixels(image);
+    const std::uint32_t* masked = TopDownPixels(mask);
+    if (!pixels || !masked || mask.Width() != image.Width() || mask.Height() != image.Height())
+        return;
+    const std::size_t count = static_cast<std::size_t>(image.Width()) * image.Height();
+    const std::uint32_t back = PixelOf(background);
+    for (std::size_t i = 0; i < count; ++i)
+        if ((masked[i] & 0xFFFFFF) != 0)
+            pixels[i] = back;
 }
 
 TWin32Picture& TWin32Picture::operator=(TWin32Picture&& other) noexcept {

@@ -28,9 +28,8 @@ namespace {
 constexpr const wchar_t* FrameClass = L"VorlithPreview";
 constexpr const wchar_t* ClientClass = L"VorlithPreviewClient";
 // The window property that holds a window's control (its place among the scene's controls, plus
-// one), and the one that holds what the preview keeps of every window it made.
+// one).
 constexpr const wchar_t* ControlProperty = L"VorlithSceneControl";
-constexpr const wchar_t* InertProperty = L"VorlithInert";
 // Windows nest no deeper than this (the system's own limit is not much more); the controls of
 // deeper layouts are made in the deepest window at their places in the form.
 constexpr int MaxWindowDepth = 24;
@@ -165,8 +164,14 @@ struct TInert {
     TShape Shape;
 };
 
+// Kept in the window's user data, which the system's controls leave to the program and which
+// is read without asking the window system's server (a window property is not).
 TInert* InertOf(HWND window) {
-    return static_cast<TInert*>(GetPropW(window, InertProperty));
+    return reinterpret_cast<TInert*>(GetWindowLongPtrW(window, GWLP_USERDATA));
+}
+
+void SetInert(HWND window, TInert* inert) {
+    SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(inert));
 }
 
 void DrawEdgeOver(HWND window, HDC dc, const TInert& inert) {
@@ -274,7 +279,7 @@ LRESULT CALLBACK InertProc(HWND window, UINT message, WPARAM wParam, LPARAM lPar
     }
     case WM_NCDESTROY: {
         SetWindowLongPtrW(window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(proc));
-        RemovePropW(window, InertProperty);
+        SetInert(window, nullptr);
         RemovePropW(window, ControlProperty);
         if (inert->Brush && inert->OwnColor)
             DeleteObject(inert->Brush);
@@ -302,7 +307,7 @@ BOOL CALLBACK MakeChildInert(HWND child, LPARAM) {
 // list view's header) too.
 TInert& MakeInert(HWND window) {
     auto* inert = new TInert;
-    SetPropW(window, InertProperty, inert);
+    SetInert(window, inert);
     inert->Proc = reinterpret_cast<WNDPROC>(
         SetWindowLongPtrW(window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&InertProc)));
     EnumChildWindows(window, MakeChildInert, 0);
@@ -668,11 +673,12 @@ TEdges TWin32SceneMeasure::ClientMargins(const TSceneControl& control) {
     }
 }
 
-std::unique_ptr<TWin32PreviewForm> ReadWin32PreviewForm(std::span<const std::uint8_t> stream) {
+std::unique_ptr<TWin32PreviewForm> ReadWin32PreviewForm(std::span<const std::uint8_t> stream,
+                                                        const TSceneOptions& options) {
     auto form = std::make_unique<TWin32PreviewForm>();
     form->Tree = ReadPreviewTree(stream);
     TWin32SceneMeasure measure;
-    form->Scene = BuildPreviewScene(form->Tree, measure);
+    form->Scene = BuildPreviewScene(form->Tree, measure, options);
     return form;
 }
 
@@ -723,6 +729,7 @@ struct TWin32PreviewWindow::TState {
     // The images of an image list, cut from its one picture.
     struct TListImages {
         TWin32Picture Picture;
+        TWin32Picture Mask; // set where an image is transparent
         int Width = 1;
         int Height = 1;
         int Columns = 1;
@@ -804,7 +811,7 @@ LRESULT CALLBACK TWin32PreviewWindow::TState::ClientProc(HWND window, UINT messa
     if (message == WM_COMMAND || message == WM_NOTIFY)
         return 0;
     if (message == WM_NCDESTROY)
-        RemovePropW(window, InertProperty);
+        SetInert(window, nullptr);
     if (message == WM_ERASEBKGND) {
         const TInert* inert = InertOf(window);
         if (inert && inert->Brush) {
@@ -869,8 +876,7 @@ void TWin32PreviewWindow::TState::MakeFrame(HWND owner) {
     Client = Checked(CreateWindowExW(0, ClientClass, L"", WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN,
                                      0, 0, scene.ClientWidth, scene.ClientHeight, Frame, nullptr,
                                      GetModuleHandleW(nullptr), nullptr));
-    SetWindowLongPtrW(Client, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
-    SetPropW(Client, InertProperty, &ClientColors);
+    SetInert(Client, &ClientColors);
     if (scene.Color != clBtnFace) {
         ClientColors.OwnColor = true;
         ClientColors.Back = ColorRefOf(scene.Color);
@@ -1094,8 +1100,10 @@ void TWin32PreviewWindow::TState::FillGlyph(HWND window, const TSceneControl& co
         return;
     const TWin32Picture glyph = ReadWin32Picture(control.Picture, Budget);
     const int count = Clamped(IntegerOfSource(control, "NumGlyphs", 1), 1, 4);
-    ShowOnButton(window,
-                 CropPicture(glyph, 0, 0, std::max(glyph.Width() / count, 1), glyph.Height()));
+    TWin32Picture first =
+        CropPicture(glyph, 0, 0, std::max(glyph.Width() / count, 1), glyph.Height());
+    ShowThroughKeyColour(first, ColorRefOf(control.Color));
+    ShowOnButton(window, std::move(first));
 }
 
 // The images of an image list: cut from the one picture that holds them all (an image list
@@ -1112,6 +1120,8 @@ TWin32PreviewWindow::TState::ImagesOf(const TPreviewObject& list) {
     if (const std::optional<TImageListFile> stream = ImageListAt(bitmap->Bytes)) {
         if (stream->Images)
             images.Picture = ReadWin32Picture(stream->Images.Bytes, Budget);
+        if (stream->Masks)
+            images.Mask = ReadWin32Picture(stream->Masks.Bytes, Budget);
         images.Width = stream->Width;
         images.Height = stream->Height;
         images.Columns = 4;
@@ -1137,10 +1147,13 @@ void TWin32PreviewWindow::TState::FillToolButton(HWND window, const TSceneContro
         ImagesOf(*controls[static_cast<std::size_t>(control.Parent)].ImageList);
     if (control.ImageIndex >= images.Count)
         return;
-    ShowOnButton(window,
-                 CropPicture(images.Picture, control.ImageIndex % images.Columns * images.Width,
-                             control.ImageIndex / images.Columns * images.Height, images.Width,
-                             images.Height));
+    const int x = control.ImageIndex % images.Columns * images.Width;
+    const int y = control.ImageIndex / images.Columns * images.Height;
+    TWin32Picture image = CropPicture(images.Picture, x, y, images.Width, images.Height);
+    if (images.Mask)
+        ShowThroughMask(image, CropPicture(images.Mask, x, y, images.Width, images.Height),
+                        ColorRefOf(control.Color));
+    ShowOnButton(window, std::move(image));
 }
 
 void TWin32PreviewWindow::TState::FillPicture(HWND window, const TSceneControl& control) {

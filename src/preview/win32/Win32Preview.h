@@ -45,7 +45,8 @@ struct TWin32PreviewForm {
 
 // Reads a form stream and resolves its scene; raises what ReadPreviewTree raises for a stream
 // that is no readable form.
-std::unique_ptr<TWin32PreviewForm> ReadWin32PreviewForm(std::span<const std::uint8_t> stream);
+std::unique_ptr<TWin32PreviewForm> ReadWin32PreviewForm(std::span<const std::uint8_t> stream,
+                                                        const TSceneOptions& options = {});
 
 class TWin32PreviewWindow {
 public:

@@ -1,6 +1,7 @@
 #include "ui/qt/QtWidgets.h"
 
 #include "ui/FontFaces.h"
+#include "ui/qt/QtText.h"
 #include "ui/qt/QtWidgetSet.h"
 
 #include <QApplication>

@@ -1,11 +1,13 @@
-#include "preview/win32/Win32PreviewCommand.h"
+#include "vorlith/Win32PreviewCommand.h"
 
+#include "SafeFileNames.h"
 #include "base/Exceptions.h"
 #include "main/MainForm.h"
 #include "preview/win32/Win32Preview.h"
 #include "text/WideText.h"
 #include "ui/win32/Win32Windows.h"
 #include "vorlith/NamedForm.h"
+#include "vorlith/PreviewAll.h"
 
 #include <algorithm>
 #include <cctype>
@@ -13,8 +15,10 @@
 #include <cstdio>
 #include <cstring>
 #include <exception>
+#include <filesystem>
 #include <memory>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -27,6 +31,8 @@
 namespace vorlith {
 
 namespace {
+
+constexpr const char* NoDisplay = "no display to show the window on";
 
 // The extension of a file name, lower case; empty for none (and for standard output, "-").
 std::string ExtensionOf(const std::string& fileName) {
@@ -58,6 +64,49 @@ bool WriteOutput(const std::string& fileName, const void* bytes, std::size_t siz
     if (!written || !closed)
         reason = std::strerror(errno);
     return written && closed;
+}
+
+// Writes bytes into the file named; raises std::runtime_error with the line to tell where it
+// cannot.
+void WriteFile(const std::string& fileName, const void* bytes, std::size_t size) {
+    std::string reason;
+    if (!WriteOutput(fileName, bytes, size, reason))
+        throw std::runtime_error(fileName + ": " + reason);
+}
+
+// The picture of the form's preview in PNG; raises EOutOfResources where the system makes no
+// window, and std::runtime_error for a picture that cannot be written into fileName.
+std::vector<std::uint8_t> PngPicture(std::unique_ptr<TWin32PreviewForm> form,
+                                     const std::string& fileName) {
+    const TWin32PreviewWindow window(std::move(form));
+    std::vector<std::uint8_t> picture = window.Picture("png");
+    if (picture.empty())
+        throw std::runtime_error(fileName + ": cannot write png pictures");
+    return picture;
+}
+
+// One PNG picture per page of the form named name in folder (made where it is not there, and
+// ending in a separator), each named after its page; a form without pages gets one, named after
+// the form. Returns the files written, as paths inside the folder; raises what PngPicture
+// raises, and std::runtime_error where the folder or a file cannot be written.
+std::vector<std::string> WritePages(std::span<const std::uint8_t> stream, const std::string& name,
+                                    std::vector<TScenePage> pages, const std::string& folder) {
+    std::error_code error;
+    std::filesystem::create_directories(WideFromUtf8(folder), error);
+    if (error)
+        throw std::runtime_error(folder + ": " + error.message());
+    if (pages.empty())
+        pages.push_back({-1, name, {}, 0});
+    dump::SafeFileNames names;
+    std::vector<std::string> files;
+    for (const TScenePage& page : pages) {
+        files.push_back(names.Take(page.Title(), ".png"));
+        const std::string file = folder + files.back();
+        const std::vector<std::uint8_t> picture =
+            PngPicture(ReadWin32PreviewForm(stream, {page.Object}), file);
+        WriteFile(file, picture.data(), picture.size());
+    }
+    return files;
 }
 
 // The previews that the main window opened; a closed one is hidden, and destroyed when the next
@@ -105,7 +154,24 @@ int RunWin32PreviewCommand(const CommandLine& commandLine) {
     } catch (const std::exception& e) {
         return Fail(IncorrectFormat(commandLine, e));
     }
+    std::vector<TScenePage> pages = ScenePages(form->Tree);
+    if (!commandLine.Page.empty()) {
+        const int shown = FindScenePage(pages, commandLine.Page);
+        if (shown < 0)
+            return Fail(NoPageNamed(commandLine));
+        form = ReadWin32PreviewForm(named.Stream, {shown});
+    }
     std::string reason;
+    if (commandLine.AllPages) {
+        try {
+            WritePages(named.Stream, commandLine.FormName, pages, output);
+        } catch (const EOutOfResources&) {
+            return Fail(NoDisplay);
+        } catch (const std::runtime_error& failure) {
+            return Fail(failure.what());
+        }
+        return 0;
+    }
     if (json) {
         const std::string text = SceneJson(form->Scene);
         return WriteOutput(output, text.data(), text.size(), reason) ? 0
@@ -117,7 +183,7 @@ int RunWin32PreviewCommand(const CommandLine& commandLine) {
     try {
         made.emplace(std::move(form));
     } catch (const EOutOfResources&) {
-        return Fail("no display to show the window on");
+        return Fail(NoDisplay);
     }
     TWin32PreviewWindow& window = *made;
     if (output.empty()) {
@@ -136,6 +202,36 @@ int RunWin32PreviewCommand(const CommandLine& commandLine) {
     return WriteOutput(output, picture.data(), picture.size(), reason)
                ? 0
                : Fail(output + ": " + reason);
+}
+
+int RunWin32PreviewAllCommand(const CommandLine& commandLine) {
+    // Without a display no form is drawn: that is told once, and the command ends.
+    bool displayed = true;
+    const int status = RunPreviewAll(
+        commandLine, [&](const std::string& name, std::span<const std::uint8_t> stream,
+                         const std::string& folder, const std::string& stem) {
+            if (!displayed)
+                throw std::runtime_error(NoDisplay);
+            std::unique_ptr<TWin32PreviewForm> form = ReadWin32PreviewForm(stream);
+            const std::vector<TScenePage> pages = ScenePages(form->Tree);
+            std::vector<std::string> files{stem + ".png", stem + ".json"};
+            const std::string scene = SceneJson(form->Scene);
+            try {
+                const std::vector<std::uint8_t> picture =
+                    PngPicture(std::move(form), folder + files[0]);
+                WriteFile(folder + files[0], picture.data(), picture.size());
+                WriteFile(folder + files[1], scene.data(), scene.size());
+                if (commandLine.AllPages && !pages.empty())
+                    for (const std::string& page :
+                         WritePages(stream, name, pages, folder + stem + "/"))
+                        files.push_back(stem + "/" + page);
+            } catch (const EOutOfResources&) {
+                displayed = false;
+                throw std::runtime_error(NoDisplay);
+            }
+            return files;
+        });
+    return status;
 }
 
 } // namespace vorlith

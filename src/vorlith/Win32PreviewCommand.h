@@ -18,4 +18,8 @@ void EnableWin32FormPreview(TMainForm& form);
 // be written.
 int RunWin32PreviewCommand(const CommandLine& commandLine);
 
+// vorlith --preview-all FILE DIR [--all-pages]: every form's picture and scene into DIR, drawn
+// without showing a window; returns the exit status.
+int RunWin32PreviewAllCommand(const CommandLine& commandLine);
+
 } // namespace vorlith
