@@ -478,6 +478,12 @@ private:
         CompareProperties(old.Object->Properties, now.Object->Properties, {});
     }
 
+    bool IsText(std::string_view name) const {
+        if (FOptions.IsText)
+            return FOptions.IsText(name);
+        return IsTextProperty(name) || IsStringsList(name);
+    }
+
     bool Ignored(std::string_view name) const {
         for (const std::string& ignored : FOptions.Ignored) {
             if (SameName(name, ignored))
@@ -520,7 +526,7 @@ private:
             return;
         if (oldValue && newValue && oldValue->Kind == newValue->Kind &&
             oldValue->Kind == TFormValue::List) {
-            const bool strings = IsStringsList(name);
+            const bool strings = IsText(name);
             const std::size_t count =
                 std::max(oldValue->Elements.size(), newValue->Elements.size());
             for (std::size_t i = 0; i < count; ++i)
@@ -559,15 +565,14 @@ private:
             if (FindProperty(newProperties, property.Name) != &property.Value ||
                 Ignored(property.Name))
                 continue;
-            CompareValues(prefix + property.Name, IsTextProperty(property.Name),
+            CompareValues(prefix + property.Name, IsText(property.Name),
                           FindProperty(oldProperties, property.Name), &property.Value);
         }
         for (const TFormProperty& property : oldProperties) {
             if (FindProperty(oldProperties, property.Name) != &property.Value ||
                 Ignored(property.Name) || FindProperty(newProperties, property.Name))
                 continue;
-            CompareValues(prefix + property.Name, IsTextProperty(property.Name), &property.Value,
-                          nullptr);
+            CompareValues(prefix + property.Name, IsText(property.Name), &property.Value, nullptr);
         }
     }
 

@@ -42,12 +42,16 @@ struct TFormDiffOptions {
     // Properties left out of the comparison: a name, as stored or in another case, also leaves
     // out the properties it starts followed by "." ("Font" leaves out "Font.Name").
     std::vector<std::string> Ignored;
-    // Only the strings a user reads: string values of the properties named Caption, Text, Hint,
-    // Title, DisplayLabel or Filter (also as the last part of a dotted name such as
-    // "EditLabel.Caption", and in collection items), and the string elements of the lists
-    // whose name ends in "Strings" ("Items.Strings", "Lines.Strings"). Objects and forms that
-    // were added, removed, moved or renamed are left out.
+    // Only the strings a user reads: string values of the properties that IsText takes for
+    // text, in objects and collection items, and the string elements of the lists it takes so
+    // ("Items.Strings"). Objects and forms that were added, removed, moved or renamed are left
+    // out.
     bool OnlyText = false;
+    // Whether a property (its whole dotted name, a list's with ".Strings") holds text for
+    // people; null for the properties named Caption, Text, Hint, Title, DisplayLabel or Filter
+    // (also as the last part of a dotted name: "EditLabel.Caption") and the lists whose name
+    // ends in "Strings".
+    bool (*IsText)(std::string_view propertyName) = nullptr;
 };
 
 // The changes from oldForm to newForm (values compared as the form text writes them where it

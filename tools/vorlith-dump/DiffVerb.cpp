@@ -6,6 +6,9 @@
 #include "ModuleVerbs.h"
 #include "base/Exceptions.h"
 #include "formdiff/FormDiff.h"
+#ifdef VORLITH_TRANSLATION
+#include "translation/FormTexts.h"
+#endif
 
 #include <algorithm>
 #include <limits>
@@ -35,6 +38,10 @@ public:
         for (const std::string_view ignored : options.Ignored)
             FDiffOptions.Ignored.emplace_back(ignored);
         FDiffOptions.OnlyText = options.Has(OnlyTextModifier);
+#ifdef VORLITH_TRANSLATION
+        // The texts that a PO template takes.
+        FDiffOptions.IsText = IsTextForPeople;
+#endif
     }
 
     // Reads one form; tells why it does not read, and returns nothing then.
@@ -58,7 +65,9 @@ public:
             ReportIncorrectFormat(path, shownName, reason);
         FTrouble = true;
     }
-    void Trouble() { FTrouble = true; }
+    void Trouble() {
+        FTrouble = true;
+    }
 
     void Write(const std::vector<TFormChange>& changes) {
         if (changes.empty())
@@ -82,7 +91,9 @@ public:
         Write({change});
     }
 
-    int Status() const { return FTrouble ? ExitTrouble : FDiffer ? ExitFailure : ExitSuccess; }
+    int Status() const {
+        return FTrouble ? ExitTrouble : FDiffer ? ExitFailure : ExitSuccess;
+    }
 
 private:
     const Options& FOptions;

@@ -36,6 +36,8 @@ enum Modifier : unsigned {
     StreamModifier = 1 << 14,
     IgnoreModifier = 1 << 15,
     OnlyTextModifier = 1 << 16,
+    CodePageModifier = 1 << 11, // --codepage N: the Windows code page of 8-bit strings
+    CheckModifier = 1 << 12,    // --check: the changes told, nothing written
 };
 
 struct Options {
@@ -43,6 +45,7 @@ struct Options {
     std::string_view Output;               // the FILE of --output
     std::uint16_t Language = 0;            // the N of --language
     std::vector<std::string_view> Ignored; // every PROP of --ignore
+    int CodePage = 1252;                   // the N of --codepage
     bool Has(Modifier modifier) const noexcept { return (Modifiers & modifier) != 0; }
     // What ends a line of text that the program writes itself, as the form text's lines end.
     std::string_view LineEnd() const noexcept { return Has(LineFeedModifier) ? "\n" : "\r\n"; }
@@ -126,6 +129,10 @@ int RunJson(const Options& options, std::span<const std::string_view> operands);
 int RunExtract(const Options& options, std::span<const std::string_view> operands);
 // --diff OLD NEW [NAME...]: the changes between the forms of two files or form streams.
 int RunDiff(const Options& options, std::span<const std::string_view> operands);
+// --po FILE [NAME...], --apply-po PO FILE and --pseudo FILE, where the PO library is there.
+int RunPoTemplate(const Options& options, std::span<const std::string_view> operands);
+int RunApplyPo(const Options& options, std::span<const std::string_view> operands);
+int RunPseudo(const Options& options, std::span<const std::string_view> operands);
 // --compile TEXT: the form stream of form text.
 int RunCompile(const Options& options, std::span<const std::string_view> operands);
 

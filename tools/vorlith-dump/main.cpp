@@ -50,9 +50,17 @@ constexpr Verb Verbs[] = {
      "add the form text TEXT as a new form NAME to a copy of FILE (--output NEW)"},
     {"--diff", "OLD NEW [NAME...]", 2, AnyNumber,
      Utf8Modifier | LineFeedModifier | LaterKindsModifier | IgnoreModifier | OnlyTextModifier,
-     RunDiff, "what was added, removed and changed from the forms of OLD to NEW"},
+     RunDiff, "what changed from the forms of OLD to NEW (also with --stream and --json)"},
     {"--import", "DIR FILE", 2, 2, ChangeModifiers | LineFeedModifier, RunImport,
      "put every changed text of the --extract folder DIR into a copy of FILE"},
+#ifdef VORLITH_TRANSLATION
+    {"--po", "FILE [NAME...]", 1, AnyNumber, OutputModifier | CodePageModifier, RunPoTemplate,
+     "write a PO template of every text of FILE's forms (or of each NAME)"},
+    {"--apply-po", "PO FILE", 2, 2, OutputModifier | CodePageModifier | CheckModifier, RunApplyPo,
+     "put PO's translations into a copy of FILE (--output NEW, or --check)"},
+    {"--pseudo", "FILE", 1, 1, OutputModifier | CodePageModifier, RunPseudo,
+     "write a copy of FILE with every text pseudo-translated (--output NEW)"},
+#endif
 };
 
 struct ModifierOption {
@@ -80,6 +88,11 @@ constexpr ModifierOption ModifierOptions[] = {
     {"--no-backup", "", NoBackupModifier, "--in-place keeps no FILE.orig"},
     {"--ignore", "", IgnoreModifier, "--diff leaves out PROP and PROP.* (repeatable)", "PROP"},
     {"--only-text", "", OnlyTextModifier, "--diff compares only the strings a user reads"},
+#ifdef VORLITH_TRANSLATION
+    {"--codepage", "", CodePageModifier,
+     "8-bit strings are in the Windows code page N (1252 when not given)", "N"},
+    {"--check", "", CheckModifier, "--apply-po tells what it would do and writes nothing"},
+#endif
 };
 
 // A language number, decimal or hexadecimal with "0x", from 0 to 65535.
@@ -194,6 +207,12 @@ int Run(std::span<const std::string_view> args) {
                     options.Output = value;
                 } else if (modifier->Flag == IgnoreModifier) {
                     options.Ignored.push_back(value);
+                } else if (modifier->Flag == CodePageModifier) {
+                    const std::optional<std::uint16_t> number = LanguageNumber(value);
+                    if (!number || *number == 0)
+                        return UsageError("--codepage takes a code page number, not '" +
+                                          std::string(value) + "'");
+                    options.CodePage = *number;
                 } else if (const std::optional<std::uint16_t> language = LanguageNumber(value)) {
                     options.Language = *language;
                 } else {
