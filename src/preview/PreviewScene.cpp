@@ -307,7 +307,7 @@ class TSceneBuilder {
 public:
     TSceneBuilder(const TPreviewTree& tree, TSceneMeasure& measure, TScene& scene,
                   const TSceneOptions& options)
-        : FTree(tree), FMeasure(measure), FScene(scene) {
+        : FTree(tree), FMeasure(measure), FScene(scene), FShowHidden(options.ShowHidden) {
         IndexObjects(options.ShownObject);
     }
 
@@ -483,10 +483,13 @@ private:
         const TSceneKindDefaults* kind = KindOf(object, page, byName);
         if (!kind)
             return;
-        if (!BooleanOf(object, "Visible", true)) {
+        const bool hidden = !BooleanOf(object, "Visible", true);
+        if (hidden) {
             ++FScene.Hidden;
-            Omit(object, TSceneOmission::Hidden);
-            return;
+            if (!FShowHidden) {
+                Omit(object, TSceneOmission::Hidden);
+                return;
+            }
         }
         if (FDepth > MaxDrawnDepth) {
             FScene.LeftOut += ObjectsIn(object);
@@ -498,6 +501,7 @@ private:
 
         TSceneControl control = ControlOf(object, area, kind->Kind);
         control.ByName = byName;
+        control.Hidden = hidden;
         control.ColorKind = kind->Color;
         control.Align =
             page ? alClient
@@ -608,11 +612,13 @@ private:
         for (const TPreviewObject& child : bar.Children) {
             if (child.ClassName != "TToolButton")
                 continue;
-            if (!BooleanOf(child, "Visible", true)) {
+            const bool hidden = !BooleanOf(child, "Visible", true);
+            if (hidden && !FShowHidden) {
                 Omit(child, TSceneOmission::Hidden);
                 continue;
             }
             TSceneControl button = ControlOf(child, area, TSceneKind::ToolButton);
+            button.Hidden = hidden;
             button.State = IdentIndexOf(child, "Style", ToolButtonStyleNames, 0);
             const int width = button.State >= 3
                                   ? Clamped(IntegerOf(child, "Width", 8), 0, MaxPreviewExtent)
@@ -772,6 +778,7 @@ private:
     TScene& FScene;
     std::unordered_map<const TPreviewObject*, int> FPlaces;
     std::unordered_set<const TPreviewObject*> FShownPath;
+    bool FShowHidden = false;
     std::vector<TArea> FAreas;
     std::vector<std::pair<int, int>> FPageControls; // a page control and one of its pages
     TStyle FormStyle;
