@@ -45,6 +45,11 @@ const std::vector<std::uint8_t>& NewForm() {
     return form;
 }
 
+// The forms are made before a benchmark's timing starts.
+void Warm() {
+    benchmark::DoNotOptimize(OldForm().size() + NewForm().size());
+}
+
 vorlith::TFormLimits Unbounded() {
     vorlith::TFormLimits limits;
     limits.MaxObjects = 2'000'000;
@@ -53,6 +58,7 @@ vorlith::TFormLimits Unbounded() {
 }
 
 void BM_DiffLargeForms(benchmark::State& state) {
+    Warm();
     for (auto _ : state) {
         const vorlith::TFormDocument before = vorlith::ReadFormDocument(OldForm(), Unbounded());
         const vorlith::TFormDocument after = vorlith::ReadFormDocument(NewForm(), Unbounded());
@@ -71,6 +77,7 @@ BENCHMARK(BM_DiffLargeForms)->Unit(benchmark::kMillisecond);
 
 // Both forms read as form documents: the part of the comparison that is no comparison.
 void BM_ReadBothForms(benchmark::State& state) {
+    Warm();
     for (auto _ : state) {
         benchmark::DoNotOptimize(vorlith::ReadFormDocument(OldForm(), Unbounded()));
         benchmark::DoNotOptimize(vorlith::ReadFormDocument(NewForm(), Unbounded()));
@@ -80,6 +87,7 @@ BENCHMARK(BM_ReadBothForms)->Unit(benchmark::kMillisecond);
 
 // The baseline: both forms converted into form text.
 void BM_ConvertBothForms(benchmark::State& state) {
+    Warm();
     for (auto _ : state) {
         for (const std::vector<std::uint8_t>* form : {&OldForm(), &NewForm()}) {
             TMemoryStream input(*form);
