@@ -29,8 +29,9 @@ inline std::vector<std::uint8_t> Properties() {
     return w.EndList().Bytes();
 }
 
-inline std::vector<std::uint8_t> Binary() {
-    std::vector<std::uint8_t> data(16 * 1024 * 1024);
+// A form whose one value is megabytes of binary data.
+inline std::vector<std::uint8_t> BinaryOf(std::size_t megabytes) {
+    std::vector<std::uint8_t> data(megabytes << 20);
     std::uint32_t x = 12345;
     for (auto& b : data) {
         x = x * 1103515245 + 12345;
@@ -39,6 +40,10 @@ inline std::vector<std::uint8_t> Binary() {
     FormStreamWriter w;
     w.Signature().Object("TImage", "Picture").Property("Picture.Data").BinaryValue(data);
     return w.EndList().EndList().Bytes();
+}
+
+inline std::vector<std::uint8_t> Binary() {
+    return BinaryOf(16);
 }
 
 inline std::vector<std::uint8_t> Strings() {
