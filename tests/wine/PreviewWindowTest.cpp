@@ -785,5 +785,28 @@ TEST(PreviewWindow, AGlyphShowsTheButtonsFaceWhereItsKeyColourIs) {
     DeleteDC(dc);
 }
 
+TEST(PreviewWindow, AFormWithoutABorderKeepsItsMenuBar) {
+    FormStreamWriter w;
+    w.Signature().Object("TTestForm", "TestForm");
+    w.Property("BorderStyle").Identifier("bsNone");
+    w.Property("ClientWidth").Int(300).Property("ClientHeight").Int(100);
+    w.Property("Menu").Identifier("Menu1").EndList();
+    w.Object("TMainMenu", "Menu1").EndList();
+    w.Object("TMenuItem", "FileMenu").Property("Caption").Str("&File").EndList().EndList();
+    w.EndList().EndList();
+    const auto preview = PreviewOf(w.Bytes());
+    ASSERT_TRUE(GetMenu(preview->Window()));
+    // The bar above the form's client area, drawn in the picture: the frame has no edge.
+    RECT window;
+    GetWindowRect(preview->Window(), &window);
+    POINT client = {0, 0};
+    ClientToScreen(preview->ClientWindow(), &client);
+    EXPECT_EQ(client.x, window.left);
+    EXPECT_GE(client.y - window.top, GetSystemMetrics(SM_CYMENU) - 1);
+    const TDrawnPicture drawn(*preview);
+    const RECT bar = {0, 0, 60, static_cast<LONG>(client.y - window.top)};
+    EXPECT_GT(drawn.Count(bar, GetSysColor(COLOR_MENUTEXT)), 5);
+}
+
 } // namespace
 } // namespace vorlith

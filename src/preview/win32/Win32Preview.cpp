@@ -858,7 +858,7 @@ void TWin32PreviewWindow::TState::MakeFrame(HWND owner) {
                                     CW_USEDEFAULT, CW_USEDEFAULT, 200, 100, owner, nullptr,
                                     GetModuleHandleW(nullptr), nullptr));
     SetWindowLongPtrW(Frame, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
-    if (scene.Menu && scene.BorderStyle != bsNone) {
+    if (scene.Menu) {
         Menu = CreateMenu();
         if (Menu) {
             AddMenuItems(Menu, *scene.Menu);
