@@ -248,6 +248,18 @@ std::vector<std::uint8_t> ReadHead(const Forms& forms, const ResourceEntry& entr
     return forms.Module->ReadResource(head);
 }
 
+std::vector<std::uint8_t> ReadFormStream(const Forms& forms, const ResourceEntry& entry) {
+    // Most resources are small: one read tells and gives the bytes.
+    constexpr std::uint32_t SmallResource = std::uint32_t{1} << 20;
+    std::vector<std::uint8_t> bytes;
+    if (entry.HasData &&
+        (entry.Info.Size <= SmallResource || BeginsWithSignature(ReadHead(forms, entry, 4))))
+        bytes = forms.Module->ReadResource(entry.Info);
+    if (!BeginsWithSignature(bytes))
+        bytes.clear();
+    return bytes;
+}
+
 std::optional<std::string> ConvertForm(const Forms& forms, const ResourceInfo& info,
                                        TStream& output) {
     ResourceStream input(*forms.Module, info);

@@ -56,6 +56,11 @@ template <typename Visit> void ForEachEntry(const Forms& forms, Visit&& visit) {
         &visit);
 }
 
+// The entry's bytes when they begin with the form signature; empty when they do not (or are not
+// there), for the verbs that need a form whole. A large resource is read whole only once its
+// first bytes show a form stream.
+std::vector<std::uint8_t> ReadFormStream(const Forms& forms, const ResourceEntry& entry);
+
 // Converts the form stream that info locates into output, read from the file a piece at a time
 // so that a form of any size costs the same memory; returns the failure's reason, if any, after
 // the text converted so far has been written. A failure of output itself passes out as it is.
