@@ -256,8 +256,22 @@ std::string PathPart(const TFormObject& object, int ordinal) {
     return '<' + object.ClassName + ' ' + std::to_string(ordinal) + '>';
 }
 
+std::size_t CountObjects(const TFormObject& root) {
+    std::size_t count = 0;
+    std::vector<const TFormObject*> pending{&root};
+    while (!pending.empty()) {
+        const TFormObject* object = pending.back();
+        pending.pop_back();
+        ++count;
+        for (const TFormObject& child : object->Children)
+            pending.push_back(&child);
+    }
+    return count;
+}
+
 std::vector<Node> Flatten(const TFormObject& root) {
     std::vector<Node> nodes;
+    nodes.reserve(CountObjects(root));
     nodes.push_back({&root, -1, 0, UpperCase(root.Name), PathPart(root, 1), {}, -1});
     // Breadth first over an explicit queue: no recursion however deep the form nests.
     for (std::size_t at = 0; at < nodes.size(); ++at) {
