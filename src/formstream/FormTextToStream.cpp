@@ -336,8 +336,10 @@ private:
             return CompileList(depth + 1);
         if (c == '<')
             return CompileCollection(depth + 1);
-        if (FHook)
+        if (FHook) {
+            FValueLine = FIn.Line();
             FIn.StartCapture();
+        }
         FValue.clear();
         ReadScalar(expected);
         WriteScalar();
@@ -350,7 +352,7 @@ private:
             for (const PlaceRecord& record : FPlace)
                 FSteps.push_back({record.Kind, record.Index, record.Name, record.ClassName});
             const std::optional<std::string> stored =
-                FHook(TFormValuePlace{FSteps, FIn.CapturedText()});
+                FHook(TFormValuePlace{FSteps, FIn.CapturedText(), FValueLine});
             if (stored) {
                 FOut.Write(*stored);
                 return;
@@ -408,8 +410,10 @@ private:
             if (FIn.Peek() == '[') {
                 FIn.Advance();
                 FIn.SkipBlanks();
-                if (FHook)
+                if (FHook) {
+                    FValueLine = FIn.Line();
                     FIn.StartCapture();
+                }
                 ReadSmallInteger(); // into FValue
                 WriteScalar();
                 Expect(']', "\"]\" was expected after the item's index");
@@ -918,6 +922,7 @@ private:
     std::vector<PlaceRecord> FPlace;
     std::vector<std::int32_t> FChildCounts;
     std::vector<TFormPlaceStep> FSteps;
+    std::int64_t FValueLine = 0;
 };
 
 } // namespace

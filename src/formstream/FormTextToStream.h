@@ -80,6 +80,8 @@ struct TFormValuePlace {
     // "{" and all its digits and "}". A value that FormStreamToText wrote, and that nobody
     // changed, has the same text here wherever it is indented.
     std::string_view Text;
+    // The line of the text (from 1) on which the value starts.
+    std::int64_t Line = 0;
 };
 
 // Asked, for every value that is no list and no collection (the elements of lists, the values

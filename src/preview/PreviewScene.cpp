@@ -307,7 +307,7 @@ class TSceneBuilder {
 public:
     TSceneBuilder(const TPreviewTree& tree, TSceneMeasure& measure, TScene& scene,
                   const TSceneOptions& options)
-        : FTree(tree), FMeasure(measure), FScene(scene) {
+        : FTree(tree), FMeasure(measure), FScene(scene), FShowHidden(options.ShowHidden) {
         IndexObjects(options.ShownObject);
     }
 
@@ -483,10 +483,13 @@ private:
         const TSceneKindDefaults* kind = KindOf(object, page, byName);
         if (!kind)
             return;
-        if (!BooleanOf(object, "Visible", true)) {
+        const bool hidden = !BooleanOf(object, "Visible", true);
+        if (hidden) {
             ++FScene.Hidden;
-            Omit(object, TSceneOmission::Hidden);
-            return;
+            if (!FShowHidden) {
+                Omit(object, TSceneOmission::Hidden);
+                return;
+            }
         }
         if (FDepth > MaxDrawnDepth) {
             FScene.LeftOut += ObjectsIn(object);
@@ -498,6 +501,7 @@ private:
 
         TSceneControl control = ControlOf(object, area, kind->Kind);
         control.ByName = byName;
+        control.Hidden = hidden;
         control.ColorKind = kind->Color;
         control.Align =
             page ? alClient
@@ -608,11 +612,13 @@ private:
         for (const TPreviewObject& child : bar.Children) {
             if (child.ClassName != "TToolButton")
                 continue;
-            if (!BooleanOf(child, "Visible", true)) {
+            const bool hidden = !BooleanOf(child, "Visible", true);
+            if (hidden && !FShowHidden) {
                 Omit(child, TSceneOmission::Hidden);
                 continue;
             }
             TSceneControl button = ControlOf(child, area, TSceneKind::ToolButton);
+            button.Hidden = hidden;
             button.State = IdentIndexOf(child, "Style", ToolButtonStyleNames, 0);
             const int width = button.State >= 3
                                   ? Clamped(IntegerOf(child, "Width", 8), 0, MaxPreviewExtent)
@@ -772,6 +778,7 @@ private:
     TScene& FScene;
     std::unordered_map<const TPreviewObject*, int> FPlaces;
     std::unordered_set<const TPreviewObject*> FShownPath;
+    bool FShowHidden = false;
     std::vector<TArea> FAreas;
     std::vector<std::pair<int, int>> FPageControls; // a page control and one of its pages
     TStyle FormStyle;
@@ -819,10 +826,54 @@ std::string_view OmissionText(TSceneOmission::TWhy why) noexcept {
     return Texts[static_cast<std::size_t>(why)];
 }
 
+namespace {
+
+// The room that a kind keeps beside its one-line text, as the system draws it: a button's edges,
+// a check box's box and gap, a group box's indent on both sides; -1 for a kind that shows no
+// such text.
+int TextRoom(const TSceneControl& control) {
+    switch (control.Kind) {
+    case TSceneKind::Button:
+    case TSceneKind::BitBtn:
+        return 6;
+    case TSceneKind::CheckBox:
+    case TSceneKind::RadioButton:
+        return 17;
+    case TSceneKind::GroupBox:
+    case TSceneKind::RadioGroup:
+        return 16;
+    case TSceneKind::Label:
+    case TSceneKind::StaticText:
+        // A label that sizes itself, or wraps its lines, never cuts its text on one line.
+        if (!control.Source || BooleanOf(*control.Source, "AutoSize", true) ||
+            BooleanOf(*control.Source, "WordWrap", false))
+            return -1;
+        return 0;
+    default:
+        return -1;
+    }
+}
+
+void MarkClipped(TScene& scene, TSceneMeasure& measure) {
+    for (TSceneControl& control : scene.Controls) {
+        const int room = TextRoom(control);
+        if (room < 0 || control.Text.empty() || control.Outline)
+            continue;
+        const int width = measure.TextWidth(control);
+        if (width < 0)
+            continue;
+        control.NeededWidth = width + room;
+        control.Clipped = control.NeededWidth > control.Bounds.Width;
+    }
+}
+
+} // namespace
+
 TScene BuildPreviewScene(const TPreviewTree& tree, TSceneMeasure& measure,
                          const TSceneOptions& options) {
     TScene scene;
     TSceneBuilder(tree, measure, scene, options).Build();
+    MarkClipped(scene, measure);
     return scene;
 }
 

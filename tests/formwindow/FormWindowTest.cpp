@@ -8,10 +8,14 @@
 #include "preview/Preview.h"
 #include "resources/FormsType.h"
 #include "resources/ResourceModule.h"
+#include "support/SaveDialog.h"
 #include "ui/Application.h"
 #include "ui/qt/QtWidgetSet.h"
 #include "vorlith/FormWindowCommand.h"
+#include "writers/FormStreamWriter.h"
+#include "writers/PeWriter.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QCheckBox>
 #include <QFileDialog>
@@ -24,6 +28,8 @@
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QProcess>
+#include <QRegularExpression>
+#include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QTreeView>
@@ -280,6 +286,52 @@ private slots:
         QCOMPARE(Window->Preview(), preview);
     }
 
+    void thePropertyTableListsTheChosenObjectsOwnProperties() {
+        OpenSettings();
+        auto* table = Window->findChild<QTableWidget*>("PropertyTable");
+        QVERIFY(table);
+        const auto rows = [table] {
+            QStringList shown;
+            for (int row = 0; row < table->rowCount(); ++row)
+                shown << table->item(row, 0)->text() + " = " + table->item(row, 1)->text();
+            return shown;
+        };
+        Window->SelectObject(ObjectNamed("CancelButton: TButton"));
+        QCOMPARE(rows(), (QStringList{"Left = 206", "Top = 142", "Width = 75", "Height = 25",
+                                      "Cancel = True", "Caption = 'Cancel'", "ModalResult = 2"}));
+        // A list of strings folded into its row.
+        Window->SelectObject(ObjectNamed("RecentList: TListBox"));
+        QVERIFY(rows().filter(QRegularExpression("^Items.Strings = \\( \\.\\.\\. \\)$")).size() ==
+                1);
+    }
+
+    void showHiddenComponentsDrawsThemOutlinedDashed() {
+        test::FormStreamWriter w;
+        w.Signature().Object("TForm1", "Form1").Property("ClientWidth").Int(300);
+        w.Property("ClientHeight").Int(200).EndList();
+        w.Object("TButton", "Shown").Property("Left").Int(8).Property("Top").Int(8).EndList();
+        w.EndList();
+        w.Object("TButton", "Secret").Property("Left").Int(8).Property("Top").Int(40);
+        w.Property("Visible").Bool(false).EndList().EndList();
+        w.EndList();
+        const std::string path = Folder.filePath("hidden.dll").toStdString();
+        test::PeWriter().Add(10, "TFORM1", 0, w.Bytes()).Build().SaveTo(path);
+        Open(path, "TFORM1");
+        const int secret = ObjectNamed("Secret: TButton");
+        QVERIFY(secret > 0);
+        QVERIFY(!Window->Preview()->ComponentOf(secret));
+        QVERIFY(Window->HiddenOutlines().empty());
+        auto* show = Window->findChild<QAction*>("ShowHiddenAction");
+        QVERIFY(show && show->isCheckable());
+        show->trigger();
+        QVERIFY(Window->Preview()->ComponentOf(secret));
+        QCOMPARE(Window->HiddenOutlines(), std::vector<QRect>{ComponentRect(secret)});
+        QVERIFY(!ComponentRect(secret).isEmpty());
+        show->trigger();
+        QVERIFY(!Window->Preview()->ComponentOf(secret));
+        QVERIFY(Window->HiddenOutlines().empty());
+    }
+
     void theTextCursorChoosesTheObjectItIsIn() {
         OpenSettings();
         const int ok = ObjectNamed("OKButton: TBitBtn");
@@ -417,6 +469,22 @@ private slots:
         QCOMPARE(FileBytes(path),
                  Output({"--utf8", "--later-kinds", VORLITH_SAMPLE_DLL, "TSETTINGSFORM"})
                      .replace("\r\n", "\n"));
+    }
+
+    void savePictureAsWritesThePreviewAsShownInPng() {
+        OpenSettings();
+        // On the page that the choice of a component switched to.
+        Window->SelectObject(ObjectNamed("ListsLabel: TLabel"));
+        const QString path = Folder.filePath("chosen.png");
+        QString offered;
+        test::AnswerSaveDialog(path, offered);
+        QTest::keyClick(Text(), Qt::Key_S, Qt::ControlModifier | Qt::ShiftModifier);
+        QCOMPARE(offered, QString("PNG pictures (*.png) TSETTINGSFORM.png"));
+        QCOMPARE(FileBytes(path).left(8), QByteArray("\x89PNG\r\n\x1A\n"));
+        const QImage saved(path);
+        // What is shown, the track bar's ticks drawn as on the screen.
+        QCOMPARE(saved.convertToFormat(QImage::Format_RGB32),
+                 Window->Preview()->grab().toImage().convertToFormat(QImage::Format_RGB32));
     }
 
     void escapeClosesTheWindow() {

@@ -4,7 +4,8 @@
 // line opens at start, and a large form gives way to a small one without the window freezing.
 // Files in a folder named in a script outside the ANSI code page open in it, and in
 // vorlith-dump.exe, from the command line and the open dialog. A copy of the program whose
-// stored layout has its menu translated shows the translated menu.
+// stored layout has its menu translated shows the translated menu, and vorlith-dump.exe writes a
+// changed copy of a program, or none when the text does not convert.
 //
 //   ProgramTest PROGRAM COMPANION
 
@@ -537,7 +538,7 @@ TEST(ProgramPreview, DrawsTheFormIntoAPictureOrItsSceneIntoJsonWithoutAWindow) {
     const std::string text = ReadFile(scene);
     EXPECT_EQ(text.rfind("{", 0), 0u) << text;
     EXPECT_NE(text.find("\"client\":[760,440]"), std::string::npos) << text;
-    EXPECT_NE(text.find("{\"name\":\"NameEdit\",\"class\":\"TEdit\",\"kind\":\"edit\""),
+    EXPECT_NE(text.find("\"name\":\"NameEdit\",\"class\":\"TEdit\",\"kind\":\"edit\""),
               std::string::npos)
         << text;
 
@@ -711,6 +712,38 @@ TEST(Companion, FindsANameOutsideAsciiAsItIsTypedWithOrWithoutUtf8) {
         EXPECT_EQ(shown.Status, 0u) << shown.Output;
         EXPECT_EQ(shown.Output.rfind("object SmallForm: TSmallForm\r\n", 0), 0u) << shown.Output;
     }
+}
+
+TEST(Companion, ReplacesAFormInACopyAndLeavesNoCopyWhenTheTextDoesNotConvert) {
+    const vorlith::test::TempFolder folder;
+    const std::string library = folder.File("program.dll");
+    vorlith::test::PeWriter()
+        .Add(10, "TSMALLFORM", 0, vorlith::test::SmallForm())
+        .Build()
+        .SaveTo(library);
+    const Answer shown = RunProcess(CompanionPath, L"\"" + Wide(library) + L"\" TSMALLFORM");
+    ASSERT_EQ(shown.Status, 0u) << shown.Output;
+    std::string text = shown.Output;
+    text.replace(text.find("Left = 3"), 8, "Left = 4");
+    const std::string textPath = folder.File("edited.txt");
+    ASSERT_TRUE(
+        vorlith::test::SaveBytes(textPath, std::vector<std::uint8_t>(text.begin(), text.end())));
+    const std::string copy = folder.File("copy.dll");
+    const Answer replaced =
+        RunProcess(CompanionPath, L"--replace \"" + Wide(library) + L"\" TSMALLFORM \"" +
+                                      Wide(textPath) + L"\" --output \"" + Wide(copy) + L"\"");
+    ASSERT_EQ(replaced.Status, 0u) << replaced.Output;
+    const Answer changed = RunProcess(CompanionPath, L"\"" + Wide(copy) + L"\" TSMALLFORM");
+    EXPECT_EQ(changed.Output, text);
+
+    const std::string broken = folder.File("broken.txt");
+    ASSERT_TRUE(vorlith::test::SaveBytes(broken, {'o', 'b', 'j', 'e', 'c', 't'}));
+    const std::string none = folder.File("none.dll");
+    const Answer failed =
+        RunProcess(CompanionPath, L"--replace \"" + Wide(library) + L"\" TSMALLFORM \"" +
+                                      Wide(broken) + L"\" --output \"" + Wide(none) + L"\"");
+    EXPECT_EQ(failed.Status, 1u);
+    EXPECT_FALSE(std::filesystem::exists(none));
 }
 
 } // namespace
