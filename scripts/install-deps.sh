@@ -5,7 +5,7 @@
 set -euo pipefail
 
 declare -A PACKAGE_GROUPS=(
-  [core]="cmake make g++ clang libclang-rt-14-dev clang-format libgtest-dev libgmock-dev libbenchmark-dev zlib1g-dev python3 locales"
+  [core]="cmake make g++ clang libclang-rt-14-dev clang-format libgtest-dev libgmock-dev libbenchmark-dev zlib1g-dev python3 locales libgettextpo-dev gettext"
   [gui]="qt6-base-dev qt6-qpa-plugins libgl-dev libxkbcommon-dev libpng-dev xvfb xauth fonts-dejavu-core fonts-wine fonts-liberation2 xdotool imagemagick openbox"
   [fixtures]="binutils-mingw-w64-i686 binutils-mingw-w64-x86-64 gcc-mingw-w64-i686 gcc-mingw-w64-x86-64 g++-mingw-w64-i686 python3-pefile icoutils llvm osslsigncode openssl"
   [wine]="wine wine32:i386 wine64"

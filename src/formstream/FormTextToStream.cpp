@@ -6,6 +6,7 @@
 #include "formstream/LaterKinds.h"
 #include "formstream/NestingDepth.h"
 #include "formstream/detail/DecimalToBinary.h"
+#include "formstream/detail/ExtendedArithmetic.h"
 #include "formstream/detail/FormTextInput.h"
 
 #include <algorithm>
@@ -335,8 +336,10 @@ private:
             return CompileList(depth + 1);
         if (c == '<')
             return CompileCollection(depth + 1);
-        if (FHook)
+        if (FHook) {
+            FValueLine = FIn.Line();
             FIn.StartCapture();
+        }
         FValue.clear();
         ReadScalar(expected);
         WriteScalar();
@@ -349,7 +352,7 @@ private:
             for (const PlaceRecord& record : FPlace)
                 FSteps.push_back({record.Kind, record.Index, record.Name, record.ClassName});
             const std::optional<std::string> stored =
-                FHook(TFormValuePlace{FSteps, FIn.CapturedText()});
+                FHook(TFormValuePlace{FSteps, FIn.CapturedText(), FValueLine});
             if (stored) {
                 FOut.Write(*stored);
                 return;
@@ -407,8 +410,10 @@ private:
             if (FIn.Peek() == '[') {
                 FIn.Advance();
                 FIn.SkipBlanks();
-                if (FHook)
+                if (FHook) {
+                    FValueLine = FIn.Line();
                     FIn.StartCapture();
+                }
                 ReadSmallInteger(); // into FValue
                 WriteScalar();
                 Expect(']', "\"]\" was expected after the item's index");
@@ -782,16 +787,18 @@ private:
             const std::optional<Extended> value = detail::DecimalToExtended(number);
             if (!value)
                 FIn.Fail(line, column, "the float is out of range");
-            FValue.push_back(static_cast<char>(TagExtended));
-            AppendLittleEndian(FValue, value->Significand, 8);
-            AppendLittleEndian(FValue, value->SignExponent, 2);
+            AppendExtended(*value);
             return NumberKind::Float;
         }
-        // An integer: its digits are all there is.
-        if (number.Digits.size() > 19 || number.Sticky)
-            FIn.Fail(line, column,
-                     FLaterKinds ? "the integer does not fit 64 bits"
-                                 : "the integer does not fit 32 bits");
+        // An integer: its digits are all there is. One of more than 19 digits is a float, as
+        // the conversion writes no integer of them.
+        if (number.Digits.size() > 19 || number.Sticky) {
+            const std::optional<Extended> value = detail::DecimalToExtended(number);
+            if (!value)
+                FIn.Fail(line, column, "the float is out of range");
+            AppendExtended(*value);
+            return NumberKind::Float;
+        }
         std::uint64_t magnitude = 0;
         for (const char digit : number.Digits)
             magnitude = magnitude * 10 + static_cast<std::uint64_t>(digit - '0');
@@ -828,16 +835,30 @@ private:
         return WriteSigned(value, line, column);
     }
 
+    void AppendExtended(const Extended& value) {
+        FValue.push_back(static_cast<char>(TagExtended));
+        AppendLittleEndian(FValue, value.Significand, 8);
+        AppendLittleEndian(FValue, value.SignExponent, 2);
+    }
+
+    // A decimal integer: of 32 bits an integer, of 64 bits a 64-bit integer where the later
+    // kinds are read; and otherwise the extended float whose text it is (the conversion writes
+    // a float of up to 15 integer digits so), exactly.
     NumberKind WriteInteger(bool negative, std::uint64_t magnitude, std::int64_t line,
                             std::int64_t column) {
         const std::uint64_t limit = std::uint64_t{1} << 63;
-        if (magnitude > limit || (magnitude == limit && !negative))
-            FIn.Fail(line, column,
-                     FLaterKinds ? "the integer does not fit 64 bits"
-                                 : "the integer does not fit 32 bits");
+        const bool fits64 = magnitude < limit || (magnitude == limit && negative);
         const auto value = negative ? static_cast<std::int64_t>(0 - magnitude)
                                     : static_cast<std::int64_t>(magnitude);
-        return WriteSigned(value, line, column);
+        const bool fits32 = fits64 && value >= std::numeric_limits<std::int32_t>::min() &&
+                            value <= std::numeric_limits<std::int32_t>::max();
+        if (fits32 || (fits64 && FLaterKinds))
+            return WriteSigned(value, line, column);
+        Extended x = detail::FromUnsigned(magnitude);
+        if (negative)
+            x.SignExponent |= 0x8000;
+        AppendExtended(x);
+        return NumberKind::Float;
     }
 
     NumberKind WriteSigned(std::int64_t value, std::int64_t line, std::int64_t column) {
@@ -901,6 +922,7 @@ private:
     std::vector<PlaceRecord> FPlace;
     std::vector<std::int32_t> FChildCounts;
     std::vector<TFormPlaceStep> FSteps;
+    std::int64_t FValueLine = 0;
 };
 
 } // namespace

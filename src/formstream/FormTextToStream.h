@@ -20,10 +20,12 @@
 // byte; and every text that FormStreamToText writes converts into a stream whose text it is.
 //
 // The conversion streams: it holds one value at a time (and the names of the objects open around
-// it), never the text or the stream as a whole. Depth is bounded as every reading of a form is
-// (MaxNestingDepth). Nothing is written to output before the text's first line has been read; a
-// failure raises EFormTextError and leaves output holding whatever was written before it, so a
-// caller that must write nothing on failure converts into a stream of its own first.
+// it), never the text or the stream as a whole; where the output can seek and no hook asks for
+// values, a long string or binary value goes out as it is read, its count filled in after it, so
+// that not even it is held whole. Depth is bounded as every reading of a form is
+// (MaxNestingDepth). A failure raises EFormTextError and leaves output holding whatever was
+// written before it, so a caller that must write nothing on failure converts into a stream of its
+// own first.
 #pragma once
 
 #include "base/Exceptions.h"
@@ -78,6 +80,8 @@ struct TFormValuePlace {
     // "{" and all its digits and "}". A value that FormStreamToText wrote, and that nobody
     // changed, has the same text here wherever it is indented.
     std::string_view Text;
+    // The line of the text (from 1) on which the value starts.
+    std::int64_t Line = 0;
 };
 
 // Asked, for every value that is no list and no collection (the elements of lists, the values
@@ -93,8 +97,11 @@ using TStoredValueHook = std::function<std::optional<std::string>(const TFormVal
 struct TFormStreamOptions {
     // The later value kinds' text comes back as those kinds: a float with "s", "c" or "d" as a
     // single, currency or date value (currency from the amount times 10,000, as its text is), an
-    // integer beyond 32 bits as a 64-bit integer, and a string that holds a "#" code above 255
-    // as a wide string. Without it, such text is an error.
+    // integer beyond 32 bits (within 64) as a 64-bit integer, and a string that holds a "#"
+    // code above 126 as a wide string (the conversion writes a byte from 127 on inside a quoted
+    // piece, and a code from 127 on only for a wide string's unit). Without it such text is an
+    // error, but for an integer beyond 32 bits, which is the extended float whose text it is (as
+    // the conversion writes a float of up to 15 integer digits); so is one beyond 64 bits.
     bool LaterKinds = false;
     // The text is UTF-8 (as FormStreamToText's text re-encoded), and each character stands for
     // its Windows-1252 byte; malformed UTF-8 and a character that Windows-1252 cannot hold are

@@ -128,10 +128,10 @@ const ErrorCase ErrorCases[] = {
      "line 2, column 12: the line was expected to end here"},
     {"object A: T\r\n  Left = 12ab\r\nend\r\n",
      "line 2, column 12: the number was expected to end here"},
-    {"object A: T\r\n  Left = 2147483648\r\nend\r\n",
+    {"object A: T\r\n  Left = $100000000\r\nend\r\n",
      "line 2, column 10: an integer beyond 32 bits needs the later kinds"},
-    {"object A: T\r\n  Left = 99999999999999999999\r\nend\r\n",
-     "line 2, column 10: the integer does not fit 32 bits"},
+    {"object A: T\r\n  Left = $10000000000000000\r\nend\r\n",
+     "line 2, column 10: the integer does not fit 64 bits"},
     {"object A: T\r\n  Left = 1.5s\r\nend\r\n",
      "line 2, column 10: a single, currency or date value needs the later kinds"},
     {"object A: T\r\n  Left = 1E5000\r\nend\r\n", "line 2, column 10: the float is out of range"},
@@ -192,6 +192,11 @@ const ValueCase ValueCases[] = {
     {"-$10", false, "\x02\xF0"},
     {"1.5", false, "\x05\x00\x00\x00\x00\x00\x00\x00\xC0\xFF\x3F"sv},
     {"-1.5E0", false, "\x05\x00\x00\x00\x00\x00\x00\x00\xC0\xFF\xBF"sv},
+    // An integer beyond 32 bits is the float whose text it is, or a 64-bit integer.
+    {"2147483648", false, "\x05\x00\x00\x00\x00\x00\x00\x00\x80\x1E\x40"sv},
+    {"-370396452476880", false, "\x05\x00\x00\xE8\xEB\x7C\xD2\x6F\xA8\x2F\xC0"sv},
+    {"2147483648", true, "\x13\x00\x00\x00\x80\x00\x00\x00\x00"sv},
+    {"18446744073709551616", true, "\x05\x00\x00\x00\x00\x00\x00\x00\x80\x3F\x40"sv},
     {"1E15", false, "\x05\x00\x00\x00\xA0\x31\xA9\x5F\xE3\x30\x40"sv},
     {"''", false, "\x06\x00"sv},
     {"'It'#39's'", false, "\x06\x04It's"},
@@ -274,7 +279,7 @@ TEST(FormTextToStream, HostileTextFailsWhereItGoesWrong) {
     EXPECT_EQ(FailureOf("object T\n  " + std::string(8 << 20, 'A') + " = 1\nend\n"),
               "line 2, column 3: the name is longer than 255 bytes");
     EXPECT_EQ(FailureOf("object T\n  X = " + std::string(8 << 20, '7') + "\nend\n"),
-              "line 2, column 7: the integer does not fit 32 bits");
+              "line 2, column 7: the float is out of range");
     EXPECT_EQ(FailureOf("object T\n  X = 'a\0b'\0\nend\n"s),
               "line 2, column 12: the line was expected to end here");
     const std::string huge = "object T\n  X = 0." + std::string(8 << 20, '0') + "1E8388608\nend\n";

@@ -24,6 +24,7 @@
 #include <functional>
 #include <gtest/gtest.h>
 #include <memory>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -385,6 +386,46 @@ TEST_F(MainWindow, AnotherFileKeepsTheViewAndABlobIsNoForm) {
     const HWND panel = WindowOf(MainForm->Panel1->ControlPeer());
     EXPECT_FALSE(GetWindowLongA(panel, GWL_STYLE) & SS_NOPREFIX);
     EXPECT_TRUE(GetWindowLongA(panel, GWL_STYLE) & SS_SUNKEN);
+}
+
+// The colours an item of the names list is drawn in, as the window asks the list to draw it.
+std::set<COLORREF> ItemColours(int index) {
+    const HWND list = WindowOf(MainForm->NamesListBox->ControlPeer());
+    const HDC screen = GetDC(nullptr);
+    const HDC dc = CreateCompatibleDC(screen);
+    const HBITMAP bitmap = CreateCompatibleBitmap(screen, 120, 13);
+    ReleaseDC(nullptr, screen);
+    const HGDIOBJ old = SelectObject(dc, bitmap);
+    DRAWITEMSTRUCT draw = {};
+    draw.CtlType = ODT_LISTBOX;
+    draw.CtlID = static_cast<UINT>(GetDlgCtrlID(list));
+    draw.itemID = static_cast<UINT>(index);
+    draw.itemAction = ODA_DRAWENTIRE;
+    draw.hwndItem = list;
+    draw.hDC = dc;
+    draw.rcItem = {0, 0, 120, 13};
+    SendMessageA(GetParent(list), WM_DRAWITEM, draw.CtlID, reinterpret_cast<LPARAM>(&draw));
+    std::set<COLORREF> colours;
+    for (int y = 0; y < 13; ++y)
+        for (int x = 0; x < 120; ++x)
+            colours.insert(GetPixel(dc, x, y));
+    SelectObject(dc, old);
+    DeleteObject(bitmap);
+    DeleteDC(dc);
+    return colours;
+}
+
+// A name whose data is no form stream is drawn in the system's grey; a form's name as text is.
+// Both stay listed in their places.
+TEST_F(MainWindow, ANameThatIsNoFormIsGreyed) {
+    OpenThroughDialog(WriteFormsLibrary());
+    ASSERT_EQ(ListedNames(), (std::vector<std::string>{"A&B", "PACKAGEINFO", "TMAINFORM"}));
+    const std::set<COLORREF> package = ItemColours(IndexOf("PACKAGEINFO"));
+    const std::set<COLORREF> form = ItemColours(IndexOf("TMAINFORM"));
+    EXPECT_TRUE(package.count(GetSysColor(COLOR_GRAYTEXT)));
+    EXPECT_FALSE(package.count(GetSysColor(COLOR_WINDOWTEXT)));
+    EXPECT_TRUE(form.count(GetSysColor(COLOR_WINDOWTEXT)));
+    EXPECT_FALSE(form.count(GetSysColor(COLOR_GRAYTEXT)));
 }
 
 TEST_F(MainWindow, TabMovesBetweenTheListAndTheView) {

@@ -758,5 +758,55 @@ TEST(PreviewWindow, ControlsOfTheParentsColourShowItOnAColouredPanel) {
     EXPECT_EQ(drawn.At(x + 200, y + 150), GetSysColor(COLOR_BTNFACE)); // the form below
 }
 
+TEST(PreviewWindow, AGlyphShowsTheButtonsFaceWhereItsKeyColourIs) {
+    // Magenta wherever the glyph is transparent (its bottom left pixel), a green mark inside.
+    TSceneControl button;
+    button.Kind = TSceneKind::SpeedButton;
+    button.Color = clBtnFace;
+    const std::vector<std::uint8_t> glyph = test::Bitmap24(16, 16, [](int x, int y) {
+        return x >= 4 && x < 12 && y >= 4 && y < 12 ? 0x00FF00u : 0xFF00FFu;
+    });
+    button.Picture = glyph;
+    const auto preview = PreviewOfControl(button);
+    const auto shown = reinterpret_cast<HBITMAP>(
+        SendMessageW(OnlyControl(*preview), BM_GETIMAGE, IMAGE_BITMAP, 0));
+    ASSERT_TRUE(shown);
+    const HDC dc = CreateCompatibleDC(nullptr);
+    const HGDIOBJ old = SelectObject(dc, shown);
+    int magenta = 0;
+    for (int y = 0; y < 16; ++y)
+        for (int x = 0; x < 16; ++x)
+            magenta += GetPixel(dc, x, y) == RGB(255, 0, 255);
+    EXPECT_EQ(magenta, 0);
+    EXPECT_EQ(GetPixel(dc, 0, 15), GetSysColor(COLOR_BTNFACE));
+    EXPECT_EQ(GetPixel(dc, 1, 1), GetSysColor(COLOR_BTNFACE));
+    EXPECT_EQ(GetPixel(dc, 8, 8), RGB(0, 255, 0));
+    SelectObject(dc, old);
+    DeleteDC(dc);
+}
+
+TEST(PreviewWindow, AFormWithoutABorderKeepsItsMenuBar) {
+    FormStreamWriter w;
+    w.Signature().Object("TTestForm", "TestForm");
+    w.Property("BorderStyle").Identifier("bsNone");
+    w.Property("ClientWidth").Int(300).Property("ClientHeight").Int(100);
+    w.Property("Menu").Identifier("Menu1").EndList();
+    w.Object("TMainMenu", "Menu1").EndList();
+    w.Object("TMenuItem", "FileMenu").Property("Caption").Str("&File").EndList().EndList();
+    w.EndList().EndList();
+    const auto preview = PreviewOf(w.Bytes());
+    ASSERT_TRUE(GetMenu(preview->Window()));
+    // The bar above the form's client area, drawn in the picture: the frame has no edge.
+    RECT window;
+    GetWindowRect(preview->Window(), &window);
+    POINT client = {0, 0};
+    ClientToScreen(preview->ClientWindow(), &client);
+    EXPECT_EQ(client.x, window.left);
+    EXPECT_GE(client.y - window.top, GetSystemMetrics(SM_CYMENU) - 1);
+    const TDrawnPicture drawn(*preview);
+    const RECT bar = {0, 0, 60, static_cast<LONG>(client.y - window.top)};
+    EXPECT_GT(drawn.Count(bar, GetSysColor(COLOR_MENUTEXT)), 5);
+}
+
 } // namespace
 } // namespace vorlith

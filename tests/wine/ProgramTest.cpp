@@ -3,11 +3,16 @@
 // its error box carries the program's title, closing the window ends it, a file on its command
 // line opens at start, and a large form gives way to a small one without the window freezing.
 // Files in a folder named in a script outside the ANSI code page open in it, and in
-// vorlith-dump.exe, from the command line and the open dialog.
+// vorlith-dump.exe, from the command line and the open dialog. A copy of the program whose
+// stored layout has its menu translated shows the translated menu, and vorlith-dump.exe writes a
+// changed copy of a program, or none when the text does not convert.
 //
 //   ProgramTest PROGRAM COMPANION
 
 #include "../../tools/sample-stream/SampleForms.h"
+#include "formstream/EditedForm.h"
+#include "formstream/FormStreamToText.h"
+#include "resources/ResourceWriter.h"
 #include "support/TempFolder.h"
 #include "writers/PeWriter.h"
 #include "writers/TestForms.h"
@@ -139,11 +144,11 @@ std::string TempPath(const std::string& name) {
 class ProgramTest : public ::testing::Test {
 protected:
     // Runs the program with the given arguments after its own name, until its window is up.
-    void Start(const std::wstring& arguments = {}) {
+    void Start(const std::wstring& arguments = {}, const std::string& program = ProgramPath) {
         STARTUPINFOW startup = {};
         startup.cb = sizeof startup;
-        std::wstring commandLine = L"\"" + Wide(ProgramPath) + L"\" " + arguments;
-        ASSERT_TRUE(CreateProcessW(Wide(ProgramPath).c_str(), commandLine.data(), nullptr, nullptr,
+        std::wstring commandLine = L"\"" + Wide(program) + L"\" " + arguments;
+        ASSERT_TRUE(CreateProcessW(Wide(program).c_str(), commandLine.data(), nullptr, nullptr,
                                    FALSE, 0, nullptr, nullptr, &startup, &Process));
         ProgramProcess = Process.dwProcessId;
         Window = WaitForWindow("VorlithForm", "Vorlith", nullptr);
@@ -258,6 +263,51 @@ TEST_F(ProgramTest, OpensItselfAndShowsItsOwnLayout) {
     // Closing the window ends the program.
     PostMessageA(Window, WM_CLOSE, 0, 0);
     ASSERT_EQ(WaitForSingleObject(Process.hProcess, 30000), WAIT_OBJECT_0);
+    DWORD code = 1;
+    GetExitCodeProcess(Process.hProcess, &code);
+    EXPECT_EQ(code, 0u);
+}
+
+// A copy of the program whose stored layout TMAINFORM has the given captions in place of the
+// others, written as --replace writes one.
+std::string ProgramWithCaptions(const std::vector<std::pair<std::string, std::string>>& captions) {
+    using vorlith::ResourceId;
+    std::uint32_t code = 0;
+    std::unique_ptr<vorlith::ByteSource> source = vorlith::OpenFileBytes(ProgramPath, code);
+    EXPECT_TRUE(source) << code;
+    vorlith::ResourceWriter writer(*source);
+    const ResourceId forms = ResourceId::FromNumber(10);
+    const ResourceId name = ResourceId::FromName("TMAINFORM");
+    const std::uint16_t language = writer.Languages(forms, name).at(0);
+    const std::vector<std::uint8_t> stored = writer.Read(forms, name, language);
+    vorlith::TMemoryStream storedStream(stored);
+    vorlith::TMemoryStream textStream;
+    vorlith::FormStreamToText(storedStream, textStream);
+    std::string text(textStream.Bytes().begin(), textStream.Bytes().end());
+    for (const auto& [from, to] : captions) {
+        const std::size_t at = text.find("Caption = '" + from + "'");
+        EXPECT_NE(at, std::string::npos) << from;
+        if (at != std::string::npos)
+            text.replace(at + 11, from.size(), to);
+    }
+    vorlith::TMemoryStream edited(std::vector<std::uint8_t>(text.begin(), text.end()));
+    writer.Replace(forms, name, language, vorlith::EditedFormStream(edited, stored, {}));
+    const std::string path = TempPath("vorlith-translated.exe");
+    EXPECT_TRUE(vorlith::test::SaveBytes(path, writer.WriteToMemory()));
+    return path;
+}
+
+// The menu is read back through its access keys, as a user reaches it: the translated File
+// menu opens with Alt+D, and its translated Exit item ends the program with B.
+TEST_F(ProgramTest, ACopyWithATranslatedLayoutShowsTheTranslatedMenu) {
+    const std::string copy =
+        ProgramWithCaptions({{"&File", "&Datei"}, {"&Open", "\xD6&ffnen"}, {"E&xit", "&Beenden"}});
+    Start({}, copy);
+    PostMessageA(Window, WM_SYSCOMMAND, SC_KEYMENU, 'd');
+    ASSERT_TRUE(WaitForWindow("#32768", "", nullptr)) << "the Datei menu did not open";
+    PostMessageA(Window, WM_CHAR, 'b', 1);
+    ASSERT_EQ(WaitForSingleObject(Process.hProcess, 30000), WAIT_OBJECT_0)
+        << "Beenden did not end the program";
     DWORD code = 1;
     GetExitCodeProcess(Process.hProcess, &code);
     EXPECT_EQ(code, 0u);
@@ -662,6 +712,38 @@ TEST(Companion, FindsANameOutsideAsciiAsItIsTypedWithOrWithoutUtf8) {
         EXPECT_EQ(shown.Status, 0u) << shown.Output;
         EXPECT_EQ(shown.Output.rfind("object SmallForm: TSmallForm\r\n", 0), 0u) << shown.Output;
     }
+}
+
+TEST(Companion, ReplacesAFormInACopyAndLeavesNoCopyWhenTheTextDoesNotConvert) {
+    const vorlith::test::TempFolder folder;
+    const std::string library = folder.File("program.dll");
+    vorlith::test::PeWriter()
+        .Add(10, "TSMALLFORM", 0, vorlith::test::SmallForm())
+        .Build()
+        .SaveTo(library);
+    const Answer shown = RunProcess(CompanionPath, L"\"" + Wide(library) + L"\" TSMALLFORM");
+    ASSERT_EQ(shown.Status, 0u) << shown.Output;
+    std::string text = shown.Output;
+    text.replace(text.find("Left = 3"), 8, "Left = 4");
+    const std::string textPath = folder.File("edited.txt");
+    ASSERT_TRUE(
+        vorlith::test::SaveBytes(textPath, std::vector<std::uint8_t>(text.begin(), text.end())));
+    const std::string copy = folder.File("copy.dll");
+    const Answer replaced =
+        RunProcess(CompanionPath, L"--replace \"" + Wide(library) + L"\" TSMALLFORM \"" +
+                                      Wide(textPath) + L"\" --output \"" + Wide(copy) + L"\"");
+    ASSERT_EQ(replaced.Status, 0u) << replaced.Output;
+    const Answer changed = RunProcess(CompanionPath, L"\"" + Wide(copy) + L"\" TSMALLFORM");
+    EXPECT_EQ(changed.Output, text);
+
+    const std::string broken = folder.File("broken.txt");
+    ASSERT_TRUE(vorlith::test::SaveBytes(broken, {'o', 'b', 'j', 'e', 'c', 't'}));
+    const std::string none = folder.File("none.dll");
+    const Answer failed =
+        RunProcess(CompanionPath, L"--replace \"" + Wide(library) + L"\" TSMALLFORM \"" +
+                                      Wide(broken) + L"\" --output \"" + Wide(none) + L"\"");
+    EXPECT_EQ(failed.Status, 1u);
+    EXPECT_FALSE(std::filesystem::exists(none));
 }
 
 } // namespace

@@ -29,12 +29,15 @@ enum Modifier : unsigned {
     LanguageModifier = 256, // --language N: the language of the resources a verb changes
     // --forms: only the type-10 resources whose data is a form stream
     FormsModifier = 1 << 10,
+    CodePageModifier = 1 << 11, // --codepage N: the Windows code page of 8-bit strings
+    CheckModifier = 1 << 12,    // --check: the changes told, nothing written
 };
 
 struct Options {
     unsigned Modifiers = 0;
     std::string_view Output;    // the FILE of --output
     std::uint16_t Language = 0; // the N of --language
+    int CodePage = 1252;        // the N of --codepage
     bool Has(Modifier modifier) const noexcept { return (Modifiers & modifier) != 0; }
     // What ends a line of text that the program writes itself, as the form text's lines end.
     std::string_view LineEnd() const noexcept { return Has(LineFeedModifier) ? "\n" : "\r\n"; }
@@ -116,6 +119,10 @@ int RunStream(const Options& options, std::span<const std::string_view> operands
 int RunJson(const Options& options, std::span<const std::string_view> operands);
 // --extract DIR FILE...: every form's text in a file of its own inside DIR.
 int RunExtract(const Options& options, std::span<const std::string_view> operands);
+// --po FILE [NAME...], --apply-po PO FILE and --pseudo FILE, where the PO library is there.
+int RunPoTemplate(const Options& options, std::span<const std::string_view> operands);
+int RunApplyPo(const Options& options, std::span<const std::string_view> operands);
+int RunPseudo(const Options& options, std::span<const std::string_view> operands);
 // --compile TEXT: the form stream of form text.
 int RunCompile(const Options& options, std::span<const std::string_view> operands);
 

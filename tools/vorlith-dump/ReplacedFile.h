@@ -43,6 +43,7 @@ public:
     ScratchFile& operator=(const ScratchFile&) = delete;
 
     TStream& Stream() noexcept { return FStream; }
+    int Handle() const noexcept { return FHandle.Get(); }
 
 private:
     std::string FPath;

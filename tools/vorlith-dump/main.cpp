@@ -49,6 +49,14 @@ constexpr Verb Verbs[] = {
      "add the form text TEXT as a new form NAME to a copy of FILE (--output NEW)"},
     {"--import", "DIR FILE", 2, 2, ChangeModifiers | LineFeedModifier, RunImport,
      "put every changed text of the --extract folder DIR into a copy of FILE"},
+#ifdef VORLITH_TRANSLATION
+    {"--po", "FILE [NAME...]", 1, AnyNumber, OutputModifier | CodePageModifier, RunPoTemplate,
+     "write a PO template of every text of FILE's forms (or of each NAME)"},
+    {"--apply-po", "PO FILE", 2, 2, OutputModifier | CodePageModifier | CheckModifier, RunApplyPo,
+     "put PO's translations into a copy of FILE (--output NEW, or --check)"},
+    {"--pseudo", "FILE", 1, 1, OutputModifier | CodePageModifier, RunPseudo,
+     "write a copy of FILE with every text pseudo-translated (--output NEW)"},
+#endif
 };
 
 struct ModifierOption {
@@ -74,6 +82,11 @@ constexpr ModifierOption ModifierOptions[] = {
      "change the forms of language N alone (--add: store the form under N)", "N"},
     {"--in-place", "", InPlaceModifier, "write the changed copy over FILE, kept as FILE.orig"},
     {"--no-backup", "", NoBackupModifier, "--in-place keeps no FILE.orig"},
+#ifdef VORLITH_TRANSLATION
+    {"--codepage", "", CodePageModifier,
+     "8-bit strings are in the Windows code page N (1252 when not given)", "N"},
+    {"--check", "", CheckModifier, "--apply-po tells what it would do and writes nothing"},
+#endif
 };
 
 // A language number, decimal or hexadecimal with "0x", from 0 to 65535.
@@ -177,6 +190,12 @@ int Run(std::span<const std::string_view> args) {
                 const std::string_view value = args[++i];
                 if (modifier->Flag == OutputModifier) {
                     options.Output = value;
+                } else if (modifier->Flag == CodePageModifier) {
+                    const std::optional<std::uint16_t> number = LanguageNumber(value);
+                    if (!number || *number == 0)
+                        return UsageError("--codepage takes a code page number, not '" +
+                                          std::string(value) + "'");
+                    options.CodePage = *number;
                 } else if (const std::optional<std::uint16_t> language = LanguageNumber(value)) {
                     options.Language = *language;
                 } else {

@@ -148,22 +148,6 @@ TWin32Picture CropPicture(const TWin32Picture& picture, int x, int y, int width,
     const HBITMAP part = MakeDibSection(width, height, bits);
     if (!part)
         return {};
-    // The rows of a picture of 32-bit pixels are copied as they are: selecting a large bitmap
-    // into a device context to copy a small part of it takes as long as the bitmap is large.
-    DIBSECTION whole = {};
-    if (GetObjectW(picture.Bitmap(), sizeof whole, &whole) == sizeof whole && whole.dsBm.bmBits &&
-        whole.dsBm.bmBitsPixel == 32) {
-        GdiFlush();
-        const auto* from = static_cast<const std::uint8_t*>(whole.dsBm.bmBits);
-        const bool topDown = whole.dsBmih.biHeight < 0;
-        const std::size_t stride = static_cast<std::size_t>(whole.dsBm.bmWidthBytes);
-        for (int row = 0; row < height; ++row) {
-            const int at = topDown ? y + row : picture.Height() - 1 - (y + row);
-            std::memcpy(static_cast<std::uint8_t*>(bits) + std::size_t{4} * width * row,
-                        from + stride * at + std::size_t{4} * x, std::size_t{4} * width);
-        }
-        return {part, nullptr, width, height};
-    }
     const HDC from = CreateCompatibleDC(nullptr);
     const HDC to = CreateCompatibleDC(nullptr);
     const HGDIOBJ oldFrom = SelectObject(from, picture.Bitmap());
@@ -174,6 +158,52 @@ TWin32Picture CropPicture(const TWin32Picture& picture, int x, int y, int width,
     DeleteDC(from);
     DeleteDC(to);
     return {part, nullptr, width, height};
+}
+
+namespace {
+
+// The pixels of a picture that MakeDibSection made (32-bit pixels, the top row first; the
+// system tells the order of no bitmap's rows), null for another kind of bitmap.
+std::uint32_t* TopDownPixels(const TWin32Picture& picture) {
+    DIBSECTION section = {};
+    if (!picture.Bitmap() ||
+        GetObjectW(picture.Bitmap(), sizeof section, &section) != sizeof section ||
+        !section.dsBm.bmBits || section.dsBm.bmBitsPixel != 32)
+        return nullptr;
+    GdiFlush();
+    return static_cast<std::uint32_t*>(section.dsBm.bmBits);
+}
+
+std::uint32_t PixelOf(COLORREF color) {
+    return static_cast<std::uint32_t>(GetRValue(color)) << 16 |
+           static_cast<std::uint32_t>(GetGValue(color)) << 8 | GetBValue(color);
+}
+
+} // namespace
+
+void ShowThroughKeyColour(const TWin32Picture& glyph, COLORREF background) {
+    std::uint32_t* pixels = TopDownPixels(glyph);
+    if (!pixels)
+        return;
+    const std::size_t count = static_cast<std::size_t>(glyph.Width()) * glyph.Height();
+    const std::uint32_t key =
+        pixels[static_cast<std::size_t>(glyph.Height() - 1) * glyph.Width()] & 0xFFFFFF;
+    const std::uint32_t back = PixelOf(background);
+    for (std::size_t i = 0; i < count; ++i)
+        if ((pixels[i] & 0xFFFFFF) == key)
+            pixels[i] = back;
+}
+
+void ShowThroughMask(const TWin32Picture& image, const TWin32Picture& mask, COLORREF background) {
+    std::uint32_t* pixels = TopDownPixels(image);
+    const std::uint32_t* masked = TopDownPixels(mask);
+    if (!pixels || !masked || mask.Width() != image.Width() || mask.Height() != image.Height())
+        return;
+    const std::size_t count = static_cast<std::size_t>(image.Width()) * image.Height();
+    const std::uint32_t back = PixelOf(background);
+    for (std::size_t i = 0; i < count; ++i)
+        if ((masked[i] & 0xFFFFFF) != 0)
+            pixels[i] = back;
 }
 
 TWin32Picture& TWin32Picture::operator=(TWin32Picture&& other) noexcept {

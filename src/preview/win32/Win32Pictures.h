@@ -46,6 +46,12 @@ HBITMAP MakeDibSection(int width, int height, void*& bits);
 // empty where it does not lie inside the picture.
 TWin32Picture CropPicture(const TWin32Picture& picture, int x, int y, int width, int height);
 
+// What shows through the transparent part of a glyph or an image, painted into a picture of
+// 32-bit pixels (as CropPicture makes them): the colour of the glyph's bottom left pixel, or
+// where the image's mask of the same size is set, becomes background.
+void ShowThroughKeyColour(const TWin32Picture& glyph, COLORREF background);
+void ShowThroughMask(const TWin32Picture& image, const TWin32Picture& mask, COLORREF background);
+
 // The picture of a Picture.Data, Glyph.Data or Icon.Data value (the graphic's class name as a
 // short string, a 4-byte size, or neither, before the picture file). Empty where none is found,
 // it cannot be decoded, or budget has no room for its pixels: a damaged picture is only left out.

@@ -729,6 +729,7 @@ struct TWin32PreviewWindow::TState {
     // The images of an image list, cut from its one picture.
     struct TListImages {
         TWin32Picture Picture;
+        TWin32Picture Mask; // set where an image is transparent
         int Width = 1;
         int Height = 1;
         int Columns = 1;
@@ -857,7 +858,7 @@ void TWin32PreviewWindow::TState::MakeFrame(HWND owner) {
                                     CW_USEDEFAULT, CW_USEDEFAULT, 200, 100, owner, nullptr,
                                     GetModuleHandleW(nullptr), nullptr));
     SetWindowLongPtrW(Frame, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
-    if (scene.Menu && scene.BorderStyle != bsNone) {
+    if (scene.Menu) {
         Menu = CreateMenu();
         if (Menu) {
             AddMenuItems(Menu, *scene.Menu);
@@ -1099,8 +1100,10 @@ void TWin32PreviewWindow::TState::FillGlyph(HWND window, const TSceneControl& co
         return;
     const TWin32Picture glyph = ReadWin32Picture(control.Picture, Budget);
     const int count = Clamped(IntegerOfSource(control, "NumGlyphs", 1), 1, 4);
-    ShowOnButton(window,
-                 CropPicture(glyph, 0, 0, std::max(glyph.Width() / count, 1), glyph.Height()));
+    TWin32Picture first =
+        CropPicture(glyph, 0, 0, std::max(glyph.Width() / count, 1), glyph.Height());
+    ShowThroughKeyColour(first, ColorRefOf(control.Color));
+    ShowOnButton(window, std::move(first));
 }
 
 // The images of an image list: cut from the one picture that holds them all (an image list
@@ -1117,6 +1120,8 @@ TWin32PreviewWindow::TState::ImagesOf(const TFormObject& list) {
     if (const std::optional<TImageListFile> stream = ImageListAt(bitmap->Bytes)) {
         if (stream->Images)
             images.Picture = ReadWin32Picture(stream->Images.Bytes, Budget);
+        if (stream->Masks)
+            images.Mask = ReadWin32Picture(stream->Masks.Bytes, Budget);
         images.Width = stream->Width;
         images.Height = stream->Height;
         images.Columns = 4;
@@ -1142,10 +1147,13 @@ void TWin32PreviewWindow::TState::FillToolButton(HWND window, const TSceneContro
         ImagesOf(*controls[static_cast<std::size_t>(control.Parent)].ImageList);
     if (control.ImageIndex >= images.Count)
         return;
-    ShowOnButton(window,
-                 CropPicture(images.Picture, control.ImageIndex % images.Columns * images.Width,
-                             control.ImageIndex / images.Columns * images.Height, images.Width,
-                             images.Height));
+    const int x = control.ImageIndex % images.Columns * images.Width;
+    const int y = control.ImageIndex / images.Columns * images.Height;
+    TWin32Picture image = CropPicture(images.Picture, x, y, images.Width, images.Height);
+    if (images.Mask)
+        ShowThroughMask(image, CropPicture(images.Mask, x, y, images.Width, images.Height),
+                        ColorRefOf(control.Color));
+    ShowOnButton(window, std::move(image));
 }
 
 void TWin32PreviewWindow::TState::FillPicture(HWND window, const TSceneControl& control) {

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <map>
 #include <string>
 #include <utility>
 #include <vector>
@@ -15,6 +16,7 @@
 // windows.h first: the others build on it.
 // clang-format off
 #include <windows.h>
+#include <commctrl.h>
 #include <commdlg.h>
 #include <richedit.h>
 #include <shellapi.h>
@@ -304,6 +306,12 @@ private:
                 return true;
             }
             return false;
+        case WM_DRAWITEM:
+            if (DrawListItem(*reinterpret_cast<const DRAWITEMSTRUCT*>(lParam))) {
+                result = TRUE;
+                return true;
+            }
+            return false;
         case WM_DROPFILES:
             FilesDropped(reinterpret_cast<HDROP>(wParam));
             return true;
@@ -352,6 +360,8 @@ private:
     }
 
     static TListBox* ListBoxOf(HWND window);
+    // Draws an item of a list that a list peer made; false for any other control.
+    static bool DrawListItem(const DRAWITEMSTRUCT& draw);
 
     void FilesDropped(HDROP drop) {
         std::vector<std::string> paths(DragQueryFileW(drop, 0xFFFFFFFF, nullptr, 0));
@@ -469,7 +479,9 @@ class TWin32ListBox final : public TListBoxPeer, public TWin32Control {
 public:
     TWin32ListBox(TWin32WidgetSet::TShared& shared, TListBox& listBox, TControlPeer& parent)
         : TWin32Control(parent), FListBox(listBox) {
-        DWORD style = WS_TABSTOP | WS_VSCROLL | LBS_NOTIFY | LBS_NOINTEGRALHEIGHT;
+        // Drawn here, so that an item with a note is greyed; the control keeps the texts.
+        DWORD style = WS_TABSTOP | WS_VSCROLL | LBS_NOTIFY | LBS_NOINTEGRALHEIGHT |
+                      LBS_OWNERDRAWFIXED | LBS_HASSTRINGS;
         if (listBox.Sorted())
             style |= LBS_SORT;
         if (listBox.MultiSelect())
@@ -482,6 +494,8 @@ public:
     }
 
     ~TWin32ListBox() override {
+        if (FTip && IsWindow(FTip))
+            DestroyWindow(FTip);
         SetWindowLongPtrA(FHandle, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(FListProc));
     }
 
@@ -493,7 +507,11 @@ public:
             FForm.AddShortCuts(menu->Items());
     }
 
-    void Clear() override { SendMessageA(FHandle, LB_RESETCONTENT, 0, 0); }
+    void Clear() override {
+        FNotes.clear();
+        ShowTip(-1);
+        SendMessageA(FHandle, LB_RESETCONTENT, 0, 0);
+    }
     bool Add(const std::string& text) override {
         const LRESULT index =
             SendMessageA(FHandle, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text.c_str()));
@@ -515,6 +533,43 @@ public:
     int ItemIndex() const override {
         const LRESULT index = SendMessageA(FHandle, LB_GETCURSEL, 0, 0);
         return index == LB_ERR ? -1 : static_cast<int>(index);
+    }
+    void SetItemNote(int index, const std::string& note) override {
+        if (note.empty())
+            FNotes.erase(index);
+        else
+            FNotes[index] = note;
+        if (!note.empty() && !FTip)
+            MakeTip();
+        RECT item;
+        if (SendMessageA(FHandle, LB_GETITEMRECT, index, reinterpret_cast<LPARAM>(&item)) != LB_ERR)
+            InvalidateRect(FHandle, &item, TRUE);
+        if (index == FTipItem)
+            ShowTip(-1);
+    }
+
+    // One item as the list control draws it: its text on the window's colours, or the
+    // selection's; an item with a note in the system's grey.
+    void DrawItem(const DRAWITEMSTRUCT& draw) const {
+        RECT area = draw.rcItem;
+        if (draw.itemAction == ODA_FOCUS || static_cast<int>(draw.itemID) < 0) {
+            DrawFocusRect(draw.hDC, &area);
+            return;
+        }
+        const bool selected = (draw.itemState & ODS_SELECTED) != 0;
+        const int index = static_cast<int>(draw.itemID);
+        FillRect(draw.hDC, &area, GetSysColorBrush(selected ? COLOR_HIGHLIGHT : COLOR_WINDOW));
+        SetBkMode(draw.hDC, TRANSPARENT);
+        SetTextColor(draw.hDC, GetSysColor(selected              ? COLOR_HIGHLIGHTTEXT
+                                           : FNotes.count(index) ? COLOR_GRAYTEXT
+                                                                 : COLOR_WINDOWTEXT));
+        const std::string text = Item(index);
+        RECT textArea = area;
+        textArea.left += 2;
+        DrawTextA(draw.hDC, text.c_str(), static_cast<int>(text.size()), &textArea,
+                  DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX);
+        if (draw.itemState & ODS_FOCUS)
+            DrawFocusRect(draw.hDC, &area);
     }
 
     // The list of a window that this peer made, or null.
@@ -545,7 +600,48 @@ private:
             self->ShowPopupMenu(lParam);
             return 0;
         }
+        if (self->FTip && message >= WM_MOUSEFIRST && message <= WM_MOUSELAST) {
+            if (message == WM_MOUSEMOVE) {
+                const LRESULT hit = SendMessageA(window, LB_ITEMFROMPOINT, 0, lParam);
+                self->ShowTip(HIWORD(hit) == 0 ? static_cast<int>(LOWORD(hit)) : -1);
+            }
+            MSG relayed = {window, message, wParam, lParam, 0, {0, 0}};
+            SendMessageA(self->FTip, TTM_RELAYEVENT, 0, reinterpret_cast<LPARAM>(&relayed));
+        }
         return CallWindowProcA(self->FListProc, window, message, wParam, lParam);
+    }
+
+    // The tooltip of the items with a note: one tool over the whole list, whose text is the
+    // note of the item under the pointer, and empty (so never shown) over the others.
+    void MakeTip() {
+        INITCOMMONCONTROLSEX controls = {sizeof controls, ICC_WIN95_CLASSES};
+        InitCommonControlsEx(&controls);
+        FTip = CreateWindowExA(WS_EX_TOPMOST, TOOLTIPS_CLASSA, nullptr,
+                               WS_POPUP | TTS_NOPREFIX | TTS_ALWAYSTIP, CW_USEDEFAULT,
+                               CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, FHandle, nullptr,
+                               GetModuleHandleA(nullptr), nullptr);
+        if (!FTip)
+            return; // the names stay greyed, without a tooltip
+        TOOLINFOA tool = Tool("");
+        SendMessageA(FTip, TTM_ADDTOOLA, 0, reinterpret_cast<LPARAM>(&tool));
+    }
+    TOOLINFOA Tool(const char* text) const {
+        TOOLINFOA tool = {};
+        tool.cbSize = TTTOOLINFOA_V2_SIZE; // what every version of the common controls takes
+        tool.uFlags = TTF_IDISHWND;
+        tool.hwnd = FHandle;
+        tool.uId = reinterpret_cast<UINT_PTR>(FHandle);
+        tool.lpszText = const_cast<char*>(text);
+        return tool;
+    }
+    void ShowTip(int index) {
+        if (!FTip || index == FTipItem)
+            return;
+        FTipItem = index;
+        const auto note = FNotes.find(index);
+        TOOLINFOA tool = Tool(note == FNotes.end() ? "" : note->second.c_str());
+        SendMessageA(FTip, TTM_POP, 0, 0);
+        SendMessageA(FTip, TTM_UPDATETIPTEXTA, 0, reinterpret_cast<LPARAM>(&tool));
     }
 
     // The context menu at the pointer, or below the selected item when the keyboard asked for
@@ -579,11 +675,22 @@ private:
     TListBox& FListBox;
     WNDPROC FListProc = nullptr;
     TPopupMenu* FPopupMenu = nullptr;
+    std::map<int, std::string> FNotes; // of the items that have one
+    HWND FTip = nullptr;
+    int FTipItem = -1; // the item whose note the tooltip holds
 };
 
 TListBox* TWin32Form::ListBoxOf(HWND window) {
     TWin32ListBox* peer = TWin32ListBox::Of(window);
     return peer ? &peer->ListBox() : nullptr;
+}
+
+bool TWin32Form::DrawListItem(const DRAWITEMSTRUCT& draw) {
+    const TWin32ListBox* peer =
+        draw.CtlType == ODT_LISTBOX ? TWin32ListBox::Of(draw.hwndItem) : nullptr;
+    if (peer)
+        peer->DrawItem(draw);
+    return peer != nullptr;
 }
 
 class TWin32RichEdit final : public TRichEditPeer, public TWin32Control {
