@@ -320,4 +320,49 @@ TTextSearch::TCount TTextSearch::Count(std::string_view text, std::size_t positi
     return count;
 }
 
+std::vector<TFormTextProperty> PropertiesOf(const TFormTextIndex& index, std::string_view text,
+                                            int object) {
+    std::vector<TFormTextProperty> properties;
+    if (object < 0 || static_cast<std::size_t>(object) >= index.Objects().size())
+        return properties;
+    const TFormTextObject& o = index.Objects()[static_cast<std::size_t>(object)];
+    const auto lineOf = [&](std::size_t line) {
+        std::string_view whole =
+            text.substr(index.LineStart(line), index.LineStart(line + 1) - index.LineStart(line));
+        while (!whole.empty() && (whole.back() == '\n' || whole.back() == '\r'))
+            whole.remove_suffix(1);
+        return whole;
+    };
+    const auto indentOf = [](std::string_view line) {
+        return std::min(line.find_first_not_of(' '), line.size());
+    };
+    // Its own lines end where its first child or its end line begins.
+    const std::span<const int> children = index.ChildrenOf(object);
+    std::size_t last = o.EndLine;
+    if (!children.empty())
+        last = std::min(last, index.Objects()[static_cast<std::size_t>(children[0])].HeaderLine);
+    const std::size_t own = indentOf(lineOf(o.HeaderLine)) + 2;
+    for (std::size_t line = o.HeaderLine + 1; line < last && line < index.LineCount(); ++line) {
+        const std::string_view first = lineOf(line);
+        const std::size_t equals = first.find(" = ");
+        if (indentOf(first) != own || equals == std::string_view::npos)
+            continue;
+        TFormTextProperty property{first.substr(own, equals - own),
+                                   std::string(first.substr(equals + 3))};
+        // The lines that go on deeper than it belong to its value.
+        std::size_t next = line + 1;
+        while (next < last && indentOf(lineOf(next)) > own && !lineOf(next).empty())
+            ++next;
+        if (next > line + 1) {
+            const std::string_view end = lineOf(next - 1);
+            property.Value += " ...";
+            if (!end.empty() && (end.back() == ')' || end.back() == '>' || end.back() == '}'))
+                (property.Value += ' ') += end.back();
+            line = next - 1;
+        }
+        properties.push_back(std::move(property));
+    }
+    return properties;
+}
+
 } // namespace vorlith

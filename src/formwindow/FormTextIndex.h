@@ -79,6 +79,17 @@ private:
 // and a child position after it left out; empty when the line is no object line.
 std::string_view ObjectLineLabel(std::string_view line, bool* inherited = nullptr);
 
+// One property of an object as its text gives it: the name, and the value as written on the
+// property's line, a value that goes on over more lines folded into one ("( ... )" for a list,
+// "< ... >" for a collection, "{ ... }" for binary data, "'...' + ..." for a long string).
+struct TFormTextProperty {
+    std::string_view Name;
+    std::string Value;
+};
+// The properties of an object of index, in the order of its text (its own, not its children's).
+std::vector<TFormTextProperty> PropertiesOf(const TFormTextIndex& index, std::string_view text,
+                                            int object);
+
 // The pieces of one line of form text (without its CR LF) that its structure tells apart.
 enum class TTextPiece : std::uint8_t { Keyword, Name, ClassName, String, Number, Binary };
 struct TTextSpan {

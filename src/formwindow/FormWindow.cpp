@@ -19,6 +19,7 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFontDatabase>
+#include <QHeaderView>
 #include <QIntValidator>
 #include <QLabel>
 #include <QLineEdit>
@@ -34,6 +35,7 @@
 #include <QScrollBar>
 #include <QSplitter>
 #include <QStatusBar>
+#include <QTableWidget>
 #include <QTextBlock>
 #include <QTextEdit>
 #include <QTimer>
@@ -278,13 +280,29 @@ TFormWindow::TFormWindow(const std::string& fileName, const std::string& formNam
     FOutline->setSelectionMode(QAbstractItemView::SingleSelection);
     FOutline->setEditTriggers(QAbstractItemView::NoEditTriggers);
 
+    // The chosen object's properties as its text gives them, below the outline.
+    FProperties = new QTableWidget(0, 2);
+    FProperties->setObjectName(QStringLiteral("PropertyTable"));
+    FProperties->setHorizontalHeaderLabels({QStringLiteral("Property"), QStringLiteral("Value")});
+    FProperties->verticalHeader()->hide();
+    FProperties->horizontalHeader()->setStretchLastSection(true);
+    FProperties->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    FProperties->setSelectionBehavior(QAbstractItemView::SelectRows);
+    FProperties->setWordWrap(false);
+    auto* objects = new QSplitter(Qt::Vertical);
+    objects->setObjectName(QStringLiteral("OutlineSplitter"));
+    objects->addWidget(FOutline);
+    objects->addWidget(FProperties);
+    objects->setStretchFactor(0, 3);
+    objects->setStretchFactor(1, 2);
+
     FPreviewArea = new QScrollArea;
     FPreviewArea->setObjectName(QStringLiteral("FormPreview"));
     FPreviewArea->setBackgroundRole(QPalette::Dark);
 
     auto* splitter = new QSplitter(Qt::Horizontal);
     splitter->setObjectName(QStringLiteral("FormSplitter"));
-    splitter->addWidget(FOutline);
+    splitter->addWidget(objects);
     splitter->addWidget(BuildTextPane());
     splitter->addWidget(FPreviewArea);
     splitter->setStretchFactor(0, 1);
@@ -387,6 +405,11 @@ void TFormWindow::BuildMenus() {
     QMenu* file = menuBar()->addMenu(QStringLiteral("&File"));
     add(file, QStringLiteral("SaveTextAction"), QStringLiteral("&Save text as..."),
         QKeySequence(Qt::CTRL | Qt::Key_S), [this] { SaveTextAs(); });
+    add(file, QStringLiteral("SavePictureAction"), QStringLiteral("Save &picture as..."),
+        QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S), [this] {
+            if (FPreview)
+                SavePreviewPictureAs(*FPreview, this, QStringFrom1252(FFormName));
+        });
     file->addSeparator();
     add(file, QStringLiteral("CloseAction"), QStringLiteral("&Close"),
         QKeySequence(Qt::CTRL | Qt::Key_W), [this] { close(); });
@@ -474,7 +497,20 @@ void TFormWindow::Link(int object, TFrom from) {
         FTextView->centerCursor();
     }
     FTextView->MarkLine(position);
+    ShowProperties(object);
     OutlineComponent(object);
+}
+
+void TFormWindow::ShowProperties(int object) {
+    const std::vector<TFormTextProperty> properties = PropertiesOf(*FIndex, Shown(), object);
+    FProperties->setRowCount(static_cast<int>(properties.size()));
+    for (std::size_t row = 0; row < properties.size(); ++row) {
+        FProperties->setItem(static_cast<int>(row), 0,
+                             new QTableWidgetItem(QStringFrom1252(properties[row].Name)));
+        FProperties->setItem(static_cast<int>(row), 1,
+                             new QTableWidgetItem(QStringFrom1252(properties[row].Value)));
+    }
+    FProperties->resizeColumnToContents(0);
 }
 
 void TFormWindow::ShowPreview(int shownObject) {

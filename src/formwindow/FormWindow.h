@@ -19,6 +19,7 @@ class QCheckBox;
 class QLabel;
 class QLineEdit;
 class QScrollArea;
+class QTableWidget;
 class QTreeView;
 
 namespace vorlith {
@@ -80,6 +81,7 @@ private:
     void Link(int object, TFrom from);
     void TextCursorMoved();
     void OutlineComponent(int object);
+    void ShowProperties(int object);
     // Makes the preview afresh, showing the page of the object at place shownObject (-1: the
     // pages that the layout shows).
     void ShowPreview(int shownObject);
@@ -104,6 +106,7 @@ private:
     TFormTextView* FTextView = nullptr;
     QTreeView* FOutline = nullptr;
     TOutlineModel* FOutlineModel = nullptr;
+    QTableWidget* FProperties = nullptr;
     QScrollArea* FPreviewArea = nullptr;
     // The preview's tree, pictures and pages, kept to show another page; the place of the page
     // that the preview was made to show (-1: the layout's own).

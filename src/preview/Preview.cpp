@@ -8,11 +8,15 @@
 #include "ui/qt/QtText.h"
 #include "ui/qt/QtWidgets.h"
 
+#include <QAction>
+#include <QFileDialog>
 #include <QLabel>
 #include <QLayout>
 #include <QMainWindow>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QPainter>
+#include <QSaveFile>
 #include <QShowEvent>
 #include <QStyle>
 #include <QStyleOption>
@@ -539,6 +543,42 @@ void TPreviewWindow::showEvent(QShowEvent* event) {
             widget->setFocus();
         previous = widget;
     }
+}
+
+bool SavePreviewPicture(TPreviewWindow& window, const QString& path) {
+    // Some of the toolkit's controls draw differently the first time they are drawn into a
+    // picture (a track bar's tick marks): drawn once where nothing is kept, they are as shown.
+    QImage nowhere(1, 1, QImage::Format_RGB32);
+    window.render(&nowhere);
+    QSaveFile file(path);
+    return file.open(QIODevice::WriteOnly) && window.grab().toImage().save(&file, "PNG") &&
+           file.commit();
+}
+
+void SavePreviewPictureAs(TPreviewWindow& window, QWidget* parent, const QString& name) {
+    QFileDialog dialog(parent, QStringLiteral("Save picture as"));
+    dialog.setObjectName(QStringLiteral("SavePictureDialog"));
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setNameFilter(QStringLiteral("PNG pictures (*.png)"));
+    dialog.setDefaultSuffix(QStringLiteral("png"));
+    dialog.selectFile(name + ".png");
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return;
+    const QString path = dialog.selectedFiles().first();
+    if (!SavePreviewPicture(window, path))
+        QMessageBox::critical(parent, QStringLiteral("Vorlith"),
+                              QStringLiteral("The picture could not be saved in %1.").arg(path));
+}
+
+void OfferSavePicture(TPreviewWindow& window, const QString& name) {
+    auto* save = new QAction(QStringLiteral("Save picture as..."), &window);
+    save->setObjectName(QStringLiteral("SavePictureAction"));
+    save->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
+    QObject::connect(save, &QAction::triggered, &window,
+                     [&window, name] { SavePreviewPictureAs(window, &window, name); });
+    window.addAction(save);
+    window.setContextMenuPolicy(Qt::ActionsContextMenu);
 }
 
 std::unique_ptr<TPreviewWindow> MakePreview(std::span<const std::uint8_t> stream,

@@ -57,6 +57,16 @@ private:
 // The scene of a tree as Qt's widgets draw it, with Qt's fonts and style.
 TScene QtPreviewScene(const TFormDocument& tree, const TSceneOptions& options = {});
 
+// The preview's picture as it is drawn now, written as a PNG file at path; false where it cannot
+// be written.
+bool SavePreviewPicture(TPreviewWindow& window, const QString& path);
+// File > Save picture as...: asks where to write the picture (a PNG file named after name, the
+// form's resource name) and writes it there; a failure is told in a box over parent.
+void SavePreviewPictureAs(TPreviewWindow& window, QWidget* parent, const QString& name);
+// Gives a preview shown as a window of its own "Save picture as..." (also Ctrl+S) in its context
+// menu: its menu bar is the form's own, which offers nothing.
+void OfferSavePicture(TPreviewWindow& window, const QString& name);
+
 // Reads a form stream and makes its preview, a window titled title; raises what
 // ReadPreviewTree raises for a stream that is no readable form.
 std::unique_ptr<TPreviewWindow> MakePreview(std::span<const std::uint8_t> stream,

@@ -182,6 +182,7 @@ void EnableFormPreview(TMainForm& form) {
         std::unique_ptr<TPreviewWindow> window =
             MakePreview(stream, QStringFrom1252(name), QtWindowOf(form));
         window->setAttribute(Qt::WA_DeleteOnClose);
+        OfferSavePicture(*window, QStringFrom1252(name));
         window->show();
         window.release(); // its parent, the main window, destroys it if it is still open
     });
@@ -248,6 +249,7 @@ int RunPreviewCommand(const CommandLine& commandLine, char* programName) {
     if (!headless) {
         TPreviewWindow window(tree, nullptr, nullptr, options);
         window.setWindowTitle(QStringFrom1252(commandLine.FormName));
+        OfferSavePicture(window, QStringFrom1252(commandLine.FormName));
         window.show();
         return QApplication::exec();
     }

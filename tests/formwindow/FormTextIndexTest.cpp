@@ -70,6 +70,44 @@ TEST(FormTextIndex, ObjectsAndTheObjectOfEveryLine) {
         EXPECT_EQ(index.ObjectAtLine(line), owners[line]) << line;
 }
 
+TEST(FormTextIndex, PropertiesOfAnObjectFoldValuesOfManyLines) {
+    const std::string text = Lines({
+        "object Form1: TForm1",
+        "  Caption = 'Settings'",
+        "  Items.Strings = (",
+        "    'One'",
+        "    'Two')",
+        "  Columns = <",
+        "    item",
+        "      Width = 10",
+        "    end>",
+        "  Hint = 'a long text ' +",
+        "    'goes on'",
+        "  Picture.Data = {",
+        "    0954506963747572}",
+        "  object Child: TButton",
+        "    Left = 8",
+        "  end",
+        "  Tag = 3",
+        "end",
+    });
+    const TFormTextIndex index(text);
+    std::vector<std::string> rows;
+    for (const TFormTextProperty& p : PropertiesOf(index, text, 0))
+        rows.push_back(std::string(p.Name) + "=" + p.Value);
+    // Its properties end where its first child begins: the text writes them before its
+    // children, and the child's are the child's.
+    EXPECT_EQ(rows, (std::vector<std::string>{"Caption='Settings'", "Items.Strings=( ... )",
+                                              "Columns=< ... >", "Hint='a long text ' + ...",
+                                              "Picture.Data={ ... }"}));
+    rows.clear();
+    for (const TFormTextProperty& p : PropertiesOf(index, text, 1))
+        rows.push_back(std::string(p.Name) + "=" + p.Value);
+    EXPECT_EQ(rows, (std::vector<std::string>{"Left=8"}));
+    EXPECT_TRUE(PropertiesOf(index, text, 2).empty());
+    EXPECT_TRUE(PropertiesOf(index, text, -1).empty());
+}
+
 TEST(FormTextIndex, CharactersCountEachLineBreakOnce) {
     const std::string text = Lines({"object A: TA", "  X = 1", "end"});
     const TFormTextIndex index(text);

@@ -8,6 +8,7 @@
 #include "preview/Preview.h"
 #include "resources/FormsType.h"
 #include "resources/ResourceModule.h"
+#include "support/SaveDialog.h"
 #include "ui/Application.h"
 #include "ui/qt/QtWidgetSet.h"
 #include "vorlith/FormWindowCommand.h"
@@ -24,6 +25,8 @@
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QProcess>
+#include <QRegularExpression>
+#include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QTreeView>
@@ -280,6 +283,25 @@ private slots:
         QCOMPARE(Window->Preview(), preview);
     }
 
+    void thePropertyTableListsTheChosenObjectsOwnProperties() {
+        OpenSettings();
+        auto* table = Window->findChild<QTableWidget*>("PropertyTable");
+        QVERIFY(table);
+        const auto rows = [table] {
+            QStringList shown;
+            for (int row = 0; row < table->rowCount(); ++row)
+                shown << table->item(row, 0)->text() + " = " + table->item(row, 1)->text();
+            return shown;
+        };
+        Window->SelectObject(ObjectNamed("CancelButton: TButton"));
+        QCOMPARE(rows(), (QStringList{"Left = 206", "Top = 142", "Width = 75", "Height = 25",
+                                      "Cancel = True", "Caption = 'Cancel'", "ModalResult = 2"}));
+        // A list of strings folded into its row.
+        Window->SelectObject(ObjectNamed("RecentList: TListBox"));
+        QVERIFY(rows().filter(QRegularExpression("^Items.Strings = \\( \\.\\.\\. \\)$")).size() ==
+                1);
+    }
+
     void theTextCursorChoosesTheObjectItIsIn() {
         OpenSettings();
         const int ok = ObjectNamed("OKButton: TBitBtn");
@@ -417,6 +439,22 @@ private slots:
         QCOMPARE(FileBytes(path),
                  Output({"--utf8", "--later-kinds", VORLITH_SAMPLE_DLL, "TSETTINGSFORM"})
                      .replace("\r\n", "\n"));
+    }
+
+    void savePictureAsWritesThePreviewAsShownInPng() {
+        OpenSettings();
+        // On the page that the choice of a component switched to.
+        Window->SelectObject(ObjectNamed("ListsLabel: TLabel"));
+        const QString path = Folder.filePath("chosen.png");
+        QString offered;
+        test::AnswerSaveDialog(path, offered);
+        QTest::keyClick(Text(), Qt::Key_S, Qt::ControlModifier | Qt::ShiftModifier);
+        QCOMPARE(offered, QString("PNG pictures (*.png) TSETTINGSFORM.png"));
+        QCOMPARE(FileBytes(path).left(8), QByteArray("\x89PNG\r\n\x1A\n"));
+        const QImage saved(path);
+        // What is shown, the track bar's ticks drawn as on the screen.
+        QCOMPARE(saved.convertToFormat(QImage::Format_RGB32),
+                 Window->Preview()->grab().toImage().convertToFormat(QImage::Format_RGB32));
     }
 
     void escapeClosesTheWindow() {

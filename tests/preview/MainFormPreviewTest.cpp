@@ -2,11 +2,13 @@
 // opens previews from its names list; the program draws them headless into PNG files.
 #include "PreviewSupport.h"
 #include "main/MainForm.h"
+#include "support/SaveDialog.h"
 #include "support/TempFolder.h"
 #include "ui/Application.h"
 #include "ui/qt/QtWidgetSet.h"
 #include "vorlith/PreviewCommand.h"
 
+#include <QAction>
 #include <QContextMenuEvent>
 #include <QListView>
 #include <QMenu>
@@ -131,6 +133,32 @@ TEST_F(MainFormPreview, NamesListOffersShowTextAndPreviewAlsoByCtrlR) {
                   .arg(VORLITH_MAINFORM_DLL));
     EXPECT_EQ(Previews().size(), 1u);
     Previews()[0]->close();
+}
+
+TEST_F(MainFormPreview, APreviewWindowSavesItsPictureFromItsContextMenu) {
+    EnableFormPreview(*MainForm);
+    MainForm->Show();
+    ShowAndWait(Live());
+    MainForm->OpenResourceFile(VORLITH_MAINFORM_DLL);
+    Select(1);
+    QTest::keyClick(&List(), Qt::Key_R, Qt::ControlModifier);
+    ASSERT_EQ(Previews().size(), 1u);
+    TPreviewWindow& preview = *Previews()[0];
+    auto* save = preview.findChild<QAction*>("SavePictureAction");
+    ASSERT_TRUE(save);
+    EXPECT_EQ(save->text(), QString("Save picture as..."));
+    EXPECT_EQ(save->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_S));
+    EXPECT_TRUE(preview.actions().contains(save));
+    EXPECT_EQ(preview.contextMenuPolicy(), Qt::ActionsContextMenu);
+
+    const test::TempFolder folder;
+    const QString path = QString::fromStdString((folder.Path() / "chosen.png").string());
+    QString offered;
+    test::AnswerSaveDialog(path, offered);
+    save->trigger();
+    EXPECT_EQ(offered, QString("PNG pictures (*.png) TMAINFORM.png"));
+    EXPECT_EQ(QImage(path).size(), preview.size());
+    preview.close();
 }
 
 TEST(ProgramPreview, DrawsThePngThatTheWindowShows) {

@@ -8,6 +8,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace vorlith::dump {
 
@@ -29,15 +30,22 @@ enum Modifier : unsigned {
     LanguageModifier = 256, // --language N: the language of the resources a verb changes
     // --forms: only the type-10 resources whose data is a form stream
     FormsModifier = 1 << 10,
+    // --diff: --json writes records, --stream reads two form streams, --ignore PROP leaves a
+    // property out, --only-text compares the strings a user reads alone
+    JsonModifier = 1 << 13,
+    StreamModifier = 1 << 14,
+    IgnoreModifier = 1 << 15,
+    OnlyTextModifier = 1 << 16,
     CodePageModifier = 1 << 11, // --codepage N: the Windows code page of 8-bit strings
     CheckModifier = 1 << 12,    // --check: the changes told, nothing written
 };
 
 struct Options {
     unsigned Modifiers = 0;
-    std::string_view Output;    // the FILE of --output
-    std::uint16_t Language = 0; // the N of --language
-    int CodePage = 1252;        // the N of --codepage
+    std::string_view Output;               // the FILE of --output
+    std::uint16_t Language = 0;            // the N of --language
+    std::vector<std::string_view> Ignored; // every PROP of --ignore
+    int CodePage = 1252;                   // the N of --codepage
     bool Has(Modifier modifier) const noexcept { return (Modifiers & modifier) != 0; }
     // What ends a line of text that the program writes itself, as the form text's lines end.
     std::string_view LineEnd() const noexcept { return Has(LineFeedModifier) ? "\n" : "\r\n"; }
@@ -119,6 +127,8 @@ int RunStream(const Options& options, std::span<const std::string_view> operands
 int RunJson(const Options& options, std::span<const std::string_view> operands);
 // --extract DIR FILE...: every form's text in a file of its own inside DIR.
 int RunExtract(const Options& options, std::span<const std::string_view> operands);
+// --diff OLD NEW [NAME...]: the changes between the forms of two files or form streams.
+int RunDiff(const Options& options, std::span<const std::string_view> operands);
 // --po FILE [NAME...], --apply-po PO FILE and --pseudo FILE, where the PO library is there.
 int RunPoTemplate(const Options& options, std::span<const std::string_view> operands);
 int RunApplyPo(const Options& options, std::span<const std::string_view> operands);

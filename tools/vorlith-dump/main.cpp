@@ -5,6 +5,7 @@
 #include "ModuleVerbs.h"
 #include "SystemText.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstdio>
 #include <optional>
@@ -47,6 +48,9 @@ constexpr Verb Verbs[] = {
      "put the form text TEXT as form NAME into a copy of FILE (--output NEW)"},
     {"--add", "FILE NAME TEXT", 3, 3, ChangeModifiers | LanguageModifier, RunAdd,
      "add the form text TEXT as a new form NAME to a copy of FILE (--output NEW)"},
+    {"--diff", "OLD NEW [NAME...]", 2, AnyNumber,
+     Utf8Modifier | LineFeedModifier | LaterKindsModifier | IgnoreModifier | OnlyTextModifier,
+     RunDiff, "what changed from the forms of OLD to NEW (also with --stream and --json)"},
     {"--import", "DIR FILE", 2, 2, ChangeModifiers | LineFeedModifier, RunImport,
      "put every changed text of the --extract folder DIR into a copy of FILE"},
 #ifdef VORLITH_TRANSLATION
@@ -82,6 +86,8 @@ constexpr ModifierOption ModifierOptions[] = {
      "change the forms of language N alone (--add: store the form under N)", "N"},
     {"--in-place", "", InPlaceModifier, "write the changed copy over FILE, kept as FILE.orig"},
     {"--no-backup", "", NoBackupModifier, "--in-place keeps no FILE.orig"},
+    {"--ignore", "", IgnoreModifier, "--diff leaves out PROP and PROP.* (repeatable)", "PROP"},
+    {"--only-text", "", OnlyTextModifier, "--diff compares only the strings a user reads"},
 #ifdef VORLITH_TRANSLATION
     {"--codepage", "", CodePageModifier,
      "8-bit strings are in the Windows code page N (1252 when not given)", "N"},
@@ -151,6 +157,11 @@ const ModifierOption* ModifierNamed(std::string_view option) {
     return nullptr;
 }
 
+// With --diff, --json writes one record a change and --stream compares two form streams.
+Modifier DiffModifier(std::string_view option) {
+    return option == "--json" ? JsonModifier : option == "--stream" ? StreamModifier : Modifier{};
+}
+
 std::string VerbName(const Verb& verb) {
     return verb.Option.empty() ? "FILE" : std::string(verb.Option);
 }
@@ -171,12 +182,16 @@ int Run(std::span<const std::string_view> args) {
     Options options;
     std::vector<std::string_view> operands;
     bool optionsEnded = false;
+    const bool diffing =
+        std::find(args.begin(), std::find(args.begin(), args.end(), "--"), "--diff") != args.end();
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string_view arg = args[i];
         if (optionsEnded || arg.size() < 2 || arg[0] != '-') {
             operands.push_back(arg);
         } else if (arg == "--") {
             optionsEnded = true;
+        } else if (diffing && DiffModifier(arg)) {
+            options.Modifiers |= DiffModifier(arg);
         } else if (const Verb* named = VerbNamed(arg)) {
             if (verb && verb != named)
                 return UsageError(std::string(verb->Option) + " and " + std::string(arg) +
@@ -190,6 +205,8 @@ int Run(std::span<const std::string_view> args) {
                 const std::string_view value = args[++i];
                 if (modifier->Flag == OutputModifier) {
                     options.Output = value;
+                } else if (modifier->Flag == IgnoreModifier) {
+                    options.Ignored.push_back(value);
                 } else if (modifier->Flag == CodePageModifier) {
                     const std::optional<std::uint16_t> number = LanguageNumber(value);
                     if (!number || *number == 0)
