@@ -10,6 +10,7 @@
 
 #include <QAction>
 #include <QFileDialog>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QLayout>
 #include <QMainWindow>
@@ -228,6 +229,17 @@ public:
         const std::unique_ptr<QWidget> widget = Make(control);
         const QSize size = static_cast<const QtCaptionWidget&>(*widget).TextSize();
         return {0, 0, size.width(), size.height()};
+    }
+
+    int TextWidth(const TSceneControl& control) override {
+        std::string text;
+        for (std::size_t i = 0; i < control.Text.size(); ++i) {
+            if (control.Text[i] == '&' && i + 1 < control.Text.size())
+                ++i; // "&x" shows x, "&&" an ampersand
+            text += control.Text[i];
+        }
+        return QFontMetrics(QtFontOf(control.Font))
+            .horizontalAdvance(QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
     }
 
     TEdges ClientMargins(const TSceneControl& control) override {

@@ -817,10 +817,54 @@ std::string_view OmissionText(TSceneOmission::TWhy why) noexcept {
     return Texts[static_cast<std::size_t>(why)];
 }
 
+namespace {
+
+// The room that a kind keeps beside its one-line text, as the system draws it: a button's edges,
+// a check box's box and gap, a group box's indent on both sides; -1 for a kind that shows no
+// such text.
+int TextRoom(const TSceneControl& control) {
+    switch (control.Kind) {
+    case TSceneKind::Button:
+    case TSceneKind::BitBtn:
+        return 6;
+    case TSceneKind::CheckBox:
+    case TSceneKind::RadioButton:
+        return 17;
+    case TSceneKind::GroupBox:
+    case TSceneKind::RadioGroup:
+        return 16;
+    case TSceneKind::Label:
+    case TSceneKind::StaticText:
+        // A label that sizes itself, or wraps its lines, never cuts its text on one line.
+        if (!control.Source || BooleanOf(*control.Source, "AutoSize", true) ||
+            BooleanOf(*control.Source, "WordWrap", false))
+            return -1;
+        return 0;
+    default:
+        return -1;
+    }
+}
+
+void MarkClipped(TScene& scene, TSceneMeasure& measure) {
+    for (TSceneControl& control : scene.Controls) {
+        const int room = TextRoom(control);
+        if (room < 0 || control.Text.empty() || control.Outline)
+            continue;
+        const int width = measure.TextWidth(control);
+        if (width < 0)
+            continue;
+        control.NeededWidth = width + room;
+        control.Clipped = control.NeededWidth > control.Bounds.Width;
+    }
+}
+
+} // namespace
+
 TScene BuildPreviewScene(const TFormDocument& tree, TSceneMeasure& measure,
                          const TSceneOptions& options) {
     TScene scene;
     TSceneBuilder(tree, measure, scene, options).Build();
+    MarkClipped(scene, measure);
     return scene;
 }
 

@@ -104,6 +104,12 @@ public:
     // once the container is placed; the layout's own margins (a panel's BorderWidth, a bevel
     // edge) the scene adds itself.
     virtual TEdges ClientMargins(const TSceneControl& control) = 0;
+    // The width that control.Text takes on one line in the control's font, an accelerator's
+    // "&" left out; -1 where the drawing does not tell, and then no text is marked clipped.
+    virtual int TextWidth(const TSceneControl& control) {
+        (void)control;
+        return -1;
+    }
 };
 
 // One component that is drawn, in drawing order: each after the control it is drawn in.
@@ -136,6 +142,11 @@ struct TSceneControl {
     TBounds Own;
     TBounds Bounds;
     bool Enabled = true;
+    // Its one-line text (a button's, a check box's, a group box's caption, a label's that does
+    // not size itself) does not fit its width under the drawing's measure; NeededWidth is the
+    // width it would take.
+    bool Clipped = false;
+    int NeededWidth = 0;
     bool Transparent = false; // drawn without its background
     // A caption or a text, as UTF-8 (a frame's "Name: Class", a tool button's caption where its
     // bar shows captions); Items: the lines, items, tabs, columns or panels it shows, as UTF-8

@@ -46,6 +46,8 @@ void ControlJson(JsonWriter& json, const TScene& scene, const TSceneControl& c) 
         json.Key("outline").Bool(true);
     if (!c.Enabled)
         json.Key("enabled").Bool(false);
+    if (c.Clipped)
+        json.Key("clipped").Bool(true).Key("needed_width").Integer(c.NeededWidth);
     json.EndObject();
 }
 

@@ -1,13 +1,14 @@
 #!/usr/bin/env bash
 # --po, --apply-po and --pseudo on the sample DLL and on forms of the later kinds, with the
 # gettext tools that translators run between them.
-#   translate-test.sh CASE VORLITH-DUMP SAMPLE-DLL EXPECTED-POT LATER-KINDS-WRITER
+#   translate-test.sh CASE VORLITH-DUMP SAMPLE-DLL EXPECTED-POT LATER-KINDS-WRITER [VORLITH]
 set -euo pipefail
 case=$1
 dump=$2
 sample=$3
 expected_pot=$4
 later_writer=$5
+vorlith=${6:-}
 source "$(dirname "$0")/dump-test-lib.sh"
 
 text_of() { "$dump" --utf8 --later-kinds --lf "$@"; }
@@ -157,6 +158,27 @@ pseudo)
   [[ $(grep -c '^msgid' plain.pot) == $(grep -c '^msgid' pseudo.pot) ]] || fail "the entries' count"
   [[ $(grep -c '^msgid "\[' pseudo.pot) == $(( $(grep -c '^msgid' plain.pot) - 1 )) ]] ||
     fail "an entry was not pseudo-translated"
+  ;;
+fit)
+  # A translation longer than its button and check box: the preview's scene marks those two
+  # clipped with the width they would need, and nothing else; the sample itself has none.
+  "$dump" --po "$sample" --output all.pot
+  new_po all.pot fr.po
+  translate fr.po 'Cancel' 'Annuler toutes les modifications' \
+    '&Read only' '&Lecture seule, sans aucune modification' 'OK' 'D'"'"'accord'
+  "$dump" --apply-po fr.po "$sample" --output fr.dll
+  "$vorlith" --preview fr.dll TSETTINGSFORM --output fr.json
+  "$vorlith" --preview "$sample" TSETTINGSFORM --output sample.json
+  ! grep -q '"clipped"' sample.json || fail "the sample has a clipped text"
+  python3 - fr.json <<'PY' || fail "the clipped components"
+import json, sys
+scene = json.load(open(sys.argv[1], encoding="utf-8"))
+clipped = {c["name"]: c for c in scene["components"] if c.get("clipped")}
+assert sorted(clipped) == ["CancelButton", "ReadOnlyBox"], sorted(clipped)
+for c in clipped.values():
+    assert c["needed_width"] > c["bounds"][2], c
+assert clipped["CancelButton"]["needed_width"] > 120, clipped["CancelButton"]  # the whole text
+PY
   ;;
 usage)
   run 2 --po "$sample" --codepage 437
