@@ -1,5 +1,7 @@
-// Throughput of the form text conversion in MB/s of text written, for three shapes of form,
-// each beside a memcpy of the same size of text in the same run.
+// Throughput of the form text conversion in MB/s of text written, for five shapes of form
+// (strings dense in "#" codes and the later value kinds among them), each beside a memcpy of the
+// same size of text in the same run.
+#include "BenchStreamShapes.h"
 #include "base/Streams.h"
 #include "formstream/FormStreamToText.h"
 #include "writers/FormStreamWriter.h"
@@ -58,20 +60,28 @@ std::vector<std::uint8_t> StringHeavy() {
     return w.Bytes();
 }
 
-std::size_t TextSize(const std::vector<std::uint8_t>& stream) {
-    TMemoryStream input(stream), output;
-    vorlith::FormStreamToText(input, output);
+// The conversion with the later value kinds read where the stream needs them.
+vorlith::TFormTextOptions OptionsFor(std::vector<std::uint8_t> (*make)()) {
+    vorlith::TFormTextOptions options;
+    options.LaterKinds = make == vorlith::bench::LaterKindsRich;
+    return options;
+}
+
+std::size_t TextSize(std::vector<std::uint8_t> (*make)()) {
+    TMemoryStream input(make()), output;
+    vorlith::FormStreamToText(input, output, OptionsFor(make));
     return output.Size();
 }
 
 void Convert(benchmark::State& state, std::vector<std::uint8_t> (*make)()) {
+    const vorlith::TFormTextOptions options = OptionsFor(make);
     TMemoryStream input(make());
     TMemoryStream output;
     std::size_t size = 0;
     for (auto _ : state) {
         input.SetPosition(0);
         output.SetSize(0); // keeps its memory, as memcpy's target is kept
-        vorlith::FormStreamToText(input, output);
+        vorlith::FormStreamToText(input, output, options);
         size = static_cast<std::size_t>(output.Position());
         benchmark::DoNotOptimize(output.Memory());
     }
@@ -79,7 +89,7 @@ void Convert(benchmark::State& state, std::vector<std::uint8_t> (*make)()) {
 }
 
 void Memcpy(benchmark::State& state, std::vector<std::uint8_t> (*make)()) {
-    const std::size_t size = TextSize(make());
+    const std::size_t size = TextSize(make);
     std::vector<char> from(size, 'x'), to(size);
     for (auto _ : state) {
         std::memcpy(to.data(), from.data(), size);
@@ -95,6 +105,10 @@ BENCHMARK_CAPTURE(Convert, BinaryHeavy, BinaryHeavy);
 BENCHMARK_CAPTURE(Memcpy, BinaryHeavy, BinaryHeavy);
 BENCHMARK_CAPTURE(Convert, StringHeavy, StringHeavy);
 BENCHMARK_CAPTURE(Memcpy, StringHeavy, StringHeavy);
+BENCHMARK_CAPTURE(Convert, EscapeDense, vorlith::bench::EscapeDense);
+BENCHMARK_CAPTURE(Memcpy, EscapeDense, vorlith::bench::EscapeDense);
+BENCHMARK_CAPTURE(Convert, LaterKindsRich, vorlith::bench::LaterKindsRich);
+BENCHMARK_CAPTURE(Memcpy, LaterKindsRich, vorlith::bench::LaterKindsRich);
 
 } // namespace
 

@@ -1,7 +1,9 @@
-// Writes three large form streams for timing vorlith-dump --stream as a whole process, one of
-// each shape that the conversion meets: many small properties, a long binary value, long
-// strings. Each is some tens of megabytes of text.
-//   make-bench-streams DIR     (writes DIR/property.form, DIR/binary.form, DIR/string.form)
+// Writes large form streams for timing vorlith-dump --stream as a whole process, one of each
+// shape that the conversion meets: many small properties, a long binary value, long strings,
+// strings dense in "#" codes, and the later value kinds (for --later-kinds). Each is some tens
+// of megabytes of text.
+//   make-bench-streams DIR     (writes DIR/SHAPE.form for SHAPE = property, binary, string,
+//                               escape, later)
 #include "BenchStreamShapes.h"
 #include "writers/SaveBytes.h"
 
@@ -19,7 +21,11 @@ int main(int argc, char** argv) {
     }
     const std::string dir = argv[1];
     const std::pair<const char*, std::vector<std::uint8_t> (*)()> streams[] = {
-        {"property", Properties}, {"binary", Binary}, {"string", Strings}};
+        {"property", Properties},
+        {"binary", Binary},
+        {"string", Strings},
+        {"escape", EscapeDense},
+        {"later", LaterKindsRich}};
     for (const auto& [name, make] : streams) {
         const std::string path = dir + "/" + name + ".form";
         if (!vorlith::test::SaveBytes(path, make())) {

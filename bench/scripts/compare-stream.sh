@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Whole-process timing of vorlith-dump's large reads and writes:
 # - `vorlith-dump --stream` of a form stream beside `cat` of the text it writes, for the three
-#   shapes that make-bench-streams writes (many properties, a long binary value, long strings);
+#   shapes that make-bench-streams writes (many properties, a long binary value, long strings,
+#   strings dense in "#" codes, the later value kinds with --later-kinds);
 # - `vorlith-dump --all` of 10,000 and of 131,070 forms, per form.
 #   bench/scripts/compare-stream.sh [BUILD_DIR]      (default: build/release)
 # Needs vorlith-dump, make-bench-streams and make-many-forms built in BUILD_DIR, and
@@ -18,13 +19,15 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
 "$build/bench/make-bench-streams" "$work"
-for shape in property binary string; do
-  "$dump" --stream "$work/$shape.form" >"$work/$shape.txt"
+for shape in property binary string escape later; do
+  verb=--stream
+  [[ $shape == later ]] && verb="--later-kinds --stream"
+  "$dump" $verb "$work/$shape.form" >"$work/$shape.txt"
   echo
   echo "## $shape: $(stat -c %s "$work/$shape.txt") bytes of text"
   # Both write into a pipe that a reader drains, as in a pipeline.
   hyperfine -N --warmup 2 --min-runs 15 --style basic --export-markdown "$work/times.md" \
-    "sh -c '$dump --stream $work/$shape.form | cat >/dev/null'" \
+    "sh -c '$dump $verb $work/$shape.form | cat >/dev/null'" \
     "sh -c 'cat $work/$shape.txt | cat >/dev/null'" >/dev/null
   cat "$work/times.md"
 done

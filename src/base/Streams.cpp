@@ -48,17 +48,22 @@ void TMemoryStream::Write(const void* buffer, std::size_t count) {
     FSize = std::max(FSize, end);
 }
 
-std::int64_t TMemoryStream::Seek(std::int64_t offset, TSeekOrigin origin) {
+std::uint64_t SeekTarget(std::uint64_t position, std::uint64_t size, std::int64_t offset,
+                         TSeekOrigin origin) {
     std::int64_t base = 0;
     if (origin == TSeekOrigin::Current)
-        base = static_cast<std::int64_t>(FPosition);
+        base = static_cast<std::int64_t>(position);
     else if (origin == TSeekOrigin::End)
-        base = static_cast<std::int64_t>(FSize);
+        base = static_cast<std::int64_t>(size);
     std::int64_t target = 0;
     if (__builtin_add_overflow(base, offset, &target) || target < 0)
         throw EStreamError("Stream seek error");
-    FPosition = static_cast<std::uint64_t>(target);
-    return target;
+    return static_cast<std::uint64_t>(target);
+}
+
+std::int64_t TMemoryStream::Seek(std::int64_t offset, TSeekOrigin origin) {
+    FPosition = SeekTarget(FPosition, FSize, offset, origin);
+    return static_cast<std::int64_t>(FPosition);
 }
 
 void TMemoryStream::SetSize(std::size_t size) {

@@ -29,6 +29,11 @@ public:
     void SetPosition(std::int64_t position) { Seek(position, TSeekOrigin::Beginning); }
 };
 
+// Where a seek of a stream held whole lands: offset from the beginning, position or size;
+// raises EStreamError ("Stream seek error") before the beginning or where the sum overflows.
+std::uint64_t SeekTarget(std::uint64_t position, std::uint64_t size, std::int64_t offset,
+                         TSeekOrigin origin);
+
 // A growable stream held in memory.
 class TMemoryStream final : public TStream {
 public:

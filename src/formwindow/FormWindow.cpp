@@ -231,6 +231,19 @@ public:
         FComponent = component;
         update();
     }
+    // The components drawn though their Visible is False, outlined dashed.
+    void SetHidden(std::vector<QPointer<QWidget>> hidden) {
+        FHidden = std::move(hidden);
+        update();
+    }
+    // Where they stand now, in this widget's coordinates.
+    std::vector<QRect> HiddenOutlines() const {
+        std::vector<QRect> outlines;
+        for (const QPointer<QWidget>& hidden : FHidden)
+            if (hidden && hidden->isVisibleTo(parentWidget()))
+                outlines.emplace_back(hidden->mapTo(parentWidget(), QPoint(0, 0)), hidden->size());
+        return outlines;
+    }
 
 protected:
     void mousePressEvent(QMouseEvent* event) override {
@@ -238,10 +251,13 @@ protected:
             FClicked(event->position().toPoint());
     }
     void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        painter.setPen(QPen(palette().color(QPalette::WindowText), 1, Qt::DashLine));
+        for (const QRect& hidden : HiddenOutlines())
+            painter.drawRect(hidden.adjusted(0, 0, -1, -1));
         const QRect outline = Outline();
         if (outline.isEmpty())
             return;
-        QPainter painter(this);
         painter.setPen(QPen(palette().color(QPalette::Highlight), 2));
         painter.drawRect(outline.adjusted(-1, -1, 0, 0));
     }
@@ -249,6 +265,7 @@ protected:
 private:
     std::function<void(QPoint)> FClicked;
     QPointer<QWidget> FComponent;
+    std::vector<QPointer<QWidget>> FHidden;
 };
 
 struct TFormWindow::TAnalysis {
@@ -425,6 +442,18 @@ void TFormWindow::BuildMenus() {
         QKeySequence(Qt::SHIFT | Qt::Key_F3), [this] { Find(false, true); });
     add(edit, QStringLiteral("GoToLineAction"), QStringLiteral("&Go to line..."),
         QKeySequence(Qt::CTRL | Qt::Key_G), [this] { ShowLineBar(); });
+    QMenu* view = menuBar()->addMenu(QStringLiteral("&View"));
+    QAction* hidden = view->addAction(QStringLiteral("Show &hidden components"));
+    hidden->setObjectName(QStringLiteral("ShowHiddenAction"));
+    hidden->setCheckable(true);
+    connect(hidden, &QAction::toggled, this, [this](bool shown) {
+        FShowHidden = shown;
+        if (FAnalysis) {
+            ShowPreview(FShownObject);
+            if (FSelected >= 0)
+                OutlineComponent(FSelected);
+        }
+    });
     add(nullptr, QStringLiteral("EscapeAction"), QString(), QKeySequence(Qt::Key_Escape),
         [this] { Escape(); });
 }
@@ -516,8 +545,8 @@ void TFormWindow::ShowProperties(int object) {
 void TFormWindow::ShowPreview(int shownObject) {
     auto* host = new QWidget;
     // Made as a window, as every preview is, and then placed inside the pane.
-    FPreview =
-        new TPreviewWindow(*FAnalysis->Tree, nullptr, FAnalysis->Pictures.get(), {shownObject});
+    const TSceneOptions options{shownObject, FShowHidden};
+    FPreview = new TPreviewWindow(*FAnalysis->Tree, nullptr, FAnalysis->Pictures.get(), options);
     FPreview->setParent(host);
     FPreview->show();
     // The drawn controls take no focus: the keyboard stays with the text and the outline.
@@ -530,8 +559,16 @@ void TFormWindow::ShowPreview(int shownObject) {
     });
     FGlass->setGeometry(host->rect());
     FGlass->raise();
+    if (FShowHidden) {
+        std::vector<QPointer<QWidget>> hidden;
+        for (const TSceneControl& control : QtPreviewScene(*FAnalysis->Tree, options).Controls)
+            if (control.Hidden)
+                hidden.emplace_back(FPreview->ComponentOf(control.Id));
+        FGlass->SetHidden(std::move(hidden));
+    }
     FPreviewArea->setWidget(host); // the preview of another page goes
     host->show();
+    FShownObject = shownObject;
     FShownPage = PageHolding(FAnalysis->Pages, shownObject);
 }
 
@@ -552,6 +589,13 @@ void TFormWindow::OutlineComponent(int object) {
 
 QRect TFormWindow::OutlinedComponent() const {
     return FGlass ? FGlass->Outline().translated(-FPreview->pos()) : QRect();
+}
+
+std::vector<QRect> TFormWindow::HiddenOutlines() const {
+    std::vector<QRect> outlines = FGlass ? FGlass->HiddenOutlines() : std::vector<QRect>{};
+    for (QRect& outline : outlines)
+        outline.translate(-FPreview->pos());
+    return outlines;
 }
 
 void TFormWindow::TextCursorMoved() {

@@ -58,6 +58,9 @@ public:
     // Where the preview outlines the chosen object's component, in the preview's coordinates;
     // empty when it outlines none.
     QRect OutlinedComponent() const;
+    // Where the preview outlines dashed the components drawn though their Visible is False (View >
+    // Show hidden components), in the preview's coordinates.
+    std::vector<QRect> HiddenOutlines() const;
     // Moves to line (from 1) as Ctrl+G does.
     void GoToLine(int line);
     // Writes the form text into path: its exact bytes, or as UTF-8 with LF line ends; false
@@ -112,6 +115,9 @@ private:
     // that the preview was made to show (-1: the layout's own).
     std::shared_ptr<TAnalysis> FAnalysis;
     int FShownPage = -1;
+    int FShownObject = -1;
+    // View > Show hidden components: components whose Visible is False drawn, outlined dashed.
+    bool FShowHidden = false;
     TPreviewWindow* FPreview = nullptr;
     TPreviewGlass* FGlass = nullptr;
     QWidget* FFindBar = nullptr;

@@ -305,7 +305,7 @@ class TSceneBuilder {
 public:
     TSceneBuilder(const TFormDocument& tree, TSceneMeasure& measure, TScene& scene,
                   const TSceneOptions& options)
-        : FTree(tree), FMeasure(measure), FScene(scene) {
+        : FTree(tree), FMeasure(measure), FScene(scene), FShowHidden(options.ShowHidden) {
         IndexObjects(options.ShownObject);
     }
 
@@ -481,10 +481,13 @@ private:
         const TSceneKindDefaults* kind = KindOf(object, page, byName);
         if (!kind)
             return;
-        if (!BooleanOf(object, "Visible", true)) {
+        const bool hidden = !BooleanOf(object, "Visible", true);
+        if (hidden) {
             ++FScene.Hidden;
-            Omit(object, TSceneOmission::Hidden);
-            return;
+            if (!FShowHidden) {
+                Omit(object, TSceneOmission::Hidden);
+                return;
+            }
         }
         if (FDepth > MaxDrawnDepth) {
             FScene.LeftOut += ObjectsIn(object);
@@ -496,6 +499,7 @@ private:
 
         TSceneControl control = ControlOf(object, area, kind->Kind);
         control.ByName = byName;
+        control.Hidden = hidden;
         control.ColorKind = kind->Color;
         control.Align =
             page ? alClient
@@ -606,11 +610,13 @@ private:
         for (const TFormObject& child : bar.Children) {
             if (child.ClassName != "TToolButton")
                 continue;
-            if (!BooleanOf(child, "Visible", true)) {
+            const bool hidden = !BooleanOf(child, "Visible", true);
+            if (hidden && !FShowHidden) {
                 Omit(child, TSceneOmission::Hidden);
                 continue;
             }
             TSceneControl button = ControlOf(child, area, TSceneKind::ToolButton);
+            button.Hidden = hidden;
             button.State = IdentIndexOf(child, "Style", ToolButtonStyleNames, 0);
             const int width = button.State >= 3
                                   ? Clamped(IntegerOf(child, "Width", 8), 0, MaxPreviewExtent)
@@ -770,6 +776,7 @@ private:
     TScene& FScene;
     std::unordered_map<const TFormObject*, int> FPlaces;
     std::unordered_set<const TFormObject*> FShownPath;
+    bool FShowHidden = false;
     std::vector<TArea> FAreas;
     std::vector<std::pair<int, int>> FPageControls; // a page control and one of its pages
     TStyle FormStyle;

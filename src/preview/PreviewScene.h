@@ -129,6 +129,7 @@ struct TSceneControl {
     bool ByName = false;  // drawn as the kind that its class name names
     bool Outline = false; // drawn as its outline alone: the preview paints no more control area
     bool Visible = true;  // false inside a page of a page control that is not the one shown
+    bool Hidden = false;  // Visible is False, drawn where the options show hidden components
     TKindColor ColorKind = kcParent;
     TAlign Align = alNone;
     // Its bounds as the layout gives them (sized to its text where its kind is), the margins it
@@ -236,6 +237,8 @@ struct TSceneOptions {
     // page-like container that holds it shows the page it lies on, whatever page the layout
     // makes active.
     int ShownObject = -1;
+    // Components whose Visible is False are drawn too, each marked Hidden.
+    bool ShowHidden = false;
 };
 
 // The scene of a form's tree. Sizes and areas that depend on the drawing are asked of measure.

@@ -686,6 +686,14 @@ std::vector<std::uint8_t> ResourceModule::ReadResource(const ResourceInfo& info)
     return bytes;
 }
 
+bool ResourceModule::ReadResourcePart(const ResourceInfo& info, std::uint64_t within, void* out,
+                                      std::size_t count) const {
+    if (!FImpl->File.Contains(info.Offset, info.Size) || within > info.Size ||
+        count > info.Size - within)
+        return false;
+    return count == 0 || FImpl->File.ReadData(info.Offset + within, out, count);
+}
+
 std::span<const std::uint8_t> ResourceModule::LoadResource(const ResourceInfo& info) const {
     const auto key = std::make_pair(info.Offset, info.Size);
     auto found = FImpl->Loaded.find(key);

@@ -105,6 +105,13 @@ public:
     // The same bytes as a copy that the module does not keep, for callers that go through many
     // resources and need each only for a while.
     std::vector<std::uint8_t> ReadResource(const ResourceInfo& info) const;
+    // Copies count of the resource's bytes, from within bytes into it, into out, for a reader
+    // that goes through a resource a piece at a time (ResourceStream); reads that follow one
+    // another cost a system read per read-ahead window. False when the resource does not lie
+    // wholly inside the file, the bytes asked for are not all inside the resource, or they
+    // cannot be read; with count 0, whether the resource lies inside the file.
+    bool ReadResourcePart(const ResourceInfo& info, std::uint64_t within, void* out,
+                          std::size_t count) const;
 
     // How many bytes the file holds.
     std::uint64_t FileSize() const noexcept;

@@ -24,6 +24,8 @@ cmp -s forms/sizes.dll/TBIG.txt big.txt || fail "--extract: the big form's text 
 [[ -f forms/sizes.dll/TFOUR.txt && ! -s forms/sizes.dll/TFOUR.txt ]] || fail "--extract: no empty TFOUR.txt"
 [[ ! -e forms/sizes.dll/TBIGDATA.txt ]] || fail "--extract wrote what is no form stream"
 
+run 0 sizes.dll TBIG
+cmp -s out big.txt || fail "FILE NAME: the big form's text differs from its form stream's"
 run 1 sizes.dll TFOUR
 expect_err "$cut"
 run 0 --json sizes.dll

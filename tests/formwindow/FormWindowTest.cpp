@@ -12,7 +12,10 @@
 #include "ui/Application.h"
 #include "ui/qt/QtWidgetSet.h"
 #include "vorlith/FormWindowCommand.h"
+#include "writers/FormStreamWriter.h"
+#include "writers/PeWriter.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QCheckBox>
 #include <QFileDialog>
@@ -300,6 +303,33 @@ private slots:
         Window->SelectObject(ObjectNamed("RecentList: TListBox"));
         QVERIFY(rows().filter(QRegularExpression("^Items.Strings = \\( \\.\\.\\. \\)$")).size() ==
                 1);
+    }
+
+    void showHiddenComponentsDrawsThemOutlinedDashed() {
+        test::FormStreamWriter w;
+        w.Signature().Object("TForm1", "Form1").Property("ClientWidth").Int(300);
+        w.Property("ClientHeight").Int(200).EndList();
+        w.Object("TButton", "Shown").Property("Left").Int(8).Property("Top").Int(8).EndList();
+        w.EndList();
+        w.Object("TButton", "Secret").Property("Left").Int(8).Property("Top").Int(40);
+        w.Property("Visible").Bool(false).EndList().EndList();
+        w.EndList();
+        const std::string path = Folder.filePath("hidden.dll").toStdString();
+        test::PeWriter().Add(10, "TFORM1", 0, w.Bytes()).Build().SaveTo(path);
+        Open(path, "TFORM1");
+        const int secret = ObjectNamed("Secret: TButton");
+        QVERIFY(secret > 0);
+        QVERIFY(!Window->Preview()->ComponentOf(secret));
+        QVERIFY(Window->HiddenOutlines().empty());
+        auto* show = Window->findChild<QAction*>("ShowHiddenAction");
+        QVERIFY(show && show->isCheckable());
+        show->trigger();
+        QVERIFY(Window->Preview()->ComponentOf(secret));
+        QCOMPARE(Window->HiddenOutlines(), std::vector<QRect>{ComponentRect(secret)});
+        QVERIFY(!ComponentRect(secret).isEmpty());
+        show->trigger();
+        QVERIFY(!Window->Preview()->ComponentOf(secret));
+        QVERIFY(Window->HiddenOutlines().empty());
     }
 
     void theTextCursorChoosesTheObjectItIsIn() {

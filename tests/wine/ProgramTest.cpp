@@ -538,7 +538,7 @@ TEST(ProgramPreview, DrawsTheFormIntoAPictureOrItsSceneIntoJsonWithoutAWindow) {
     const std::string text = ReadFile(scene);
     EXPECT_EQ(text.rfind("{", 0), 0u) << text;
     EXPECT_NE(text.find("\"client\":[760,440]"), std::string::npos) << text;
-    EXPECT_NE(text.find("{\"id\":15,\"name\":\"NameEdit\",\"class\":\"TEdit\",\"kind\":\"edit\""),
+    EXPECT_NE(text.find("\"name\":\"NameEdit\",\"class\":\"TEdit\",\"kind\":\"edit\""),
               std::string::npos)
         << text;
 

@@ -20,15 +20,42 @@ namespace {
 
 constexpr int ExitTrouble = 2;
 
-// Every object and value is kept, as far as an input of a few hundred megabytes can make them:
-// a form with more is trouble, never a comparison of part of it.
+// Every object and value is kept, within what a machine holds (some hundred bytes a value): a
+// form with more is trouble, never a comparison of part of it.
+constexpr int MaxDiffValues = 5'000'000;
+
 TFormLimits DiffLimits(bool laterKinds) {
     TFormLimits limits;
-    limits.MaxObjects = 2'000'000;
-    limits.MaxValues = 20'000'000;
+    limits.MaxObjects = 1'000'000;
+    limits.MaxValues = MaxDiffValues;
     if (laterKinds)
         limits.Tags |= LaterFormTags;
     return limits;
+}
+
+// The values a document kept, up to limit; the nesting of lists is the reader's, bounded.
+std::size_t CountValues(const TFormValue& value) {
+    std::size_t count = 1 + value.Strings.size();
+    for (const TFormValue& element : value.Elements)
+        count += CountValues(element);
+    for (const TFormItem& item : value.Items)
+        for (const TFormProperty& property : item.Properties)
+            count += 1 + CountValues(property.Value);
+    return count;
+}
+
+std::size_t CountValues(const TFormObject& root) {
+    std::size_t count = 0;
+    std::vector<const TFormObject*> pending{&root};
+    while (!pending.empty()) {
+        const TFormObject* object = pending.back();
+        pending.pop_back();
+        for (const TFormProperty& property : object->Properties)
+            count += CountValues(property.Value);
+        for (const TFormObject& child : object->Children)
+            pending.push_back(&child);
+    }
+    return count;
 }
 
 class Comparison {
@@ -49,9 +76,10 @@ public:
                                       std::string_view shownName) {
         try {
             TFormDocument document = ReadFormDocument(input, FLimits);
-            if (document.ObjectsLeftOut == 0)
+            if (document.ObjectsLeftOut == 0 &&
+                CountValues(document.Root) < static_cast<std::size_t>(MaxDiffValues))
                 return document;
-            Trouble(path, shownName, "more objects than a comparison holds");
+            Trouble(path, shownName, "more objects or values than a comparison holds");
         } catch (const Exception& e) {
             Trouble(path, shownName, e.Message());
         }

@@ -40,12 +40,11 @@ public:
 private:
     void ExtractForm(const Forms& forms, const ResourceEntry& entry) {
         const std::string shownName = ShownName(entry.Name, FUtf8);
-        std::vector<std::uint8_t> stream = ReadFormStream(forms, entry);
         if (const std::optional<std::string> cut = DataCutShort(forms, entry)) {
             FStatus = ReportIncorrectFormat(FPath, shownName, *cut);
             return;
         }
-        if (stream.empty()) {
+        if (!IsFormEntry(forms, entry)) {
             if (!FFormsOnly)
                 ReportSkipped(FPath, shownName);
             return;
@@ -61,7 +60,7 @@ private:
                 BufferedOutput out(file.Get(), filePath, FileBufferSize);
                 out.SetUtf8(FUtf8);
                 out.SetLineFeeds(FLineFeeds);
-                reason = ConvertFormStream(std::move(stream), out);
+                reason = ConvertForm(forms, entry.Info, out);
                 out.Flush();
             }
             file.Close(filePath);

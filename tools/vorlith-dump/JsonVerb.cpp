@@ -9,6 +9,7 @@
 #include "formstream/LaterKinds.h"
 #include "resources/ErrorCodes.h"
 #include "resources/FormsType.h"
+#include "resources/ResourceStream.h"
 #include "text/Utf8.h"
 
 #include <optional>
@@ -61,7 +62,7 @@ std::optional<RootHeader> ReadRootHeader(const std::vector<std::uint8_t>& head) 
 // Whether the whole stream, read with the value kinds of later class-library versions, uses
 // any of them; nothing when it does not read as a form stream even so.
 std::optional<bool> UsesLaterKinds(const Forms& forms, const ResourceEntry& entry) {
-    TMemoryStream input(forms.Module->ReadResource(entry.Info));
+    ResourceStream input(*forms.Module, entry.Info);
     try {
         return FormStreamUsesLaterKinds(input);
     } catch (const Exception&) {

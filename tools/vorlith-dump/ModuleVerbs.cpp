@@ -9,6 +9,7 @@
 #include "resources/ErrorCodes.h"
 #include "resources/FormsType.h"
 #include "resources/ResourceModule.h"
+#include "resources/ResourceStream.h"
 #include "text/Utf8.h"
 #include "text/Windows1252.h"
 
@@ -98,12 +99,8 @@ int Show(std::string_view path, std::string_view shownName, const std::string& n
                                                             : std::string(shownName)));
     if (const std::optional<std::string> cut = DataCutShort(*forms, info))
         return ReportIncorrectFormat(path, shownName, *cut);
-    TMemoryStream input(forms->Module->ReadResource(info));
-    try {
-        ConvertFormStream(input, StandardOutput());
-    } catch (const Exception& e) {
-        return ReportIncorrectFormat(path, shownName, e.Message());
-    }
+    if (const std::optional<std::string> reason = ConvertForm(*forms, info, StandardOutput()))
+        return ReportIncorrectFormat(path, shownName, *reason);
     return ExitSuccess;
 }
 
@@ -120,10 +117,9 @@ int All(std::string_view path, const Options& options, bool escape, Progress& pr
     int status = ExitSuccess;
     ForEachEntry(*forms, [&](const ResourceEntry& entry) {
         const std::string shownName = ShownName(entry.Name, out.Utf8());
-        std::vector<std::uint8_t> stream = ReadFormStream(*forms, entry);
         if (const std::optional<std::string> cut = DataCutShort(*forms, entry)) {
             status = ReportIncorrectFormat(path, shownName, *cut);
-        } else if (stream.empty()) {
+        } else if (!IsFormEntry(*forms, entry)) {
             if (!options.Has(FormsModifier))
                 ReportSkipped(path, shownName);
         } else {
@@ -134,7 +130,7 @@ int All(std::string_view path, const Options& options, bool escape, Progress& pr
                 out.WriteBytes(shownName);
             out.WriteBytes(" <==");
             out.WriteBytes(options.LineEnd());
-            if (const std::optional<std::string> reason = ConvertFormStream(std::move(stream), out))
+            if (const std::optional<std::string> reason = ConvertForm(*forms, entry.Info, out))
                 status = ReportIncorrectFormat(path, shownName, *reason);
         }
         progress.FormDone();
@@ -264,8 +260,9 @@ std::vector<std::uint8_t> ReadFormStream(const Forms& forms, const ResourceEntry
     return bytes;
 }
 
-std::optional<std::string> ConvertFormStream(std::vector<std::uint8_t>&& stream, TStream& output) {
-    TMemoryStream input(std::move(stream));
+std::optional<std::string> ConvertForm(const Forms& forms, const ResourceInfo& info,
+                                       TStream& output) {
+    ResourceStream input(*forms.Module, info);
     try {
         ConvertFormStream(input, output);
     } catch (const Exception& e) {

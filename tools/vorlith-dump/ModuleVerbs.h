@@ -57,12 +57,15 @@ template <typename Visit> void ForEachEntry(const Forms& forms, Visit&& visit) {
 }
 
 // The entry's bytes when they begin with the form signature; empty when they do not (or are not
-// there). A large resource is read whole only once its first bytes show a form stream.
+// there), for the verbs that need a form whole. A large resource is read whole only once its
+// first bytes show a form stream.
 std::vector<std::uint8_t> ReadFormStream(const Forms& forms, const ResourceEntry& entry);
 
-// Converts a form stream into output; returns the failure's reason, if any, after the text
-// converted so far has been written. A failure of output itself passes out as it is.
-std::optional<std::string> ConvertFormStream(std::vector<std::uint8_t>&& stream, TStream& output);
+// Converts the form stream that info locates into output, read from the file a piece at a time
+// so that a form of any size costs the same memory; returns the failure's reason, if any, after
+// the text converted so far has been written. A failure of output itself passes out as it is.
+std::optional<std::string> ConvertForm(const Forms& forms, const ResourceInfo& info,
+                                       TStream& output);
 
 // A name as the listing writes it: its 8-bit text, in UTF-8 when asked.
 std::string ShownName(const ResourceId& name, bool utf8);
