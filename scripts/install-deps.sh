@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that the named parts of the build need: run as root it installs
 # what is missing; otherwise it prints the one apt-get line to run and fails.
-#   scripts/install-deps.sh core gui fixtures wine win32
+#   scripts/install-deps.sh core gui fixtures wine win32 web
 set -euo pipefail
 
 declare -A PACKAGE_GROUPS=(
@@ -12,6 +12,7 @@ declare -A PACKAGE_GROUPS=(
   [win32]="g++-mingw-w64-i686 binutils-mingw-w64-i686 gcc-mingw-w64-x86-64 binutils-mingw-w64-x86-64 wine wine32:i386 wine64 fonts-wine xvfb xauth xdotool imagemagick"
   [realpe]="wine64 python3-pefile"
   [bench]="time hyperfine icoutils python3-pefile wine64"
+  [web]="emscripten nodejs"
   [package]="dpkg-dev file desktop-file-utils lintian mandoc man-db"
 )
 

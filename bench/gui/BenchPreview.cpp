@@ -221,7 +221,7 @@ void ReadTreeBaseline(benchmark::State& state) {
 // The scene of the tree alone, with Qt's measure of texts and parts: what the preview decides
 // before it makes a widget, beside the reading of the same stream (ReadTree).
 void BuildScene(benchmark::State& state) {
-    const TPreviewTree tree = ReadPreviewTree(FormOfComponents(static_cast<int>(state.range(0))));
+    const TFormDocument tree = ReadPreviewTree(FormOfComponents(static_cast<int>(state.range(0))));
     for (auto _ : state)
         benchmark::DoNotOptimize(QtPreviewScene(tree));
 }

@@ -330,7 +330,7 @@ void FormWindowBaseline(benchmark::State& state) {
 // The longest step of the form window after its text is painted: its preview made, at most
 // MaxPreviewObjects components of a form of 100,000, from a tree read before the timing.
 void FormWindowPreviewOfManyObjects(benchmark::State& state) {
-    const TPreviewTree tree = ReadPreviewTree(FormOfManyObjects(100000));
+    const TFormDocument tree = ReadPreviewTree(FormOfManyObjects(100000));
     for (auto _ : state) {
         auto preview = std::make_unique<TPreviewWindow>(tree);
         benchmark::DoNotOptimize(preview.get());

@@ -100,6 +100,25 @@ const std::vector<std::string>& TFormValue::AsSet() const {
     return Strings;
 }
 
+std::string Utf8TextOf(const TFormValue& value) {
+    if (value.Kind != TFormValue::String)
+        return {};
+    switch (value.Tag) {
+    case TagWideString: {
+        std::u16string units(value.Text.size() / 2, u'\0');
+        for (std::size_t i = 0; i < units.size(); ++i)
+            units[i] =
+                static_cast<char16_t>(static_cast<unsigned char>(value.Text[2 * i]) |
+                                      static_cast<unsigned char>(value.Text[2 * i + 1]) << 8);
+        return Utf8FromUtf16(units);
+    }
+    case TagUtf8String:
+        return value.Text;
+    default:
+        return Utf8FromWindows1252(value.Text);
+    }
+}
+
 const TFormValue* FindProperty(const TFormProperties& properties, std::string_view name) {
     for (auto it = properties.rbegin(); it != properties.rend(); ++it)
         if (it->Name == name)
@@ -233,7 +252,15 @@ void TFormValueReader::ReadLaterValue(TFormValue& value) {
     value.Real = later.Float;
     if (later.Tag == TagInt64) {
         value.Kind = TFormValue::Integer;
-    } else if (later.Tag == TagWideString || later.Tag == TagUtf8String) {
+    } else if (later.Tag == TagWideString) {
+        value.Kind = TFormValue::String;
+        value.Text.resize(later.Text.size() * 2);
+        for (std::size_t i = 0; i < later.Text.size(); ++i) {
+            value.Text[2 * i] = static_cast<char>(later.Text[i] & 0xFF);
+            value.Text[2 * i + 1] = static_cast<char>(later.Text[i] >> 8);
+        }
+    } else if (later.Tag == TagUtf8String) {
+        // Read as UTF-16 and written back: the same bytes, since malformed UTF-8 is refused.
         value.Kind = TFormValue::String;
         value.Text = Utf8FromUtf16(later.Text);
     } else {

@@ -33,7 +33,7 @@ struct TFormValue {
     enum TKind : std::uint8_t {
         Integer,    // Int; of the later kinds, a 64-bit integer
         Float,      // Real; of the later kinds, single, double, currency and date values
-        String,     // Text: the stored bytes; of the later kinds, their characters in UTF-8
+        String,     // Text: the stored bytes, read as the tag says (Utf8TextOf gives UTF-8)
         Ident,      // Text
         Boolean,    // Int: 0 or 1, by the tag
         Nil,        // nothing
@@ -64,6 +64,11 @@ struct TFormProperty {
     std::string Name;
     TFormValue Value;
 };
+
+// The text of a string value as UTF-8: the stored bytes of an 8-bit string read as
+// Windows-1252, of a wide string as UTF-16 (little-endian), of a UTF-8 string as they are. Empty
+// for a value of another kind.
+std::string Utf8TextOf(const TFormValue& value);
 
 // The value that a property list gives name last; null when it gives none.
 const TFormValue* FindProperty(const TFormProperties& properties, std::string_view name);

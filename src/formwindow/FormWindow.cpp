@@ -270,7 +270,7 @@ private:
 
 struct TFormWindow::TAnalysis {
     TFormTextIndex Index;
-    std::unique_ptr<TPreviewTree> Tree;
+    std::unique_ptr<TFormDocument> Tree;
     // Its pictures, decoded here rather than on the window's thread.
     std::unique_ptr<TDecodedPictures> Pictures;
     std::vector<TScenePage> Pages;
@@ -353,7 +353,7 @@ void TFormWindow::StartAnalysis() {
         auto analysis = std::make_shared<TAnalysis>();
         analysis->Index = TFormTextIndex(shown);
         try {
-            analysis->Tree = std::make_unique<TPreviewTree>(ReadPreviewTree(bytes));
+            analysis->Tree = std::make_unique<TFormDocument>(ReadPreviewTree(bytes));
             analysis->Pictures = std::make_unique<TDecodedPictures>(*analysis->Tree);
             analysis->Pages = ScenePages(*analysis->Tree);
         } catch (const std::exception& failure) {

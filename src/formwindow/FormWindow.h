@@ -25,7 +25,7 @@ class QTreeView;
 namespace vorlith {
 
 class TPreviewWindow;
-struct TPreviewTree;
+struct TFormDocument;
 class TFormTextView;
 class TOutlineModel;
 class TPreviewGlass;

@@ -138,24 +138,24 @@ QImage ReadPicture(std::span<const std::uint8_t> data, TPreviewBudget* budget) {
     return {};
 }
 
-TDecodedPictures::TDecodedPictures(const TPreviewTree& tree) {
+TDecodedPictures::TDecodedPictures(const TFormDocument& tree) {
     std::int64_t left = MaxPreviewPicturePixels;
-    std::vector<const TPreviewObject*> objects{&tree.Root};
-    std::vector<const TPreviewProperties*> lists;
+    std::vector<const TFormObject*> objects{&tree.Root};
+    std::vector<const TFormProperties*> lists;
     while (!objects.empty() && left > 0) {
-        const TPreviewObject* object = objects.back();
+        const TFormObject* object = objects.back();
         objects.pop_back();
         for (auto child = object->Children.rbegin(); child != object->Children.rend(); ++child)
             objects.push_back(&*child);
         lists.push_back(&object->Properties);
         while (!lists.empty() && left > 0) {
-            const TPreviewProperties* properties = lists.back();
+            const TFormProperties* properties = lists.back();
             lists.pop_back();
-            for (const TPreviewProperty& property : *properties) {
-                const TPreviewValue& value = property.Value;
+            for (const TFormProperty& property : *properties) {
+                const TFormValue& value = property.Value;
                 for (auto item = value.Items.rbegin(); item != value.Items.rend(); ++item)
-                    lists.push_back(&*item);
-                if (value.Kind != TPreviewValue::Binary || value.Bytes.empty())
+                    lists.push_back(&item->Properties);
+                if (value.Kind != TFormValue::Binary || value.Bytes.empty())
                     continue;
                 // A budget of the room that is left: a picture beyond it is not decoded.
                 TPreviewBudget own;

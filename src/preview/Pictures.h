@@ -22,7 +22,7 @@ namespace vorlith {
 // the budget, where one is given, has no room for its pixels.
 QImage ReadPicture(std::span<const std::uint8_t> data, TPreviewBudget* budget = nullptr);
 
-struct TPreviewTree;
+struct TFormDocument;
 
 // The pictures of a layout's values decoded ahead, as ReadPicture decodes them within a budget of
 // their own, up to the pixels of one preview's budget. A preview made from the same tree whose
@@ -37,7 +37,7 @@ public:
         QImage Image;
     };
 
-    explicit TDecodedPictures(const TPreviewTree& tree);
+    explicit TDecodedPictures(const TFormDocument& tree);
     // The picture decoded from these very bytes of the tree; null when it was not decoded ahead.
     const TPicture* Find(std::span<const std::uint8_t> data) const;
 

@@ -102,7 +102,7 @@ private:
     TBorderIcons FIcons = 0;
 };
 
-QString MenuCaption(const TPreviewObject& item) {
+QString MenuCaption(const TFormObject& item) {
     QString caption = TextOf(item, "Caption");
     const int shortCut = IntegerOf(item, "ShortCut", 0);
     const QKeySequence keys = QtKeySequenceOf(static_cast<TShortCut>(shortCut & 0xFFFF));
@@ -112,8 +112,8 @@ QString MenuCaption(const TPreviewObject& item) {
 }
 
 // The items of a menu, shown as stored; choosing one does nothing.
-template <class Menu> void AddMenuItems(Menu& menu, const TPreviewObject& parent, int depth) {
-    for (const TPreviewObject& item : parent.Children) {
+template <class Menu> void AddMenuItems(Menu& menu, const TFormObject& parent, int depth) {
+    for (const TFormObject& item : parent.Children) {
         if (item.ClassName != "TMenuItem" || !BooleanOf(item, "Visible", true))
             continue;
         QAction* action;
@@ -302,7 +302,7 @@ private:
 
 } // namespace
 
-TScene QtPreviewScene(const TPreviewTree& tree, const TSceneOptions& options) {
+TScene QtPreviewScene(const TFormDocument& tree, const TSceneOptions& options) {
     QtSceneMeasure measure;
     return BuildPreviewScene(tree, measure, options);
 }
@@ -325,7 +325,7 @@ struct TPreviewWindow::TBuilder {
     std::vector<std::vector<QImage>> Images; // a tool bar's images
     std::vector<QtPlacer*> Placers;
     std::vector<std::pair<QTabWidget*, int>> ShownPages;
-    std::vector<std::pair<const TPreviewObject*, QWidget*>> Made;
+    std::vector<std::pair<const TFormObject*, QWidget*>> Made;
 
     TBuilder(TPreviewWindow& window, const TScene& scene)
         : Window(window), Scene(scene), Areas(scene.Controls.size()),
@@ -398,9 +398,8 @@ struct TPreviewWindow::TBuilder {
         StyleWidget(*widget, c, request);
         PlacerOf(area).Add(*widget, c.Layout, c.Align, c.Margins);
         if (c.Parent < 0 && widget->focusPolicy() != Qt::NoFocus)
-            if (const TPreviewValue* order = c.Source->Find("TabOrder");
-                order && order->Kind == TPreviewValue::Integer && order->Int >= 0)
-                Window.FTabOrder.emplace_back(order->Int, widget);
+            if (const int order = IntegerOf(*c.Source, "TabOrder", -1); order >= 0)
+                Window.FTabOrder.emplace_back(order, widget);
         // A tool bar's controls are placed within no margins of its bevel.
         const QMargins bevel(c.BevelEdges.Left, c.BevelEdges.Top, c.BevelEdges.Right,
                              c.BevelEdges.Bottom);
@@ -453,7 +452,7 @@ QMainWindow* MakeSurface(const TScene& scene, QWidget& frame) {
 
 } // namespace
 
-TPreviewWindow::TPreviewWindow(const TPreviewTree& tree, QWidget* parent,
+TPreviewWindow::TPreviewWindow(const TFormDocument& tree, QWidget* parent,
                                const TDecodedPictures* pictures, const TSceneOptions& options)
     : QWidget(parent, Qt::Window) {
     const TScene scene = QtPreviewScene(tree, options);
@@ -505,12 +504,12 @@ TPreviewWindow::TPreviewWindow(const TPreviewTree& tree, QWidget* parent,
 TPreviewWindow::~TPreviewWindow() = default;
 
 void TPreviewWindow::IndexComponents(
-    const TPreviewTree& tree, const std::vector<std::pair<const TPreviewObject*, QWidget*>>& made) {
+    const TFormDocument& tree, const std::vector<std::pair<const TFormObject*, QWidget*>>& made) {
     // The objects' places in the stream's order: the tree holds them in that order, depth first.
-    QHash<const TPreviewObject*, int> places;
-    std::vector<const TPreviewObject*> pending{&tree.Root};
+    QHash<const TFormObject*, int> places;
+    std::vector<const TFormObject*> pending{&tree.Root};
     while (!pending.empty()) {
-        const TPreviewObject* object = pending.back();
+        const TFormObject* object = pending.back();
         pending.pop_back();
         places.insert(object, static_cast<int>(places.size()));
         for (auto child = object->Children.rbegin(); child != object->Children.rend(); ++child)

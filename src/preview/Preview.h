@@ -22,7 +22,7 @@ class TDecodedPictures;
 class TPreviewWindow final : public QWidget {
 public:
     // The pictures of the tree are taken from pictures where it holds them.
-    TPreviewWindow(const TPreviewTree& tree, QWidget* parent = nullptr,
+    TPreviewWindow(const TFormDocument& tree, QWidget* parent = nullptr,
                    const TDecodedPictures* pictures = nullptr, const TSceneOptions& options = {});
     ~TPreviewWindow() override;
 
@@ -43,8 +43,8 @@ protected:
 
 private:
     struct TBuilder;
-    void IndexComponents(const TPreviewTree& tree,
-                         const std::vector<std::pair<const TPreviewObject*, QWidget*>>& made);
+    void IndexComponents(const TFormDocument& tree,
+                         const std::vector<std::pair<const TFormObject*, QWidget*>>& made);
     QWidget* FForm = nullptr;
     QLabel* FStatus = nullptr;
     std::vector<std::pair<int, QWidget*>> FTabOrder;
@@ -55,7 +55,7 @@ private:
 };
 
 // The scene of a tree as Qt's widgets draw it, with Qt's fonts and style.
-TScene QtPreviewScene(const TPreviewTree& tree, const TSceneOptions& options = {});
+TScene QtPreviewScene(const TFormDocument& tree, const TSceneOptions& options = {});
 
 // The preview's picture as it is drawn now, written as a PNG file at path; false where it cannot
 // be written.

@@ -30,9 +30,10 @@
 
 namespace vorlith {
 
-QString TextOf(const TPreviewObject& object, std::string_view name, const QString& absent) {
-    const TPreviewValue* value = object.Find(name);
-    return value && value->Kind == TPreviewValue::String ? QStringFromUtf8(value->Text) : absent;
+QString TextOf(const TFormObject& object, std::string_view name, const QString& absent) {
+    const TFormValue* value = object.Find(name);
+    return value && value->Kind == TFormValue::String ? QStringFromUtf8(Utf8TextOf(*value))
+                                                      : absent;
 }
 
 namespace {
@@ -53,7 +54,7 @@ QIcon GlyphOf(const TMakeRequest& r) {
     return QIcon(QPixmap::fromImage(TransparentGlyph(glyph)));
 }
 
-Qt::Alignment HorizontalOf(const TPreviewObject& object, int absent) {
+Qt::Alignment HorizontalOf(const TFormObject& object, int absent) {
     switch (IdentIndexOf(object, "Alignment", AlignmentNames, absent)) {
     case 1:
         return Qt::AlignRight;
@@ -139,9 +140,9 @@ QWidget* MakeSpeedButton(TMakeRequest& r) {
 QWidget* MakeEdit(TMakeRequest& r) {
     auto* edit = new QLineEdit(CaptionOf(r), &r.Parent);
     edit->setReadOnly(BooleanOf(r.Object, "ReadOnly", false));
-    const TPreviewValue* password = r.Object.Find("PasswordChar");
-    if (password && password->Kind == TPreviewValue::String && !password->Text.empty() &&
-        password->Text != std::string(1, '\0'))
+    const TFormValue* password = r.Object.Find("PasswordChar");
+    if (const std::string echo = password ? Utf8TextOf(*password) : std::string();
+        !echo.empty() && echo != std::string(1, '\0'))
         edit->setEchoMode(QLineEdit::Password);
     if (IdentOf(r.Object, "BorderStyle") == "bsNone")
         edit->setFrame(false);
@@ -425,7 +426,7 @@ QWidget* MakeScrollBox(TMakeRequest& r) {
     // The children's area reaches as far as the farthest of them.
     QSize extent(std::max(0, r.Bounds.Width - 2 * box->frameWidth()),
                  std::max(0, r.Bounds.Height - 2 * box->frameWidth()));
-    for (const TPreviewObject& child : r.Object.Children)
+    for (const TFormObject& child : r.Object.Children)
         extent = extent.expandedTo(
             {Clamped(std::int64_t{IntegerOf(child, "Left", 0)} + IntegerOf(child, "Width", 0), 0,
                      MaxPreviewExtent),
@@ -487,7 +488,7 @@ QWidget* MakeTreeView(TMakeRequest& r) {
 }
 
 QWidget* MakeGrid(TMakeRequest& r) {
-    const TPreviewObject& o = r.Object;
+    const TFormObject& o = r.Object;
     const int columnWidth = Clamped(IntegerOf(o, "DefaultColWidth", 64), 1, MaxPreviewExtent);
     const int rowHeight = Clamped(IntegerOf(o, "DefaultRowHeight", 24), 1, MaxPreviewExtent);
     const int lineWidth = Clamped(IntegerOf(o, "GridLineWidth", 1), 0, 16);
@@ -613,13 +614,15 @@ QWidget* MakeStatusBar(TMakeRequest& r) {
 
 // The picture of a collection item: its own picture, or that of the first item of a collection
 // it holds.
-QImage ItemPicture(const TPreviewProperties& item, TPreviewBudget& budget, int depth = 0) {
-    for (const TPreviewProperty& property : item) {
-        if (property.Value.Kind == TPreviewValue::Binary && KeepsPictureBytes(property.Name))
+QImage ItemPicture(const TFormProperties& item, TPreviewBudget& budget, int depth = 0) {
+    for (const TFormProperty& property : item) {
+        if (property.Value.Kind == TFormValue::Binary && !property.Value.Bytes.empty() &&
+            KeepsPictureBytes(property.Name))
             return ReadPicture(property.Value.Bytes, &budget);
-        if (property.Value.Kind == TPreviewValue::Collection && depth < 2 &&
+        if (property.Value.Kind == TFormValue::Collection && depth < 2 &&
             !property.Value.Items.empty())
-            if (QImage picture = ItemPicture(property.Value.Items.front(), budget, depth + 1);
+            if (QImage picture =
+                    ItemPicture(property.Value.Items.front().Properties, budget, depth + 1);
                 !picture.isNull())
                 return picture;
     }
@@ -628,20 +631,20 @@ QImage ItemPicture(const TPreviewProperties& item, TPreviewBudget& budget, int d
 
 // The images of an image list: cut from the one picture that holds them all, or one picture
 // per item of a collection it holds; none when it holds neither.
-std::vector<QImage> ListImages(const TPreviewObject& list, TPreviewBudget& budget) {
-    if (const TPreviewValue* bitmap = list.Find("Bitmap");
-        bitmap && bitmap->Kind == TPreviewValue::Binary)
+std::vector<QImage> ListImages(const TFormObject& list, TPreviewBudget& budget) {
+    if (const TFormValue* bitmap = list.Find("Bitmap");
+        bitmap && bitmap->Kind == TFormValue::Binary && !bitmap->Bytes.empty())
         return ReadImageList(bitmap->Bytes,
                              {Clamped(IntegerOf(list, "Width", 16), 1, MaxPictureSide),
                               Clamped(IntegerOf(list, "Height", 16), 1, MaxPictureSide)},
                              budget);
-    for (const TPreviewProperty& property : list.Properties) {
-        if (property.Value.Kind != TPreviewValue::Collection)
+    for (const TFormProperty& property : list.Properties) {
+        if (property.Value.Kind != TFormValue::Collection)
             continue;
         std::vector<QImage> images;
         bool any = false;
-        for (const TPreviewProperties& item : property.Value.Items) {
-            images.push_back(ItemPicture(item, budget));
+        for (const TFormItem& item : property.Value.Items) {
+            images.push_back(ItemPicture(item.Properties, budget));
             any = any || !images.back().isNull();
         }
         if (any)
@@ -719,7 +722,7 @@ static_assert(std::size(Makers) == static_cast<std::size_t>(TSceneKind::Containe
 
 } // namespace
 
-QTabWidget::TabPosition TabPositionOf(const TPreviewObject& object) {
+QTabWidget::TabPosition TabPositionOf(const TFormObject& object) {
     return std::array{QTabWidget::North, QTabWidget::South, QTabWidget::West,
                       QTabWidget::East}[IdentIndexOf(object, "TabPosition", TabPositionNames, 0)];
 }

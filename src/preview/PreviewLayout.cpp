@@ -1,6 +1,8 @@
 #include "preview/PreviewLayout.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <limits>
 
 namespace vorlith {
 
@@ -8,30 +10,37 @@ int Clamped(long long value, int low, int high) {
     return static_cast<int>(std::clamp<long long>(value, low, high));
 }
 
-int IntegerOf(const TPreviewObject& object, std::string_view name, int absent) {
-    const TPreviewValue* value = object.Find(name);
-    return value && value->Kind == TPreviewValue::Integer ? value->Int : absent;
+int IntegerOf(const TFormObject& object, std::string_view name, int absent) {
+    const TFormValue* value = object.Find(name);
+    return value && value->Kind == TFormValue::Integer
+               ? Clamped(value->Int, std::numeric_limits<std::int32_t>::min(),
+                         std::numeric_limits<std::int32_t>::max())
+               : absent;
 }
 
-bool BooleanOf(const TPreviewObject& object, std::string_view name, bool absent) {
-    const TPreviewValue* value = object.Find(name);
-    return value && value->Kind == TPreviewValue::Boolean ? value->Int != 0 : absent;
+bool BooleanOf(const TFormObject& object, std::string_view name, bool absent) {
+    const TFormValue* value = object.Find(name);
+    return value && value->Kind == TFormValue::Boolean ? value->Int != 0 : absent;
 }
 
-std::string IdentOf(const TPreviewObject& object, std::string_view name, std::string_view absent) {
-    const TPreviewValue* value = object.Find(name);
-    return std::string(value && value->Kind == TPreviewValue::Ident ? std::string_view(value->Text)
-                                                                    : absent);
+std::string IdentOf(const TFormObject& object, std::string_view name, std::string_view absent) {
+    const TFormValue* value = object.Find(name);
+    return std::string(value && value->Kind == TFormValue::Ident ? std::string_view(value->Text)
+                                                                 : absent);
 }
 
-std::vector<std::string> StringsOf(const TPreviewObject& object, std::string_view name) {
-    const TPreviewValue* value = object.Find(name);
-    return value && value->Kind == TPreviewValue::List ? value->Strings
-                                                       : std::vector<std::string>{};
+std::vector<std::string> StringsOf(const TFormObject& object, std::string_view name) {
+    const TFormValue* value = object.Find(name);
+    std::vector<std::string> strings;
+    if (value && value->Kind == TFormValue::List) {
+        strings.reserve(value->Elements.size());
+        for (const TFormValue& element : value->Elements)
+            strings.push_back(Utf8TextOf(element));
+    }
+    return strings;
 }
 
-int IdentIndexOf(const TPreviewObject& object, std::string_view name, TEnumNames names,
-                 int absent) {
+int IdentIndexOf(const TFormObject& object, std::string_view name, TEnumNames names, int absent) {
     return EnumValue(names, IdentOf(object, name)).value_or(absent);
 }
 
@@ -117,14 +126,14 @@ TKindByName KindByName(std::string_view className) {
     return {TKindByName::Control, best->KindClass};
 }
 
-bool HasBounds(const TPreviewObject& object) {
+bool HasBounds(const TFormObject& object) {
     for (std::string_view name : {"Left", "Top", "Width", "Height"})
         if (object.Find(name))
             return true;
     return false;
 }
 
-bool IsPageLike(const TPreviewObject& container) {
+bool IsPageLike(const TFormObject& container) {
     const std::string_view name = container.ClassName;
     const bool family = name.find("Page") != std::string_view::npos ||
                         name.find("Notebook") != std::string_view::npos ||
@@ -134,9 +143,9 @@ bool IsPageLike(const TPreviewObject& container) {
            container.Find("PageIndex");
 }
 
-TPages PagesOf(const TPreviewObject& container) {
+TPages PagesOf(const TFormObject& container) {
     TPages pages;
-    for (const TPreviewObject& child : container.Children)
+    for (const TFormObject& child : container.Children)
         if (const TKindByName kind = KindByName(child.ClassName);
             (!HasBounds(child) && kind.Match != TKindByName::NotControl) ||
             kind.KindClass == "TPage")
@@ -144,7 +153,7 @@ TPages PagesOf(const TPreviewObject& container) {
     if (pages.Pages.empty())
         return pages;
     const std::string active = IdentOf(container, "ActivePage");
-    for (const TPreviewObject* page : pages.Pages)
+    for (const TFormObject* page : pages.Pages)
         if (!active.empty() && page->Name == active)
             pages.Active = page;
     const int index = IntegerOf(container, "PageIndex", 0);
@@ -156,7 +165,7 @@ TPages PagesOf(const TPreviewObject& container) {
     return pages;
 }
 
-TEdges MarginsOf(const TPreviewObject& object) {
+TEdges MarginsOf(const TFormObject& object) {
     if (!BooleanOf(object, "AlignWithMargins", false))
         return {};
     const auto side = [&](std::string_view name) {
@@ -166,18 +175,18 @@ TEdges MarginsOf(const TPreviewObject& object) {
             side("Margins.Bottom")};
 }
 
-TBevelKind BevelKindOf(const TPreviewObject& object) {
+TBevelKind BevelKindOf(const TFormObject& object) {
     return static_cast<TBevelKind>(IdentIndexOf(object, "BevelKind", BevelKindNames, bkNone));
 }
 
-TEdges BevelEdgesOf(const TPreviewObject& object) {
+TEdges BevelEdgesOf(const TFormObject& object) {
     const TBevelKind kind = BevelKindOf(object);
     if (kind == bkNone)
         return {};
     const int width = kind == bkFlat ? 1 : 2;
-    const TPreviewValue* edges = object.Find("BevelEdges");
+    const TFormValue* edges = object.Find("BevelEdges");
     const auto side = [&](std::string_view name) {
-        if (!edges || edges->Kind != TPreviewValue::Set)
+        if (!edges || edges->Kind != TFormValue::Set)
             return width;
         return std::find(edges->Strings.begin(), edges->Strings.end(), name) != edges->Strings.end()
                    ? width

@@ -82,51 +82,49 @@ std::string Utf8Of(std::string_view windows1252) {
     return Utf8FromWindows1252(windows1252);
 }
 
-std::string StringOf(const TPreviewObject& object, std::string_view name,
+std::string StringOf(const TFormObject& object, std::string_view name,
                      std::string_view absent = {}) {
-    const TPreviewValue* value = object.Find(name);
-    return std::string(value && value->Kind == TPreviewValue::String ? std::string_view(value->Text)
-                                                                     : absent);
+    const TFormValue* value = object.Find(name);
+    return value && value->Kind == TFormValue::String ? Utf8TextOf(*value) : std::string(absent);
 }
 
 // The items of a collection (list view columns, status bar panels) as a control's items: each
 // item's text and its width, 50 where it stores none.
-void AddCollectionItems(TSceneControl& c, const TPreviewObject& o, std::string_view collection,
+void AddCollectionItems(TSceneControl& c, const TFormObject& o, std::string_view collection,
                         std::string_view text) {
-    const TPreviewValue* items = o.Find(collection);
-    if (!items || items->Kind != TPreviewValue::Collection)
+    const TFormValue* items = o.Find(collection);
+    if (!items || items->Kind != TFormValue::Collection)
         return;
-    for (const TPreviewProperties& item : items->Items) {
-        const TPreviewValue* caption = FindProperty(item, text);
-        c.Items.push_back(caption && caption->Kind == TPreviewValue::String ? caption->Text
-                                                                            : std::string());
-        const TPreviewValue* width = FindProperty(item, "Width");
-        c.ItemWidths.push_back(width && width->Kind == TPreviewValue::Integer
+    for (const TFormItem& item : items->Items) {
+        const TFormValue* caption = FindProperty(item.Properties, text);
+        c.Items.push_back(caption ? Utf8TextOf(*caption) : std::string());
+        const TFormValue* width = FindProperty(item.Properties, "Width");
+        c.ItemWidths.push_back(width && width->Kind == TFormValue::Integer
                                    ? Clamped(width->Int, 0, MaxPreviewExtent)
                                    : 50);
     }
 }
 
-std::span<const std::uint8_t> BytesOf(const TPreviewObject& object, std::string_view name) {
-    const TPreviewValue* value = object.Find(name);
-    if (!value || value->Kind != TPreviewValue::Binary)
+std::span<const std::uint8_t> BytesOf(const TFormObject& object, std::string_view name) {
+    const TFormValue* value = object.Find(name);
+    if (!value || value->Kind != TFormValue::Binary)
         return {};
     return value->Bytes;
 }
 
-TFont FontOf(const TPreviewObject& object, const TFont& parent) {
+TFont FontOf(const TFormObject& object, const TFont& parent) {
     TFont font = parent;
-    if (const TPreviewValue* name = object.Find("Font.Name");
-        name && name->Kind == TPreviewValue::String)
-        font.Name = Windows1252FromUtf16(Utf16FromUtf8(name->Text).value_or(std::u16string()));
-    if (const TPreviewValue* height = object.Find("Font.Height");
-        height && height->Kind == TPreviewValue::Integer && height->Int != 0)
+    if (const TFormValue* name = object.Find("Font.Name"); name && name->Kind == TFormValue::String)
+        font.Name =
+            Windows1252FromUtf16(Utf16FromUtf8(Utf8TextOf(*name)).value_or(std::u16string()));
+    if (const TFormValue* height = object.Find("Font.Height");
+        height && height->Kind == TFormValue::Integer && height->Int != 0)
         font.Height = Clamped(height->Int, -256, 256);
-    else if (const TPreviewValue* size = object.Find("Font.Size");
-             size && size->Kind == TPreviewValue::Integer && size->Int != 0)
+    else if (const TFormValue* size = object.Find("Font.Size");
+             size && size->Kind == TFormValue::Integer && size->Int != 0)
         font.Height = -Clamped(std::int64_t{size->Int} * 96 / 72, -256, 256);
-    if (const TPreviewValue* style = object.Find("Font.Style");
-        style && style->Kind == TPreviewValue::Set)
+    if (const TFormValue* style = object.Find("Font.Style");
+        style && style->Kind == TFormValue::Set)
         font.Style = KnownSetBits(FontStyleNames, style->Strings);
     font.Color = ColorOf(object.Find("Font.Color")).value_or(font.Color);
     return font;
@@ -136,7 +134,7 @@ bool SameFace(const TFont& a, const TFont& b) {
     return a.Name == b.Name && a.Height == b.Height && a.Style == b.Style;
 }
 
-TBounds BoundsOf(const TPreviewObject& object, const TSceneKindDefaults& kind) {
+TBounds BoundsOf(const TFormObject& object, const TSceneKindDefaults& kind) {
     const auto place = [&](std::string_view name) {
         return Clamped(IntegerOf(object, name, 0), -MaxPreviewExtent, MaxPreviewExtent);
     };
@@ -155,25 +153,25 @@ TEdges Plus(TEdges a, TEdges b) {
     return {a.Left + b.Left, a.Top + b.Top, a.Right + b.Right, a.Bottom + b.Bottom};
 }
 
-int ObjectsIn(const TPreviewObject& object) {
+int ObjectsIn(const TFormObject& object) {
     int count = 1;
-    for (const TPreviewObject& child : object.Children)
+    for (const TFormObject& child : object.Children)
         count += ObjectsIn(child);
     return count;
 }
 
-const TPreviewObject* FindObject(const TPreviewObject& parent, std::string_view name) {
-    for (const TPreviewObject& child : parent.Children)
+const TFormObject* FindObject(const TFormObject& parent, std::string_view name) {
+    for (const TFormObject& child : parent.Children)
         if (child.Name == name)
             return &child;
     return nullptr;
 }
 
-const TPreviewObject* FindNested(const TPreviewObject& parent, std::string_view name) {
-    if (const TPreviewObject* found = FindObject(parent, name))
+const TFormObject* FindNested(const TFormObject& parent, std::string_view name) {
+    if (const TFormObject* found = FindObject(parent, name))
         return found;
-    for (const TPreviewObject& child : parent.Children)
-        if (const TPreviewObject* found = FindNested(child, name))
+    for (const TFormObject& child : parent.Children)
+        if (const TFormObject* found = FindNested(child, name))
             return found;
     return nullptr;
 }
@@ -194,7 +192,7 @@ void KeepItems(TSceneControl& c, std::size_t max, int& itemsLeftOut) {
 
 // What a kind shows that a drawing needs beyond its place: texts, items, state, pictures. Lists
 // keep as many entries as the scene's bounds allow, the others counted in itemsLeftOut.
-void ResolveContent(TSceneControl& c, const TPreviewObject& o, int& itemsLeftOut) {
+void ResolveContent(TSceneControl& c, const TFormObject& o, int& itemsLeftOut) {
     c.Text = StringOf(o, "Caption");
     switch (c.Kind) {
     case TSceneKind::Label:
@@ -294,7 +292,7 @@ struct TArea {
 
 // How the status line names a page that is not shown: by its name, else by its caption, else
 // as "page N of CONTAINER" (N from 1 among the container's pages).
-std::string PageName(const TPreviewObject& page, int index, const TPreviewObject& container) {
+std::string PageName(const TFormObject& page, int index, const TFormObject& container) {
     if (!page.Name.empty())
         return Utf8Of(page.Name);
     if (std::string caption = StringOf(page, "Caption"); !caption.empty())
@@ -305,7 +303,7 @@ std::string PageName(const TPreviewObject& page, int index, const TPreviewObject
 
 class TSceneBuilder {
 public:
-    TSceneBuilder(const TPreviewTree& tree, TSceneMeasure& measure, TScene& scene,
+    TSceneBuilder(const TFormDocument& tree, TSceneMeasure& measure, TScene& scene,
                   const TSceneOptions& options)
         : FTree(tree), FMeasure(measure), FScene(scene), FShowHidden(options.ShowHidden) {
         IndexObjects(options.ShownObject);
@@ -326,11 +324,11 @@ private:
     void IndexObjects(int shownObject) {
         // The objects' places in the stream's order: the tree holds them in that order, depth
         // first; the object shown and the objects that hold it.
-        std::unordered_map<const TPreviewObject*, const TPreviewObject*> parents;
-        const TPreviewObject* shown = nullptr;
-        std::vector<const TPreviewObject*> pending{&FTree.Root};
+        std::unordered_map<const TFormObject*, const TFormObject*> parents;
+        const TFormObject* shown = nullptr;
+        std::vector<const TFormObject*> pending{&FTree.Root};
         while (!pending.empty()) {
-            const TPreviewObject* object = pending.back();
+            const TFormObject* object = pending.back();
             pending.pop_back();
             if (static_cast<int>(FPlaces.size()) == shownObject)
                 shown = object;
@@ -347,32 +345,32 @@ private:
     }
 
     // The pages of a page-like container, the one that holds the object shown in front.
-    TPages PagesShown(const TPreviewObject& container) const {
+    TPages PagesShown(const TFormObject& container) const {
         TPages pages = PagesOf(container);
-        for (const TPreviewObject* page : pages.Pages)
+        for (const TFormObject* page : pages.Pages)
             if (FShownPath.contains(page))
                 pages.Active = page;
         return pages;
     }
 
-    int PlaceOf(const TPreviewObject& object) const { return FPlaces.at(&object); }
+    int PlaceOf(const TFormObject& object) const { return FPlaces.at(&object); }
 
     // The component of the form that has this name, at any depth; null when there is none.
-    const TPreviewObject* FindComponent(std::string_view name) const {
+    const TFormObject* FindComponent(std::string_view name) const {
         return name.empty() ? nullptr : FindNested(FTree.Root, name);
     }
 
     void BuildForm() {
-        const TPreviewObject& form = FTree.Root;
+        const TFormObject& form = FTree.Root;
         FScene.Form = &form;
         FScene.Name = form.Name;
         FScene.ClassName = form.ClassName;
-        FScene.Inherited = form.Inherited;
+        FScene.Inherited = form.Inherited();
         FScene.Caption = StringOf(form, "Caption");
         const int style = IdentIndexOf(form, "BorderStyle", FormBorderStyleNames, bsSizeable);
         FScene.BorderStyle = static_cast<TFormBorderStyle>(style);
-        if (const TPreviewValue* icons = form.Find("BorderIcons");
-            icons && icons->Kind == TPreviewValue::Set)
+        if (const TFormValue* icons = form.Find("BorderIcons");
+            icons && icons->Kind == TFormValue::Set)
             FScene.BorderIcons = KnownSetBits(BorderIconNames, icons->Strings);
         else
             FScene.BorderIcons = biSystemMenu | biMinimize | biMaximize;
@@ -380,8 +378,8 @@ private:
             FScene.BorderIcons &= biSystemMenu | (style == bsDialog ? biHelp : 0);
         FScene.Icon = BytesOf(form, "Icon.Data");
         const auto clientSide = [&](std::string_view client, std::string_view outer, int frame) {
-            const TPreviewValue* value = form.Find(client);
-            if (value && value->Kind == TPreviewValue::Integer)
+            const TFormValue* value = form.Find(client);
+            if (value && value->Kind == TFormValue::Integer)
                 return Clamped(value->Int, 1, MaxPreviewExtent);
             return Clamped(std::int64_t{IntegerOf(form, outer, 300)} - frame, 1, MaxPreviewExtent);
         };
@@ -393,7 +391,7 @@ private:
         FScene.Font = FormStyle.Font;
         FScene.Color = FormStyle.Color;
         if (const std::string menu = IdentOf(form, "Menu"); !menu.empty())
-            if (const TPreviewObject* found = FindObject(form, menu);
+            if (const TFormObject* found = FindObject(form, menu);
                 found && found->ClassName == "TMainMenu")
                 FScene.Menu = found;
     }
@@ -409,18 +407,18 @@ private:
         return static_cast<int>(FAreas.size()) - 1;
     }
 
-    void Omit(const TPreviewObject& object, TSceneOmission::TWhy why) {
+    void Omit(const TFormObject& object, TSceneOmission::TWhy why) {
         FScene.Omitted.push_back({PlaceOf(object), object.Name, object.ClassName, why});
     }
 
-    void BuildChildren(const TPreviewObject& object, int area, const TStyle& style,
+    void BuildChildren(const TFormObject& object, int area, const TStyle& style,
                        bool skipToolButtons = false) {
         if (object.Children.empty())
             return;
         // A page-like container shows its active page, filling it, and none of the others.
         const TPages pages = IsPageLike(object) ? PagesShown(object) : TPages{};
         ++FDepth;
-        for (const TPreviewObject& child : object.Children) {
+        for (const TFormObject& child : object.Children) {
             if (skipToolButtons && child.ClassName == "TToolButton")
                 continue;
             const auto at = std::find(pages.Pages.begin(), pages.Pages.end(), &child);
@@ -437,7 +435,7 @@ private:
     }
 
     // The kind that an object is drawn as; null for one that is not drawn.
-    const TSceneKindDefaults* KindOf(const TPreviewObject& object, bool page, bool& byName) {
+    const TSceneKindDefaults* KindOf(const TFormObject& object, bool page, bool& byName) {
         if (const TSceneKindDefaults* kind = FindSceneKind(object.ClassName))
             return kind;
         if (&object == FScene.Menu)
@@ -466,7 +464,7 @@ private:
         return index;
     }
 
-    TSceneControl ControlOf(const TPreviewObject& object, int area, TSceneKind kind) const {
+    TSceneControl ControlOf(const TFormObject& object, int area, TSceneKind kind) const {
         TSceneControl control;
         control.Id = PlaceOf(object);
         control.Name = object.Name;
@@ -478,7 +476,7 @@ private:
         return control;
     }
 
-    void BuildControl(const TPreviewObject& object, int area, const TStyle& parent, bool page) {
+    void BuildControl(const TFormObject& object, int area, const TStyle& parent, bool page) {
         bool byName = false;
         const TSceneKindDefaults* kind = KindOf(object, page, byName);
         if (!kind)
@@ -516,7 +514,7 @@ private:
             control.Outline = true;
             Add(std::move(control), area);
             FScene.LeftOut += ObjectsIn(object) - 1;
-            for (const TPreviewObject& child : object.Children)
+            for (const TFormObject& child : object.Children)
                 Omit(child, TSceneOmission::LeftOut);
             return;
         }
@@ -543,7 +541,7 @@ private:
     }
 
     // A control's font and colours, from its own and its parent's.
-    static TStyle ResolveStyle(TSceneControl& control, const TPreviewObject& object,
+    static TStyle ResolveStyle(TSceneControl& control, const TFormObject& object,
                                const TStyle& parent) {
         TStyle style;
         style.Font = FontOf(object, parent.Font);
@@ -566,7 +564,7 @@ private:
 
     // What a drawn control holds: its children, or a tool bar's buttons and a page control's
     // pages.
-    void BuildInside(const TPreviewObject& object, int index, TSceneKind drawnKind,
+    void BuildInside(const TFormObject& object, int index, TSceneKind drawnKind,
                      const TStyle& style, TEdges bevel) {
         switch (drawnKind) {
         case TSceneKind::ToolBar: {
@@ -602,14 +600,14 @@ private:
     }
 
     // Tool buttons without a place of their own follow each other from the left.
-    void BuildToolButtons(const TPreviewObject& bar, int area, const TStyle& style) {
+    void BuildToolButtons(const TFormObject& bar, int area, const TStyle& style) {
         const int buttonWidth = Clamped(IntegerOf(bar, "ButtonWidth", 23), 1, MaxPreviewExtent);
         const int buttonHeight = Clamped(IntegerOf(bar, "ButtonHeight", 22), 1, MaxPreviewExtent);
         const bool captions = BooleanOf(bar, "ShowCaptions", false);
         FScene.Controls[static_cast<std::size_t>(FAreas[static_cast<std::size_t>(area)].Owner)]
             .ImageList = FindComponent(IdentOf(bar, "Images"));
         int left = 0;
-        for (const TPreviewObject& child : bar.Children) {
+        for (const TFormObject& child : bar.Children) {
             if (child.ClassName != "TToolButton")
                 continue;
             const bool hidden = !BooleanOf(child, "Visible", true);
@@ -640,10 +638,10 @@ private:
 
     // A page control's pages: each a tab, the one it shows in front, every page's controls
     // drawn on it.
-    void BuildPages(const TPreviewObject& object, int owner, const TStyle& style) {
+    void BuildPages(const TFormObject& object, int owner, const TStyle& style) {
         const TPages sheets = PagesShown(object);
         // Its other children have no place of their own: a control among them is left out.
-        for (const TPreviewObject& child : object.Children) {
+        for (const TFormObject& child : object.Children) {
             bool byName = false;
             if (std::find(sheets.Pages.begin(), sheets.Pages.end(), &child) == sheets.Pages.end() &&
                 KindOf(child, false, byName)) {
@@ -654,7 +652,7 @@ private:
         int shown = -1;
         std::vector<std::string> tabs;
         std::vector<int> pages;
-        for (const TPreviewObject* child : sheets.Pages) {
+        for (const TFormObject* child : sheets.Pages) {
             if (!BooleanOf(*child, "TabVisible", true) || !BooleanOf(*child, "Visible", true)) {
                 Omit(*child, TSceneOmission::TabHidden);
                 continue;
@@ -669,7 +667,7 @@ private:
         control.Items = tabs;
         control.State = shown;
         int tab = 0;
-        for (const TPreviewObject* child : sheets.Pages) {
+        for (const TFormObject* child : sheets.Pages) {
             if (!BooleanOf(*child, "TabVisible", true) || !BooleanOf(*child, "Visible", true))
                 continue;
             FUnseen += tab != shown;
@@ -695,10 +693,10 @@ private:
     }
 
     // A scroll box's children, in an area that reaches as far as the farthest of them.
-    void BuildScrolled(const TPreviewObject& object, int owner, const TStyle& style, TEdges bevel) {
+    void BuildScrolled(const TFormObject& object, int owner, const TStyle& style, TEdges bevel) {
         const int area = NewArea(owner, TArea::InScroll, bevel, bevel.Left, bevel.Top);
         TArea& scrolled = FAreas[static_cast<std::size_t>(area)];
-        for (const TPreviewObject& child : object.Children) {
+        for (const TFormObject& child : object.Children) {
             scrolled.ContentWidth =
                 std::max(scrolled.ContentWidth, Clamped(std::int64_t{IntegerOf(child, "Left", 0)} +
                                                             IntegerOf(child, "Width", 0),
@@ -773,11 +771,11 @@ private:
         }
     }
 
-    const TPreviewTree& FTree;
+    const TFormDocument& FTree;
     TSceneMeasure& FMeasure;
     TScene& FScene;
-    std::unordered_map<const TPreviewObject*, int> FPlaces;
-    std::unordered_set<const TPreviewObject*> FShownPath;
+    std::unordered_map<const TFormObject*, int> FPlaces;
+    std::unordered_set<const TFormObject*> FShownPath;
     bool FShowHidden = false;
     std::vector<TArea> FAreas;
     std::vector<std::pair<int, int>> FPageControls; // a page control and one of its pages
@@ -869,7 +867,7 @@ void MarkClipped(TScene& scene, TSceneMeasure& measure) {
 
 } // namespace
 
-TScene BuildPreviewScene(const TPreviewTree& tree, TSceneMeasure& measure,
+TScene BuildPreviewScene(const TFormDocument& tree, TSceneMeasure& measure,
                          const TSceneOptions& options) {
     TScene scene;
     TSceneBuilder(tree, measure, scene, options).Build();
@@ -883,15 +881,15 @@ std::string TScenePage::Title() const {
     return Caption.empty() ? std::to_string(Index) : Caption;
 }
 
-std::vector<TScenePage> ScenePages(const TPreviewTree& tree) {
+std::vector<TScenePage> ScenePages(const TFormDocument& tree) {
     // Depth first in the stream's order, as the scene numbers the objects; a container's pages
     // come after it in that order.
     std::vector<TScenePage> pages;
-    std::unordered_map<const TPreviewObject*, int> indexes; // of pages among their container's
+    std::unordered_map<const TFormObject*, int> indexes; // of pages among their container's
     int place = 0;
-    std::vector<const TPreviewObject*> pending{&tree.Root};
+    std::vector<const TFormObject*> pending{&tree.Root};
     while (!pending.empty()) {
-        const TPreviewObject* object = pending.back();
+        const TFormObject* object = pending.back();
         pending.pop_back();
         if (const auto page = indexes.find(object); page != indexes.end())
             pages.push_back({place, object->Name, StringOf(*object, "Caption"), page->second,

@@ -124,7 +124,7 @@ struct TSceneControl {
     // client area.
     int Parent = -1;
     // What the layout stores of it, for what a kind reads beyond what the scene resolves.
-    const TPreviewObject* Source = nullptr;
+    const TFormObject* Source = nullptr;
     TSceneKind Kind = TSceneKind::Frame;
     bool ByName = false;  // drawn as the kind that its class name names
     bool Outline = false; // drawn as its outline alone: the preview paints no more control area
@@ -168,7 +168,7 @@ struct TSceneControl {
     int State = 0;
     // A tool button's image in its tool bar's image list (-1: none), and a tool bar's list.
     int ImageIndex = -1;
-    const TPreviewObject* ImageList = nullptr;
+    const TFormObject* ImageList = nullptr;
     // Where not negative, the caption is fitted into the stored width (Layout.Width) less this
     // and less what the drawing's own parts of the control take (a check box's box, a frame).
     int CaptionIndent = -1;
@@ -196,7 +196,7 @@ struct TSceneOmission {
 std::string_view OmissionText(TSceneOmission::TWhy why) noexcept;
 
 struct TScene {
-    const TPreviewObject* Form = nullptr;
+    const TFormObject* Form = nullptr;
     // The form's name and class as stored (its id is 0), and whether it inherits from a form
     // that is not part of it.
     std::string Name;
@@ -209,8 +209,8 @@ struct TScene {
     TColor Color = 0;
     TFormBorderStyle BorderStyle = bsSizeable;
     TBorderIcons BorderIcons = 0;
-    std::span<const std::uint8_t> Icon;   // Icon.Data, as stored
-    const TPreviewObject* Menu = nullptr; // the main menu that the form names
+    std::span<const std::uint8_t> Icon; // Icon.Data, as stored
+    const TFormObject* Menu = nullptr;  // the main menu that the form names
     std::vector<TSceneControl> Controls;
     std::vector<TSceneOmission> Omitted;
     // What the status line counts: controls drawn (by the kind their class name names), hidden,
@@ -242,7 +242,7 @@ struct TSceneOptions {
 };
 
 // The scene of a form's tree. Sizes and areas that depend on the drawing are asked of measure.
-TScene BuildPreviewScene(const TPreviewTree& tree, TSceneMeasure& measure,
+TScene BuildPreviewScene(const TFormDocument& tree, TSceneMeasure& measure,
                          const TSceneOptions& options = {});
 
 // A page of a page-like container of the form, in the form's object order.
@@ -255,7 +255,7 @@ struct TScenePage {
     // What names it: its name, else its caption, else its index (UTF-8).
     std::string Title() const;
 };
-std::vector<TScenePage> ScenePages(const TPreviewTree& tree);
+std::vector<TScenePage> ScenePages(const TFormDocument& tree);
 
 // The place of the object of the page that text names (UTF-8): the first page of that name
 // (case not told apart), else of that caption (with or without its accelerator's "&"), else,

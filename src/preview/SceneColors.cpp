@@ -1,6 +1,9 @@
 #include "preview/SceneColors.h"
 
+#include <algorithm>
 #include <array>
+#include <cstdint>
+#include <limits>
 #include <string_view>
 #include <utility>
 
@@ -67,12 +70,13 @@ constexpr std::array<std::pair<std::string_view, std::uint32_t>, 53> ColorNames 
 
 } // namespace
 
-std::optional<TColor> ColorOf(const TPreviewValue* value) {
+std::optional<TColor> ColorOf(const TFormValue* value) {
     if (!value)
         return std::nullopt;
-    if (value->Kind == TPreviewValue::Integer)
-        return value->Int;
-    if (value->Kind == TPreviewValue::Ident)
+    if (value->Kind == TFormValue::Integer) // within the 32 bits of a colour
+        return static_cast<TColor>(std::clamp<std::int64_t>(
+            value->Int, std::numeric_limits<TColor>::min(), std::numeric_limits<TColor>::max()));
+    if (value->Kind == TFormValue::Ident)
         for (const auto& [name, color] : ColorNames)
             if (value->Text == name)
                 return static_cast<TColor>(color);

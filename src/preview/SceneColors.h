@@ -18,6 +18,6 @@ inline constexpr TColor clWhite = 0xFFFFFF;
 inline constexpr TColor clNone = 0x1FFFFFFF;
 
 // A colour property's value: a colour name or a number; nothing for any other value.
-std::optional<TColor> ColorOf(const TPreviewValue* value);
+std::optional<TColor> ColorOf(const TFormValue* value);
 
 } // namespace vorlith

@@ -4,6 +4,15 @@
 #include <cstring>
 
 namespace vorlith::detail {
+namespace {
+
+// Room for bytes that are read over at once, left uninitialised (std::make_unique_for_overwrite,
+// which not every standard library has yet).
+std::unique_ptr<std::uint8_t[]> UninitialisedBytes(std::size_t count) {
+    return std::unique_ptr<std::uint8_t[]>(new std::uint8_t[count]);
+}
+
+} // namespace
 
 PagedReader::PagedReader(std::unique_ptr<ByteSource> source)
     : FSource(std::move(source)), FSize(FSource->Size()) {}
@@ -45,7 +54,7 @@ bool PagedReader::ReadData(std::uint64_t offset, void* out, std::size_t count) {
     if (count >= FReadAhead)
         return FSource->ReadAt(offset, out, count) == count;
     if (!FWindow)
-        FWindow = std::make_unique_for_overwrite<std::uint8_t[]>(MaxReadAhead);
+        FWindow = UninitialisedBytes(MaxReadAhead);
     FWindowStart = offset;
     FWindowLength = FSource->ReadAt(
         offset, FWindow.get(),
@@ -71,7 +80,7 @@ const PagedReader::Block* PagedReader::Fetch(std::uint64_t index) {
     Block& block = *oldest;
     block.Used = ++FClock;
     if (!block.Bytes)
-        block.Bytes = std::make_unique_for_overwrite<std::uint8_t[]>(BlockSize);
+        block.Bytes = UninitialisedBytes(BlockSize);
     const std::uint64_t start = index * BlockSize;
     const std::size_t wanted =
         static_cast<std::size_t>(std::min<std::uint64_t>(BlockSize, FSize - start));

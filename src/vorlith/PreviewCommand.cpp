@@ -120,7 +120,7 @@ int WriteOutput(const std::string& fileName, const QByteArray& bytes) {
 
 // The scene of the form as JSON, as the preview draws it: its status line the preview's own,
 // which tells the pictures that its drawing left empty too.
-QByteArray SceneJsonOf(const TPreviewTree& tree, const TSceneOptions& options) {
+QByteArray SceneJsonOf(const TFormDocument& tree, const TSceneOptions& options) {
     TScene scene = QtPreviewScene(tree, options);
     scene.Status = TPreviewWindow(tree, nullptr, nullptr, options).StatusText().toStdString();
     return QByteArray::fromStdString(SceneJson(scene));
@@ -128,7 +128,7 @@ QByteArray SceneJsonOf(const TPreviewTree& tree, const TSceneOptions& options) {
 
 // The preview window drawn into a picture, as the bytes of its file in the format named; empty
 // where it cannot be written.
-QByteArray DrawnPicture(const TPreviewTree& tree, const TSceneOptions& options,
+QByteArray DrawnPicture(const TFormDocument& tree, const TSceneOptions& options,
                         const QString& title, const QByteArray& format) {
     TPreviewWindow window(tree, nullptr, nullptr, options);
     window.setWindowTitle(title);
@@ -139,7 +139,7 @@ QByteArray DrawnPicture(const TPreviewTree& tree, const TSceneOptions& options,
 // ending in "/"), each named after its page; a form without pages gets one, named after the
 // form. Returns the files written, as paths inside the folder; raises std::runtime_error with
 // the line to tell where one cannot be written.
-std::vector<std::string> WritePages(const TPreviewTree& tree, const std::string& name,
+std::vector<std::string> WritePages(const TFormDocument& tree, const std::string& name,
                                     const std::string& folder) {
     if (!QDir().mkpath(QFile::decodeName(QByteArray::fromStdString(folder))))
         throw std::runtime_error(folder + ": " + std::strerror(errno));
@@ -162,7 +162,7 @@ std::vector<std::string> WritePages(const TPreviewTree& tree, const std::string&
 std::vector<std::string> DrawForm(const CommandLine& commandLine, const std::string& name,
                                   std::span<const std::uint8_t> stream, const std::string& folder,
                                   const std::string& stem) {
-    const TPreviewTree tree = ReadPreviewTree(stream);
+    const TFormDocument tree = ReadPreviewTree(stream);
     std::vector<std::string> files{stem + ".png", stem + ".json"};
     const QByteArray picture = DrawnPicture(tree, {}, QStringFrom1252(name), "png");
     if (picture.isEmpty())
@@ -232,7 +232,7 @@ int RunPreviewCommand(const CommandLine& commandLine, char* programName) {
     const TNamedForm form = LoadNamedForm(commandLine);
     if (!form.Module)
         return Fail(form.Failure);
-    TPreviewTree tree;
+    TFormDocument tree;
     try {
         tree = ReadPreviewTree(form.Stream);
     } catch (const std::exception& e) {

@@ -3,6 +3,7 @@
 #include "base/Streams.h"
 
 #include "base/Exceptions.h"
+#include "support/HostSystem.h"
 #include "support/TempFolder.h"
 
 #include <algorithm>
@@ -192,6 +193,7 @@ TEST_F(HandleStreamTest, AFileOpenedOneWayFailsTheOther) {
 }
 
 TEST_F(HandleStreamTest, APipeReadsToItsEndButCannotSeek) {
+    VORLITH_SKIP_WITHOUT_HOST_SYSTEM("pipes");
     int ends[2] = {-1, -1};
     ASSERT_EQ(MakePipe(ends), 0);
     FOpen.insert(FOpen.end(), {ends[0], ends[1]});

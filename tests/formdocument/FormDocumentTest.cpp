@@ -104,10 +104,13 @@ TEST(FormDocument, ReadsTheLaterKindsOnlyWhereAskedTo) {
     EXPECT_EQ(form.Find("Ratio")->Real, (Extended{0xC000000000000000, 0x3FFF})); // 1.5
     EXPECT_EQ(form.Find("Price")->Tag, TagCurrency);
     EXPECT_EQ(form.Find("Price")->Int, 12345);
-    EXPECT_EQ(form.Find("Wide")->AsString(), "\xc3\xa9t\xc3\xa9");
+    // Every string holds its stored bytes, and reads as UTF-8 by its tag.
+    EXPECT_EQ(form.Find("Wide")->AsString(), std::string("\xe9\0t\0\xe9\0", 6));
+    EXPECT_EQ(Utf8TextOf(*form.Find("Wide")), "\xc3\xa9t\xc3\xa9");
     const std::vector<TFormValue>& lines = form.Find("Lines")->Elements;
     ASSERT_EQ(lines.size(), 1u);
     EXPECT_EQ(lines[0].Text, "\xe2\x82\xac");
+    EXPECT_EQ(Utf8TextOf(lines[0]), "\xe2\x82\xac");
     EXPECT_EQ(MessageOf(w.Bytes()), SInvalidPropertyValue); // as the conversion reads them
 }
 

@@ -1,6 +1,7 @@
 #include "formstream/FormReader.h"
 
 #include "base/Exceptions.h"
+#include "support/HostSystem.h"
 #include "writers/FormStreamWriter.h"
 #include "writers/TrickleStream.h"
 
@@ -344,6 +345,7 @@ TEST(FormReaderTest, ReleaseLeavesTheInputAfterTheLastByteConsumed) {
 
 // A pipe cannot step back: the release tries, and the failure stays inside it.
 TEST(FormReaderTest, ReleaseOverAPipeReadAheadDoesNotThrow) {
+    VORLITH_SKIP_WITHOUT_HOST_SYSTEM("pipes");
     struct SeekCountingStream final : TStream {
         explicit SeekCountingStream(TStream& inner) : Inner(inner) {}
         std::size_t Read(void* buffer, std::size_t count) override {

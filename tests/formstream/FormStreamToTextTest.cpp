@@ -3,6 +3,7 @@
 #include "base/Exceptions.h"
 #include "formstream/FormReader.h"
 #include "formstream/NumberText.h"
+#include "support/HostSystem.h"
 #include "writers/ByteStream.h"
 #include "writers/FormStreamWriter.h"
 #include "writers/TrickleStream.h"
@@ -619,6 +620,7 @@ TEST(FormStreamToTextTest, NestingIsBoundedWithAFailure) {
 // The deepest nesting that converts needs less than the 1 MB of stack that a thread commonly
 // gets, even in the sanitizer build.
 TEST(FormStreamToTextTest, DeepestNestingFitsInAOneMegabyteStack) {
+    VORLITH_SKIP_WITHOUT_HOST_SYSTEM("threads");
     for (char kind : {'o', 'l', 'c'}) {
         struct Job {
             FormStreamWriter stream;

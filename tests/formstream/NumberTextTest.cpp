@@ -3,6 +3,7 @@
 #include "NumberTextCases.h"
 #include "base/Exceptions.h"
 #include "support/CaseName.h"
+#include "support/HostSystem.h"
 
 #include <climits>
 #include <clocale>
@@ -103,6 +104,7 @@ TEST(ExtendedToTextTest, WritesTheGivenDecimalPoint) {
 // The user's separator is read without switching the process locale, so nothing else in the
 // process starts writing commas.
 TEST(DecimalPointCharTest, FollowsTheUserLocaleWithoutChangingTheProcessLocale) {
+    VORLITH_SKIP_WITHOUT_HOST_SYSTEM("user locales");
     locale_t german = newlocale(LC_NUMERIC_MASK, "de_DE.UTF-8", static_cast<locale_t>(0));
     if (german == static_cast<locale_t>(0))
         GTEST_SKIP() << "locale de_DE.UTF-8 is not installed";

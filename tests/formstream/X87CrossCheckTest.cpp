@@ -17,13 +17,6 @@
 namespace vorlith::detail {
 namespace {
 
-// Four kinds of 2^18 patterns each: over a million in all, well under a second even with the
-// sanitizers.
-constexpr int RandomPatternsPerKind = 1 << 18;
-
-constexpr int Precision = 15;
-constexpr int FractionLimit = 9999;
-
 // Random bit patterns of every kind that matters to the conversion.
 class PatternSource {
 public:
@@ -83,6 +76,13 @@ private:
 };
 
 #if defined(__x86_64__) || defined(__i386__)
+
+// Four kinds of 2^18 patterns each: over a million in all, well under a second even with the
+// sanitizers.
+constexpr int RandomPatternsPerKind = 1 << 18;
+
+constexpr int Precision = 15;
+constexpr int FractionLimit = 9999;
 
 long double ToLongDouble(const Extended& x) {
     long double value = 0;

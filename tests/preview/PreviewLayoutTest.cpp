@@ -48,38 +48,38 @@ TEST(PreviewLayout, ClassNamesNameTheKindOfTheirLongestWord) {
     }
 }
 
-TPreviewObject Object(std::string className, std::string name,
-                      std::vector<TPreviewProperty> properties = {}) {
-    TPreviewObject object;
+TFormObject Object(std::string className, std::string name,
+                      std::vector<TFormProperty> properties = {}) {
+    TFormObject object;
     object.ClassName = std::move(className);
     object.Name = std::move(name);
     object.Properties = std::move(properties);
     return object;
 }
 
-TPreviewProperty Int(std::string name, int value) {
-    TPreviewValue v;
-    v.Kind = TPreviewValue::Integer;
+TFormProperty Int(std::string name, int value) {
+    TFormValue v;
+    v.Kind = TFormValue::Integer;
     v.Int = value;
     return {std::move(name), std::move(v)};
 }
 
-TPreviewProperty Ident(std::string name, std::string text) {
-    TPreviewValue v;
-    v.Kind = TPreviewValue::Ident;
+TFormProperty Ident(std::string name, std::string text) {
+    TFormValue v;
+    v.Kind = TFormValue::Ident;
     v.Text = std::move(text);
     return {std::move(name), std::move(v)};
 }
 
-TPreviewProperty Bool(std::string name, bool value) {
-    TPreviewValue v;
-    v.Kind = TPreviewValue::Boolean;
+TFormProperty Bool(std::string name, bool value) {
+    TFormValue v;
+    v.Kind = TFormValue::Boolean;
     v.Int = value;
     return {std::move(name), std::move(v)};
 }
 
 TEST(PreviewLayout, PagesAreTheChildrenWithoutBoundsAndOneIsShown) {
-    TPreviewObject book = Object("TWizardBook", "Book");
+    TFormObject book = Object("TWizardBook", "Book");
     book.Children.push_back(Object("TWizardPage", "First"));
     book.Children.push_back(Object("TButton", "Placed", {Int("Left", 8)}));
     book.Children.push_back(Object("TTimer", "Timer"));
@@ -87,7 +87,7 @@ TEST(PreviewLayout, PagesAreTheChildrenWithoutBoundsAndOneIsShown) {
     book.Children.push_back(Object("TTabSheet", "Third", {Int("Left", 0)}));
     const auto names = [](const TPages& pages) {
         std::string text;
-        for (const TPreviewObject* page : pages.Pages)
+        for (const TFormObject* page : pages.Pages)
             text += page->Name + (page == pages.Active ? "* " : " ");
         return text;
     };
@@ -136,9 +136,9 @@ TEST(PreviewLayout, AlignedControlsKeepTheirMarginsAndOthersTheirPlaces) {
 TEST(PreviewLayout, BevelEdgesAreOnTheSidesTheyName) {
     const TEdges flat = BevelEdgesOf(Object("TToolBar", "x", {Ident("BevelKind", "bkFlat")}));
     EXPECT_EQ(flat.Left + flat.Top + flat.Right + flat.Bottom, 4);
-    TPreviewObject tile = Object("TPanel", "x", {Ident("BevelKind", "bkTile")});
-    TPreviewValue sides;
-    sides.Kind = TPreviewValue::Set;
+    TFormObject tile = Object("TPanel", "x", {Ident("BevelKind", "bkTile")});
+    TFormValue sides;
+    sides.Kind = TFormValue::Set;
     sides.Strings = {"beTop", "beBottom"};
     tile.Properties.push_back({"BevelEdges", sides});
     const TEdges edges = BevelEdgesOf(tile);

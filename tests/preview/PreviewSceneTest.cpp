@@ -61,7 +61,7 @@ public:
 
 TScene SceneOf(std::span<const std::uint8_t> stream, const TSceneOptions& options = {}) {
     TFixedMeasure measure;
-    static std::vector<TPreviewTree> trees; // the scene points into its tree
+    static std::vector<TFormDocument> trees; // the scene points into its tree
     trees.push_back(ReadPreviewTree(stream));
     return BuildPreviewScene(trees.back(), measure, options);
 }

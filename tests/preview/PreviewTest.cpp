@@ -574,17 +574,17 @@ TEST_F(Preview, FormsIconIsTheWindowsIcon) {
 }
 
 // The objects of a tree, its root and every child at every depth.
-void Collect(const TPreviewObject& object, std::vector<const TPreviewObject*>& into) {
+void Collect(const TFormObject& object, std::vector<const TFormObject*>& into) {
     into.push_back(&object);
-    for (const TPreviewObject& child : object.Children)
+    for (const TFormObject& child : object.Children)
         Collect(child, into);
 }
 
 TEST_F(Preview, SampleSettingsWindowUsesEveryKindAndDrawsThemAll) {
     FormStreamWriter w;
     sample::WriteKinds(w);
-    std::vector<const TPreviewObject*> objects;
-    const TPreviewTree tree = ReadPreviewTree(w.Bytes());
+    std::vector<const TFormObject*> objects;
+    const TFormDocument tree = ReadPreviewTree(w.Bytes());
     Collect(tree.Root, objects);
     const auto window = PreviewOf(w.Bytes());
     for (const char* kind :
@@ -731,9 +731,9 @@ TEST_F(Preview, BudgetsLeavePicturesEmptyAndControlsOutlinedBeyondThem) {
     EXPECT_EQ(buttons->Form().findChildren<QPushButton*>().size(), painted);
 }
 
-bool HoldsPicture(const TPreviewObject& object) {
+bool HoldsPicture(const TFormObject& object) {
     return std::any_of(object.Properties.begin(), object.Properties.end(),
-                       [](const auto& p) { return p.Value.Kind == TPreviewValue::Binary; });
+                       [](const auto& p) { return p.Value.Kind == TFormValue::Binary; });
 }
 
 TEST_F(Preview, PicturesDecodedAheadOnAnotherThreadDrawWhatTheyDrawWithout) {
@@ -743,7 +743,7 @@ TEST_F(Preview, PicturesDecodedAheadOnAnotherThreadDrawWhatTheyDrawWithout) {
     // the same room and the others are decoded as usual, or left empty.
     for (const std::vector<std::uint8_t>& form :
          {sample.Bytes(), test::ManyPicturesForm(80, test::LargeOneBitPng(MaxPictureSide))}) {
-        const TPreviewTree tree = ReadPreviewTree(form);
+        const TFormDocument tree = ReadPreviewTree(form);
         std::unique_ptr<TDecodedPictures> pictures;
         std::thread([&] { pictures = std::make_unique<TDecodedPictures>(tree); }).join();
         TPreviewWindow ahead(tree, nullptr, pictures.get());
@@ -751,7 +751,7 @@ TEST_F(Preview, PicturesDecodedAheadOnAnotherThreadDrawWhatTheyDrawWithout) {
         EXPECT_EQ(ahead.StatusText(), usual.StatusText());
         // The drawing of each component that stores a picture (the drawing of the whole form
         // differs from one window to the next in its sliders and scroll bars).
-        std::vector<const TPreviewObject*> objects;
+        std::vector<const TFormObject*> objects;
         Collect(tree.Root, objects);
         int compared = 0;
         for (int object = 1; object < static_cast<int>(objects.size()); ++object)

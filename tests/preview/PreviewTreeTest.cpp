@@ -1,10 +1,12 @@
-// Reading a form's layout for its preview: what is kept, and the bounds that hold for any input.
+// Reading a form's layout for its preview, as the form document within the preview's limits:
+// what is kept, and the bounds that hold for any input.
 #include "preview/PreviewTree.h"
 
 #include "base/Exceptions.h"
 #include "base/Streams.h"
 #include "formstream/FormReader.h"
 #include "formstream/FormStreamToText.h"
+#include "preview/PreviewLayout.h"
 #include "support/FormReading.h"
 #include "writers/FormStreamWriter.h"
 
@@ -40,31 +42,34 @@ TEST(PreviewTree, KeepsObjectsPropertiesAndTheValuesAPreviewShows) {
     w.EndList().EndList();
     w.EndList();
 
-    const TPreviewTree tree = ReadPreviewTree(w.Bytes());
-    const TPreviewObject& form = tree.Root;
+    const TFormDocument tree = ReadPreviewTree(w.Bytes());
+    const TFormObject& form = tree.Root;
     EXPECT_EQ(form.ClassName, "TForm1");
     EXPECT_EQ(form.Name, "Form1");
-    EXPECT_TRUE(form.Inherited);
+    EXPECT_TRUE(form.Inherited());
     ASSERT_TRUE(form.Find("Caption"));
     EXPECT_EQ(form.Find("Caption")->Text, "Again"); // the last one given counts
     EXPECT_EQ(form.Find("Left")->Int, -5);
     EXPECT_EQ(form.Find("Font.Style")->Strings, (std::vector<std::string>{"fsBold", "fsItalic"}));
-    EXPECT_EQ(form.Find("Color")->Kind, TPreviewValue::Ident);
-    EXPECT_EQ(form.Find("Visible")->Kind, TPreviewValue::Boolean);
+    EXPECT_EQ(form.Find("Color")->Kind, TFormValue::Ident);
+    EXPECT_EQ(form.Find("Visible")->Kind, TFormValue::Boolean);
     EXPECT_EQ(form.Find("Visible")->Int, 0);
-    EXPECT_EQ(form.Find("Zoom")->Kind, TPreviewValue::Other);
+    EXPECT_EQ(form.Find("Zoom")->Kind, TFormValue::Float);
+    EXPECT_EQ(form.Find("PopupMenu")->Kind, TFormValue::Nil);
     EXPECT_EQ(form.Find("Picture.Data")->Bytes, (std::vector<std::uint8_t>{1, 2, 3}));
     EXPECT_TRUE(form.Find("Other.Blob")->Bytes.empty());
     EXPECT_FALSE(form.Find("Missing"));
 
     ASSERT_EQ(form.Children.size(), 1u);
-    const TPreviewObject& list = form.Children[0];
-    EXPECT_FALSE(list.Inherited);
-    EXPECT_EQ(list.Find("Items.Strings")->Strings, (std::vector<std::string>{"a", "b"}));
-    const TPreviewValue* columns = list.Find("Columns");
+    const TFormObject& list = form.Children[0];
+    EXPECT_FALSE(list.Inherited());
+    // A list keeps its strings alone.
+    EXPECT_EQ(list.Find("Items.Strings")->Elements.size(), 2u);
+    EXPECT_EQ(StringsOf(list, "Items.Strings"), (std::vector<std::string>{"a", "b"}));
+    const TFormValue* columns = list.Find("Columns");
     ASSERT_EQ(columns->Items.size(), 2u);
-    EXPECT_EQ(FindProperty(columns->Items[0], "Width")->Int, 80);
-    EXPECT_TRUE(columns->Items[1].empty());
+    EXPECT_EQ(FindProperty(columns->Items[0].Properties, "Width")->Int, 80);
+    EXPECT_TRUE(columns->Items[1].Properties.empty());
     EXPECT_EQ(tree.ObjectsLeftOut, 0);
 }
 
@@ -103,9 +108,9 @@ TEST(PreviewTree, KeepsAtMostSoManyObjectsAndCountsTheRest) {
         w.EndList();
     }
     w.EndList();
-    const TPreviewTree tree = ReadPreviewTree(w.Bytes());
+    const TFormDocument tree = ReadPreviewTree(w.Bytes());
     int kept = 0;
-    for (const TPreviewObject& panel : tree.Root.Children)
+    for (const TFormObject& panel : tree.Root.Children)
         kept += 1 + static_cast<int>(panel.Children.size());
     EXPECT_EQ(kept, MaxPreviewObjects);
     EXPECT_EQ(kept + tree.ObjectsLeftOut, 2 * count);

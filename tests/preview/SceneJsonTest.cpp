@@ -69,7 +69,7 @@ TEST(SceneJson, ContainersLeaveTheirChildrenWhatTheirWidgetsLeave) {
                           const char* edge) {
         w.Object(className, name).Property("Align").Identifier(edge).EndList().EndList();
     };
-    const TPreviewTree tree = ReadPreviewTree(test::FormWith([&](FormStreamWriter& w) {
+    const TFormDocument tree = ReadPreviewTree(test::FormWith([&](FormStreamWriter& w) {
         w.Object("TPageControl", "Pages").Property("Width").Int(200).Property("Height").Int(120);
         w.Property("TabPosition").Identifier("tpBottom").Property("Font.Height").Int(-16).EndList();
         w.Object("TTabSheet", "Sheet").Property("Caption").Str("Sheet").EndList();

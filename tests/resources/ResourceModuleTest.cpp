@@ -1,6 +1,7 @@
 #include "resources/ResourceModule.h"
 
 #include "ModuleProbe.h"
+#include "support/HostSystem.h"
 #include "writers/PeWriter.h"
 
 #include <filesystem>
@@ -398,6 +399,7 @@ TEST_F(OpenTest, APeFileOpensFromDisk) {
 }
 
 TEST_F(OpenTest, MissingFilesAndFolders) {
+    VORLITH_SKIP_WITHOUT_HOST_SYSTEM("system error codes");
     const std::string plain = Write("plain.txt", Bytes("text"));
     EXPECT_EQ(OpenCode(Folder.File("missing.dll")), ErrorFileNotFound);
     EXPECT_EQ(OpenCode(Folder.File("missing/forms.dll")), ErrorPathNotFound);
@@ -500,6 +502,7 @@ int InChildAsOrdinaryUser(int (*probe)(const std::string&), const std::string& p
 }
 
 TEST_F(OpenTest, AFileTheUserMayNotReadIsAccessDenied) {
+    VORLITH_SKIP_WITHOUT_HOST_SYSTEM("file permissions");
     const std::string path = Folder.File("secret.dll");
     TypicalWriter(false).Build().SaveTo(path);
     ::chmod(path.c_str(), 0);
@@ -515,6 +518,7 @@ TEST_F(OpenTest, AFileTheUserMayNotReadIsAccessDenied) {
 }
 
 TEST_F(OpenTest, TooManyOpenFilesIsItsOwnCode) {
+    VORLITH_SKIP_WITHOUT_HOST_SYSTEM("limit on open files");
     const std::string path = Folder.File("forms.dll");
     TypicalWriter(false).Build().SaveTo(path);
     auto probe = [](const std::string& p) {

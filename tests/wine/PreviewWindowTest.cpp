@@ -423,9 +423,9 @@ TEST(PreviewWindow, PicturesAreDecodedFromTheirBytesOrLeftEmpty) {
 
     // A tool button without a caption shows its image of its tool bar's image list: a picture
     // of 16 x 16 images side by side, the second green.
-    TPreviewObject list;
-    TPreviewValue images;
-    images.Kind = TPreviewValue::Binary;
+    TFormObject list;
+    TFormValue images;
+    images.Kind = TFormValue::Binary;
     images.Bytes = test::Bitmap24(
         32, 16, [](int x, int) -> std::uint32_t { return x < 16 ? 0xFF0000 : 0x00FF00; });
     list.Properties.push_back({"Bitmap", images});

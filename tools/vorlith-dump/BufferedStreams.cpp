@@ -1,6 +1,7 @@
 #include "BufferedStreams.h"
 
 #include "SystemText.h"
+#include "Terminal.h"
 #include "base/Exceptions.h"
 #include "text/Utf8.h"
 #include "text/Windows1252.h"
@@ -114,7 +115,7 @@ void BufferedOutput::Fail() {
 }
 
 bool BufferedOutput::IsTerminal() const noexcept {
-    return ::isatty(FFile.Handle()) == 1;
+    return dump::IsTerminal(FFile.Handle());
 }
 
 void BufferedOutput::Flush() {

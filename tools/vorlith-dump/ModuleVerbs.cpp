@@ -4,6 +4,7 @@
 #include "Dump.h"
 #include "Progress.h"
 #include "SystemText.h"
+#include "Terminal.h"
 #include "base/Exceptions.h"
 #include "base/Streams.h"
 #include "resources/ErrorCodes.h"
@@ -173,7 +174,7 @@ std::string MessageName(std::string_view name) {
 }
 
 bool ErrorsOnTerminal() {
-    static const bool terminal = ::isatty(STDERR_FILENO);
+    static const bool terminal = IsTerminal(STDERR_FILENO);
     return terminal;
 }
 

@@ -1,5 +1,7 @@
 #include "Progress.h"
 
+#include "Terminal.h"
+
 #include <cstdio>
 #include <string>
 #include <unistd.h>
@@ -33,7 +35,7 @@ void ClearProgress() {
 }
 
 Progress::Progress(std::size_t files, bool writesStandardOutput)
-    : FEnabled(::isatty(STDERR_FILENO) && !(writesStandardOutput && ::isatty(STDOUT_FILENO))),
+    : FEnabled(IsTerminal(STDERR_FILENO) && !(writesStandardOutput && IsTerminal(STDOUT_FILENO))),
       FFiles(files), FStart(Clock::now()), FLastShown(FStart) {}
 
 Progress::~Progress() {

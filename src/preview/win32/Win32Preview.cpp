@@ -50,9 +50,9 @@ std::wstring Wide(std::string_view utf8) {
     return WideFromUtf8(utf8);
 }
 
-std::string StringOf(const TPreviewProperties& properties, std::string_view name) {
-    const TPreviewValue* value = FindProperty(properties, name);
-    return value && value->Kind == TPreviewValue::String ? value->Text : std::string();
+std::string StringOf(const TFormProperties& properties, std::string_view name) {
+    const TFormValue* value = FindProperty(properties, name);
+    return Utf8TextOf(value ? *value : TFormValue());
 }
 
 std::string IdentOfSource(const TSceneControl& control, std::string_view name,
@@ -568,7 +568,7 @@ void EdgeOf(const TSceneControl& control, TInert& inert) {
 void ShapeOf(const TSceneControl& control, TInert& inert) {
     if (control.Kind != TSceneKind::Shape || control.Outline || !control.Source)
         return;
-    const TPreviewObject& source = *control.Source;
+    const TFormObject& source = *control.Source;
     TShape& shape = inert.Shape;
     shape.Type = IdentIndexOf(source, "Shape", ShapeTypeNames, 0);
     shape.Brush = ColorRefOf(ColorOf(source.Find("Brush.Color")).value_or(clWhite));
@@ -713,7 +713,7 @@ struct TWin32PreviewWindow::TState {
 
     void MakeFrame(HWND owner);
     void ShowStatus(const std::string& text);
-    void AddMenuItems(HMENU menu, const TPreviewObject& item);
+    void AddMenuItems(HMENU menu, const TFormObject& item);
     void MakeControls();
     HWND MakeControl(std::size_t index);
     void Fill(HWND window, const TSceneControl& control);
@@ -735,8 +735,8 @@ struct TWin32PreviewWindow::TState {
         int Columns = 1;
         int Count = 0;
     };
-    std::map<const TPreviewObject*, TListImages> ListImages;
-    const TListImages& ImagesOf(const TPreviewObject& list);
+    std::map<const TFormObject*, TListImages> ListImages;
+    const TListImages& ImagesOf(const TFormObject& list);
 
     static LRESULT CALLBACK FrameProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
     static LRESULT CALLBACK ClientProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
@@ -824,8 +824,8 @@ LRESULT CALLBACK TWin32PreviewWindow::TState::ClientProc(HWND window, UINT messa
     return DefWindowProcW(window, message, wParam, lParam);
 }
 
-void TWin32PreviewWindow::TState::AddMenuItems(HMENU menu, const TPreviewObject& item) {
-    for (const TPreviewObject& child : item.Children) {
+void TWin32PreviewWindow::TState::AddMenuItems(HMENU menu, const TFormObject& item) {
+    for (const TFormObject& child : item.Children) {
         if (!BooleanOf(child, "Visible", true))
             continue;
         const std::string caption = StringOf(child.Properties, "Caption");
@@ -1109,13 +1109,13 @@ void TWin32PreviewWindow::TState::FillGlyph(HWND window, const TSceneControl& co
 // The images of an image list: cut from the one picture that holds them all (an image list
 // stream's bitmap in rows of four, or a picture of images side by side), decoded once per list.
 const TWin32PreviewWindow::TState::TListImages&
-TWin32PreviewWindow::TState::ImagesOf(const TPreviewObject& list) {
+TWin32PreviewWindow::TState::ImagesOf(const TFormObject& list) {
     const auto found = ListImages.find(&list);
     if (found != ListImages.end())
         return found->second;
     TListImages& images = ListImages[&list];
-    const TPreviewValue* bitmap = list.Find("Bitmap");
-    if (!bitmap || bitmap->Kind != TPreviewValue::Binary)
+    const TFormValue* bitmap = list.Find("Bitmap");
+    if (!bitmap || bitmap->Kind != TFormValue::Binary || bitmap->Bytes.empty())
         return images;
     if (const std::optional<TImageListFile> stream = ImageListAt(bitmap->Bytes)) {
         if (stream->Images)

@@ -39,7 +39,7 @@ private:
 // A form read from its stream and resolved into its scene with the system's measure: the tree
 // that the scene points into, kept with it.
 struct TWin32PreviewForm {
-    TPreviewTree Tree;
+    TFormDocument Tree;
     TScene Scene;
 };
 
