@@ -207,30 +207,30 @@ int RunWin32PreviewCommand(const CommandLine& commandLine) {
 int RunWin32PreviewAllCommand(const CommandLine& commandLine) {
     // Without a display no form is drawn: that is told once, and the command ends.
     bool displayed = true;
-    const int status = RunPreviewAll(
-        commandLine, [&](const std::string& name, std::span<const std::uint8_t> stream,
-                         const std::string& folder, const std::string& stem) {
-            if (!displayed)
-                throw std::runtime_error(NoDisplay);
-            std::unique_ptr<TWin32PreviewForm> form = ReadWin32PreviewForm(stream);
-            const std::vector<TScenePage> pages = ScenePages(form->Tree);
-            std::vector<std::string> files{stem + ".png", stem + ".json"};
-            const std::string scene = SceneJson(form->Scene);
-            try {
-                const std::vector<std::uint8_t> picture =
-                    PngPicture(std::move(form), folder + files[0]);
-                WriteFile(folder + files[0], picture.data(), picture.size());
-                WriteFile(folder + files[1], scene.data(), scene.size());
-                if (commandLine.AllPages && !pages.empty())
-                    for (const std::string& page :
-                         WritePages(stream, name, pages, folder + stem + "/"))
-                        files.push_back(stem + "/" + page);
-            } catch (const EOutOfResources&) {
-                displayed = false;
-                throw std::runtime_error(NoDisplay);
-            }
-            return files;
-        });
+    const int status = RunPreviewAll(commandLine, [&](const std::string& name,
+                                                      std::span<const std::uint8_t> stream,
+                                                      const std::string& folder,
+                                                      const std::string& stem) {
+        if (!displayed)
+            throw std::runtime_error(NoDisplay);
+        std::unique_ptr<TWin32PreviewForm> form = ReadWin32PreviewForm(stream);
+        const std::vector<TScenePage> pages = ScenePages(form->Tree);
+        std::vector<std::string> files{stem + ".png", stem + ".json"};
+        const std::string scene = SceneJson(form->Scene);
+        try {
+            const std::vector<std::uint8_t> picture =
+                PngPicture(std::move(form), folder + files[0]);
+            WriteFile(folder + files[0], picture.data(), picture.size());
+            WriteFile(folder + files[1], scene.data(), scene.size());
+            if (commandLine.AllPages && !pages.empty())
+                for (const std::string& page : WritePages(stream, name, pages, folder + stem + "/"))
+                    files.push_back(stem + "/" + page);
+        } catch (const EOutOfResources&) {
+            displayed = false;
+            throw std::runtime_error(NoDisplay);
+        }
+        return files;
+    });
     return status;
 }
 

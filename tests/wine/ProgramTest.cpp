@@ -590,9 +590,11 @@ TEST(ProgramPreview, DrawsAPageOrEveryPageAsTheLinuxProgramDoes) {
     EXPECT_EQ(none.Output,
               "vorlith: " + library + ": 'TSETTINGSFORM': no page named 'Nowhere'\r\n");
 
+    // The folder's last backslash is doubled before the closing quote, which one alone would
+    // escape on a Windows command line.
     const std::string folder = TempPath("pages") + "\\";
-    const Answer all = RunWithoutWindow("--preview \"" + library +
-                                        "\" TSETTINGSFORM --all-pages --output \"" + folder + "\"");
+    const Answer all = RunWithoutWindow(
+        "--preview \"" + library + "\" TSETTINGSFORM --all-pages --output \"" + folder + "\\\"");
     EXPECT_EQ(all.Status, 0u) << all.Output;
     EXPECT_GT(PngSize(ReadFile(folder + "GeneralSheet.png")).first, 0);
     EXPECT_GT(PngSize(ReadFile(folder + "ListsSheet.png")).first, 0);
