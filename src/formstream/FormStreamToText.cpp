@@ -4,10 +4,12 @@
 #include "base/Exceptions.h"
 #include "formstream/LaterKinds.h"
 #include "formstream/NumberText.h"
+#include "formstream/detail/CharacterCodes.h"
 #include "formstream/detail/FormCursor.h"
 #include "formstream/detail/FormTextWriter.h"
 #include "formstream/detail/IntegerText.h"
 #include "formstream/detail/LaterValues.h"
+#include "text/Utf8.h"
 
 #include <algorithm>
 #include <array>
@@ -75,7 +77,8 @@ constexpr std::size_t HeaderOutput =
     MaxShallowIndent + 10 + 2 * MaxNameLength + 2 + 2 + MaxIntegerText + 1 + 2 + CopyBlockSize;
 static_assert(HeaderInput <= FormCursor::MaxContiguous);
 static_assert(HeaderOutput <= FormTextWriter::MaxReserve);
-static_assert(detail::MaxWideStringLineText <= FormTextWriter::MaxReserve &&
+static_assert(detail::WideStringLineLength == StringLineLength &&
+              detail::MaxWideStringLineText <= FormTextWriter::MaxReserve &&
               MaxExtendedText + 1 <= FormTextWriter::MaxReserve);
 
 template <std::size_t N> char* Put(char* out, const char (&text)[N]) noexcept {
@@ -134,18 +137,6 @@ std::uint64_t CharacterCodeMask(const std::uint8_t* text, std::size_t count) noe
     return mask;
 }
 
-// The "#" forms of the characters below 40, each with its length in its last byte.
-constexpr std::array<std::array<char, 4>, 40> MakeCharacterCodes() {
-    std::array<std::array<char, 4>, 40> codes{};
-    for (int c = 0; c < 40; ++c) {
-        codes[c] = c < 10 ? std::array<char, 4>{'#', static_cast<char>('0' + c), 0, 2}
-                          : std::array<char, 4>{'#', static_cast<char>('0' + c / 10),
-                                                static_cast<char>('0' + c % 10), 3};
-    }
-    return codes;
-}
-constexpr std::array<std::array<char, 4>, 40> CharacterCodes = MakeCharacterCodes();
-
 // One line of a string (1 to StringLineLength characters): quoted pieces for runs of printable
 // characters, "#" forms for control characters and apostrophes. Reads StringLineReach bytes
 // and writes up to MaxStringLineText. The pieces are found from the mask of the characters
@@ -163,9 +154,9 @@ inline char* PutStringLine(const std::uint8_t* text, std::size_t count, char* ou
     for (std::uint64_t codes = CharacterCodeMask(text, count); codes != 0; codes &= codes - 1) {
         const auto at = static_cast<std::size_t>(std::countr_zero(codes));
         putPiece(first, at);
-        const auto& code = CharacterCodes[text[at]];
+        const auto& code = detail::CharacterCodes[text[at]];
         std::memcpy(out, code.data(), 4);
-        out += code[3];
+        out += code[7];
         first = at + 1;
     }
     putPiece(first, count);
@@ -286,7 +277,8 @@ private:
     VORLITH_NOINLINE void EmitIdent();
     // The kinds of later class-library versions, where the options ask for them.
     VORLITH_NOINLINE void EmitLaterKind();
-    void EmitWideString(const std::u16string& units);
+    void EmitWideString();
+    void EmitWideUnits(const char16_t* units, std::size_t count);
     VORLITH_NOINLINE void EmitPropertyName();
     VORLITH_NOINLINE void EmitDeepIndent();
     void EmitIndent() {
@@ -322,6 +314,8 @@ private:
     std::uint8_t FObjectName[1 + NameBufferSize];
     // A string read whole; kept between strings so that its room is made once.
     std::string FHeldString;
+    // The code units of a wide or UTF-8 string, kept between strings as the held string is.
+    std::u16string FWideUnits;
     // Kept last, so that the members that every step uses stay where they were before it.
     const bool FLaterKinds;
 };
@@ -496,14 +490,12 @@ void FormTextConversion::EmitValue() {
 }
 
 void FormTextConversion::EmitLaterKind() {
+    if (const std::uint8_t tag = FReader.PeekTag(); tag == TagWideString || tag == TagUtf8String)
+        return EmitWideString();
     const TLaterValue value = TakeLaterValue(FReader);
     switch (value.Tag) {
     case TagInt64:
         FWriter.Commit(detail::WriteInt64(value.Integer, FWriter.Reserve(detail::MaxInt64Text)));
-        return;
-    case TagWideString:
-    case TagUtf8String:
-        EmitWideString(value.Text);
         return;
     default: {
         // The floats, each with the letter that tells its kind.
@@ -517,23 +509,52 @@ void FormTextConversion::EmitLaterKind() {
     }
 }
 
+// A wide or a UTF-8 string, read as TakeLaterValue reads it: its bytes where they are read
+// ahead, else held whole as a long 8-bit string is, so that a string cut short or malformed
+// writes nothing of itself. Its code units go into memory kept between strings.
+void FormTextConversion::EmitWideString() {
+    const bool wide = FReader.TakeTag() == TagWideString;
+    const auto count = static_cast<std::int32_t>(detail::TakeLittleEndian(FReader, 4));
+    if (count < 0)
+        throw EReadError(SReadError); // no input holds a negative count of bytes
+    const std::size_t size = static_cast<std::size_t>(count) * (wide ? 2 : 1);
+    const std::uint8_t* bytes = FReader.TakeInPlace(size);
+    if (bytes == nullptr) {
+        FHeldString.clear();
+        FReader.AppendBytes(FHeldString, size);
+        bytes = reinterpret_cast<const std::uint8_t*>(FHeldString.data());
+    }
+    // Sized only now, by bytes that are there; with a line's worth beyond the units for
+    // PutWideStringLine to read.
+    const std::size_t room = (wide ? size / 2 : size) + detail::WideStringLineLength;
+    if (FWideUnits.size() < room)
+        FWideUnits.resize(room);
+    char16_t* const units = FWideUnits.data();
+    const char16_t* end = units + size / 2;
+    if (wide)
+        detail::Utf16FromLittleEndian(bytes, size, units);
+    else if (end = Utf16FromUtf8({reinterpret_cast<const char*>(bytes), size}, units); !end)
+        throw EReadError(SInvalidPropertyValue);
+    EmitWideUnits(units, static_cast<std::size_t>(end - units));
+}
+
 // A string of code units, laid out as a string of 8-bit characters is, each unit one
-// character.
-void FormTextConversion::EmitWideString(const std::u16string& units) {
-    if (units.empty()) {
+// character; WideStringLineLength units beyond them are readable.
+void FormTextConversion::EmitWideUnits(const char16_t* units, std::size_t count) {
+    if (count == 0) {
         FWriter.WriteLiteral("''");
         return;
     }
     ++FLevel;
-    if (units.size() > StringLineLength)
+    if (count > StringLineLength)
         EmitNewLine();
-    for (std::size_t done = 0; done < units.size(); done += StringLineLength) {
+    for (std::size_t done = 0; done < count; done += StringLineLength) {
         if (done > 0) {
             FWriter.WriteLiteral(" +");
             EmitNewLine();
         }
-        const std::size_t count = std::min(units.size() - done, StringLineLength);
-        FWriter.Commit(detail::PutWideStringLine(units.data() + done, count,
+        const std::size_t n = std::min(count - done, StringLineLength);
+        FWriter.Commit(detail::PutWideStringLine(units + done, n,
                                                  FWriter.Reserve(detail::MaxWideStringLineText)));
     }
     --FLevel;
