@@ -142,25 +142,14 @@ std::uint64_t CharacterCodeMask(const std::uint8_t* text, std::size_t count) noe
 // and writes up to MaxStringLineText. The pieces are found from the mask of the characters
 // that need codes, with no branch per character.
 inline char* PutStringLine(const std::uint8_t* text, std::size_t count, char* out) noexcept {
-    // A quoted piece of the characters from first to end, or nothing where there are none.
-    const auto putPiece = [text, &out](std::size_t first, std::size_t end) {
-        const std::size_t length = end - first;
-        out[0] = '\'';
-        std::memcpy(out + 1, text + first, StringLineLength);
-        out[1 + length] = '\'';
-        out += length > 0 ? length + 2 : 0;
-    };
     std::size_t first = 0;
     for (std::uint64_t codes = CharacterCodeMask(text, count); codes != 0; codes &= codes - 1) {
         const auto at = static_cast<std::size_t>(std::countr_zero(codes));
-        putPiece(first, at);
-        const auto& code = detail::CharacterCodes[text[at]];
-        std::memcpy(out, code.data(), 4);
-        out += code[7];
+        out = detail::PutQuotedPiece(text, StringLineLength, first, at, out);
+        out = detail::PutCharacterCode(text[at], out);
         first = at + 1;
     }
-    putPiece(first, count);
-    return out;
+    return detail::PutQuotedPiece(text, StringLineLength, first, count, out);
 }
 
 // Two uppercase hexadecimal digits for each of count bytes, the high half first.

@@ -87,30 +87,19 @@ char* PutWideStringLine(const char16_t* units, std::size_t count, char* out) noe
         codes |= static_cast<std::uint64_t>(unit < 32 || unit > 126 || unit == u'\'') << i;
     }
 #endif
-    // A quoted piece of the units from first to end, or nothing where there are none.
-    const auto putPiece = [&narrow, &out](std::size_t first, std::size_t end) {
-        const std::size_t length = end - first;
-        out[0] = '\'';
-        std::memcpy(out + 1, narrow + first, WideStringLineLength);
-        out[1 + length] = '\'';
-        out += length > 0 ? length + 2 : 0;
-    };
     std::size_t first = 0;
     for (; codes != 0; codes &= codes - 1) {
         const auto at = static_cast<std::size_t>(std::countr_zero(codes));
-        putPiece(first, at);
+        out = PutQuotedPiece(narrow, WideStringLineLength, first, at, out);
         if (const char16_t unit = units[at]; unit < CharacterCodes.size()) {
-            const CharacterCode& code = CharacterCodes[unit];
-            std::memcpy(out, code.data(), 4);
-            out += code[7];
+            out = PutCharacterCode(unit, out);
         } else {
             *out++ = '#';
             out = WriteInteger(unit, out);
         }
         first = at + 1;
     }
-    putPiece(first, count);
-    return out;
+    return PutQuotedPiece(narrow, WideStringLineLength, first, count, out);
 }
 
 } // namespace detail

@@ -1,10 +1,12 @@
-// The "#" forms of form text for the character codes 0 to 255, written from a table rather than
-// digit by digit: the string paths of the conversion write one for every control character,
-// apostrophe and (in wide strings) unit beyond ASCII.
+// The pieces of a string's line in form text: the "#" forms of the character codes 0 to 255,
+// written from a table rather than digit by digit (the string paths of the conversion write one
+// for every control character, apostrophe and, in wide strings, unit beyond ASCII), and the
+// quoted pieces of the runs between them.
 #pragma once
 
 #include <array>
 #include <cstddef>
+#include <cstring>
 
 namespace vorlith::detail {
 
@@ -28,5 +30,25 @@ constexpr std::array<CharacterCode, 256> MakeCharacterCodes() {
 }
 
 inline constexpr std::array<CharacterCode, 256> CharacterCodes = MakeCharacterCodes();
+
+// Writes the "#" form of c (below 256); returns the end of it. Writes 4 bytes whatever its
+// length.
+inline char* PutCharacterCode(unsigned c, char* out) noexcept {
+    const CharacterCode& code = CharacterCodes[c];
+    std::memcpy(out, code.data(), 4);
+    return out + code[7];
+}
+
+// The quoted piece of a string's line of the characters from first to end, or nothing where
+// there are none; returns the end of it. Copies a whole line's worth, lineLength characters
+// from line + first, whatever the piece's length, so that both sides need room for that.
+inline char* PutQuotedPiece(const void* line, std::size_t lineLength, std::size_t first,
+                            std::size_t end, char* out) noexcept {
+    const std::size_t length = end - first;
+    out[0] = '\'';
+    std::memcpy(out + 1, static_cast<const char*>(line) + first, lineLength);
+    out[1 + length] = '\'';
+    return out + (length > 0 ? length + 2 : 0);
+}
 
 } // namespace vorlith::detail
