@@ -49,7 +49,7 @@ TEST(PreviewLayout, ClassNamesNameTheKindOfTheirLongestWord) {
 }
 
 TFormObject Object(std::string className, std::string name,
-                      std::vector<TFormProperty> properties = {}) {
+                   std::vector<TFormProperty> properties = {}) {
     TFormObject object;
     object.ClassName = std::move(className);
     object.Name = std::move(name);
