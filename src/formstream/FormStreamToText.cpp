@@ -9,7 +9,6 @@
 #include "formstream/detail/FormTextWriter.h"
 #include "formstream/detail/IntegerText.h"
 #include "formstream/detail/LaterValues.h"
-#include "text/Utf8.h"
 
 #include <algorithm>
 #include <array>
@@ -498,33 +497,10 @@ void FormTextConversion::EmitLaterKind() {
     }
 }
 
-// A wide or a UTF-8 string, read as TakeLaterValue reads it: its bytes where they are read
-// ahead, else held whole as a long 8-bit string is, so that a string cut short or malformed
-// writes nothing of itself. Its code units go into memory kept between strings.
+// A wide or a UTF-8 string, its code units in memory kept between strings.
 void FormTextConversion::EmitWideString() {
-    const bool wide = FReader.TakeTag() == TagWideString;
-    const auto count = static_cast<std::int32_t>(detail::TakeLittleEndian(FReader, 4));
-    if (count < 0)
-        throw EReadError(SReadError); // no input holds a negative count of bytes
-    const std::size_t size = static_cast<std::size_t>(count) * (wide ? 2 : 1);
-    const std::uint8_t* bytes = FReader.TakeInPlace(size);
-    if (bytes == nullptr) {
-        FHeldString.clear();
-        FReader.AppendBytes(FHeldString, size);
-        bytes = reinterpret_cast<const std::uint8_t*>(FHeldString.data());
-    }
-    // Sized only now, by bytes that are there; with a line's worth beyond the units for
-    // PutWideStringLine to read.
-    const std::size_t room = (wide ? size / 2 : size) + detail::WideStringLineLength;
-    if (FWideUnits.size() < room)
-        FWideUnits.resize(room);
-    char16_t* const units = FWideUnits.data();
-    const char16_t* end = units + size / 2;
-    if (wide)
-        detail::Utf16FromLittleEndian(bytes, size, units);
-    else if (end = Utf16FromUtf8({reinterpret_cast<const char*>(bytes), size}, units); !end)
-        throw EReadError(SInvalidPropertyValue);
-    EmitWideUnits(units, static_cast<std::size_t>(end - units));
+    const std::size_t count = detail::TakeWideUnits(FReader, FHeldString, FWideUnits);
+    EmitWideUnits(FWideUnits.data(), count);
 }
 
 // A string of code units, laid out as a string of 8-bit characters is, each unit one

@@ -40,6 +40,31 @@ std::u16string Utf16FromFormUtf8(const std::string& bytes) {
     return std::move(*units);
 }
 
+std::size_t TakeWideUnits(FormCursor& reader, std::string& held, std::u16string& units) {
+    const bool wide = reader.TakeTag() == TagWideString;
+    const auto count = static_cast<std::int32_t>(TakeLittleEndian(reader, 4));
+    if (count < 0)
+        throw EReadError(SReadError); // no input holds a negative count of bytes
+    const std::size_t size = static_cast<std::size_t>(count) * (wide ? 2 : 1);
+    const std::uint8_t* bytes = reader.TakeInPlace(size);
+    if (bytes == nullptr) {
+        held.clear();
+        reader.AppendBytes(held, size);
+        bytes = reinterpret_cast<const std::uint8_t*>(held.data());
+    }
+    const std::size_t room = (wide ? size / 2 : size) + WideStringLineLength;
+    if (units.size() < room)
+        units.resize(room);
+    if (wide) {
+        Utf16FromLittleEndian(bytes, size, units.data());
+        return size / 2;
+    }
+    const char16_t* end = Utf16FromUtf8({reinterpret_cast<const char*>(bytes), size}, units.data());
+    if (end == nullptr)
+        throw EReadError(SInvalidPropertyValue);
+    return static_cast<std::size_t>(end - units.data());
+}
+
 char* WriteInt64(std::int64_t value, char* out) noexcept {
     std::uint64_t magnitude =
         value < 0 ? 0u - static_cast<std::uint64_t>(value) : static_cast<std::uint64_t>(value);
@@ -200,6 +225,11 @@ private:
             FReader.ExpectTag(TagEnd);
             return;
         }
+        case TagWideString:
+        case TagUtf8String:
+            detail::TakeWideUnits(FReader, FHeld, FUnits);
+            FFound = true;
+            return;
         default:
             if (!IsLaterKindTag(tag))
                 throw EReadError(SInvalidPropertyValue);
@@ -213,6 +243,9 @@ private:
     TNestingDepth FDepth;
     bool FFound = false;
     char FName[detail::NameBufferSize];
+    // A string's bytes and code units, kept from string to string.
+    std::string FHeld;
+    std::u16string FUnits;
 };
 
 } // namespace

@@ -38,6 +38,14 @@ std::u16string Utf16FromFormUtf8(const std::string& bytes);
 // count / 2 of them.
 void Utf16FromLittleEndian(const std::uint8_t* bytes, std::size_t count, char16_t* out) noexcept;
 
+class FormCursor;
+
+// Reads a wide or UTF-8 string value, its tag included, as TakeLaterValue does, and puts its
+// code units at the start of units, with room for WideStringLineLength more after them; returns
+// their count. The string's bytes are read where the cursor holds them, else into held; both
+// buffers keep their memory for the next string, and grow only by bytes that are there.
+std::size_t TakeWideUnits(FormCursor& reader, std::string& held, std::u16string& units);
+
 // Writes value in decimal, "-" before a negative one; returns the end of the text.
 char* WriteInt64(std::int64_t value, char* out) noexcept;
 // One line of a wide string (1 to WideStringLineLength code units) as form text writes a
