@@ -19,6 +19,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <cstring>
 #include <cwchar>
 #include <filesystem>
@@ -563,6 +564,35 @@ TEST(ProgramPreview, DrawsTheFormIntoAPictureOrItsSceneIntoJsonWithoutAWindow) {
         EXPECT_EQ(failed.Status, c.Status);
         EXPECT_EQ(failed.Output.rfind(c.Output, 0), 0u) << failed.Output;
     }
+}
+
+TEST(ProgramPreview, ListsTheTextsThatTheSystemsFontsDoNotFitIntoTheirControls) {
+    const auto form = [](const char* caption) {
+        vorlith::test::FormStreamWriter w;
+        w.Signature().Object("TFitForm", "FitForm").Property("Font.Height").Int(-11);
+        w.Property("Font.Name").Str("MS Sans Serif").EndList();
+        w.Object("TButton", "CancelButton").Property("Width").Int(75);
+        w.Property("Caption").Str(caption).EndList().EndList();
+        w.EndList();
+        return w.Bytes();
+    };
+    const std::string library = TempPath("fit.dll");
+    vorlith::test::PeWriter()
+        .Add(10, "TFITS", 0, form("Cancel"))
+        .Add(10, "TCUT", 0, form("Annuler toutes les modifications"))
+        .Build()
+        .SaveTo(library);
+    const Answer all = RunWithoutWindow("--check-fit \"" + library + "\"");
+    EXPECT_EQ(all.Status, 1u);
+    const std::string line = "TCUT\tCancelButton\tAnnuler toutes les modifications\t";
+    ASSERT_EQ(all.Output.rfind(line, 0), 0u) << all.Output;
+    const std::string widths = all.Output.substr(line.size());
+    const int needed = std::atoi(widths.c_str());
+    EXPECT_GT(needed, 150) << widths; // the whole text, in the system's MS Sans Serif
+    EXPECT_EQ(widths, std::to_string(needed) + "\t75\r\n");
+    const Answer fits = RunWithoutWindow("--check-fit \"" + library + "\" TFITS");
+    EXPECT_EQ(fits.Status, 0u) << fits.Output;
+    EXPECT_EQ(fits.Output, "");
 }
 
 TEST(ProgramPreview, DrawsAPageOrEveryPageAsTheLinuxProgramDoes) {
