@@ -235,6 +235,10 @@ protected:
         return TRUE;
     }
 
+    // Starts the copy, whose File, Open and Exit are "&Datei", "\xD6&ffnen" and "&Beenden",
+    // opens the open dialog and ends the program through its translated menu.
+    void ExpectTranslatedMenu(const std::string& copy);
+
     PROCESS_INFORMATION Process = {};
     HWND Window = nullptr;
     HWND List = nullptr;
@@ -298,12 +302,38 @@ std::string ProgramWithCaptions(const std::vector<std::pair<std::string, std::st
     return path;
 }
 
+// The copy of the program that translated-copy-test.sh wrote from a PO file; empty where none
+// is given.
+std::string TranslatedCopyPath;
+
 // The menu is read back through its access keys, as a user reaches it: the translated File
 // menu opens with Alt+D, and its translated Exit item ends the program with B.
 TEST_F(ProgramTest, ACopyWithATranslatedLayoutShowsTheTranslatedMenu) {
     const std::string copy =
         ProgramWithCaptions({{"&File", "&Datei"}, {"&Open", "\xD6&ffnen"}, {"E&xit", "&Beenden"}});
+    ExpectTranslatedMenu(copy);
+}
+
+// The same, with the copy that vorlith-dump --apply-po wrote from a translator's PO file.
+TEST_F(ProgramTest, ACopyTranslatedFromAPoFileShowsItsMenu) {
+    if (TranslatedCopyPath.empty())
+        GTEST_SKIP() << "no --translated-copy=PATH given";
+    ExpectTranslatedMenu(TranslatedCopyPath);
+}
+
+void ProgramTest::ExpectTranslatedMenu(const std::string& copy) {
     Start({}, copy);
+    // Alt+D and F: the open dialog, from the translated Open item, cancelled.
+    PostMessageA(Window, WM_SYSCOMMAND, SC_KEYMENU, 'd');
+    ASSERT_TRUE(WaitForWindow("#32768", "", nullptr)) << "the Datei menu did not open";
+    PostMessageA(Window, WM_CHAR, 'f', 1);
+    const HWND dialog = WaitForDialog("Open");
+    ASSERT_TRUE(dialog) << "\xD6"
+                           "ffnen did not open the dialog";
+    PostMessageA(dialog, WM_COMMAND, IDCANCEL, 0);
+    ASSERT_TRUE(WaitUntil(
+        [] { return !vorlith::test::FindProcessWindow(ProgramProcess, "#32770", "Open"); },
+        "Open"));
     PostMessageA(Window, WM_SYSCOMMAND, SC_KEYMENU, 'd');
     ASSERT_TRUE(WaitForWindow("#32768", "", nullptr)) << "the Datei menu did not open";
     PostMessageA(Window, WM_CHAR, 'b', 1);
@@ -788,5 +818,8 @@ int main(int argc, char** argv) {
     char companion[MAX_PATH] = {};
     GetFullPathNameA(argv[2], MAX_PATH, companion, nullptr);
     CompanionPath = companion;
+    for (int i = 3; i < argc; ++i)
+        if (std::string_view(argv[i]).starts_with("--translated-copy="))
+            TranslatedCopyPath = std::string_view(argv[i]).substr(18);
     return RUN_ALL_TESTS();
 }
