@@ -4,7 +4,8 @@
 // line opens at start, and a large form gives way to a small one without the window freezing.
 // Files in a folder named in a script outside the ANSI code page open in it, and in
 // vorlith-dump.exe, from the command line and the open dialog. A copy of the program whose
-// stored layout has its menu translated shows the translated menu, and vorlith-dump.exe writes a
+// stored layout has its menu translated shows the translated menu, one whose stored layout is
+// damaged tells its loader's failure in an error box and ends, and vorlith-dump.exe writes a
 // changed copy of a program, or none when the text does not convert.
 //
 //   ProgramTest PROGRAM COMPANION
@@ -273,32 +274,41 @@ TEST_F(ProgramTest, OpensItselfAndShowsItsOwnLayout) {
     EXPECT_EQ(code, 0u);
 }
 
-// A copy of the program whose stored layout TMAINFORM has the given captions in place of the
-// others, written as --replace writes one.
-std::string ProgramWithCaptions(const std::vector<std::pair<std::string, std::string>>& captions) {
+// A copy of the program, saved as path, whose stored layout TMAINFORM is what change makes of
+// the stored bytes, written as --replace writes one.
+void SaveProgramWithLayout(
+    const std::string& path,
+    const std::function<std::vector<std::uint8_t>(const std::vector<std::uint8_t>&)>& change) {
     using vorlith::ResourceId;
     std::uint32_t code = 0;
     std::unique_ptr<vorlith::ByteSource> source = vorlith::OpenFileBytes(ProgramPath, code);
-    EXPECT_TRUE(source) << code;
+    ASSERT_TRUE(source) << code;
     vorlith::ResourceWriter writer(*source);
     const ResourceId forms = ResourceId::FromNumber(10);
     const ResourceId name = ResourceId::FromName("TMAINFORM");
     const std::uint16_t language = writer.Languages(forms, name).at(0);
-    const std::vector<std::uint8_t> stored = writer.Read(forms, name, language);
-    vorlith::TMemoryStream storedStream(stored);
-    vorlith::TMemoryStream textStream;
-    vorlith::FormStreamToText(storedStream, textStream);
-    std::string text(textStream.Bytes().begin(), textStream.Bytes().end());
-    for (const auto& [from, to] : captions) {
-        const std::size_t at = text.find("Caption = '" + from + "'");
-        EXPECT_NE(at, std::string::npos) << from;
-        if (at != std::string::npos)
-            text.replace(at + 11, from.size(), to);
-    }
-    vorlith::TMemoryStream edited(std::vector<std::uint8_t>(text.begin(), text.end()));
-    writer.Replace(forms, name, language, vorlith::EditedFormStream(edited, stored, {}));
-    const std::string path = TempPath("vorlith-translated.exe");
+    writer.Replace(forms, name, language, change(writer.Read(forms, name, language)));
     EXPECT_TRUE(vorlith::test::SaveBytes(path, writer.WriteToMemory()));
+}
+
+// A copy of the program whose stored layout TMAINFORM has the given captions in place of the
+// others.
+std::string ProgramWithCaptions(const std::vector<std::pair<std::string, std::string>>& captions) {
+    const std::string path = TempPath("vorlith-translated.exe");
+    SaveProgramWithLayout(path, [&](const std::vector<std::uint8_t>& stored) {
+        vorlith::TMemoryStream storedStream(stored);
+        vorlith::TMemoryStream textStream;
+        vorlith::FormStreamToText(storedStream, textStream);
+        std::string text(textStream.Bytes().begin(), textStream.Bytes().end());
+        for (const auto& [from, to] : captions) {
+            const std::size_t at = text.find("Caption = '" + from + "'");
+            EXPECT_NE(at, std::string::npos) << from;
+            if (at != std::string::npos)
+                text.replace(at + 11, from.size(), to);
+        }
+        vorlith::TMemoryStream edited(std::vector<std::uint8_t>(text.begin(), text.end()));
+        return vorlith::EditedFormStream(edited, stored, {});
+    });
     return path;
 }
 
@@ -342,6 +352,59 @@ void ProgramTest::ExpectTranslatedMenu(const std::string& copy) {
     DWORD code = 1;
     GetExitCodeProcess(Process.hProcess, &code);
     EXPECT_EQ(code, 0u);
+}
+
+// A stored layout that its loader refuses leaves the program without a window: the error box
+// tells the loader's failure under the program's title, and closing it ends the program with
+// status 1. The box is read and closed here, so that nothing waits on it.
+TEST_F(ProgramTest, ADamagedStoredLayoutFailsAsItsLoaderFailsAndEndsTheProgram) {
+    const auto cut = [](const std::vector<std::uint8_t>& stored) {
+        return std::vector<std::uint8_t>(stored.begin(), stored.begin() + stored.size() / 2);
+    };
+    const auto unknownClass = [](std::vector<std::uint8_t> stored) {
+        const std::string_view from = "TListBox";
+        const auto at = std::search(stored.begin(), stored.end(), from.begin(), from.end());
+        EXPECT_NE(at, stored.end());
+        if (at != stored.end())
+            at[6] = 'u'; // "TListBux", of the same length
+        return stored;
+    };
+    const struct {
+        const char* What;
+        std::function<std::vector<std::uint8_t>(const std::vector<std::uint8_t>&)> Change;
+        std::string Message;
+    } cases[] = {
+        {"cut short", cut, "Stream read error."},
+        {"an unknown class", unknownClass, "Class TListBux not found."},
+    };
+    const std::string folder = TempPath("damaged");
+    ASSERT_TRUE(CreateDirectoryW(Wide(folder).c_str(), nullptr) ||
+                GetLastError() == ERROR_ALREADY_EXISTS);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.What);
+        // Named as the program is, so that the box carries its title, "vorlith".
+        const std::string copy = folder + "\\vorlith.exe";
+        SaveProgramWithLayout(copy, c.Change);
+        STARTUPINFOW startup = {};
+        startup.cb = sizeof startup;
+        std::wstring commandLine = L"\"" + Wide(copy) + L"\"";
+        ASSERT_TRUE(CreateProcessW(Wide(copy).c_str(), commandLine.data(), nullptr, nullptr, FALSE,
+                                   0, nullptr, nullptr, &startup, &Process));
+        ProgramProcess = Process.dwProcessId;
+        const HWND box = WaitForDialog("vorlith");
+        ASSERT_TRUE(box) << "no error box";
+        EXPECT_EQ(TextOf(GetDlgItem(box, 0xFFFF)), c.Message);
+        EXPECT_FALSE(vorlith::test::FindProcessWindow(ProgramProcess, "VorlithForm", "Vorlith"));
+        PostMessageA(box, WM_COMMAND, IDOK, 0);
+        ASSERT_EQ(WaitForSingleObject(Process.hProcess, 30000), WAIT_OBJECT_0)
+            << "the program did not end with its box";
+        DWORD code = 0;
+        GetExitCodeProcess(Process.hProcess, &code);
+        EXPECT_EQ(code, 1u);
+        CloseHandle(Process.hThread);
+        CloseHandle(Process.hProcess);
+        Process = {};
+    }
 }
 
 TEST_F(ProgramTest, TheErrorBoxCarriesTheProgramsTitle) {
