@@ -407,12 +407,21 @@
     const menuHeight = form.menu ? 20 : 0;
     const width = cw + 2 * border;
     const height = ch + 2 * border + titleHeight + menuHeight;
+    const pictures = (id) => {
+      const type = core._vorlith_picture(id);
+      if (!type) return null;
+      const url = URL.createObjectURL(new Blob([result()], { type: PICTURE_TYPES[type] }));
+      pictureUrls.push(url);
+      return url;
+    };
     const svg = el("svg", { xmlns: SVG, width, height, viewBox: `0 0 ${width} ${height}`, id: "preview-svg" });
     el("rect", { x: 0, y: 0, width, height, fill: FACE }, svg);
     if (border) edge(svg, 0, 0, width, height, true);
     if (titleHeight) {
       el("rect", { x: border, y: border, width: cw, height: titleHeight - 2, fill: SYSTEM_COLORS[2] }, svg);
-      text(svg, border + 4, border + 3, form.caption, "bold " + DEFAULT_FONT, "#fff");
+      const icon = pictures(0);
+      if (icon) el("image", { href: icon, x: border + 2, y: border + 1, width: 16, height: 16 }, svg);
+      text(svg, border + (icon ? 21 : 4), border + 3, form.caption, "bold " + DEFAULT_FONT, "#fff");
     }
     if (menuHeight) {
       const menu = [].concat(form.menu_items || []).map((m) => (typeof m === "string" ? m : m.caption || ""));
@@ -425,13 +434,6 @@
     const client = el("g", { id: "client", transform: `translate(${border},${border + titleHeight + menuHeight})` }, svg);
     el("rect", { x: 0, y: 0, width: cw, height: ch, fill: cssColor(form.color, FACE) }, client);
     const formFont = cssFont(form.font);
-    const pictures = (id) => {
-      const type = core._vorlith_picture(id);
-      if (!type) return null;
-      const url = URL.createObjectURL(new Blob([result()], { type: PICTURE_TYPES[type] }));
-      pictureUrls.push(url);
-      return url;
-    };
     for (const c of scene.components) {
       if (c.drawn === false || !c.bounds || c.visible === false) continue;
       drawComponent(client, c, c.font ? cssFont(c.font) : formFont, pictures);
