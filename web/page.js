@@ -394,7 +394,8 @@
         break;
     }
     if (c.outline) el("rect", { x: x + 0.5, y: y + 0.5, width: w - 1, height: h - 1, fill: "none", stroke: "#000" }, g);
-    return g;
+    // What is drawn in it stays within it.
+    return el("g", { class: "children", "clip-path": `url(#${clip})` }, g);
   }
 
   // The form as its window: title bar, menu bar, client area of the stored size with every
@@ -434,9 +435,11 @@
     const client = el("g", { id: "client", transform: `translate(${border},${border + titleHeight + menuHeight})` }, svg);
     el("rect", { x: 0, y: 0, width: cw, height: ch, fill: cssColor(form.color, FACE) }, client);
     const formFont = cssFont(form.font);
+    const areas = new Map();
     for (const c of scene.components) {
       if (c.drawn === false || !c.bounds || c.visible === false) continue;
-      drawComponent(client, c, c.font ? cssFont(c.font) : formFont, pictures);
+      const layer = (c.parent !== null && areas.get(c.parent)) || client;
+      areas.set(c.id, drawComponent(layer, c, c.font ? cssFont(c.font) : formFont, pictures));
     }
     $("preview").textContent = "";
     $("preview").appendChild(svg);
