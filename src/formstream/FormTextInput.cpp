@@ -1,5 +1,6 @@
 #include "formstream/detail/FormTextInput.h"
 
+#include "base/Compiler.h"
 #include "base/StrToInt.h"
 #include "text/Windows1252.h"
 
@@ -28,10 +29,31 @@ const Windows1252Bytes& CodePage() {
     return table;
 }
 
+// Just after the last line feed of text[from, length), or from where none is there.
+std::size_t LastLineEnd(const std::uint8_t* text, std::size_t from, std::size_t length) {
+    for (std::size_t i = length; i > from; --i)
+        if (text[i - 1] == '\n')
+            return i;
+    return from;
+}
+
 } // namespace
 
-FormTextInput::FormTextInput(TStream& input, bool utf8)
-    : FInput(input), FUtf8(utf8), FBuffer(new std::uint8_t[BlockSize]) {
+FormTextInput::FormTextInput(TStream& input, bool utf8) : FInput(input), FUtf8(utf8) {
+    if (auto* memory = dynamic_cast<TMemoryStream*>(&input); memory && !utf8) {
+        const std::int64_t position = memory->Position();
+        if (position >= 0 && static_cast<std::uint64_t>(position) < memory->Size()) {
+            FData = memory->Memory() + position;
+            FLength = memory->Size() - static_cast<std::size_t>(position);
+        }
+        memory->Seek(0, TSeekOrigin::End);
+        FInPlace = true;
+        FInputEnded = true;
+        FLastLineEnd = LastLineEnd(FData, 0, FLength);
+        return;
+    }
+    FBuffer.reset(new std::uint8_t[BlockSize]);
+    FData = FBuffer.get();
     if (FUtf8)
         FRaw.reset(new std::uint8_t[BlockSize]);
 }
@@ -48,16 +70,19 @@ void FormTextInput::FailLine(std::int64_t line, const std::string& what) {
 
 int FormTextInput::PeekSlow() {
     if (Refill())
-        return FBuffer[FPosition];
+        return FData[FPosition];
     if (!FPendingFailure.empty())
         Fail(FLine, FColumn, FPendingFailure);
     return -1;
 }
 
 bool FormTextInput::Refill() {
+    if (FInPlace)
+        return false;
     if (FPosition > 0) {
-        std::memmove(FBuffer.get(), FBuffer.get() + FPosition, FLength - FPosition);
+        std::memmove(FBuffer.get(), FData + FPosition, FLength - FPosition);
         FLength -= FPosition;
+        FLastLineEnd = FLastLineEnd > FPosition ? FLastLineEnd - FPosition : 0;
         FPosition = 0;
     }
     const std::size_t before = FLength;
@@ -73,7 +98,18 @@ bool FormTextInput::Refill() {
         FInputEnded = got == 0;
         DecodeUtf8();
     }
+    FLastLineEnd = LastLineEnd(FData, FLastLineEnd, FLength);
     return FLength > before;
+}
+
+bool FormTextInput::LineInBufferSlow() {
+    // Reads ahead until a line feed comes after the next character, the block is full or the
+    // text ends.
+    while (FPosition >= FLastLineEnd) {
+        if (FInPlace || FInputEnded || FLength - FPosition >= BlockSize || !Refill())
+            return false;
+    }
+    return true;
 }
 
 // Decodes the UTF-8 read into Windows-1252 bytes, up to a sequence cut off by the end of what
@@ -138,8 +174,8 @@ void FormTextInput::Consumed(const std::uint8_t* first, std::size_t count, std::
 
 void FormTextInput::Skip(bool lineEnds) {
     for (;;) {
-        const std::uint8_t* p = FBuffer.get() + FPosition;
-        const std::uint8_t* const end = FBuffer.get() + FLength;
+        const std::uint8_t* p = FData + FPosition;
+        const std::uint8_t* const end = FData + FLength;
         const std::uint8_t* const first = p;
         for (; p < end; ++p) {
             const std::uint8_t c = *p;
@@ -156,7 +192,7 @@ void FormTextInput::Skip(bool lineEnds) {
         if (FCapturing)
             FCapture.append(reinterpret_cast<const char*>(first),
                             static_cast<std::size_t>(p - first));
-        FPosition = static_cast<std::size_t>(p - FBuffer.get());
+        FPosition = static_cast<std::size_t>(p - FData);
         if (p < end || !Refill())
             return;
     }
@@ -164,9 +200,9 @@ void FormTextInput::Skip(bool lineEnds) {
 
 void FormTextInput::TakeDigits(std::string& out, std::size_t limit) {
     for (;;) {
-        const std::uint8_t* const first = FBuffer.get() + FPosition;
+        const std::uint8_t* const first = FData + FPosition;
         const std::uint8_t* p = first;
-        const std::uint8_t* const end = FBuffer.get() + FLength;
+        const std::uint8_t* const end = FData + FLength;
         while (p < end && *p >= '0' && *p <= '9' &&
                out.size() + static_cast<std::size_t>(p - first) < limit)
             ++p;
@@ -178,10 +214,10 @@ void FormTextInput::TakeDigits(std::string& out, std::size_t limit) {
 
 void FormTextInput::TakeNameChars(std::string& out, std::size_t limit) {
     for (;;) {
-        const std::uint8_t* const first = FBuffer.get() + FPosition;
+        const std::uint8_t* const first = FData + FPosition;
         const std::uint8_t* p = first;
-        const std::uint8_t* const end = FBuffer.get() + FLength;
-        while (p < end && IsNameChar(*p) &&
+        const std::uint8_t* const end = FData + FLength;
+        while (p < end && IsNameByte(*p) &&
                out.size() + static_cast<std::size_t>(p - first) < limit)
             ++p;
         Consumed(first, static_cast<std::size_t>(p - first), &out);
@@ -192,11 +228,10 @@ void FormTextInput::TakeNameChars(std::string& out, std::size_t limit) {
 
 void FormTextInput::TakeQuoted(std::string& out, std::size_t limit) {
     for (;;) {
-        const std::uint8_t* const first = FBuffer.get() + FPosition;
+        const std::uint8_t* const first = FData + FPosition;
         const std::uint8_t* p = first;
         const std::uint8_t* const end =
-            FBuffer.get() +
-            std::min(FLength, FPosition + (limit > out.size() ? limit - out.size() : 0));
+            FData + std::min(FLength, FPosition + (limit > out.size() ? limit - out.size() : 0));
         while (p < end && *p != '\'' && *p != '\n' && *p != '\r')
             ++p;
         Consumed(first, static_cast<std::size_t>(p - first), &out);
@@ -207,9 +242,9 @@ void FormTextInput::TakeQuoted(std::string& out, std::size_t limit) {
 
 void FormTextInput::TakeQuotedWide(std::u16string& out, std::size_t limit) {
     for (;;) {
-        const std::uint8_t* const first = FBuffer.get() + FPosition;
+        const std::uint8_t* const first = FData + FPosition;
         const std::uint8_t* p = first;
-        const std::uint8_t* const end = FBuffer.get() + FLength;
+        const std::uint8_t* const end = FData + FLength;
         while (p < end && *p != '\'' && *p != '\n' && *p != '\r' && out.size() < limit) {
             out.push_back(Utf16FromWindows1252(*p));
             ++p;
@@ -234,40 +269,83 @@ constexpr HexDigits Hex;
 
 } // namespace
 
-bool FormTextInput::TakeHexPairs(std::string& out, std::size_t limit) {
-    std::size_t taken = 0;
+std::size_t DecodeHexPairs(const std::uint8_t* text, const std::uint8_t* end, std::uint8_t* to,
+                           std::size_t limit) noexcept {
+    std::size_t count = 0;
+#if VORLITH_SSE2
+    // 32 digits at a time: each byte's value as a digit or a letter of either case, then the
+    // pairs of values joined in 16-bit lanes and packed into 16 bytes.
+    const auto nibbles = [](__m128i c, __m128i& value) {
+        const __m128i digit = _mm_sub_epi8(c, _mm_set1_epi8('0'));
+        const __m128i isDigit = _mm_cmpeq_epi8(_mm_min_epu8(digit, _mm_set1_epi8(9)), digit);
+        const __m128i letter =
+            _mm_sub_epi8(_mm_or_si128(c, _mm_set1_epi8(0x20)), _mm_set1_epi8('a'));
+        const __m128i isLetter = _mm_cmpeq_epi8(_mm_min_epu8(letter, _mm_set1_epi8(5)), letter);
+        value = _mm_or_si128(_mm_and_si128(isDigit, digit),
+                             _mm_and_si128(isLetter, _mm_add_epi8(letter, _mm_set1_epi8(10))));
+        return _mm_movemask_epi8(_mm_or_si128(isDigit, isLetter)) == 0xFFFF;
+    };
+    const auto pairs = [](__m128i value) {
+        return _mm_or_si128(_mm_slli_epi16(_mm_and_si128(value, _mm_set1_epi16(0x00FF)), 4),
+                            _mm_srli_epi16(value, 8));
+    };
+    while (limit - count >= 16 && end - text >= 32) {
+        __m128i low, high;
+        const bool lowOk = nibbles(_mm_loadu_si128(reinterpret_cast<const __m128i*>(text)), low);
+        const bool highOk =
+            nibbles(_mm_loadu_si128(reinterpret_cast<const __m128i*>(text + 16)), high);
+        if (!(lowOk && highOk))
+            break;
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(to + count),
+                         _mm_packus_epi16(pairs(low), pairs(high)));
+        text += 32;
+        count += 16;
+    }
+#endif
+    for (; count < limit && end - text >= 2; text += 2) {
+        const int high = Hex.Value[text[0]], low = Hex.Value[text[1]];
+        if ((high | low) < 0)
+            break;
+        to[count++] = static_cast<std::uint8_t>(high << 4 | low);
+    }
+    return count;
+}
+
+std::size_t FormTextInput::TakeHexLines(std::uint8_t* to, std::size_t limit) {
+    std::size_t count = 0;
     for (;;) {
-        const std::uint8_t* const first = FBuffer.get() + FPosition;
+        const std::uint8_t* const first = FData + FPosition;
         const std::uint8_t* p = first;
-        const std::size_t pairs = std::min((FLength - FPosition) / 2, limit - taken);
-        const std::size_t start = out.size();
-        out.resize(start + pairs);
-        auto* to = reinterpret_cast<std::uint8_t*>(out.data() + start);
-        std::size_t done = 0;
-        for (; done < pairs; ++done, p += 2) {
-            const int high = Hex.Value[p[0]], low = Hex.Value[p[1]];
-            if ((high | low) < 0)
+        const std::uint8_t* const end = FData + FLength;
+        std::int64_t line = FLine, column = FColumn;
+        while (count < limit) {
+            const std::size_t n = DecodeHexPairs(p, end, to + count, limit - count);
+            p += 2 * n;
+            column += static_cast<std::int64_t>(2 * n);
+            count += n;
+            if (count == limit || p == end)
                 break;
-            to[done] = static_cast<std::uint8_t>(high << 4 | low);
+            const std::uint8_t c = *p;
+            if (c == ' ' || c == '\t') {
+                ++column;
+            } else if (c == '\n') {
+                ++line;
+                column = 1;
+            } else if (c != '\r') {
+                break; // another character, or a digit without its pair
+            }
+            ++p;
         }
-        out.resize(start + done);
-        taken += done;
-        Consumed(first, static_cast<std::size_t>(p - first), nullptr);
-        if (done < pairs)
-            return false; // another character, or a lone digit before one
-        if (taken == limit) {
-            // Full: whether another pair follows is for the next call.
-            return FLength - FPosition >= 2
-                       ? Hex.Value[FBuffer[FPosition]] >= 0 &&
-                             Hex.Value[FBuffer[FPosition + 1]] >= 0
-                       : (Refill(), FLength - FPosition >= 2 &&
-                                        Hex.Value[FBuffer[FPosition]] >= 0 &&
-                                        Hex.Value[FBuffer[FPosition + 1]] >= 0);
-        }
-        if (!Refill())
-            return false;
-        if (FLength - FPosition < 2 && !Refill())
-            return false;
+        if (FCapturing)
+            FCapture.append(reinterpret_cast<const char*>(first),
+                            static_cast<std::size_t>(p - first));
+        FPosition = static_cast<std::size_t>(p - FData);
+        FLine = line;
+        FColumn = column;
+        // At the end of what is at hand, or at a digit whose pair may be beyond it: more.
+        const std::size_t left = FLength - FPosition;
+        if (count == limit || left > 1 || (left == 1 && Hex.Value[*p] < 0) || !Refill())
+            return count;
     }
 }
 
