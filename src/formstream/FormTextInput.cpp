@@ -325,16 +325,21 @@ std::size_t FormTextInput::TakeHexLines(std::uint8_t* to, std::size_t limit) {
             count += n;
             if (count == limit || p == end)
                 break;
-            const std::uint8_t c = *p;
-            if (c == ' ' || c == '\t') {
-                ++column;
-            } else if (c == '\n') {
-                ++line;
-                column = 1;
-            } else if (c != '\r') {
-                break; // another character, or a digit without its pair
+            // Blanks and line ends, up to the next digit.
+            const std::uint8_t* const blanks = p;
+            for (; p < end; ++p) {
+                const std::uint8_t c = *p;
+                if (c == ' ' || c == '\t') {
+                    ++column;
+                } else if (c == '\n') {
+                    ++line;
+                    column = 1;
+                } else if (c != '\r') {
+                    break;
+                }
             }
-            ++p;
+            if (p == blanks)
+                break; // another character, or a digit without its pair
         }
         if (FCapturing)
             FCapture.append(reinterpret_cast<const char*>(first),

@@ -57,64 +57,72 @@ void AppendInteger(std::string& out, std::int32_t value) {
     }
 }
 
-// The stream's bytes in large writes. Where the output can seek, a count written before the
-// bytes it counts can be filled in afterwards, so that a long value need not be held.
+// The stream's bytes in large writes; over a memory stream at its end, written there in
+// place. Where the output can seek, a count written before the bytes it counts can be filled
+// in afterwards, so that a long value need not be held.
 class StreamOutput {
 public:
     // The most that one Reserve makes room for.
     static constexpr std::size_t MaxReserve = 4096;
 
-    explicit StreamOutput(TStream& output)
-        : FOutput(output), FBuffer(new char[OutputBlock + MaxReserve]), FNext(FBuffer.get()),
-          FEnd(FBuffer.get() + OutputBlock + MaxReserve) {
+    explicit StreamOutput(TStream& output) : FOutput(output) {
         try {
             FStart = FOutput.Position();
             FSeekable = true;
         } catch (const EStreamError&) {
         }
+        if (auto* memory = dynamic_cast<TMemoryStream*>(&output))
+            if (FSeekable && FStart == static_cast<std::int64_t>(memory->Size()))
+                FInPlace = memory;
+        if (!FInPlace) {
+            FBuffer.reset(new char[OutputBlock + MaxReserve]);
+            FBase = FNext = FBuffer.get();
+            FEnd = FBase + OutputBlock + MaxReserve;
+        }
     }
 
     void Write(const char* bytes, std::size_t count) {
-        if (count <= static_cast<std::size_t>(FEnd - FNext)) {
-            std::memcpy(FNext, bytes, count);
-            FNext += count;
-            return;
-        }
-        Flush();
-        if (count > OutputBlock) {
-            FOutput.Write(bytes, count);
-            FFlushed += count;
-            return;
+        if (count > static_cast<std::size_t>(FEnd - FNext)) {
+            Flush();
+            if (count > OutputBlock) {
+                FOutput.Write(bytes, count);
+                FFlushed += count;
+                return;
+            }
+            MakeRoom(count);
         }
         std::memcpy(FNext, bytes, count);
         FNext += count;
     }
     void Write(std::string_view bytes) { Write(bytes.data(), bytes.size()); }
-    void Byte(std::uint8_t b) {
-        if (FNext == FEnd)
-            Flush();
-        *FNext++ = static_cast<char>(b);
-    }
+    void Byte(std::uint8_t b) { *Reserve(1) = static_cast<char>(b), ++FNext; }
     // Room for count bytes (at most MaxReserve) at the returned place; the caller writes what
     // it will there and hands its end to Commit before anything else is written.
     char* Reserve(std::size_t count) {
-        if (count > static_cast<std::size_t>(FEnd - FNext))
+        if (count > static_cast<std::size_t>(FEnd - FNext)) {
             Flush();
+            MakeRoom(count);
+        }
         return FNext;
     }
     void Commit(char* end) noexcept { FNext = end; }
     void Flush() {
-        const auto count = static_cast<std::size_t>(FNext - FBuffer.get());
-        if (count > 0)
-            FOutput.Write(FBuffer.get(), count);
+        const auto count = static_cast<std::size_t>(FNext - FBase);
+        if (FInPlace) {
+            FInPlace->Append(count);
+            FBase = FNext = FEnd = nullptr;
+        } else {
+            if (count > 0)
+                FOutput.Write(FBase, count);
+            FNext = FBase;
+        }
         FFlushed += count;
-        FNext = FBuffer.get();
     }
 
     bool Seekable() const noexcept { return FSeekable; }
     // The count of bytes written so far.
     std::uint64_t Written() const noexcept {
-        return FFlushed + static_cast<std::size_t>(FNext - FBuffer.get());
+        return FFlushed + static_cast<std::size_t>(FNext - FBase);
     }
     // Writes 4 bytes of value where the bytes from at on were written (at being a Written()).
     void Patch(std::uint64_t at, std::uint32_t value) {
@@ -122,7 +130,7 @@ public:
         for (int i = 0; i < 4; ++i)
             bytes[i] = static_cast<char>(value >> (8 * i));
         if (at >= FFlushed) {
-            std::memcpy(FBuffer.get() + (at - FFlushed), bytes, 4);
+            std::memcpy(FBase + (at - FFlushed), bytes, 4);
             return;
         }
         Flush();
@@ -141,16 +149,29 @@ public:
                 throw EReadError(SReadError);
             done += got;
         }
+        if (FInPlace)
+            FInPlace->SetSize(static_cast<std::size_t>(FStart) + static_cast<std::size_t>(at));
         FOutput.Seek(FStart + static_cast<std::int64_t>(at), TSeekOrigin::Beginning);
         FFlushed = at;
         return bytes;
     }
 
 private:
+    void MakeRoom(std::size_t count) {
+        if (!FInPlace)
+            return; // the whole buffer, after Flush
+        const std::size_t room = std::max(count, OutputBlock);
+        FBase = FNext = reinterpret_cast<char*>(FInPlace->AppendRoom(room));
+        FEnd = FBase + room;
+    }
+
     TStream& FOutput;
-    std::unique_ptr<char[]> FBuffer; // OutputBlock bytes and MaxReserve beyond them
-    char* FNext;
-    char* const FEnd;
+    TMemoryStream* FInPlace = nullptr; // the stream written in place, or none
+    std::unique_ptr<char[]> FBuffer;   // elsewhere: OutputBlock bytes and MaxReserve more
+    // The bytes not yet handed over, from FBase to FNext, and the room up to FEnd.
+    char* FBase = nullptr;
+    char* FNext = nullptr;
+    char* FEnd = nullptr;
     bool FSeekable = false;
     std::int64_t FStart = 0;    // the output's position where the stream begins
     std::uint64_t FFlushed = 0; // bytes handed to the output
