@@ -6,6 +6,7 @@
 #include "formstream/FormReader.h"
 #include "formstream/LaterKinds.h"
 #include "formstream/NestingDepth.h"
+#include "formstream/detail/BlockCopy.h"
 #include "formstream/detail/DecimalToBinary.h"
 #include "formstream/detail/ExtendedArithmetic.h"
 #include "formstream/detail/FormTextInput.h"
@@ -203,9 +204,17 @@ template <std::size_t N> bool StartsWithWord(const std::uint8_t* p, const char (
     return p[N - 1] == ' ' || p[N - 1] == '\t';
 }
 
-char* PutShortString(char* out, const std::uint8_t* text, std::size_t length) noexcept {
+// A short string's length and bytes; in whole blocks where readable, the end of what may be
+// read, lies a block beyond them (the output has room for a block more).
+char* PutShortString(char* out, const std::uint8_t* text, std::size_t length,
+                     const std::uint8_t* readable = nullptr) noexcept {
     *out++ = static_cast<char>(length);
-    std::memcpy(out, text, length);
+    if (length == 0)
+        return out;
+    if (readable && static_cast<std::size_t>(readable - text) >= length + detail::CopyBlockSize)
+        detail::CopyInBlocks(out, text, length);
+    else
+        std::memcpy(out, text, length);
     return out + length;
 }
 
@@ -344,8 +353,9 @@ private:
     // An object record: its prefix, where the flags need one or the class name cannot do
     // without, its child position and its names.
     void WriteObjectRecord(std::uint8_t flags, std::int32_t childPosition,
-                           std::string_view className, std::string_view objectName, int depth) {
-        char* const start = FOut.Reserve(1 + 5 + 2 * (1 + MaxName));
+                           std::string_view className, std::string_view objectName, int depth,
+                           const std::uint8_t* readable = nullptr) {
+        char* const start = FOut.Reserve(1 + 5 + 2 * (1 + MaxName) + detail::CopyBlockSize);
         char* out = start;
         const bool needsPrefix = className.size() >= 0xF0 || (depth > 0 && className.empty());
         if (flags != 0 || needsPrefix)
@@ -353,9 +363,9 @@ private:
         if (flags & PrefixChildPos)
             out = PutInteger(out, childPosition);
         out = PutShortString(out, reinterpret_cast<const std::uint8_t*>(className.data()),
-                             className.size());
+                             className.size(), readable);
         out = PutShortString(out, reinterpret_cast<const std::uint8_t*>(objectName.data()),
-                             objectName.size());
+                             objectName.size(), readable);
         FOut.Commit(out);
     }
 
@@ -380,9 +390,16 @@ private:
         const std::uint8_t* const next = PastLineEnd(p);
         if (!next || className.size() > MaxName || objectName.size() > MaxName)
             return false;
-        WriteObjectRecord(flags, 0, className, objectName, depth);
-        FIn.MoveTo(next, 1, next);
+        WriteObjectRecord(flags, 0, className, objectName, depth, FIn.LinesEnd());
+        NextLine(next);
         return true;
+    }
+
+    // Consumes up to next, just after a line feed, and the blanks that indent the line after
+    // it where that line is at hand.
+    void NextLine(const std::uint8_t* next) {
+        const std::uint8_t* const indented = next < FIn.LinesEnd() ? SkipLineBlanks(next) : next;
+        FIn.MoveTo(indented, 1, next);
     }
 
     void CompileObject(std::uint8_t flags, int depth) {
@@ -422,19 +439,20 @@ private:
         bool inChildren = false;
         std::string word;
         for (;;) {
-            FIn.SkipSpace();
+            if (const int c = FIn.Peek(); c == ' ' || c == '\t' || c == '\r' || c == '\n')
+                FIn.SkipSpace();
             if (!FHook && FIn.LineInBuffer()) {
                 // The common lines at one look each.
                 const std::uint8_t* const p = FIn.Next();
                 if (!inChildren) {
                     if (const std::uint8_t* next = FastProperty(p)) {
-                        FIn.MoveTo(next, 1, next);
+                        NextLine(next);
                         continue;
                     }
                 }
                 if (p[0] == 'e' && p[1] == 'n' && p[2] == 'd' && !detail::IsNameByte(p[3])) {
                     if (const std::uint8_t* next = PastLineEnd(p + 3)) {
-                        FIn.MoveTo(next, 1, next);
+                        NextLine(next);
                         break;
                     }
                 }
@@ -498,8 +516,10 @@ private:
         p = SkipLineBlanks(p + 1);
         // The name, the tag and a value of up to 255 bytes, or a set's names.
         char* const start = FOut.Reserve(StreamOutput::MaxReserve);
-        char* const limit = start + StreamOutput::MaxReserve - (1 + MaxName + 1);
-        char* out = PutShortString(start, name, nameLength);
+        char* const limit =
+            start + StreamOutput::MaxReserve - (1 + MaxName + 1 + detail::CopyBlockSize);
+        const std::uint8_t* const readable = FIn.LinesEnd();
+        char* out = PutShortString(start, name, nameLength, readable);
         const std::uint8_t c = *p;
         if (IsDigit(c) || c == '-') {
             const bool negative = c == '-';
@@ -527,7 +547,7 @@ private:
             if (*p == '+')
                 return nullptr;
             *out++ = static_cast<char>(TagString);
-            out = PutShortString(out, text, length);
+            out = PutShortString(out, text, length, readable);
         } else if (c == '[') {
             *out++ = static_cast<char>(TagSet);
             p = SkipLineBlanks(p + 1);
@@ -538,7 +558,7 @@ private:
                     const auto length = static_cast<std::size_t>(p - member);
                     if (length == 0 || length > MaxName || out + 1 + length > limit)
                         return nullptr;
-                    out = PutShortString(out, member, length);
+                    out = PutShortString(out, member, length, readable);
                     p = SkipLineBlanks(p);
                     if (*p == ',') {
                         p = SkipLineBlanks(p + 1);
@@ -566,7 +586,7 @@ private:
                 *out++ = static_cast<char>(TagNil);
             else {
                 *out++ = static_cast<char>(TagIdent);
-                out = PutShortString(out, ident, length);
+                out = PutShortString(out, ident, length, readable);
             }
         } else {
             return nullptr;
