@@ -1009,26 +1009,36 @@ private:
         const std::uint8_t* p = FIn.Next();
         const std::uint8_t* const linesEnd = FIn.LinesEnd();
         const std::size_t cap = Spills() ? SpillBlock : FText.size() + SpillBlock;
+        const std::size_t room = cap > FText.size() ? cap - FText.size() : 0;
+        // The run's bytes, appended to FText at its end.
+        if (!FRun)
+            FRun.reset(new char[SpillBlock + 2 * detail::CopyBlockSize]);
+        char* const run = FRun.get();
+        std::size_t length = 0;
         // After the last piece or code taken, where the general reading may go on.
         const std::uint8_t* done = p;
-        std::size_t doneSize = FText.size();
+        std::size_t doneLength = 0;
         std::int64_t lines = 0, doneLines = 0;
         const std::uint8_t* lineStart = nullptr;
         const std::uint8_t* doneLineStart = nullptr;
-        while (FText.size() < cap) {
+        while (length < room) {
             if (*p == '\'') {
                 const std::uint8_t* const text = p + 1;
-                const std::size_t room = cap - FText.size();
+                const std::size_t left = room - length;
                 const std::uint8_t* const scanLimit =
-                    static_cast<std::size_t>(linesEnd - text) > room ? text + room : linesEnd;
+                    static_cast<std::size_t>(linesEnd - text) > left ? text + left : linesEnd;
                 const std::uint8_t* const close = FindPieceEnd(text, scanLimit);
                 if (close == scanLimit || *close != '\'')
                     break;
-                FText.append(reinterpret_cast<const char*>(text),
-                             static_cast<std::size_t>(close - text));
+                const auto count = static_cast<std::size_t>(close - text);
+                if (static_cast<std::size_t>(linesEnd - text) >= count + detail::CopyBlockSize)
+                    detail::CopyInBlocks(run + length, text, count);
+                else
+                    std::memcpy(run + length, text, count);
+                length += count;
                 p = close + 1;
                 if (*p == '\'')
-                    FText.push_back('\''); // "''": the piece goes on after one apostrophe
+                    run[length++] = '\''; // "''": the piece goes on after one apostrophe
             } else if (*p == '#') {
                 const std::uint8_t* const digits = p + 1;
                 const std::uint8_t* q = digits;
@@ -1037,7 +1047,7 @@ private:
                     code = code * 10 + static_cast<std::uint32_t>(*q++ - '0');
                 if (q == digits || IsDigit(*q) || (code > 126 && (FLaterKinds || code > 255)))
                     break;
-                FText.push_back(static_cast<char>(code));
+                run[length++] = static_cast<char>(code);
                 p = q;
             } else {
                 // "+" and another piece, on this line or after line ends and blanks.
@@ -1066,11 +1076,11 @@ private:
                 continue; // between "+" and a piece is no place to stop
             }
             done = p;
-            doneSize = FText.size();
+            doneLength = length;
             doneLines = lines;
             doneLineStart = lineStart;
         }
-        FText.resize(doneSize);
+        FText.append(run, doneLength);
         FIn.MoveTo(done, doneLines, doneLineStart);
     }
 
@@ -1300,6 +1310,7 @@ private:
     std::string FText;
     std::string FDigits;
     std::u16string FWide;
+    std::unique_ptr<char[]> FRun; // what FastStringRun takes, made when first needed
     std::int32_t FNumber32 = 0;
     // Only while a hook asks: the steps to the value, the children counted at each open object.
     std::vector<PlaceRecord> FPlace;

@@ -57,11 +57,6 @@ inline bool IsNameByte(std::uint8_t c) noexcept {
     return NameChars.Is[c];
 }
 
-// Decodes pairs of hexadecimal digits from text into bytes, up to limit bytes, as far as both
-// digits of a pair are there before end; returns the count of bytes.
-std::size_t DecodeHexPairs(const std::uint8_t* text, const std::uint8_t* end, std::uint8_t* to,
-                           std::size_t limit) noexcept;
-
 class FormTextInput {
 public:
     static constexpr std::size_t BlockSize = 64 * 1024;
