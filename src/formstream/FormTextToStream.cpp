@@ -83,6 +83,8 @@ public:
     }
 
     void Write(const char* bytes, std::size_t count) {
+        if (count == 0)
+            return;
         if (count > static_cast<std::size_t>(FEnd - FNext)) {
             Flush();
             if (count > OutputBlock) {
