@@ -66,9 +66,9 @@ vorlith::TFormLimits Unbounded() {
 void Sized(benchmark::State& state, const FormPair& forms) {
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * forms.Bytes());
     state.SetComplexityN(state.range(0));
-    state.counters["per_object"] = benchmark::Counter(
-        static_cast<double>(state.iterations() * state.range(0)),
-        benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["per_object"] =
+        benchmark::Counter(static_cast<double>(state.iterations() * state.range(0)),
+                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
 void BM_DiffLargeForms(benchmark::State& state) {
