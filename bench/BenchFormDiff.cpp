@@ -121,10 +121,12 @@ void BM_ConvertBothForms(benchmark::State& state) {
     Sized(state, forms);
 }
 
-// 1,000, 10,000 and 100,000 objects.
+// 1,000, 10,000 and 100,000 objects, each after a warm-up: the first reading of a size touches
+// memory that the process has not had before, whose first use can cost more than the reading
+// (whole-process timing shows that part).
 void Sizes(benchmark::internal::Benchmark* b) {
     b->RangeMultiplier(10)->Range(1'000, 100'000)->Unit(benchmark::kMillisecond);
-    b->Complexity(benchmark::oN);
+    b->MinWarmUpTime(0.5)->Complexity(benchmark::oN);
 }
 
 BENCHMARK(BM_DiffLargeForms)->Apply(Sizes);
