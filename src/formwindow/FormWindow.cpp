@@ -10,6 +10,7 @@
 #include "ui/Components.h"
 #include "ui/qt/QtText.h"
 #include "ui/qt/QtWidgetSet.h"
+#include "ui/qt/QtWidgets.h"
 
 #include <QAbstractItemModel>
 #include <QAction>
@@ -81,10 +82,10 @@ QTextCharFormat PieceFormat(TTextPiece piece) {
 
 // The form text, read-only and unwrapped, its structure coloured line by line as the lines come
 // into view, so that a text of any size costs what a screenful costs.
-class TFormTextView final : public QPlainTextEdit {
+class TFormTextView final : public QtTextView {
 public:
     TFormTextView(QWidget* parent, std::function<void()> firstPainted)
-        : QPlainTextEdit(parent), FFirstPainted(std::move(firstPainted)) {
+        : QtTextView(parent), FFirstPainted(std::move(firstPainted)) {
         setObjectName(QStringLiteral("FormText"));
         setReadOnly(true);
         setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
@@ -672,7 +673,9 @@ void TFormWindow::Find(bool forward, bool fromSelection) {
     }
     const auto character = static_cast<int>(FIndex->CharacterOfOffset(found));
     cursor.setPosition(character);
-    cursor.setPosition(character + static_cast<int>(search.Size()), QTextCursor::KeepAnchor);
+    // Up to its last character, so that a match that ends a row leaves the row's mark out.
+    cursor.setPosition(static_cast<int>(FIndex->CharacterOfOffset(found + search.Size() - 1) + 1),
+                       QTextCursor::KeepAnchor);
     FTextView->setTextCursor(cursor);
     FTextView->centerCursor();
     const TTextSearch::TCount count = search.Count(text, found + 1);

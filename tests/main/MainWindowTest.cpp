@@ -388,10 +388,14 @@ private slots:
     }
 
     void aLongTextIsShownWholeInParagraphsOf64Lines() {
-        // A line break across the end of the view's first piece of text, and many pieces.
+        // A line break across the end of the view's first piece of text, and many pieces. The
+        // first line is too long for a row: it is shown in rows of their own paragraphs.
         std::string text(32767, 'x');
         text += "\r\n";
-        QString shown = QString(32767, 'x') + "\n";
+        QString shown;
+        for (int row = 0; row < 15; ++row)
+            shown += QString(qsizetype(WrappedRowSize), 'x') + QChar(WrapMark) + "\n";
+        shown += QString(32767 - 15 * qsizetype(WrappedRowSize), 'x') + "\n";
         for (int line = 1; line < 1000; ++line) {
             const std::string row = "  Line" + std::to_string(line) + " = 'caf\xE9" +
                                     std::string(std::size_t(line % 200), '-') + "'";
@@ -400,8 +404,8 @@ private slots:
         }
         QVERIFY(Form->RichEdit->Peer()->LoadText(text, false));
         QCOMPARE(ViewText(), shown);
-        // 1000 lines, then the empty one after the last line break.
-        QCOMPARE(TextView()->document()->blockCount(), 1000 / TextViewLinesPerBlock + 1);
+        // 1000 lines, then the empty one after the last line break; and the first 15 rows.
+        QCOMPARE(TextView()->document()->blockCount(), 15 + 1000 / TextViewLinesPerBlock + 1);
     }
 
     void windows1252TextBecomesItsCharactersInBlocksOfLines_data() {
@@ -437,7 +441,8 @@ private slots:
             if (cut > 0 && cut < text.size() && text[cut - 1] == '\r' && text[cut] == '\n')
                 continue;
             Windows1252Decoder decoder(linesPerBlock);
-            QString pieces(bytes.size(), Qt::Uninitialized);
+            QString pieces(qsizetype(Windows1252Decoder::RoomFor(std::size_t(bytes.size()))),
+                           Qt::Uninitialized);
             QChar* end = decoder.Decode(text.substr(0, cut), pieces.data());
             end = decoder.Decode(text.substr(cut), end);
             pieces.truncate(end - pieces.constData());
