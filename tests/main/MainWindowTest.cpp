@@ -1,14 +1,19 @@
 // The real window on Qt: menus, dialogs and message boxes are driven with input events as a user
 // would drive them, and what the widgets show is checked.
 #include "TestFiles.h"
+#include "base/Streams.h"
+#include "formstream/FormStreamToText.h"
 #include "main/MainForm.h"
+#include "text/WrappedLines.h"
 #include "ui/Application.h"
 #include "ui/qt/QtText.h"
 #include "ui/qt/QtWidgetSet.h"
 #include "ui/qt/QtWidgets.h"
 #include "vorlith/CommandLine.h"
+#include "writers/FormShapes.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QDir>
 #include <QFileDialog>
 #include <QLineEdit>
@@ -406,6 +411,51 @@ private slots:
         QCOMPARE(ViewText(), shown);
         // 1000 lines, then the empty one after the last line break; and the first 15 rows.
         QCOMPARE(TextView()->document()->blockCount(), 15 + 1000 / TextViewLinesPerBlock + 1);
+    }
+
+    void aLineTooLongForARowIsShownInMarkedRowsAndCopiedAsTheTextHoldsIt() {
+        const std::vector<std::uint8_t> form = test::LongLineForm(3000, false);
+        Open(test::WriteModule("long-line.dll", test::PeWriter().Add(10, "LINEFORM", 0, form)));
+        DoubleClick(0);
+        TMemoryStream input, output;
+        input.Write(form.data(), form.size());
+        input.SetPosition(0);
+        FormStreamToText(input, output);
+        const QString text =
+            QStringFrom1252({reinterpret_cast<const char*>(output.Memory()), output.Size()})
+                .replace("\r\n", "\n");
+        const qsizetype longest = std::ranges::max(text.split('\n'), {}, &QString::size).size();
+        QVERIFY(longest > 5 * qsizetype(WrappedRowSize));
+
+        // Rows of the row size, each ended by the mark, and the rest of the line after them.
+        const QString shown = ViewText();
+        QCOMPARE(WithoutWrapMarks(shown), text);
+        int marked = 0;
+        for (const QString& row : shown.split('\n')) {
+            QVERIFY(row.size() <= qsizetype(WrappedRowSize) + 1);
+            if (row.endsWith(QChar(WrapMark))) {
+                QCOMPARE(row.size(), qsizetype(WrappedRowSize) + 1);
+                ++marked;
+            }
+        }
+        QCOMPARE(marked, int(WrapsOfLine(std::size_t(longest))));
+        // Each row a paragraph of its own, the few short lines around them in theirs.
+        QCOMPARE(TextView()->document()->blockCount(), marked + 1);
+
+        // A copy of all of it, or of a selection from the middle of one row to the middle of
+        // the next, is the text's own.
+        TextView()->selectAll();
+        TextView()->copy();
+        QCOMPARE(QApplication::clipboard()->text(), text);
+        QTextCursor cursor = TextView()->textCursor();
+        const int secondRow = int(shown.indexOf(QChar(WrapMark))) + 2;
+        cursor.setPosition(secondRow - 12);
+        cursor.setPosition(secondRow + 10, QTextCursor::KeepAnchor);
+        TextView()->setTextCursor(cursor);
+        TextView()->copy();
+        const qsizetype rowEnd =
+            text.lastIndexOf('\n', text.indexOf('[')) + 1 + qsizetype(WrappedRowSize);
+        QCOMPARE(QApplication::clipboard()->text(), text.mid(rowEnd - 10, 20));
     }
 
     void windows1252TextBecomesItsCharactersInBlocksOfLines_data() {
