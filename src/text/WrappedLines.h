@@ -10,10 +10,11 @@
 
 namespace vorlith {
 
-// Wide enough for any line that the conversion writes but a long set or list of names, narrow
-// enough that a row of the widest glyphs stays far inside the coordinates that any text layout
-// keeps exactly.
-inline constexpr std::size_t WrappedRowSize = 2048;
+// Wider than the lines that the conversion writes but for a rare long set, and narrow enough
+// that a row of the widest glyphs stays far inside the coordinates that any text layout keeps
+// exactly, and that a screenful of rows costs a view little more to lay out and draw than a
+// screenful of short lines.
+inline constexpr std::size_t WrappedRowSize = 512;
 
 // Ends each row of a wrapped line but its last, before the view's line break: a character that
 // no Windows-1252 text holds, so that it is told apart from the text.

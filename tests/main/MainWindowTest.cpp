@@ -398,9 +398,10 @@ private slots:
         std::string text(32767, 'x');
         text += "\r\n";
         QString shown;
-        for (int row = 0; row < 15; ++row)
+        const auto rows = qsizetype(WrapsOfLine(32767));
+        for (qsizetype row = 0; row < rows; ++row)
             shown += QString(qsizetype(WrappedRowSize), 'x') + QChar(WrapMark) + "\n";
-        shown += QString(32767 - 15 * qsizetype(WrappedRowSize), 'x') + "\n";
+        shown += QString(32767 - rows * qsizetype(WrappedRowSize), 'x') + "\n";
         for (int line = 1; line < 1000; ++line) {
             const std::string row = "  Line" + std::to_string(line) + " = 'caf\xE9" +
                                     std::string(std::size_t(line % 200), '-') + "'";
@@ -409,8 +410,8 @@ private slots:
         }
         QVERIFY(Form->RichEdit->Peer()->LoadText(text, false));
         QCOMPARE(ViewText(), shown);
-        // 1000 lines, then the empty one after the last line break; and the first 15 rows.
-        QCOMPARE(TextView()->document()->blockCount(), 15 + 1000 / TextViewLinesPerBlock + 1);
+        // 1000 lines, then the empty one after the last line break; and the first line's rows.
+        QCOMPARE(TextView()->document()->blockCount(), rows + 1000 / TextViewLinesPerBlock + 1);
     }
 
     void aLineTooLongForARowIsShownInMarkedRowsAndCopiedAsTheTextHoldsIt() {
@@ -477,6 +478,18 @@ private slots:
             << 2
             << QString::fromUtf16(u"0123456789abcde\u20280123456789abcdef\n"
                                   u"0123456789abcdef\u00E9\u20280123456789abcd\u20AC\n");
+        {
+            // Rows end wherever the sixteen bytes that are widened at once stand.
+            QByteArray line(qsizetype(WrappedRowSize) + 20, 'r');
+            line[qsizetype(WrappedRowSize) - 1] = '\xE9';
+            QString row = QString(line).left(qsizetype(WrappedRowSize));
+            row[qsizetype(WrappedRowSize) - 1] = QChar(0xE9);
+            QTest::newRow("a line longer than a row")
+                << line + "\r\nb\r\n"
+                << 2
+                << row + QChar(WrapMark) + "\n" + QString(20, 'r') + QChar(QChar::LineSeparator) +
+                       "b\n";
+        }
         QTest::newRow("a lone CR or LF stays") << QByteArray("abcdefghij\rklmnopqrst\nuvw\r") << 1
                                                << QString("abcdefghij\rklmnopqrst\nuvw\r");
     }
