@@ -884,12 +884,17 @@ private:
         if (selected.find(WrapMark) == std::u16string::npos)
             return false;
         // The control ends a paragraph with a CR; the clipboard's text ends lines with CR LF.
+        const std::u16string own = WithoutWrapMarks(selected);
         std::u16string text;
-        for (const char16_t c : WithoutWrapMarks(selected))
-            if (c == u'\r' || c == u'\n')
-                text += text.ends_with(u'\r') && c == u'\n' ? u"\n" : u"\r\n";
-            else
-                text += c;
+        for (std::size_t i = 0; i < own.size(); ++i) {
+            if (own[i] != u'\r' && own[i] != u'\n') {
+                text += own[i];
+                continue;
+            }
+            if (own[i] == u'\r' && i + 1 < own.size() && own[i + 1] == u'\n')
+                ++i;
+            text += u"\r\n";
+        }
         if (!OpenClipboard(window))
             return true;
         EmptyClipboard();
