@@ -657,6 +657,21 @@ TBounds TWin32SceneMeasure::TextSize(const TSceneControl& control) {
     return {control.Own.Left, control.Own.Top, wrap ? control.Own.Width : width, height};
 }
 
+int TWin32SceneMeasure::TextWidth(const TSceneControl& control) {
+    // On one line, as the control draws it: an access key's "&" takes no room, where a label
+    // shows no access keys it does.
+    UINT format = DT_CALCRECT | DT_LEFT | DT_SINGLELINE | DT_EXPANDTABS;
+    const bool label = control.Kind == TSceneKind::Label || control.Kind == TSceneKind::StaticText;
+    if (label && !BooleanOfSource(control, "ShowAccelChar", true))
+        format |= DT_NOPREFIX;
+    const std::wstring text = Wide(control.Text);
+    RECT extent = {0, 0, 0, 0};
+    const HGDIOBJ old = SelectObject(FState->Dc, FState->Fonts.Of(control.Font));
+    DrawTextW(FState->Dc, text.c_str(), static_cast<int>(text.size()), &extent, format);
+    SelectObject(FState->Dc, old);
+    return static_cast<int>(extent.right - extent.left);
+}
+
 TEdges TWin32SceneMeasure::ClientMargins(const TSceneControl& control) {
     switch (control.Kind) {
     case TSceneKind::GroupBox:
