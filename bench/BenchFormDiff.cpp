@@ -110,12 +110,17 @@ void BM_CompareReadForms(benchmark::State& state) {
 // The baseline: both forms converted into form text.
 void BM_ConvertBothForms(benchmark::State& state) {
     const FormPair& forms = Forms(state.range(0));
+    // The inputs and the output's memory are made once, so that only the conversions are timed.
+    TMemoryStream inputs[] = {TMemoryStream(forms.Old), TMemoryStream(forms.New)};
+    TMemoryStream output;
+    for (TMemoryStream& input : inputs)
+        vorlith::FormStreamToText(input, output);
     for (auto _ : state) {
-        for (const std::vector<std::uint8_t>* form : {&forms.Old, &forms.New}) {
-            TMemoryStream input(*form);
-            TMemoryStream output;
+        for (TMemoryStream& input : inputs) {
+            input.SetPosition(0);
+            output.SetSize(0);
             vorlith::FormStreamToText(input, output);
-            benchmark::DoNotOptimize(output.Size());
+            benchmark::DoNotOptimize(output.Memory());
         }
     }
     Sized(state, forms);

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -127,6 +128,54 @@ TWin32Picture IconPicture(std::span<const std::uint8_t> b, TPreviewBudget& budge
     return {nullptr, icon, width, height};
 }
 
+// The sides of a PNG picture (from its header) or of a JPEG picture (from its first frame
+// header, the markers before it walked by their lengths); none where they are not found.
+std::optional<std::pair<std::int64_t, std::int64_t>> SidesOf(const TPictureFile& file) {
+    const std::span<const std::uint8_t> b = file.Bytes;
+    if (file.Kind == TPictureKind::Png) {
+        if (const std::optional<PngStart> start = RecordAt<PngStart>(b, 0))
+            return std::make_pair(std::int64_t{start->Width}, std::int64_t{start->Height});
+        return std::nullopt;
+    }
+    std::size_t at = 2;
+    while (at + 4 <= b.size() && b[at] == 0xFF) {
+        const std::uint8_t marker = b[at + 1];
+        if (marker == 0xFF) { // a fill byte
+            ++at;
+            continue;
+        }
+        const std::size_t length = std::size_t{b[at + 2]} << 8 | b[at + 3];
+        const bool frame =
+            marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC;
+        if (frame) {
+            if (at + 9 > b.size() || length < 7)
+                return std::nullopt;
+            return std::make_pair(std::int64_t{b[at + 7]} << 8 | b[at + 8],
+                                  std::int64_t{b[at + 5]} << 8 | b[at + 6]);
+        }
+        if (length < 2)
+            return std::nullopt;
+        at += 2 + length;
+    }
+    return std::nullopt;
+}
+
+// A PNG or JPEG picture through the imaging component, whose decoders may decode the whole
+// picture as soon as they are made: its sides are checked, and room for its pixels looked for,
+// from its own headers before that.
+TWin32Picture CompressedPicture(const TPictureFile& file, TPreviewBudget& budget) {
+    if (const auto sides = SidesOf(file)) {
+        const auto [width, height] = *sides;
+        if (!PictureSideFits(width) || !PictureSideFits(height))
+            return {};
+        if (width * height > budget.PicturePixelsLeft()) {
+            budget.TakePicture(width * height); // refused: counted as a picture left empty
+            return {};
+        }
+    }
+    return DecodeWithImaging(file.Bytes, MaxPictureSide, budget);
+}
+
 } // namespace
 
 HBITMAP MakeDibSection(int width, int height, void*& bits) {
@@ -206,6 +255,42 @@ void ShowThroughMask(const TWin32Picture& image, const TWin32Picture& mask, COLO
             pixels[i] = back;
 }
 
+void GreyPicture(const TWin32Picture& image, COLORREF background) {
+    std::uint32_t* pixels = TopDownPixels(image);
+    if (!pixels)
+        return;
+    const std::size_t width = static_cast<std::size_t>(image.Width());
+    const std::size_t height = static_cast<std::size_t>(image.Height());
+    const std::uint32_t back = PixelOf(background);
+    std::vector<bool> drawn(width * height);
+    for (std::size_t i = 0; i < drawn.size(); ++i)
+        drawn[i] = (pixels[i] & 0xFFFFFF) != back;
+    const std::uint32_t shadow = PixelOf(GetSysColor(COLOR_3DSHADOW));
+    const std::uint32_t light = PixelOf(GetSysColor(COLOR_3DHILIGHT));
+    for (std::size_t y = 0; y < height; ++y)
+        for (std::size_t x = 0; x < width; ++x) {
+            const std::size_t i = y * width + x;
+            pixels[i] = drawn[i] ? shadow : x > 0 && y > 0 && drawn[i - width - 1] ? light : back;
+        }
+}
+
+void ShowThroughAlpha(const TWin32Picture& picture, COLORREF background) {
+    std::uint32_t* pixels = TopDownPixels(picture);
+    if (!pixels)
+        return;
+    const std::size_t count = static_cast<std::size_t>(picture.Width()) * picture.Height();
+    const std::uint32_t back = PixelOf(background);
+    for (std::size_t i = 0; i < count; ++i) {
+        const std::uint32_t p = pixels[i], rest = 255 - (p >> 24);
+        std::uint32_t out = 0;
+        for (int shift = 0; shift < 24; shift += 8)
+            out |= std::min<std::uint32_t>(255, (p >> shift & 0xFF) +
+                                                    ((back >> shift & 0xFF) * rest + 127) / 255)
+                   << shift;
+        pixels[i] = out;
+    }
+}
+
 TWin32Picture& TWin32Picture::operator=(TWin32Picture&& other) noexcept {
     if (this != &other) {
         Release();
@@ -235,7 +320,7 @@ TWin32Picture ReadWin32Picture(std::span<const std::uint8_t> data, TPreviewBudge
         return IconPicture(file.Bytes, budget);
     case TPictureKind::Png:
     case TPictureKind::Jpeg:
-        return DecodeWithImaging(file.Bytes, MaxPictureSide, budget);
+        return CompressedPicture(file, budget);
     default:
         return {};
     }
