@@ -64,6 +64,10 @@
   function openBytes(fileName, bytes) {
     clearForm();
     const at = core._malloc(Math.max(bytes.length, 1));
+    if (!at) {
+      setStatus(fileName + ": the file is too large for this page's memory", true);
+      return false;
+    }
     core.HEAPU8.set(bytes, at);
     const code = core._vorlith_open(at, bytes.length);
     core._free(at);
@@ -390,7 +394,8 @@
         break;
     }
     if (c.outline) el("rect", { x: x + 0.5, y: y + 0.5, width: w - 1, height: h - 1, fill: "none", stroke: "#000" }, g);
-    return g;
+    // What is drawn in it stays within it.
+    return el("g", { class: "children", "clip-path": `url(#${clip})` }, g);
   }
 
   // The form as its window: title bar, menu bar, client area of the stored size with every
@@ -403,12 +408,21 @@
     const menuHeight = form.menu ? 20 : 0;
     const width = cw + 2 * border;
     const height = ch + 2 * border + titleHeight + menuHeight;
+    const pictures = (id) => {
+      const type = core._vorlith_picture(id);
+      if (!type) return null;
+      const url = URL.createObjectURL(new Blob([result()], { type: PICTURE_TYPES[type] }));
+      pictureUrls.push(url);
+      return url;
+    };
     const svg = el("svg", { xmlns: SVG, width, height, viewBox: `0 0 ${width} ${height}`, id: "preview-svg" });
     el("rect", { x: 0, y: 0, width, height, fill: FACE }, svg);
     if (border) edge(svg, 0, 0, width, height, true);
     if (titleHeight) {
       el("rect", { x: border, y: border, width: cw, height: titleHeight - 2, fill: SYSTEM_COLORS[2] }, svg);
-      text(svg, border + 4, border + 3, form.caption, "bold " + DEFAULT_FONT, "#fff");
+      const icon = pictures(0);
+      if (icon) el("image", { href: icon, x: border + 2, y: border + 1, width: 16, height: 16 }, svg);
+      text(svg, border + (icon ? 21 : 4), border + 3, form.caption, "bold " + DEFAULT_FONT, "#fff");
     }
     if (menuHeight) {
       const menu = [].concat(form.menu_items || []).map((m) => (typeof m === "string" ? m : m.caption || ""));
@@ -421,16 +435,11 @@
     const client = el("g", { id: "client", transform: `translate(${border},${border + titleHeight + menuHeight})` }, svg);
     el("rect", { x: 0, y: 0, width: cw, height: ch, fill: cssColor(form.color, FACE) }, client);
     const formFont = cssFont(form.font);
-    const pictures = (id) => {
-      const type = core._vorlith_picture(id);
-      if (!type) return null;
-      const url = URL.createObjectURL(new Blob([result()], { type: PICTURE_TYPES[type] }));
-      pictureUrls.push(url);
-      return url;
-    };
+    const areas = new Map();
     for (const c of scene.components) {
       if (c.drawn === false || !c.bounds || c.visible === false) continue;
-      drawComponent(client, c, c.font ? cssFont(c.font) : formFont, pictures);
+      const layer = (c.parent !== null && areas.get(c.parent)) || client;
+      areas.set(c.id, drawComponent(layer, c, c.font ? cssFont(c.font) : formFont, pictures));
     }
     $("preview").textContent = "";
     $("preview").appendChild(svg);
@@ -591,6 +600,11 @@
     $("find-next").addEventListener("click", () => find(1));
     $("find-previous").addEventListener("click", () => find(-1));
     $("save-text").addEventListener("click", saveText);
+    $("later-kinds").addEventListener("change", (event) => {
+      if (!core) return;
+      core._vorlith_set_later_kinds(event.target.checked ? 1 : 0);
+      if (current) showForm(current.index);
+    });
     document.addEventListener("keydown", (event) => {
       if (event.key === "F3") {
         event.preventDefault();
