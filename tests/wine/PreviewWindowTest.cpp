@@ -931,6 +931,79 @@ TEST(PreviewWindow, LabelsAndOutlinesAreDrawnByTheWindowTheyLieIn) {
     EXPECT_EQ(frame.AtClient(70, 55), GetSysColor(COLOR_BTNFACE));
 }
 
+// A small PNG of 8-bit red, green, blue and alpha (0xAARRGGBB), its rows stored uncompressed.
+std::vector<std::uint8_t> RgbaPng(int width, int height,
+                                  const std::function<std::uint32_t(int, int)>& colour) {
+    std::vector<std::uint8_t> raw;
+    for (int y = 0; y < height; ++y) {
+        raw.push_back(0); // no filter
+        for (int x = 0; x < width; ++x) {
+            const std::uint32_t c = colour(x, y);
+            raw.insert(raw.end(),
+                       {static_cast<std::uint8_t>(c >> 16), static_cast<std::uint8_t>(c >> 8),
+                        static_cast<std::uint8_t>(c), static_cast<std::uint8_t>(c >> 24)});
+        }
+    }
+    const auto n = static_cast<std::uint16_t>(raw.size());
+    std::vector<std::uint8_t> z = {0x78,
+                                   0x01,
+                                   0x01,
+                                   static_cast<std::uint8_t>(n),
+                                   static_cast<std::uint8_t>(n >> 8),
+                                   static_cast<std::uint8_t>(~n),
+                                   static_cast<std::uint8_t>(~n >> 8)};
+    z.insert(z.end(), raw.begin(), raw.end());
+    std::uint32_t a = 1, b = 0;
+    for (const std::uint8_t byte : raw) {
+        a = (a + byte) % 65521;
+        b = (b + a) % 65521;
+    }
+    std::vector<std::uint8_t> png = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    const auto be32 = [](std::vector<std::uint8_t>& to, std::uint32_t v) {
+        for (int shift = 24; shift >= 0; shift -= 8)
+            to.push_back(static_cast<std::uint8_t>(v >> shift));
+    };
+    be32(z, b << 16 | a);
+    const auto chunk = [&](const char* type, const std::vector<std::uint8_t>& data) {
+        be32(png, static_cast<std::uint32_t>(data.size()));
+        const std::size_t from = png.size();
+        png.insert(png.end(), type, type + 4);
+        png.insert(png.end(), data.begin(), data.end());
+        std::uint32_t crc = 0xFFFFFFFF;
+        for (std::size_t i = from; i < png.size(); ++i) {
+            crc ^= png[i];
+            for (int k = 0; k < 8; ++k)
+                crc = crc >> 1 ^ (0xEDB88320 & (0 - (crc & 1)));
+        }
+        be32(png, crc ^ 0xFFFFFFFF);
+    };
+    std::vector<std::uint8_t> header;
+    be32(header, static_cast<std::uint32_t>(width));
+    be32(header, static_cast<std::uint32_t>(height));
+    header.insert(header.end(), {8, 6, 0, 0, 0});
+    chunk("IHDR", header);
+    chunk("IDAT", z);
+    chunk("IEND", {});
+    return png;
+}
+
+TEST(PreviewWindow, APngPicturesTransparentPartShowsWhatItLiesOn) {
+    // Its left half transparent, its right half opaque blue, on a red panel.
+    FormStreamWriter w;
+    w.Signature().Object("TTestForm", "TestForm");
+    w.Property("ClientWidth").Int(300).Property("ClientHeight").Int(200).EndList();
+    w.Object("TPanel", "Back").Property("Width").Int(300).Property("Height").Int(200);
+    w.Property("Color").Identifier("clRed").Property("ParentBackground").Bool(false).EndList();
+    w.Object("TImage", "Picture").Property("Left").Int(10).Property("Top").Int(10);
+    w.Property("Width").Int(40).Property("Height").Int(20).Property("Picture.Data");
+    w.BinaryValue(RgbaPng(40, 20, [](int x, int) { return x < 20 ? 0x00000000u : 0xFF0000FFu; }));
+    w.EndList().EndList().EndList().EndList();
+    const auto preview = PreviewOf(w.Bytes());
+    const TDrawnClient drawn(*preview);
+    EXPECT_EQ(drawn.AtClient(15, 20), RGB(255, 0, 0));
+    EXPECT_EQ(drawn.AtClient(45, 20), RGB(0, 0, 255));
+}
+
 TEST(PreviewWindow, ToolButtonsAreFlatOnAFlatToolBarAndGreyWhereDisabled) {
     const auto toolBar = [](bool flat) {
         FormStreamWriter w;
