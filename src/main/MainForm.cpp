@@ -112,14 +112,29 @@ void TMainForm::MarkNoForms() {
         FModule->EnumEntries(FFormsType, MarkEntry, &marking);
 }
 
+namespace {
+
+// Ends the update of a list's items however the filling ends.
+struct TUpdateEnd {
+    TListBoxStrings& Items;
+    ~TUpdateEnd() { Items.EndUpdate(); }
+};
+
+} // namespace
+
 void TMainForm::ListForms() {
     // The caption doubles as the flag that tells whether a forms type was found.
     Label1->SetCaption("");
     FModule->EnumTypes(EnumTypesProc, this);
-    if (!Label1->Caption().empty())
-        ListNames();
-    else
+    if (!Label1->Caption().empty()) {
+        // The names reach the list's view in one batch.
+        TListBoxStrings& items = NamesListBox->Items();
+        items.BeginUpdate();
+        const TUpdateEnd end{items};
+        FModule->EnumNames(FFormsType, EnumNamesProc, NamesListBox);
+    } else {
         Label1->SetCaption(SNoFormsFound);
+    }
 }
 
 bool EnumTypesProc(const ResourceModule&, const ResourceId& type, void* context) {
@@ -133,25 +148,12 @@ bool EnumTypesProc(const ResourceModule&, const ResourceId& type, void* context)
 
 bool EnumNamesProc(const ResourceModule&, const ResourceId&, const ResourceId& name,
                    void* context) {
-    auto& names = *static_cast<std::vector<std::string>*>(context);
+    TListBoxStrings& items = static_cast<TListBox*>(context)->Items();
     if (name.IsNumber())
-        names.push_back(ResourceIdToText(name));
+        items.Add(ResourceIdToText(name));
     else
-        names.push_back(name.Name()); // the text form of a name is the name itself
+        items.Add(name.Name()); // the text form of a name is the name itself
     return true;
-}
-
-void TMainForm::ListNames() {
-    std::vector<std::string> names;
-    try {
-        FModule->EnumNames(FFormsType, EnumNamesProc, &names);
-    } catch (const std::bad_alloc&) {
-        // No room for another name: the list keeps those gathered, as a list that refuses a
-        // line keeps those before it.
-        NamesListBox->Items().AddStrings(names);
-        throw EOutOfResources("Unable to insert a line");
-    }
-    NamesListBox->Items().AddStrings(names);
 }
 
 bool TMainForm::FindForm(const std::string& name, ResourceInfo& info) const {

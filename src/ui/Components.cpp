@@ -309,9 +309,13 @@ void TListBoxStrings::Add(const std::string& text) {
         throw EOutOfResources("Unable to insert a line");
 }
 
-void TListBoxStrings::AddStrings(std::span<const std::string> texts) {
-    if (Peer().AddAll(texts) < texts.size())
-        throw EOutOfResources("Unable to insert a line");
+void TListBoxStrings::BeginUpdate() {
+    Peer().BeginUpdate();
+}
+
+void TListBoxStrings::EndUpdate() noexcept {
+    if (TListBoxPeer* peer = FOwner.Peer())
+        peer->EndUpdate();
 }
 
 int TListBoxStrings::Count() const {

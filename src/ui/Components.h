@@ -194,9 +194,10 @@ public:
     // Appends text as the last item; EOutOfResources "Unable to insert a line" when the control
     // refuses it.
     void Add(const std::string& text);
-    // Appends the texts in their order, as Add does one by one, in one change of the control;
-    // the same failure as Add's at the first text refused, the texts before it kept.
-    void AddStrings(std::span<const std::string> texts);
+    // The items added between the two reach the control's view in one batch
+    // (TListBoxPeer::BeginUpdate); the calls pair up as an RAII guard's do.
+    void BeginUpdate();
+    void EndUpdate() noexcept;
     int Count() const;
     // The whole text of the item; EStringListError "List index out of bounds (%d)" for an index
     // outside the list.

@@ -92,7 +92,9 @@ void QtListModel::Add(std::string_view text) {
         FEnds.reserve(std::max<std::size_t>(64, 2 * FEnds.capacity()));
     FText.append(text);
     FEnds.push_back(FText.size());
-    if (!HoldingAddedItems) {
+    if (FHeld) {
+        // announced when the hold ends
+    } else if (!HoldingAddedItems) {
         Announce();
     } else if (!FAnnouncementPosted) {
         FAnnouncementPosted = true;
@@ -100,20 +102,14 @@ void QtListModel::Add(std::string_view text) {
     }
 }
 
-void QtListModel::AddAll(std::span<const std::string> texts) {
-    // As Add: the room is made before anything changes.
-    std::size_t size = FText.size();
-    for (const std::string& text : texts)
-        size += text.size();
-    FText.reserve(size);
-    FEnds.reserve(FEnds.size() + texts.size());
-    for (const std::string& text : texts) {
-        FText.append(text);
-        FEnds.push_back(FText.size());
-    }
-    if (!HoldingAddedItems)
+void QtListModel::HoldItems(bool hold) {
+    FHeld = hold;
+    if (hold || FAnnounced >= FEnds.size())
+        return;
+    if (!HoldingAddedItems) {
         Announce();
-    else if (!FAnnouncementPosted && !texts.empty()) {
+    } else if (!FAnnouncementPosted) {
+        // Every list's hold is on still: announced when that one ends.
         FAnnouncementPosted = true;
         QCoreApplication::postEvent(this, new QEvent(AnnounceItems));
     }

@@ -57,8 +57,9 @@ public:
 
     void Clear();
     void Add(std::string_view text);
-    // Appends the texts, announced to the view as one insertion.
-    void AddAll(std::span<const std::string> texts);
+    // Holds the items added back from the view of this list, or ends the hold and announces
+    // them as one insertion.
+    void HoldItems(bool hold);
     // Shows the item greyed, with note as its tooltip; an empty note takes that away.
     void SetNote(int index, const std::string& note);
     // Every item, announced or not.
@@ -86,6 +87,7 @@ private:
     std::unordered_map<int, std::string> FNotes; // of the few items that have one
     std::size_t FAnnounced = 0;
     bool FAnnouncementPosted = false;
+    bool FHeld = false;
 };
 
 // A list view that reports every double click on its items' area, as a list box control does,
