@@ -73,6 +73,7 @@ int main() {
         return 1;
     }
     vorlith::EnableWin32FormPreview(*vorlith::MainForm);
+    vorlith::EnableWin32FormWindows(*vorlith::MainForm);
     vorlith::StartMainForm(*vorlith::MainForm, commandLine);
     application.Run();
     return 0;
