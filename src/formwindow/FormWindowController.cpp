@@ -1,8 +1,8 @@
 #include "formwindow/FormWindowController.h"
 
 #include "base/Streams.h"
+#include "changedcopy/ReplacedFile.h"
 #include "formstream/FormStreamToText.h"
-#include "formwindow/detail/SavedFile.h"
 #include "preview/PreviewTree.h"
 #include "text/Utf8.h"
 #include "text/Windows1252.h"
@@ -284,7 +284,14 @@ std::string TFormWindowController::SavedText(bool utf8) const {
 
 bool TFormWindowController::SaveText(const std::string& path, bool utf8) const {
     const std::string bytes = SavedText(utf8);
-    return SaveFileBytes(path, {reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()});
+    try {
+        ReplacedFile file(path);
+        file.Stream().Write(bytes.data(), bytes.size());
+        file.Commit();
+        return true;
+    } catch (const Exception&) {
+        return false;
+    }
 }
 
 void TFormWindowController::SaveTextAs() {

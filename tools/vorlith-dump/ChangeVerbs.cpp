@@ -2,10 +2,10 @@
 // a changed copy of a program. Every text is converted before anything is written, so a text
 // that does not convert leaves no copy at all.
 #include "BufferedStreams.h"
-#include "ChangedCopy.h"
 #include "Dump.h"
 #include "ModuleVerbs.h"
 #include "OutputFolder.h"
+#include "changedcopy/ChangedCopy.h"
 #include "formstream/EditedForm.h"
 #include "formstream/FormStreamToText.h"
 #include "resources/FormsType.h"
@@ -80,52 +80,6 @@ std::vector<std::uint8_t> StreamOf(const std::vector<std::uint8_t>& text, std::s
     } catch (const EFormTextError& error) {
         throw InputFailure{std::string(path), error.Message()};
     }
-}
-
-// The type the file's forms are under; type 10 for a file that has none.
-ResourceId FormsTypeOf(std::string_view path) {
-    std::uint32_t code = 0;
-    std::string why;
-    const std::unique_ptr<ResourceModule> module =
-        ResourceModule::Load(std::string(path), code, &why);
-    std::optional<ResourceId> type = module ? FindFormsType(*module) : std::nullopt;
-    return type ? *type : ResourceId::FromNumber(FormsTypeNumber);
-}
-
-std::optional<std::uint16_t> NumberOf(std::string_view text) {
-    unsigned value = 0;
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (text.empty() || error != std::errc() || end != text.data() + text.size() || value == 0 ||
-        value > 0xFFFF)
-        return std::nullopt;
-    return static_cast<std::uint16_t>(value);
-}
-
-// A name as the command line gives it: "#123" is the number 123, and a number as a listing
-// writes it is that number where the file holds no name so spelled.
-ResourceId FormId(const ResourceWriter& writer, const ResourceId& type, std::string_view name) {
-    if (name.size() > 1 && name[0] == '#')
-        if (const std::optional<std::uint16_t> number = NumberOf(name.substr(1)))
-            return ResourceId::FromNumber(*number);
-    const ResourceId named = ResourceId::FromName(std::string(name));
-    if (!writer.Languages(type, named).empty())
-        return named;
-    if (const std::optional<std::uint16_t> number = NumberOf(name))
-        if (!writer.Languages(type, ResourceId::FromNumber(*number)).empty())
-            return ResourceId::FromNumber(*number);
-    return named;
-}
-
-// A name for a new form, upper-cased as resource compilers store names.
-ResourceId NewFormId(std::string_view name) {
-    if (name.size() > 1 && name[0] == '#')
-        if (const std::optional<std::uint16_t> number = NumberOf(name.substr(1)))
-            return ResourceId::FromNumber(*number);
-    std::string upper(name);
-    for (char& c : upper)
-        if (c >= 'a' && c <= 'z')
-            c = static_cast<char>(c - 'a' + 'A');
-    return ResourceId::FromName(upper);
 }
 
 // Writes the copy with change and says what became of a certificate table.
@@ -214,21 +168,19 @@ int RunReplace(const Options& options, std::span<const std::string_view> operand
     const ResourceId type = FormsTypeOf(file);
     return WriteCopy(paths, [&](ResourceWriter& writer) {
         const ResourceId id = FormId(writer, type, name);
-        std::vector<std::uint16_t> languages = writer.Languages(type, id);
-        if (options.Has(LanguageModifier)) {
-            const bool held =
-                std::find(languages.begin(), languages.end(), options.Language) != languages.end();
-            languages.assign(held ? 1 : 0, options.Language);
-        }
+        const std::vector<std::uint16_t> languages = FormLanguages(
+            writer, type, id,
+            options.Has(LanguageModifier) ? std::optional(options.Language) : std::nullopt);
         if (languages.empty())
             throw InputFailure{std::string(file), options.Has(LanguageModifier)
                                                       ? NoFormNamed(name) + " in language " +
                                                             std::to_string(options.Language)
                                                       : NoFormNamed(name)};
         const std::vector<std::uint8_t> text = ReadText(textPath);
-        for (const std::uint16_t language : languages) {
-            const std::vector<std::uint8_t> stored = writer.Read(type, id, language);
-            writer.Replace(type, id, language, StreamOf(text, textPath, stored, options));
+        try {
+            ReplaceFormText(writer, type, id, languages, text, StreamOptions(options));
+        } catch (const EFormTextError& error) {
+            throw InputFailure{std::string(textPath), error.Message()};
         }
     });
 }

@@ -2,11 +2,11 @@
 // forms, a copy of the program with a PO file's translations, and a pseudo-translated copy.
 // The copies change only the string values translated, every other byte of each form kept.
 #include "BufferedStreams.h"
-#include "ChangedCopy.h"
 #include "Dump.h"
 #include "ModuleVerbs.h"
 #include "OutputFolder.h"
-#include "ReplacedFile.h"
+#include "changedcopy/ChangedCopy.h"
+#include "changedcopy/ReplacedFile.h"
 #include "formstream/LaterKinds.h"
 #include "resources/FormsType.h"
 #include "translation/FormTexts.h"
