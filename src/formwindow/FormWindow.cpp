@@ -31,6 +31,7 @@
 #include <QTableWidget>
 #include <QTextBlock>
 #include <QTextEdit>
+#include <QTimer>
 #include <QTreeView>
 #include <functional>
 #include <limits>
@@ -75,16 +76,31 @@ public:
     void Fill(std::string_view text) {
         FillTextView(*this, text);
         connect(this, &QPlainTextEdit::updateRequest, this, [this] { ColourVisibleLines(); });
+        // An edited line is coloured afresh.
+        connect(document(), &QTextDocument::contentsChange, this,
+                [this](int position, int, int added) {
+                    if (FColouring)
+                        return;
+                    const QTextBlock last = document()->findBlock(position + added);
+                    for (QTextBlock block = document()->findBlock(position); block.isValid();
+                         block = block.next()) {
+                        block.setUserState(0);
+                        if (block == last)
+                            break;
+                    }
+                });
     }
 
     // Marks the object line of the chosen object.
     void MarkLine(int position) {
-        QTextEdit::ExtraSelection mark;
-        mark.cursor = QTextCursor(document());
-        mark.cursor.setPosition(position);
-        mark.format.setBackground(palette().color(QPalette::AlternateBase).darker(104));
-        mark.format.setProperty(QTextFormat::FullWidthSelection, true);
-        setExtraSelections({mark});
+        FChosen = Mark(position, palette().color(QPalette::AlternateBase).darker(104));
+        ShowMarks();
+    }
+    // Marks the line of an error; a negative position marks none.
+    void MarkError(int position) {
+        FError =
+            position < 0 ? QTextEdit::ExtraSelection() : Mark(position, QColor(0xFF, 0xD6, 0xD6));
+        ShowMarks();
     }
 
 protected:
@@ -95,6 +111,22 @@ protected:
     }
 
 private:
+    QTextEdit::ExtraSelection Mark(int position, const QColor& colour) {
+        QTextEdit::ExtraSelection mark;
+        mark.cursor = QTextCursor(document());
+        mark.cursor.setPosition(std::min(position, document()->characterCount() - 1));
+        mark.format.setBackground(colour);
+        mark.format.setProperty(QTextFormat::FullWidthSelection, true);
+        return mark;
+    }
+    void ShowMarks() {
+        QList<QTextEdit::ExtraSelection> marks;
+        for (const QTextEdit::ExtraSelection& mark : {FChosen, FError})
+            if (!mark.cursor.isNull())
+                marks.append(mark);
+        setExtraSelections(marks);
+    }
+
     void ColourVisibleLines() {
         const qreal bottom = viewport()->height();
         const QPointF offset = contentOffset();
@@ -127,11 +159,16 @@ private:
             start = end + 1;
         }
         block.layout()->setFormats(ranges);
+        FColouring = true;
         document()->markContentsDirty(block.position(), block.length());
+        FColouring = false;
     }
 
     std::function<void()> FFirstPainted;
     std::vector<TTextSpan> FSpans;
+    QTextEdit::ExtraSelection FChosen;
+    QTextEdit::ExtraSelection FError;
+    bool FColouring = false;
 };
 
 // The objects of the text as a tree: rows are made as the view asks for them, so an outline of
@@ -317,6 +354,16 @@ QWidget* TFormWindow::BuildTextPane() {
     connect(FTextView, &QPlainTextEdit::cursorPositionChanged, this, [this] {
         FController.TextCursorMoved(static_cast<std::size_t>(FTextView->textCursor().position()));
     });
+    connect(FTextView, &QPlainTextEdit::textChanged, this, [this] { FController.TextEdited(); });
+    FEditPause = new QTimer(this);
+    FEditPause->setSingleShot(true);
+    connect(FEditPause, &QTimer::timeout, this, [this] { FController.EditPaused(); });
+    FTextError = new QLabel(pane);
+    FTextError->setObjectName(QStringLiteral("TextError"));
+    FTextError->setContentsMargins(4, 0, 4, 0);
+    FTextError->setStyleSheet(QStringLiteral("color: #B00000"));
+    FTextError->hide();
+    layout->addWidget(FTextError);
 
     FFindBar = new QWidget(pane);
     auto* find = new QHBoxLayout(FFindBar);
@@ -365,6 +412,8 @@ void TFormWindow::BuildMenus() {
     QMenu* file = menuBar()->addMenu(QStringLiteral("&File"));
     add(file, QStringLiteral("SaveTextAction"), QStringLiteral("&Save text as..."),
         QKeySequence(Qt::CTRL | Qt::Key_S), [this] { FController.SaveTextAs(); });
+    add(file, QStringLiteral("SaveCopyAction"), QStringLiteral("Save program c&opy as..."),
+        QKeySequence(), [this] { FController.SaveProgramCopyAs(); });
     add(file, QStringLiteral("SavePictureAction"), QStringLiteral("Save &picture as..."),
         QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S), [this] {
             if (FPreview)
@@ -374,6 +423,14 @@ void TFormWindow::BuildMenus() {
     add(file, QStringLiteral("CloseAction"), QStringLiteral("&Close"),
         QKeySequence(Qt::CTRL | Qt::Key_W), [this] { close(); });
     QMenu* edit = menuBar()->addMenu(QStringLiteral("&Edit"));
+    QAction* editing = edit->addAction(QStringLiteral("&Edit"));
+    editing->setObjectName(QStringLiteral("EditAction"));
+    editing->setCheckable(true);
+    editing->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_E));
+    connect(editing, &QAction::triggered, this, [this, editing](bool checked) {
+        FController.SetEditing(checked);
+        editing->setChecked(FController.Editing());
+    });
     add(edit, QStringLiteral("CopyAction"), QStringLiteral("&Copy"), QKeySequence::Copy,
         [this] { FTextView->copy(); });
     edit->addSeparator();
@@ -461,6 +518,37 @@ void TFormWindow::FocusText() {
 
 void TFormWindow::ShowPosition(const std::string& text) {
     FPosition->setText(QString::fromStdString(text));
+}
+
+void TFormWindow::SetTextEditable(bool editable) {
+    FTextView->setReadOnly(!editable);
+    FTextView->setTextInteractionFlags(editable ? Qt::TextEditorInteraction
+                                                : Qt::TextSelectableByMouse |
+                                                      Qt::TextSelectableByKeyboard);
+    FTextView->setUndoRedoEnabled(editable);
+    FTextView->setFocus();
+}
+
+std::u16string TFormWindow::EditedText() const {
+    // The raw text keeps the characters that the plain text makes blanks.
+    QString text = FTextView->document()->toRawText();
+    text.replace(QChar::ParagraphSeparator, QLatin1Char('\n'));
+    text.replace(QChar::LineSeparator, QLatin1Char('\n'));
+    return text.toStdU16String();
+}
+
+void TFormWindow::StartEditPause(int milliseconds) {
+    FEditPause->start(milliseconds);
+}
+
+void TFormWindow::ShowTextError(std::size_t character, const std::string& message) {
+    FTextView->MarkError(message.empty() ? -1 : static_cast<int>(character));
+    FTextError->setText(QString::fromStdString(message));
+    FTextError->setVisible(!message.empty());
+}
+
+void TFormWindow::ShowMessage(const std::string& text) {
+    statusBar()->showMessage(QString::fromLocal8Bit(text), 10000);
 }
 
 void TFormWindow::ShowProperties(std::span<const TFormTextProperty> properties) {
@@ -580,11 +668,14 @@ std::optional<TSaveChoice> TFormWindow::ChooseSaveFile(const TSaveRequest& reque
     for (const std::string& kind : request.Kinds)
         kinds << QString::fromStdString(kind);
     QFileDialog dialog(this, QString::fromStdString(request.Title));
-    dialog.setObjectName(QStringLiteral("SaveTextDialog"));
+    dialog.setObjectName(request.What == TSaveRequest::Text ? QStringLiteral("SaveTextDialog")
+                                                            : QStringLiteral("SaveCopyDialog"));
     dialog.setOption(QFileDialog::DontUseNativeDialog);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setNameFilters(kinds);
-    dialog.selectFile(QStringFrom1252(request.SuggestedName));
+    if (!request.Folder.empty())
+        dialog.setDirectory(QFile::decodeName(QByteArray::fromStdString(request.Folder)));
+    dialog.selectFile(QFile::decodeName(QByteArray::fromStdString(request.SuggestedName)));
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return std::nullopt;
     return TSaveChoice{QFile::encodeName(dialog.selectedFiles().first()).toStdString(),

@@ -20,6 +20,7 @@ class QLabel;
 class QLineEdit;
 class QScrollArea;
 class QTableWidget;
+class QTimer;
 class QTreeView;
 
 namespace vorlith {
@@ -79,6 +80,11 @@ private:
     void MarkLine(std::size_t character) override;
     void FocusText() override;
     void ShowPosition(const std::string& text) override;
+    void SetTextEditable(bool editable) override;
+    std::u16string EditedText() const override;
+    void StartEditPause(int milliseconds) override;
+    void ShowTextError(std::size_t character, const std::string& message) override;
+    void ShowMessage(const std::string& text) override;
     void ShowProperties(std::span<const TFormTextProperty> properties) override;
     void ShowPreview(const TFormDocument& tree, TPreparedDrawing* prepared,
                      const TSceneOptions& options) override;
@@ -111,6 +117,8 @@ private:
     QWidget* FLineBar = nullptr;
     QLineEdit* FLineEdit = nullptr;
     QLabel* FPosition = nullptr;
+    QLabel* FTextError = nullptr;
+    QTimer* FEditPause = nullptr;
 };
 
 } // namespace vorlith

@@ -10,7 +10,10 @@
 //     go-to-line bar, one at a time; a status line.
 //   - The text read-only (CR LF line breaks, each one character: positions are the controller's
 //     characters, TFormTextIndex::CharacterOfOffset), its lines coloured as they come into view
-//     by StructureOfViewLine and TextPieceColour, so a text of any size opens at once.
+//     by StructureOfViewLine and TextPieceColour, so a text of any size opens at once. Editable
+//     while the controller says so (SetTextEditable), each change told (TextEdited), the pause
+//     after the last one timed (StartEditPause, then EditPaused), the line of an error marked
+//     and its message on one line below the text (ShowTextError).
 //   - Once the text is first painted, a call of TextShown: the outline, the properties and the
 //     preview come later, on ShowOutline and ShowPreview.
 //   - Events handed on: the outline's current row (OutlineChosen), the text cursor
@@ -18,9 +21,10 @@
 //     there; the drawn controls themselves take no click and no focus), the find bar's field and
 //     "Match case" as they change (Find forward, not from the selection) and its Enter (Find
 //     forward from the selection), the line bar's Enter (GoToLineEntered), Escape.
-//   - Commands, on these keys: File > "Save text as..." (Ctrl+S, SaveTextAs), "Close" (Ctrl+W);
-//     Edit > "Copy" (the text's selection), "Find..." (Ctrl+F, ShowFindBar), "Find next" (F3,
-//     Find forward from the selection), "Find previous" (Shift+F3), "Go to line..." (Ctrl+G,
+//   - Commands, on these keys: File > "Save text as..." (Ctrl+S, SaveTextAs), "Save program copy
+//     as..." (SaveProgramCopyAs), "Close" (Ctrl+W); Edit > "Edit" (checked, Ctrl+E,
+//     SetEditing), "Copy" (the text's selection), "Find..." (Ctrl+F, ShowFindBar), "Find next"
+//     (F3, Find forward from the selection), "Find previous" (Shift+F3), "Go to line..." (Ctrl+G,
 //     ShowLineBar); View > "Show hidden components" (checked, SetShowHidden).
 //
 // Texts handed to the view are UTF-8 unless said otherwise: the form's own text, labels and
@@ -64,12 +68,16 @@ struct TSaveChoice {
     std::string Path;
     std::size_t Kind = 0;
 };
-// What a save dialog offers: its title, the kinds of file (as "Description (*.ext)") and the
-// name it suggests (Windows-1252).
+// What a save dialog saves, offers and suggests: its title, the kinds of file (as "Description
+// (*.ext)"), and the file name (the system's spelling) in the folder where it starts (the
+// program's own for a copy of it, else where the dialog was last).
 struct TSaveRequest {
+    enum TWhat : std::uint8_t { Text, ProgramCopy };
+    TWhat What = Text;
     std::string Title;
     std::vector<std::string> Kinds;
     std::string SuggestedName;
+    std::string Folder;
 };
 
 // The bar shown below the text.
@@ -107,6 +115,19 @@ public:
     virtual void FocusText() = 0;
     // The status line: "Line 3 of 17".
     virtual void ShowPosition(const std::string& text) = 0;
+
+    // Makes the text editable, or read-only again.
+    virtual void SetTextEditable(bool editable) = 0;
+    // The text as the view holds it now (UTF-16; lines apart by LF, CR LF or CR), once edited.
+    virtual std::u16string EditedText() const = 0;
+    // (Re)starts the pause after an edit: EditPaused is called once milliseconds have passed
+    // with no further edit.
+    virtual void StartEditPause(int milliseconds) = 0;
+    // Marks the whole line that starts at character as the one in error, with message (one
+    // line) below the text; message empty: no error, no mark.
+    virtual void ShowTextError(std::size_t character, const std::string& message) = 0;
+    // A passing message on the status line: what a save did.
+    virtual void ShowMessage(const std::string& text) = 0;
 
     // The chosen object's properties, as its text gives them.
     virtual void ShowProperties(std::span<const TFormTextProperty> properties) = 0;
@@ -158,7 +179,7 @@ public:
 
     const std::string& FileName() const noexcept { return FFileName; }
     const std::string& FormName() const noexcept { return FFormName; }
-    // The form text as the conversion wrote it.
+    // The form text as the conversion wrote it, or as last edited.
     std::string_view Text() const noexcept {
         return {reinterpret_cast<const char*>(FText.data()), FText.size()};
     }
@@ -218,6 +239,33 @@ public:
     // File > Save text as...: asks for a file and a kind, saves, and tells a failure.
     void SaveTextAs();
 
+    // The pause after the last edit before the preview follows the text.
+    static constexpr int EditPause = 400;
+    // Edit: the text editable (once the outline and the preview are there), or read-only again.
+    bool Editing() const noexcept { return FEditing; }
+    void SetEditing(bool editing);
+    // The text has changed: the pause starts again.
+    void TextEdited();
+    // The pause has passed: the outline follows the text, and the preview does where the text
+    // converts into a form stream; else the error's line is marked with its message and the
+    // preview stays as it was last drawn.
+    void EditPaused();
+    // The message of the last edit's error; empty when the text converts.
+    const std::string& TextError() const noexcept { return FTextError; }
+    // The form stream the preview shows: the stored one, or that of the text as last edited.
+    std::span<const std::uint8_t> Stream() const noexcept {
+        return FEdited ? std::span<const std::uint8_t>(*FEdited) : FStored;
+    }
+
+    // Writes a copy of the program into path in which the form (in every language stored
+    // under its name) holds the stream of the text shown, as vorlith-dump --replace writes it:
+    // what was not edited keeps its stored bytes. Returns what to tell the user: where the copy
+    // went, with a line on a certificate table that had to go. Raises EFileError,
+    // EResourceWriteError and EFormTextError.
+    std::string SaveProgramCopy(const std::string& path) const;
+    // File > Save program copy as...: asks for a file, writes the copy, tells what was done.
+    void SaveProgramCopyAs();
+
 private:
     enum class TFrom { Outline, Text, Preview };
     struct TAnalysis;
@@ -230,8 +278,9 @@ private:
     TFormWindowView& FView;
     std::string FFileName;
     std::string FFormName;
-    // The form stream, until the worker takes it.
-    std::vector<std::uint8_t> FStream;
+    // The form stream as stored, and that of the text as last edited where it converted.
+    const std::vector<std::uint8_t> FStored;
+    std::optional<std::vector<std::uint8_t>> FEdited;
     std::vector<std::uint8_t> FText;
     bool FRead = false; // the worker has been started
     // The text as shown, its line breaks made CR LF where the conversion wrote others.
@@ -246,6 +295,8 @@ private:
     int FShownObject = -1;
     bool FShowHidden = false;
     TFormWindowBar FBar = TFormWindowBar::None;
+    bool FEditing = false;
+    std::string FTextError;
     // Reads the objects and the preview's layout once the text is shown; joined first.
     std::jthread FWorker;
 };

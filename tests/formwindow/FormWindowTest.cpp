@@ -15,6 +15,7 @@
 #include "writers/FormStreamWriter.h"
 #include "writers/PeWriter.h"
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
@@ -485,6 +486,52 @@ private slots:
         // What is shown, the track bar's ticks drawn as on the screen.
         QCOMPARE(saved.convertToFormat(QImage::Format_RGB32),
                  Window->Preview()->grab().toImage().convertToFormat(QImage::Format_RGB32));
+    }
+
+    void editedTextIsPreviewedAndSavedInAProgramCopy() {
+        OpenSettings();
+        const int cancel = ObjectNamed("CancelButton: TButton");
+        const auto caption = [this, cancel] {
+            auto* button = qobject_cast<QAbstractButton*>(Window->Preview()->ComponentOf(cancel));
+            return button ? button->text() : QString();
+        };
+        QCOMPARE(caption(), QString("Cancel"));
+        QTest::keyClick(Text(), Qt::Key_E, Qt::ControlModifier);
+        QVERIFY(!Text()->isReadOnly());
+        QVERIFY(Window->findChild<QAction*>("EditAction")->isChecked());
+
+        // The caption typed anew: the preview follows once the typing pauses.
+        Window->SelectObject(cancel);
+        QTextCursor found = Text()->document()->find("'Cancel'", Text()->textCursor());
+        found.setPosition(found.selectionStart() + 1);
+        found.setPosition(found.position() + 6, QTextCursor::KeepAnchor);
+        Text()->setTextCursor(found);
+        QTest::keyClicks(Text(), "Stop");
+        QTRY_COMPARE(caption(), QString("Stop"));
+        auto* error = Window->findChild<QLabel*>("TextError");
+        QVERIFY(error && !error->isVisible());
+
+        // The copy holds the edited form: its text is the window's.
+        const QString copy = Folder.filePath("edited.dll");
+        QString offered;
+        test::AnswerSaveDialog(copy, offered);
+        Window->findChild<QAction*>("SaveCopyAction")->trigger();
+        QVERIFY(offered.endsWith(" sample-forms-changed.dll"));
+        const QByteArray text = Output({"--later-kinds", copy, "TSETTINGSFORM"});
+        QCOMPARE(text, QByteArray(Window->Text().data(), qsizetype(Window->Text().size())));
+        QVERIFY(text.contains("Caption = 'Stop'"));
+
+        // An error: its message below the text, the preview as it was.
+        const QWidget* preview = Window->Preview();
+        QTest::keyClick(Text(), Qt::Key_End);
+        QTest::keyClicks(Text(), " +");
+        QTRY_VERIFY(error->isVisible());
+        QVERIFY(error->text().startsWith("line "));
+        QCOMPARE(Window->Preview(), preview);
+        QCOMPARE(caption(), QString("Stop"));
+        QTest::keyClick(Text(), Qt::Key_Backspace);
+        QTest::keyClick(Text(), Qt::Key_Backspace);
+        QTRY_VERIFY(!error->isVisible());
     }
 
     void escapeClosesTheWindow() {
