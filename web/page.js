@@ -64,6 +64,10 @@
   function openBytes(fileName, bytes) {
     clearForm();
     const at = core._malloc(Math.max(bytes.length, 1));
+    if (!at) {
+      setStatus(fileName + ": the file is too large for this page's memory", true);
+      return false;
+    }
     core.HEAPU8.set(bytes, at);
     const code = core._vorlith_open(at, bytes.length);
     core._free(at);
@@ -591,6 +595,11 @@
     $("find-next").addEventListener("click", () => find(1));
     $("find-previous").addEventListener("click", () => find(-1));
     $("save-text").addEventListener("click", saveText);
+    $("later-kinds").addEventListener("change", (event) => {
+      if (!core) return;
+      core._vorlith_set_later_kinds(event.target.checked ? 1 : 0);
+      if (current) showForm(current.index);
+    });
     document.addEventListener("keydown", (event) => {
       if (event.key === "F3") {
         event.preventDefault();

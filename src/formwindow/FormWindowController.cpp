@@ -139,11 +139,7 @@ void TFormWindowController::TextShown() {
         }
         FView.Post([this, analysis] { TakeAnalysis(analysis); });
     };
-#if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
-    read(); // a build without threads reads at once; the view is told later all the same
-#else
     FWorker = std::jthread(std::move(read));
-#endif
 }
 
 void TFormWindowController::TakeAnalysis(std::shared_ptr<TAnalysis> analysis) {

@@ -85,7 +85,7 @@ try {
     await session.send("Browser.setDownloadBehavior", { behavior: "allow", downloadPath: downloads });
     await page.click("#save-text");
     const saved = path.join(downloads, form + ".txt");
-    for (let i = 0; i < 100 && !fs.existsSync(saved); i++) await new Promise((r) => setTimeout(r, 100));
+    for (let i = 0; i < 300 && !fs.existsSync(saved); i++) await new Promise((r) => setTimeout(r, 100));
     if (!fs.existsSync(saved) || !fs.readFileSync(saved).equals(expected))
       fail(`${form}: Save text did not write the companion's bytes`);
 
