@@ -1,5 +1,9 @@
 #include "formwindow/FormWindow.h"
 
+#ifdef VORLITH_TRANSLATION
+#include "formwindow/FormTranslation.h"
+#endif
+
 #include "preview/Pictures.h"
 #include "preview/Preview.h"
 #include "text/Windows1252.h"
@@ -18,6 +22,7 @@
 #include <QIntValidator>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QMouseEvent>
@@ -26,6 +31,7 @@
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QSignalBlocker>
 #include <QSplitter>
 #include <QStatusBar>
 #include <QTableWidget>
@@ -74,7 +80,7 @@ public:
 
     // Fills the view with text, whose lines are coloured from then on as they come into view.
     void Fill(std::string_view text) {
-        FillTextView(*this, text);
+        Reload(text);
         connect(this, &QPlainTextEdit::updateRequest, this, [this] { ColourVisibleLines(); });
         // An edited line is coloured afresh.
         connect(document(), &QTextDocument::contentsChange, this,
@@ -89,6 +95,13 @@ public:
                             break;
                     }
                 });
+    }
+
+    // Replaces the text, coloured afresh.
+    void Reload(std::string_view text) {
+        FChosen = FError = QTextEdit::ExtraSelection();
+        setExtraSelections({});
+        FillTextView(*this, text);
     }
 
     // Marks the object line of the chosen object.
@@ -210,17 +223,33 @@ public:
             return {};
         if (role == Qt::DisplayRole)
             return QStringFrom1252(FController.ObjectLabel(object));
-        if (role == Qt::FontRole && FController.ObjectInherited(object)) {
+        const bool marked = std::binary_search(FMarked.begin(), FMarked.end(), object);
+        if (role == Qt::FontRole && (marked || FController.ObjectInherited(object))) {
             QFont font;
-            font.setItalic(true);
+            font.setItalic(FController.ObjectInherited(object));
+            font.setBold(marked);
             return font;
         }
+        if (role == Qt::ForegroundRole && marked)
+            return QColor(0xB0, 0x00, 0x00);
         return {};
     }
 
 private:
     const TFormWindowController& FController;
     const TFormTextIndex& FIndex;
+
+public:
+    // The rows of objects marked, in bold red.
+    void SetMarked(std::vector<int> marked) {
+        std::sort(marked.begin(), marked.end());
+        emit layoutAboutToBeChanged();
+        FMarked = std::move(marked);
+        emit layoutChanged();
+    }
+
+private:
+    std::vector<int> FMarked;
 };
 
 // Lies over the preview: takes its clicks, so that no drawn control acts on them, and draws the
@@ -247,13 +276,13 @@ public:
         update();
     }
     // Where they stand now, in this widget's coordinates.
-    std::vector<QRect> HiddenOutlines() const {
-        std::vector<QRect> outlines;
-        for (const QPointer<QWidget>& hidden : FHidden)
-            if (hidden && hidden->isVisibleTo(parentWidget()))
-                outlines.emplace_back(hidden->mapTo(parentWidget(), QPoint(0, 0)), hidden->size());
-        return outlines;
+    std::vector<QRect> HiddenOutlines() const { return Outlines(FHidden); }
+    // The components marked, outlined in red.
+    void SetMarked(std::vector<QPointer<QWidget>> marked) {
+        FMarked = std::move(marked);
+        update();
     }
+    std::vector<QRect> MarkedOutlines() const { return Outlines(FMarked); }
 
 protected:
     void mousePressEvent(QMouseEvent* event) override {
@@ -265,6 +294,9 @@ protected:
         painter.setPen(QPen(palette().color(QPalette::WindowText), 1, Qt::DashLine));
         for (const QRect& hidden : HiddenOutlines())
             painter.drawRect(hidden.adjusted(0, 0, -1, -1));
+        painter.setPen(QPen(QColor(0xD0, 0x10, 0x10), 2));
+        for (const QRect& marked : MarkedOutlines())
+            painter.drawRect(marked.adjusted(1, 1, -1, -1));
         const QRect outline = Outline();
         if (outline.isEmpty())
             return;
@@ -273,14 +305,27 @@ protected:
     }
 
 private:
+    std::vector<QRect> Outlines(const std::vector<QPointer<QWidget>>& components) const {
+        std::vector<QRect> outlines;
+        for (const QPointer<QWidget>& component : components)
+            if (component && component->isVisibleTo(parentWidget()))
+                outlines.emplace_back(component->mapTo(parentWidget(), QPoint(0, 0)),
+                                      component->size());
+        return outlines;
+    }
+
     std::function<void(QPoint)> FClicked;
     QPointer<QWidget> FComponent;
     std::vector<QPointer<QWidget>> FHidden;
+    std::vector<QPointer<QWidget>> FMarked;
 };
 
 TFormWindow::TFormWindow(const std::string& fileName, const std::string& formName,
                          std::span<const std::uint8_t> stream, QWidget* parent)
     : QMainWindow(parent, Qt::Window), FController(*this, fileName, formName, stream) {
+#ifdef VORLITH_TRANSLATION
+    FController.SetTranslator(PoFormTranslator());
+#endif
     setObjectName(QStringLiteral("FormWindow"));
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(QStringFrom1252(formName) + " - " +
@@ -309,6 +354,16 @@ TFormWindow::TFormWindow(const std::string& fileName, const std::string& formNam
     objects->addWidget(FProperties);
     objects->setStretchFactor(0, 3);
     objects->setStretchFactor(1, 2);
+    // What a translation or a comparison found, below them.
+    FFindings = new QListWidget;
+    FFindings->setObjectName(QStringLiteral("FindingsList"));
+    FFindings->hide();
+    objects->addWidget(FFindings);
+    objects->setStretchFactor(2, 2);
+    connect(FFindings, &QListWidget::currentRowChanged, this, [this](int row) {
+        if (row >= 0)
+            FController.FindingChosen(static_cast<std::size_t>(row));
+    });
 
     FPreviewArea = new QScrollArea;
     FPreviewArea->setObjectName(QStringLiteral("FormPreview"));
@@ -410,6 +465,11 @@ void TFormWindow::BuildMenus() {
         connect(action, &QAction::triggered, this, slot);
     };
     QMenu* file = menuBar()->addMenu(QStringLiteral("&File"));
+    if (FController.CanTranslate()) {
+        add(file, QStringLiteral("TranslateAction"), QStringLiteral("&Translate from PO..."),
+            QKeySequence(), [this] { FController.TranslateFromPo(); });
+        file->addSeparator();
+    }
     add(file, QStringLiteral("SaveTextAction"), QStringLiteral("&Save text as..."),
         QKeySequence(Qt::CTRL | Qt::Key_S), [this] { FController.SaveTextAs(); });
     add(file, QStringLiteral("SaveCopyAction"), QStringLiteral("Save program c&opy as..."),
@@ -551,6 +611,56 @@ void TFormWindow::ShowMessage(const std::string& text) {
     statusBar()->showMessage(QString::fromLocal8Bit(text), 10000);
 }
 
+void TFormWindow::LoadText(std::string_view text) {
+    FTextView->Reload(text);
+}
+
+std::vector<TClippedComponent> TFormWindow::ClippedComponents() const {
+    std::vector<TClippedComponent> clipped;
+    if (!FTree)
+        return clipped;
+    for (const TSceneControl& control : QtPreviewScene(*FTree, FOptions).Controls)
+        if (control.Clipped)
+            clipped.push_back({control.Id, control.Name, control.Text, control.NeededWidth,
+                               control.Layout.Width});
+    return clipped;
+}
+
+void TFormWindow::MarkObjects(std::span<const int> objects) {
+    if (FOutlineModel)
+        FOutlineModel->SetMarked({objects.begin(), objects.end()});
+    if (!FPreview)
+        return;
+    std::vector<QPointer<QWidget>> marked;
+    for (const int object : objects)
+        if (QWidget* component = FPreview->ComponentOf(object))
+            marked.emplace_back(component);
+    FGlass->SetMarked(std::move(marked));
+}
+
+void TFormWindow::ShowFindings(std::span<const TFinding> findings) {
+    const QSignalBlocker quiet(FFindings);
+    FFindings->clear();
+    for (const TFinding& finding : findings)
+        FFindings->addItem(QString::fromStdString(finding.Text));
+    FFindings->setVisible(!findings.empty());
+}
+
+std::optional<std::string> TFormWindow::ChooseOpenFile(const std::string& title,
+                                                       const std::vector<std::string>& kinds) {
+    QStringList filters;
+    for (const std::string& kind : kinds)
+        filters << QString::fromStdString(kind);
+    QFileDialog dialog(this, QString::fromStdString(title));
+    dialog.setObjectName(QStringLiteral("OpenFileDialog"));
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    dialog.setNameFilters(filters);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return std::nullopt;
+    return QFile::encodeName(dialog.selectedFiles().first()).toStdString();
+}
+
 void TFormWindow::ShowProperties(std::span<const TFormTextProperty> properties) {
     FProperties->setRowCount(static_cast<int>(properties.size()));
     for (std::size_t row = 0; row < properties.size(); ++row) {
@@ -565,6 +675,8 @@ void TFormWindow::ShowProperties(std::span<const TFormTextProperty> properties) 
 void TFormWindow::ShowPreview(const TFormDocument& tree, TPreparedDrawing* prepared,
                               const TSceneOptions& options) {
     const bool first = !FPreview;
+    FTree = &tree;
+    FOptions = options;
     auto* host = new QWidget;
     // Made as a window, as every preview is, and then placed inside the pane.
     auto* pictures = static_cast<TQtPreparedDrawing*>(prepared);
@@ -636,6 +748,13 @@ QRect TFormWindow::OutlinedComponent() const {
 
 std::vector<QRect> TFormWindow::HiddenOutlines() const {
     std::vector<QRect> outlines = FGlass ? FGlass->HiddenOutlines() : std::vector<QRect>{};
+    for (QRect& outline : outlines)
+        outline.translate(-FPreview->pos());
+    return outlines;
+}
+
+std::vector<QRect> TFormWindow::MarkedOutlines() const {
+    std::vector<QRect> outlines = FGlass ? FGlass->MarkedOutlines() : std::vector<QRect>{};
     for (QRect& outline : outlines)
         outline.translate(-FPreview->pos());
     return outlines;

@@ -191,6 +191,78 @@ void TFormWindowController::ShowPreview(int shownObject) {
     FView.ShowPreview(*FAnalysis->Tree, FAnalysis->Prepared.get(), {shownObject, FShowHidden});
     FShownObject = shownObject;
     FShownPage = PageHolding(FAnalysis->Pages, shownObject);
+    if (!FMarked.empty())
+        FView.MarkObjects(FMarked);
+}
+
+void TFormWindowController::TakeText(std::string text) {
+    if (text == Shown())
+        return;
+    FText.assign(text.begin(), text.end());
+    FShown.clear();
+    FIndex = std::make_unique<TFormTextIndex>(Shown());
+    FSelected = -1;
+    FView.ShowOutline();
+}
+
+void TFormWindowController::TakeStream(std::vector<std::uint8_t> stream) {
+    auto analysis = std::make_shared<TAnalysis>();
+    analysis->Tree = std::make_unique<TFormDocument>(ReadPreviewTree(stream));
+    analysis->Prepared = FView.PrepareDrawing(*analysis->Tree);
+    analysis->Pages = ScenePages(*analysis->Tree);
+    FEdited = std::move(stream);
+    FAnalysis = std::move(analysis);
+    ShowPreview(FShownObject);
+}
+
+void TFormWindowController::TranslateFromPo() {
+    if (!FTranslator || !Ready())
+        return;
+    const std::optional<std::string> path =
+        FView.ChooseOpenFile("Translate from PO", {"PO files (*.po)", "All files (*)"});
+    if (!path)
+        return;
+    try {
+        TTranslatedForm translated = FTranslator(FStored, FFormName, *path);
+        ShowTranslation(std::move(translated.Stream), translated.Notes);
+    } catch (const Exception& failure) {
+        FView.ShowError("The form could not be translated.\n" + failure.Message());
+    }
+}
+
+void TFormWindowController::ShowTranslation(std::vector<std::uint8_t> stream,
+                                            std::span<const std::string> notes) {
+    if (!Ready())
+        return;
+    SetEditing(false);
+    const std::vector<std::uint8_t> text = TextOfStream(stream);
+    TakeStream(std::move(stream));
+    TakeText(WithCrLfLineBreaks({reinterpret_cast<const char*>(text.data()), text.size()}));
+    FView.LoadText(Shown());
+    FTranslated = true;
+    FTextError.clear();
+    FView.ShowTextError(0, {});
+
+    FClipped = FView.ClippedComponents();
+    FMarked.clear();
+    FFindings.clear();
+    for (const TClippedComponent& clipped : FClipped) {
+        FMarked.push_back(clipped.Object);
+        FFindings.push_back({clipped.Object, Utf8FromWindows1252(clipped.Name) + ": \"" +
+                                                 clipped.Text + "\" needs " +
+                                                 std::to_string(clipped.NeededWidth) +
+                                                 " pixels, has " + std::to_string(clipped.Width)});
+    }
+    for (const std::string& note : notes)
+        FFindings.push_back({-1, note});
+    FView.MarkObjects(FMarked);
+    FView.ShowFindings(FFindings);
+    TextCursorMoved(FView.TextSelection().Cursor);
+}
+
+void TFormWindowController::FindingChosen(std::size_t line) {
+    if (line < FFindings.size() && FFindings[line].Object >= 0)
+        SelectObject(FFindings[line].Object);
 }
 
 void TFormWindowController::OutlineComponent(int object) {
@@ -353,29 +425,16 @@ void TFormWindowController::EditPaused() {
     std::string text = WithCrLfLineBreaks(Windows1252FromUtf16(edited));
     const std::optional<std::size_t> badLine = LineNot1252(edited);
     // The outline and the properties follow the text whether or not it converts.
-    if (text != Shown()) {
-        FText.assign(text.begin(), text.end());
-        FShown.clear();
-        FIndex = std::make_unique<TFormTextIndex>(Shown());
-        FSelected = -1;
-        FView.ShowOutline();
-    }
+    TakeText(std::move(text));
     try {
         if (badLine)
             throw EFormTextError("line " + std::to_string(*badLine + 1) +
                                      ": a character that Windows-1252 cannot hold",
                                  static_cast<std::int64_t>(*badLine + 1), 0);
         TMemoryStream input(std::vector<std::uint8_t>(FText.begin(), FText.end()));
-        std::vector<std::uint8_t> stream = EditedFormStream(input, FStored, TextReading());
-        auto analysis = std::make_shared<TAnalysis>();
-        analysis->Tree = std::make_unique<TFormDocument>(ReadPreviewTree(stream));
-        analysis->Prepared = FView.PrepareDrawing(*analysis->Tree);
-        analysis->Pages = ScenePages(*analysis->Tree);
-        FEdited = std::move(stream);
-        FAnalysis = std::move(analysis);
+        TakeStream(EditedFormStream(input, FStored, TextReading()));
         FTextError.clear();
         FView.ShowTextError(0, {});
-        ShowPreview(FShownObject);
     } catch (const EFormTextError& error) {
         // The preview keeps its last good picture.
         FTextError = error.Message();

@@ -21,8 +21,11 @@
 //     there; the drawn controls themselves take no click and no focus), the find bar's field and
 //     "Match case" as they change (Find forward, not from the selection) and its Enter (Find
 //     forward from the selection), the line bar's Enter (GoToLineEntered), Escape.
-//   - Commands, on these keys: File > "Save text as..." (Ctrl+S, SaveTextAs), "Save program copy
-//     as..." (SaveProgramCopyAs), "Close" (Ctrl+W); Edit > "Edit" (checked, Ctrl+E,
+//   - A list of findings below the properties (ShowFindings; a click on one: FindingChosen), and
+//     marks on objects, in the outline and in red around their components (MarkObjects).
+//   - Commands, on these keys: File > "Translate from PO..." (where CanTranslate,
+//     TranslateFromPo), "Save text as..." (Ctrl+S, SaveTextAs), "Save program copy as..."
+//     (SaveProgramCopyAs), "Close" (Ctrl+W); Edit > "Edit" (checked, Ctrl+E,
 //     SetEditing), "Copy" (the text's selection), "Find..." (Ctrl+F, ShowFindBar), "Find next"
 //     (F3, Find forward from the selection), "Find previous" (Shift+F3), "Go to line..." (Ctrl+G,
 //     ShowLineBar); View > "Show hidden components" (checked, SetShowHidden).
@@ -80,6 +83,31 @@ struct TSaveRequest {
     std::string Folder;
 };
 
+// A component whose one-line text does not fit its stored width under the drawing's measure.
+struct TClippedComponent {
+    int Object = -1;  // its id: its place among the form's objects
+    std::string Name; // Windows-1252
+    std::string Text; // UTF-8
+    int NeededWidth = 0;
+    int Width = 0;
+};
+
+// A line of the findings list: what was found (UTF-8), and the object it is about (-1: none).
+struct TFinding {
+    int Object = -1;
+    std::string Text;
+};
+
+// A form translated: its new stream, and a line for each entry that was not applied.
+struct TTranslatedForm {
+    std::vector<std::uint8_t> Stream;
+    std::vector<std::string> Notes;
+};
+// Translates the stream of the form formName (Windows-1252) with the PO file at poPath; raises
+// an Exception saying why it cannot.
+using TFormTranslator = std::function<TTranslatedForm(
+    std::span<const std::uint8_t> stream, const std::string& formName, const std::string& poPath)>;
+
 // The bar shown below the text.
 enum class TFormWindowBar : std::uint8_t { None, Find, Line };
 
@@ -123,6 +151,8 @@ public:
     // (Re)starts the pause after an edit: EditPaused is called once milliseconds have passed
     // with no further edit.
     virtual void StartEditPause(int milliseconds) = 0;
+    // Replaces the whole text by text (Windows-1252, CR LF line breaks), the cursor at its start.
+    virtual void LoadText(std::string_view text) = 0;
     // Marks the whole line that starts at character as the one in error, with message (one
     // line) below the text; message empty: no error, no mark.
     virtual void ShowTextError(std::size_t character, const std::string& message) = 0;
@@ -149,6 +179,16 @@ public:
     // The find bar's count: "3 of 17", "No matches", or empty.
     virtual void ShowFindCount(const std::string& text) = 0;
 
+    // The components of the preview drawn now whose text it clips (its scene's Clipped ones).
+    virtual std::vector<TClippedComponent> ClippedComponents() const = 0;
+    // Marks objects in the outline and outlines their components in red; none: no marks.
+    virtual void MarkObjects(std::span<const int> objects) = 0;
+    // The findings list, one line each; empty: the list is not shown.
+    virtual void ShowFindings(std::span<const TFinding> findings) = 0;
+
+    // Asks for a file to open, of kinds ("Description (*.ext)"); nothing when the user cancels.
+    virtual std::optional<std::string> ChooseOpenFile(const std::string& title,
+                                                      const std::vector<std::string>& kinds) = 0;
     // Asks for a file to save into; nothing when the user cancels.
     virtual std::optional<TSaveChoice> ChooseSaveFile(const TSaveRequest& request) = 0;
     // An error box with text.
@@ -257,6 +297,24 @@ public:
         return FEdited ? std::span<const std::uint8_t>(*FEdited) : FStored;
     }
 
+    // The translation of the form with a PO file, where the program has one.
+    void SetTranslator(TFormTranslator translator) { FTranslator = std::move(translator); }
+    bool CanTranslate() const noexcept { return FTranslator != nullptr; }
+    // File > Translate from PO...: asks for a PO file and shows the form translated with it.
+    void TranslateFromPo();
+    // Shows the form as stream gives it (a translation of it), read-only: its text, outline and
+    // preview, the components whose text the preview clips outlined in red and listed, with
+    // notes (the entries not applied) after them.
+    void ShowTranslation(std::vector<std::uint8_t> stream, std::span<const std::string> notes);
+    // Whether the form shown is a translation.
+    bool Translated() const noexcept { return FTranslated; }
+    // The clipped components that the translation shows, as the list names them.
+    const std::vector<TClippedComponent>& Clipped() const noexcept { return FClipped; }
+    // The findings list shown now.
+    const std::vector<TFinding>& Findings() const noexcept { return FFindings; }
+    // A click on a line of the findings list: chooses its object.
+    void FindingChosen(std::size_t line);
+
     // Writes a copy of the program into path in which the form (in every language stored
     // under its name) holds the stream of the text shown, as vorlith-dump --replace writes it:
     // what was not edited keeps its stored bytes. Returns what to tell the user: where the copy
@@ -274,6 +332,11 @@ private:
     void Link(int object, TFrom from);
     void OutlineComponent(int object);
     void ShowPreview(int shownObject);
+    // Takes text as the form's text: the outline follows it.
+    void TakeText(std::string text);
+    // Takes stream as the form shown: the preview follows it; raises what reading the
+    // preview's tree raises.
+    void TakeStream(std::vector<std::uint8_t> stream);
 
     TFormWindowView& FView;
     std::string FFileName;
@@ -296,6 +359,11 @@ private:
     bool FShowHidden = false;
     TFormWindowBar FBar = TFormWindowBar::None;
     bool FEditing = false;
+    TFormTranslator FTranslator;
+    bool FTranslated = false;
+    std::vector<TClippedComponent> FClipped;
+    std::vector<TFinding> FFindings;
+    std::vector<int> FMarked;
     std::string FTextError;
     // Reads the objects and the preview's layout once the text is shown; joined first.
     std::jthread FWorker;

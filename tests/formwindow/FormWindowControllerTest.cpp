@@ -25,11 +25,15 @@
 namespace vorlith {
 namespace {
 
-// A measure that gives every text no room: where things are placed does not matter here.
+// A measure that gives every text no room but 7 pixels a character on one line: where things are
+// placed does not matter here, what a text needs does.
 class TNoMeasure final : public TSceneMeasure {
 public:
     TBounds TextSize(const TSceneControl&) override { return {}; }
     TEdges ClientMargins(const TSceneControl&) override { return {}; }
+    int TextWidth(const TSceneControl& control) override {
+        return 7 * static_cast<int>(control.Text.size());
+    }
 };
 
 class TRecordingView final : public TFormWindowView {
@@ -64,12 +68,36 @@ public:
         Controller->TextCursorMoved(character);
     }
     TTextSelection TextSelection() const override { return Selection; }
-    void MarkLine(std::size_t character) override { Marked = character; }
+    void MarkLine(std::size_t character) override { LineMarked = character; }
     void FocusText() override { ++TextFocused; }
     void ShowPosition(const std::string& text) override { Position = text; }
     void SetTextEditable(bool editable) override { Editable = editable; }
     std::u16string EditedText() const override { return Edited; }
     void StartEditPause(int milliseconds) override { Pause = milliseconds; }
+    void LoadText(std::string_view text) override {
+        Loaded = text;
+        Selection = {};
+    }
+    std::vector<TClippedComponent> ClippedComponents() const override {
+        std::vector<TClippedComponent> clipped;
+        for (const TSceneControl& control : Scene.Controls)
+            if (control.Clipped)
+                clipped.push_back({control.Id, control.Name, control.Text, control.NeededWidth,
+                                   control.Layout.Width});
+        return clipped;
+    }
+    void MarkObjects(std::span<const int> objects) override {
+        Marked.assign(objects.begin(), objects.end());
+    }
+    void ShowFindings(std::span<const TFinding> findings) override {
+        Findings.clear();
+        for (const TFinding& finding : findings)
+            Findings.push_back(finding.Text);
+    }
+    std::optional<std::string> ChooseOpenFile(const std::string&,
+                                              const std::vector<std::string>&) override {
+        return Opened;
+    }
     void ShowTextError(std::size_t character, const std::string& message) override {
         ErrorAt = character;
         TextError = message;
@@ -106,6 +134,10 @@ public:
     void ShowError(const std::string& text) override { Error = text; }
     void Close() override { Closed = true; }
 
+    std::string Loaded;
+    std::vector<int> Marked;
+    std::vector<std::string> Findings;
+    std::optional<std::string> Opened;
     bool Editable = false;
     std::u16string Edited;
     int Pause = 0;
@@ -115,7 +147,7 @@ public:
     int OutlinesShown = 0;
     int OutlineRow = -1;
     TTextSelection Selection;
-    std::size_t Marked = 0;
+    std::size_t LineMarked = 0;
     int TextFocused = 0;
     std::string Position;
     std::vector<std::string> Properties;
@@ -224,7 +256,7 @@ TEST_F(FormWindowController, AChoiceAnywhereMovesTheOthersAndShowsItsPage) {
     EXPECT_EQ(Window->SelectedObject(), button);
     EXPECT_EQ(View.OutlineRow, -1); // the outline is where the choice came from
     EXPECT_EQ(View.Selection.Cursor, LineCharacter(button));
-    EXPECT_EQ(View.Marked, LineCharacter(button));
+    EXPECT_EQ(View.LineMarked, LineCharacter(button));
     EXPECT_EQ(View.Properties, (std::vector<std::string>{"Left = 8", "Caption = 'ITEM'"}));
     ASSERT_EQ(View.Previews.size(), 2u);
     EXPECT_EQ(View.Previews.back().ShownObject, button);
@@ -422,6 +454,58 @@ TEST_F(FormWindowController, TheEditedTextIsFollowedAfterItsPause) {
 
     Window->SetEditing(false);
     EXPECT_FALSE(View.Editable);
+}
+
+TEST_F(FormWindowController, ATranslationIsShownWithWhatItClips) {
+    EXPECT_FALSE(Window->CanTranslate());
+    std::string asked;
+    Window->SetTranslator([&asked](std::span<const std::uint8_t> stream, const std::string& form,
+                                   const std::string& po) {
+        EXPECT_EQ(std::vector<std::uint8_t>(stream.begin(), stream.end()), PagedForm());
+        asked = form + " " + po;
+        if (po == "broken.po")
+            throw Exception("broken.po: not a PO file");
+        return TTranslatedForm{PagedForm("Press here to go on"),
+                               {"\"TFORM1|Gone.Caption\": names no text of the form; left out"}};
+    });
+    EXPECT_TRUE(Window->CanTranslate());
+    Window->TranslateFromPo(); // cancelled
+    EXPECT_EQ(asked, "");
+
+    Window->SetEditing(true);
+    View.Opened = "de.po";
+    Window->TranslateFromPo();
+    EXPECT_EQ(asked, "TFORM1 de.po");
+    EXPECT_TRUE(Window->Translated());
+    EXPECT_FALSE(View.Editable); // a translation is shown read-only
+    EXPECT_FALSE(Window->Editing());
+    EXPECT_EQ(View.Loaded, Window->Shown());
+    EXPECT_NE(View.Loaded.find("Caption = 'Press here to go on'"), std::string::npos);
+    EXPECT_EQ(std::vector<std::uint8_t>(Window->Stream().begin(), Window->Stream().end()),
+              PagedForm("Press here to go on"));
+
+    // The button's caption needs 19 characters of 7 pixels and its own margins; a button is 75
+    // wide.
+    const int button = Object("Button2: TButton");
+    EXPECT_EQ(View.Marked, std::vector<int>{button});
+    EXPECT_EQ(View.Findings, (std::vector<std::string>{
+                                 "Button2: \"Press here to go on\" needs 139 pixels, has 75",
+                                 "\"TFORM1|Gone.Caption\": names no text of the form; left out"}));
+    // A finding chooses its component, on its page; the marks stay on the preview drawn anew.
+    View.Marked.clear();
+    Window->FindingChosen(0);
+    EXPECT_EQ(Window->SelectedObject(), button);
+    EXPECT_TRUE(View.ComponentShown(button));
+    EXPECT_EQ(View.Marked, std::vector<int>{button});
+    Window->FindingChosen(1); // no object
+    Window->FindingChosen(7);
+    EXPECT_EQ(Window->SelectedObject(), button);
+
+    // A translation that fails says why and leaves what is shown.
+    View.Opened = "broken.po";
+    Window->TranslateFromPo();
+    EXPECT_EQ(View.Error, "The form could not be translated.\nbroken.po: not a PO file");
+    EXPECT_EQ(View.Findings.size(), 2u);
 }
 
 // The bytes of each language of form name in the program at path.

@@ -23,6 +23,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
+#include <QListWidget>
 #include <QMainWindow>
 #include <QMenu>
 #include <QMessageBox>
@@ -532,6 +533,49 @@ private slots:
         QTest::keyClick(Text(), Qt::Key_Backspace);
         QTest::keyClick(Text(), Qt::Key_Backspace);
         QTRY_VERIFY(!error->isVisible());
+    }
+
+    void aTranslationIsShownWithItsClippedComponentsAndSavedInACopy() {
+        const QString po = Folder.filePath("de.po");
+        {
+            QFile file(po);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write("msgid \"\"\nmsgstr \"\"\n\"Content-Type: text/plain; charset=UTF-8\\n\"\n\n"
+                       "msgctxt \"TSETTINGSFORM|CancelButton.Caption\"\nmsgid \"Cancel\"\n"
+                       "msgstr \"Abbrechen und zur\xC3\xBC"
+                       "ck zum Anfang\"\n");
+        }
+        OpenSettings();
+        const int cancel = ObjectNamed("CancelButton: TButton");
+        QString offered;
+        test::AnswerSaveDialog(po, offered);
+        Window->findChild<QAction*>("TranslateAction")->trigger();
+        QVERIFY(Window->Controller().Translated());
+        auto* button = qobject_cast<QAbstractButton*>(Window->Preview()->ComponentOf(cancel));
+        QVERIFY(button);
+        QCOMPARE(button->text(), QString::fromUtf8("Abbrechen und zur\xC3\xBC"
+                                                   "ck zum Anfang"));
+        QVERIFY(Text()->document()->toPlainText().contains(
+            QString::fromUtf8("Caption = 'Abbrechen und zur\xC3\xBC"
+                              "ck zum Anfang'")));
+        // Clipped: outlined in red and listed; the list's line chooses it.
+        auto* list = Window->findChild<QListWidget*>("FindingsList");
+        QVERIFY(list && list->isVisible());
+        QVERIFY(list->count() >= 1);
+        QVERIFY(list->item(0)->text().startsWith("CancelButton: \"Abbrechen"));
+        QVERIFY(!Window->Controller().Clipped().empty());
+        QCOMPARE(Window->Controller().Clipped().front().Object, cancel);
+        QCOMPARE(Window->MarkedOutlines(), std::vector<QRect>{ComponentRect(cancel)});
+        Window->SelectObject(0);
+        list->setCurrentRow(0);
+        QCOMPARE(Window->SelectedObject(), cancel);
+
+        const QString copy = Folder.filePath("translated.dll");
+        test::AnswerSaveDialog(copy, offered);
+        Window->findChild<QAction*>("SaveCopyAction")->trigger();
+        QVERIFY(Output({"--later-kinds", copy, "TSETTINGSFORM"})
+                    .contains("Caption = 'Abbrechen und zur\xFC"
+                              "ck zum Anfang'"));
     }
 
     void escapeClosesTheWindow() {
