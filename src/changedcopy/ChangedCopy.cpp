@@ -3,12 +3,9 @@
 #include "changedcopy/ReplacedFile.h"
 #include "formstream/EditedForm.h"
 #include "resources/ByteSource.h"
-#include "resources/FormsType.h"
-#include "resources/ResourceModule.h"
 
 #include <algorithm>
 #include <cerrno>
-#include <charconv>
 #include <cstring>
 #include <filesystem>
 #include <memory>
@@ -54,49 +51,7 @@ bool RenameOver(const std::string& from, const std::string& to) {
 #endif
 }
 
-std::optional<std::uint16_t> NumberOf(std::string_view text) {
-    unsigned value = 0;
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (text.empty() || error != std::errc() || end != text.data() + text.size() || value == 0 ||
-        value > 0xFFFF)
-        return std::nullopt;
-    return static_cast<std::uint16_t>(value);
-}
-
 } // namespace
-
-ResourceId FormsTypeOf(std::string_view path) {
-    std::uint32_t code = 0;
-    std::string why;
-    const std::unique_ptr<ResourceModule> module =
-        ResourceModule::Load(std::string(path), code, &why);
-    std::optional<ResourceId> type = module ? FindFormsType(*module) : std::nullopt;
-    return type ? *type : ResourceId::FromNumber(FormsTypeNumber);
-}
-
-ResourceId FormId(const ResourceWriter& writer, const ResourceId& type, std::string_view name) {
-    if (name.size() > 1 && name[0] == '#')
-        if (const std::optional<std::uint16_t> number = NumberOf(name.substr(1)))
-            return ResourceId::FromNumber(*number);
-    const ResourceId named = ResourceId::FromName(std::string(name));
-    if (!writer.Languages(type, named).empty())
-        return named;
-    if (const std::optional<std::uint16_t> number = NumberOf(name))
-        if (!writer.Languages(type, ResourceId::FromNumber(*number)).empty())
-            return ResourceId::FromNumber(*number);
-    return named;
-}
-
-ResourceId NewFormId(std::string_view name) {
-    if (name.size() > 1 && name[0] == '#')
-        if (const std::optional<std::uint16_t> number = NumberOf(name.substr(1)))
-            return ResourceId::FromNumber(*number);
-    std::string upper(name);
-    for (char& c : upper)
-        if (c >= 'a' && c <= 'z')
-            c = static_cast<char>(c - 'a' + 'A');
-    return ResourceId::FromName(upper);
-}
 
 std::vector<std::uint16_t> FormLanguages(const ResourceWriter& writer, const ResourceId& type,
                                          const ResourceId& id,

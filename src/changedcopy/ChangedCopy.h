@@ -1,8 +1,8 @@
 // A changed copy of a program, written as a whole or not at all: the new image goes to a new
 // temporary file beside its destination, which is renamed into place once every byte is
 // written. The input is only read; a failure leaves no destination and no temporary file.
-// And the forms of a copy: found by name as the command line and the window name them, and
-// replaced by form text that keeps the stored bytes of what was not edited.
+// And the forms of a copy replaced by form text that keeps the stored bytes of what was not
+// edited.
 #pragma once
 
 #include "changedcopy/FileHandle.h"
@@ -36,13 +36,6 @@ ResourceWriteResult WriteChangedCopy(const CopyPaths& paths,
 // Whether both paths name one file that is there.
 bool SameFile(const std::string& a, const std::string& b);
 
-// The type the forms of the file at path are under; type 10 for a file that has none.
-ResourceId FormsTypeOf(std::string_view path);
-// A name as the command line gives it: "#123" is the number 123, and a number as a listing
-// writes it is that number where the file holds no name so spelled.
-ResourceId FormId(const ResourceWriter& writer, const ResourceId& type, std::string_view name);
-// A name for a new form, upper-cased as resource compilers store names.
-ResourceId NewFormId(std::string_view name);
 // The languages of the form id that a replacement changes: every one stored, or language alone
 // where it is stored; none where the form is not there.
 std::vector<std::uint16_t> FormLanguages(const ResourceWriter& writer, const ResourceId& type,

@@ -455,10 +455,12 @@ std::string TFormWindowController::SaveProgramCopy(const std::string& path) cons
     if (SameFile(FFileName, path))
         throw EFileError(path + ": a copy cannot replace the program it is made from; "
                                 "choose another name");
-    const ResourceId type = FormsTypeOf(FFileName);
     const ResourceWriteResult result =
         WriteChangedCopy({FFileName, path}, [&](ResourceWriter& writer) {
-            const ResourceId id = FormId(writer, type, FFormName);
+            const ResourceId type =
+                FindFormsType(writer).value_or(ResourceId::FromNumber(FormsTypeNumber));
+            const ResourceId id =
+                FindFormNamed(writer, type, FFormName).value_or(ResourceId::FromName(FFormName));
             const std::vector<std::uint16_t> languages =
                 FormLanguages(writer, type, id, std::nullopt);
             if (languages.empty())

@@ -82,6 +82,23 @@ std::vector<std::uint8_t> StreamOf(const std::vector<std::uint8_t>& text, std::s
     }
 }
 
+// The type the writer's forms are under; type 10 for a file that has none.
+ResourceId FormsTypeOf(const ResourceWriter& writer) {
+    return FindFormsType(writer).value_or(ResourceId::FromNumber(FormsTypeNumber));
+}
+
+// A name for a new form, upper-cased as resource compilers store names.
+ResourceId NewFormId(std::string_view name) {
+    if (name.size() > 1 && name[0] == '#')
+        if (const std::optional<std::uint16_t> number = NumberAfterHash(name.substr(1)))
+            return ResourceId::FromNumber(*number);
+    std::string upper(name);
+    for (char& c : upper)
+        if (c >= 'a' && c <= 'z')
+            c = static_cast<char>(c - 'a' + 'A');
+    return ResourceId::FromName(upper);
+}
+
 // Writes the copy with change and says what became of a certificate table.
 int WriteCopy(const CopyPaths& paths, const std::function<void(ResourceWriter&)>& change) {
     try {
@@ -165,9 +182,10 @@ int RunReplace(const Options& options, std::span<const std::string_view> operand
     CopyPaths paths;
     if (const std::optional<int> status = TargetOf(options, "--replace", file, paths))
         return *status;
-    const ResourceId type = FormsTypeOf(file);
     return WriteCopy(paths, [&](ResourceWriter& writer) {
-        const ResourceId id = FormId(writer, type, name);
+        const ResourceId type = FormsTypeOf(writer);
+        const ResourceId id =
+            FindFormNamed(writer, type, name).value_or(ResourceId::FromName(name));
         const std::vector<std::uint16_t> languages = FormLanguages(
             writer, type, id,
             options.Has(LanguageModifier) ? std::optional(options.Language) : std::nullopt);
@@ -192,8 +210,8 @@ int RunAdd(const Options& options, std::span<const std::string_view> operands) {
     CopyPaths paths;
     if (const std::optional<int> status = TargetOf(options, "--add", file, paths))
         return *status;
-    const ResourceId type = FormsTypeOf(file);
     return WriteCopy(paths, [&](ResourceWriter& writer) {
+        const ResourceId type = FormsTypeOf(writer);
         const ResourceId id = NewFormId(name);
         if (!writer.Languages(type, id).empty())
             throw InputFailure{std::string(file), "a type-10 resource named \"" + name +
@@ -218,8 +236,8 @@ int RunImport(const Options& options, std::span<const std::string_view> operands
             folder = JoinPath(folder, base);
     }
     const std::string namesPath = JoinPath(folder, "names.tsv");
-    const ResourceId type = FormsTypeOf(file);
     return WriteCopy(paths, [&](ResourceWriter& writer) {
+        const ResourceId type = FormsTypeOf(writer);
         const std::vector<std::uint8_t> table = ReadText(namesPath);
         std::string_view rows(reinterpret_cast<const char*>(table.data()), table.size());
         bool header = true;
@@ -241,15 +259,15 @@ int RunImport(const Options& options, std::span<const std::string_view> operands
             if (options.Has(Utf8Modifier))
                 if (const std::optional<std::u16string> units = Utf16FromUtf8(name))
                     name = Windows1252FromUtf16(*units);
-            const ResourceId id = FormId(writer, type, name);
-            const std::vector<std::uint16_t> languages = writer.Languages(type, id);
-            if (languages.empty())
+            const std::optional<ResourceId> id = FindFormNamed(writer, type, name);
+            if (!id)
                 throw InputFailure{std::string(file), NoFormNamed(name)};
-            const std::vector<std::uint8_t> stored = writer.Read(type, id, languages.front());
+            const std::vector<std::uint16_t> languages = writer.Languages(type, *id);
+            const std::vector<std::uint8_t> stored = writer.Read(type, *id, languages.front());
             const std::vector<std::uint8_t> text = ReadText(textPath);
             if (text == ExtractedText(stored, options))
                 continue; // unchanged: the stored bytes stay as they are
-            writer.Replace(type, id, languages.front(), StreamOf(text, textPath, stored, options));
+            writer.Replace(type, *id, languages.front(), StreamOf(text, textPath, stored, options));
         }
     });
 }
