@@ -9,6 +9,7 @@
 #include "preview/win32/Win32Preview.h"
 #include "writers/FormShapes.h"
 #include "writers/FormStreamWriter.h"
+#include "writers/PngFile.h"
 
 #include <algorithm>
 #include <array>
@@ -931,7 +932,7 @@ TEST(PreviewWindow, LabelsAndOutlinesAreDrawnByTheWindowTheyLieIn) {
     EXPECT_EQ(frame.AtClient(70, 55), GetSysColor(COLOR_BTNFACE));
 }
 
-// A small PNG of 8-bit red, green, blue and alpha (0xAARRGGBB), its rows stored uncompressed.
+// A small PNG of 8-bit red, green, blue and alpha (0xAARRGGBB).
 std::vector<std::uint8_t> RgbaPng(int width, int height,
                                   const std::function<std::uint32_t(int, int)>& colour) {
     std::vector<std::uint8_t> raw;
@@ -944,47 +945,7 @@ std::vector<std::uint8_t> RgbaPng(int width, int height,
                         static_cast<std::uint8_t>(c), static_cast<std::uint8_t>(c >> 24)});
         }
     }
-    const auto n = static_cast<std::uint16_t>(raw.size());
-    std::vector<std::uint8_t> z = {0x78,
-                                   0x01,
-                                   0x01,
-                                   static_cast<std::uint8_t>(n),
-                                   static_cast<std::uint8_t>(n >> 8),
-                                   static_cast<std::uint8_t>(~n),
-                                   static_cast<std::uint8_t>(~n >> 8)};
-    z.insert(z.end(), raw.begin(), raw.end());
-    std::uint32_t a = 1, b = 0;
-    for (const std::uint8_t byte : raw) {
-        a = (a + byte) % 65521;
-        b = (b + a) % 65521;
-    }
-    std::vector<std::uint8_t> png = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
-    const auto be32 = [](std::vector<std::uint8_t>& to, std::uint32_t v) {
-        for (int shift = 24; shift >= 0; shift -= 8)
-            to.push_back(static_cast<std::uint8_t>(v >> shift));
-    };
-    be32(z, b << 16 | a);
-    const auto chunk = [&](const char* type, const std::vector<std::uint8_t>& data) {
-        be32(png, static_cast<std::uint32_t>(data.size()));
-        const std::size_t from = png.size();
-        png.insert(png.end(), type, type + 4);
-        png.insert(png.end(), data.begin(), data.end());
-        std::uint32_t crc = 0xFFFFFFFF;
-        for (std::size_t i = from; i < png.size(); ++i) {
-            crc ^= png[i];
-            for (int k = 0; k < 8; ++k)
-                crc = crc >> 1 ^ (0xEDB88320 & (0 - (crc & 1)));
-        }
-        be32(png, crc ^ 0xFFFFFFFF);
-    };
-    std::vector<std::uint8_t> header;
-    be32(header, static_cast<std::uint32_t>(width));
-    be32(header, static_cast<std::uint32_t>(height));
-    header.insert(header.end(), {8, 6, 0, 0, 0});
-    chunk("IHDR", header);
-    chunk("IDAT", z);
-    chunk("IEND", {});
-    return png;
+    return test::RgbaPngFile(width, height, test::StoredZlib(raw));
 }
 
 TEST(PreviewWindow, APngPicturesTransparentPartShowsWhatItLiesOn) {

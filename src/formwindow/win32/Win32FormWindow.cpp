@@ -25,6 +25,8 @@ constexpr const wchar_t* PaneClass = L"VorlithFormPreviewPane";
 // The message that runs the tasks posted to the window.
 constexpr UINT RunPosted = WM_APP + 1;
 constexpr int OutlineWidth = 220;
+// The timer of the pause after an edit.
+constexpr UINT_PTR EditPauseTimer = 1;
 constexpr unsigned WindowsCodePage = 1252;
 
 // The system's rich edit control, loaded once for the program's life.
@@ -144,6 +146,12 @@ LRESULT CALLBACK FrameProc(HWND window, UINT message, WPARAM wParam, LPARAM lPar
     case RunPosted:
         state->RunPostedTasks();
         return 0;
+    case WM_TIMER:
+        if (wParam == EditPauseTimer) {
+            KillTimer(window, EditPauseTimer);
+            state->Self->Controller().EditPaused();
+        }
+        return 0;
     case WM_SETFOCUS:
         SetFocus(state->Text);
         return 0;
@@ -214,9 +222,7 @@ HWND__* TWin32FormWindow::Window() const noexcept {
 void TWin32FormWindow::Show() {
     TState& s = *FState;
     ShowWindow(s.Frame, SW_SHOWNORMAL);
-    const std::string_view shown = FController->Shown();
-    win32::StreamIntoRichEdit(s.Text, shown, 1, SF_TEXT);
-    SendMessageW(s.Text, EM_SETEVENTMASK, 0, ENM_SELCHANGE);
+    LoadText(FController->Shown());
     UpdateWindow(s.Frame);
     FController->TextShown();
 }
@@ -337,6 +343,57 @@ bool TWin32FormWindow::ComponentShown(int) const {
 }
 
 void TWin32FormWindow::OutlineComponent(int) {}
+
+void TWin32FormWindow::SetTextEditable(bool editable) {
+    SendMessageW(FState->Text, EM_SETREADONLY, !editable, 0);
+}
+
+std::u16string TWin32FormWindow::EditedText() const {
+    GETTEXTLENGTHEX count = {GTL_NUMCHARS | GTL_PRECISE, 1200};
+    const LRESULT size =
+        SendMessageW(FState->Text, EM_GETTEXTLENGTHEX, reinterpret_cast<WPARAM>(&count), 0);
+    std::u16string text(static_cast<std::size_t>(std::max<LRESULT>(size, 0)) + 1, u'\0');
+    GETTEXTEX get = {static_cast<DWORD>(text.size() * sizeof(char16_t)), GT_DEFAULT, 1200, nullptr,
+                     nullptr};
+    text.resize(static_cast<std::size_t>(SendMessageW(FState->Text, EM_GETTEXTEX,
+                                                      reinterpret_cast<WPARAM>(&get),
+                                                      reinterpret_cast<LPARAM>(text.data()))));
+    return text;
+}
+
+void TWin32FormWindow::StartEditPause(int milliseconds) {
+    SetTimer(FState->Frame, EditPauseTimer, static_cast<UINT>(std::max(milliseconds, 0)), nullptr);
+}
+
+void TWin32FormWindow::LoadText(std::string_view text) {
+    TState& s = *FState;
+    SendMessageW(s.Text, EM_SETEVENTMASK, 0, 0);
+    win32::StreamIntoRichEdit(s.Text, text, 1, SF_TEXT);
+    CHARRANGE start = {0, 0};
+    SendMessageW(s.Text, EM_EXSETSEL, 0, reinterpret_cast<LPARAM>(&start));
+    SendMessageW(s.Text, EM_SETEVENTMASK, 0, ENM_SELCHANGE);
+}
+
+void TWin32FormWindow::ShowTextError(std::size_t, const std::string& message) {
+    ShowMessage(message);
+}
+
+void TWin32FormWindow::ShowMessage(const std::string& text) {
+    ShowPosition(text);
+}
+
+std::vector<TClippedComponent> TWin32FormWindow::ClippedComponents() const {
+    return {};
+}
+
+void TWin32FormWindow::MarkObjects(std::span<const int>) {}
+
+void TWin32FormWindow::ShowFindings(std::span<const TFinding>) {}
+
+std::optional<std::string> TWin32FormWindow::ChooseOpenFile(const std::string&,
+                                                            const std::vector<std::string>&) {
+    return std::nullopt;
+}
 
 void TWin32FormWindow::ShowBar(TFormWindowBar, const std::string&) {}
 

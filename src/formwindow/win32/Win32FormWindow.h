@@ -10,6 +10,8 @@
 #include <memory>
 #include <span>
 #include <string>
+#include <string_view>
+#include <vector>
 
 struct HWND__;
 
@@ -47,6 +49,17 @@ public:
     void OutlineComponent(int object) override;
     void ShowBar(TFormWindowBar bar, const std::string& hint) override;
     void ShowFindCount(const std::string& text) override;
+    void SetTextEditable(bool editable) override;
+    std::u16string EditedText() const override;
+    void StartEditPause(int milliseconds) override;
+    void LoadText(std::string_view text) override;
+    void ShowTextError(std::size_t character, const std::string& message) override;
+    void ShowMessage(const std::string& text) override;
+    std::vector<TClippedComponent> ClippedComponents() const override;
+    void MarkObjects(std::span<const int> objects) override;
+    void ShowFindings(std::span<const TFinding> findings) override;
+    std::optional<std::string> ChooseOpenFile(const std::string& title,
+                                              const std::vector<std::string>& kinds) override;
     std::optional<TSaveChoice> ChooseSaveFile(const TSaveRequest& request) override;
     void ShowError(const std::string& text) override;
     void Close() override;
