@@ -43,8 +43,7 @@ protected:
 
 private:
     struct TBuilder;
-    void IndexComponents(const TFormDocument& tree,
-                         const std::vector<std::pair<const TFormObject*, QWidget*>>& made);
+    void IndexComponents(const std::vector<std::pair<int, QWidget*>>& made);
     QWidget* FForm = nullptr;
     QLabel* FStatus = nullptr;
     std::vector<std::pair<int, QWidget*>> FTabOrder;

@@ -62,8 +62,8 @@ std::string SceneJson(const TScene& scene) {
     json.EndArray();
     json.Key("border_style").String(FormBorderStyleNames[scene.BorderStyle]);
     json.Key("menu");
-    if (scene.Menu)
-        json.String(Utf8FromWindows1252(scene.Menu->Name));
+    if (scene.Menu.Id >= 0)
+        json.String(Utf8FromWindows1252(scene.Menu.Name));
     else
         json.Null();
     json.EndObject();

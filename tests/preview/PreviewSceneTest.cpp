@@ -120,8 +120,8 @@ TEST(PreviewScene, SettingsFormIsDrawnInItsParentsEdgeOrder) {
     EXPECT_EQ(scene.ClientHeight, 440);
     EXPECT_EQ(scene.BorderStyle, bsDialog);
     EXPECT_EQ(scene.BorderIcons, biSystemMenu | biHelp);
-    ASSERT_TRUE(scene.Menu);
-    EXPECT_EQ(scene.Menu->Name, "MainMenu1");
+    EXPECT_EQ(scene.Menu.Name, "MainMenu1");
+    EXPECT_GT(scene.Menu.Id, 0);
     ExpectControls(scene, {
                               {"ToolBar1", TSceneKind::ToolBar, {0, 0, 760, 29}, "ToolBar1"},
                               {"OpenButton", TSceneKind::ToolButton, {48, 2, 48, 22}, "Open"},
@@ -199,8 +199,8 @@ TEST(PreviewScene, ContainersGiveTheirChildrenWhatTheirPartsLeave) {
                               {"GroupCheck", TSceneKind::CheckBox, {16, 66, 180, 17}, "Word wrap"},
                           });
     EXPECT_EQ(Named(tools, "GroupCheck")->Own, (TBounds{8, 16, 180, 17}));
-    ASSERT_TRUE(Named(tools, "Tools")->ImageList);
-    EXPECT_EQ(Named(tools, "Tools")->ImageList->Name, "Images");
+    // The bar draws the bitmap of the image list that it names.
+    EXPECT_EQ(Named(tools, "Tools")->Images.Bitmap.size(), test::ImageListStream(2, 16).size());
     EXPECT_EQ(Named(tools, "GreenButton")->ImageIndex, 1);
 
     const TScene pages = FormScene([](FormStreamWriter& w) {
@@ -666,7 +666,7 @@ TEST(PreviewScene, ToolButtonsFollowEachOtherAndTheHiddenTakeNoRoom) {
                               {"Last", TSceneKind::ToolButton, {154, 2, 23, 22}, ""},
                           });
     EXPECT_EQ(Omitted(scene, "Hidden")->Why, TSceneOmission::Hidden);
-    EXPECT_FALSE(Named(scene, "Bar")->ImageList);
+    EXPECT_TRUE(Named(scene, "Bar")->Images.Empty());
     EXPECT_EQ(Named(scene, "First")->ImageIndex, 0);
     EXPECT_EQ(Named(scene, "Second")->ImageIndex, -1);
     EXPECT_EQ(Named(scene, "Last")->ImageIndex, 2);
@@ -707,7 +707,7 @@ TEST(PreviewScene, TheFormsIconsAndMenuAreThoseItsStyleAndClassAllow) {
     const TScene popup =
         FormScene([](FormStreamWriter& w) { w.Property("Menu").Identifier("Popup"); },
                   [](FormStreamWriter& w) { Leaf(w, "TPopupMenu", "Popup"); });
-    EXPECT_FALSE(popup.Menu);
+    EXPECT_EQ(popup.Menu.Id, -1);
     EXPECT_NE(SceneJson(popup).find("\"menu\":null"), std::string::npos);
     EXPECT_EQ(popup.Status, "0 components drawn. Not drawn: Popup: TPopupMenu.");
 }

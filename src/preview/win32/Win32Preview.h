@@ -5,7 +5,6 @@
 #pragma once
 
 #include "preview/PreviewScene.h"
-#include "preview/PreviewTree.h"
 
 #include <cstdint>
 #include <functional>
@@ -36,10 +35,12 @@ private:
     std::unique_ptr<TState> FState;
 };
 
+struct TFormDocument;
+
 // A form read from its stream and resolved into its scene with the system's measure: the tree
-// that the scene points into, kept with it.
+// whose pictures the scene draws, kept with it.
 struct TWin32PreviewForm {
-    TFormDocument Tree;
+    std::shared_ptr<const TFormDocument> Tree;
     TScene Scene;
 };
 
