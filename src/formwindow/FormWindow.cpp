@@ -354,7 +354,7 @@ void TFormWindow::StartAnalysis() {
         analysis->Index = TFormTextIndex(shown);
         try {
             analysis->Tree = std::make_unique<TFormDocument>(ReadPreviewTree(bytes));
-            analysis->Pictures = std::make_unique<TDecodedPictures>(*analysis->Tree);
+            analysis->Pictures = std::make_unique<TDecodedPictures>(PicturesOf(*analysis->Tree));
             analysis->Pages = ScenePages(*analysis->Tree);
         } catch (const std::exception& failure) {
             analysis->TreeFailure = QString::fromLocal8Bit(failure.what());

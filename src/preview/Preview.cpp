@@ -268,8 +268,8 @@ private:
     // The control's widget in its font, alone; margins, where given, what it keeps for its parts.
     std::unique_ptr<QWidget> Make(const TSceneControl& control, QMargins* margins = nullptr) {
         FParent.setFont(QtFontOf(control.Font));
-        TMakeRequest request{control, FParent, FBudget, control.Layout, nullptr, {}, {},
-                             false,   -1,      &FImages};
+        TMakeRequest request{control, FParent, FBudget, control.Layout, nullptr, {},
+                             {},      false,   -1,      &FImages};
         std::unique_ptr<QWidget> widget(MakeKindWidget(request));
         if (margins)
             *margins = request.ClientMargins;
@@ -448,8 +448,11 @@ QMainWindow* MakeSurface(const TScene& scene, QWidget& frame) {
 
 TPreviewWindow::TPreviewWindow(const TFormDocument& tree, QWidget* parent,
                                const TDecodedPictures* pictures, const TSceneOptions& options)
+    : TPreviewWindow(QtPreviewScene(tree, options), parent, pictures) {}
+
+TPreviewWindow::TPreviewWindow(const TScene& scene, QWidget* parent,
+                               const TDecodedPictures* pictures)
     : QWidget(parent, Qt::Window) {
-    const TScene scene = QtPreviewScene(tree, options);
     // Its own background, and the role its controls take their colours by, whatever it is
     // placed in: a control's background role is its parent's unless it has one of its own, and
     // its text colour goes with that role (light text on a dark pane's role, over the white of
@@ -580,7 +583,8 @@ void OfferSavePicture(TPreviewWindow& window, const QString& name) {
 
 std::unique_ptr<TPreviewWindow> MakePreview(std::span<const std::uint8_t> stream,
                                             const QString& title, QWidget* parent) {
-    auto window = std::make_unique<TPreviewWindow>(ReadPreviewTree(stream), parent);
+    QtSceneMeasure measure;
+    auto window = std::make_unique<TPreviewWindow>(ReadPreviewScene(stream, measure), parent);
     window->setWindowTitle(title);
     return window;
 }

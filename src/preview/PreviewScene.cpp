@@ -2,6 +2,7 @@
 
 #include "preview/PictureFormat.h"
 #include "preview/SceneColors.h"
+#include "preview/detail/SceneReading.h"
 #include "text/Utf8.h"
 #include "text/Windows1252.h"
 
@@ -191,7 +192,8 @@ void KeepItems(TSceneControl& c, std::size_t max, int& itemsLeftOut) {
         c.ItemWidths.resize(max);
 }
 
-template <class T> T EnumOf(const TFormObject& o, std::string_view name, TEnumNames names, T absent) {
+template <class T>
+T EnumOf(const TFormObject& o, std::string_view name, TEnumNames names, T absent) {
     return static_cast<T>(IdentIndexOf(o, name, names, absent));
 }
 
@@ -1080,6 +1082,14 @@ TScene BuildPreviewScene(const TFormDocument& tree, TSceneMeasure& measure,
     TScene scene;
     TSceneBuilder(tree, measure, scene, options).Build();
     MarkClipped(scene, measure);
+    return scene;
+}
+
+TScene ReadPreviewScene(std::span<const std::uint8_t> stream, TSceneMeasure& measure,
+                        const TSceneOptions& options) {
+    auto tree = std::make_shared<const TFormDocument>(ReadPreviewTree(stream));
+    TScene scene = BuildPreviewScene(*tree, measure, options);
+    scene.Document = std::move(tree);
     return scene;
 }
 

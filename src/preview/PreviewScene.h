@@ -6,16 +6,18 @@
 #pragma once
 
 #include "preview/PreviewLayout.h"
-#include "preview/PreviewTree.h"
 #include "ui/ComponentValues.h"
 
 #include <cstdint>
+#include <memory>
 #include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace vorlith {
+
+struct TFormDocument;
 
 // The widgets that the controls of a preview make beyond one each.
 inline constexpr int MaxPreviewInnerWidgets = 3000;
@@ -131,16 +133,16 @@ struct TSceneStyle {
     bool AutoSize = true;  // a label or a static text sizes itself to its text
     bool WordWrap = false; // a label's lines wrap; a memo's (which wraps unless it says)
     TScrollStyle ScrollBars = ssNone;
-    bool Border = true;    // an edit's, a memo's or a scroll box's BorderStyle is not bsNone
+    bool Border = true; // an edit's, a memo's or a scroll box's BorderStyle is not bsNone
     TStaticBorderStyle StaticBorder = sbsNone; // a static text's frame
     bool ReadOnly = false;
     bool HideSelection = true;
     bool Password = false; // an edit that shows its text as a password's
     bool MultiSelect = false;
-    bool Default = false;  // a button that the Enter key presses
+    bool Default = false; // a button that the Enter key presses
     TComboBoxStyle ComboStyle = csDropDown;
-    int ItemHeight = 13;   // a list box's, 1 to 255
-    int Columns = 1;       // a radio group's, 1 to 16
+    int ItemHeight = 13; // a list box's, 1 to 255
+    int Columns = 1;     // a radio group's, 1 to 16
     // A panel's bevels and border, and a bevel's shape and whether it is raised.
     TBevelCut BevelOuter = bvRaised;
     TBevelCut BevelInner = bvNone;
@@ -195,7 +197,7 @@ struct TSceneStyle {
     int FixedColumns = 1;
     int FixedRows = 1;
     TTabPosition TabPosition = tpTop; // a page control's tabs
-    int TabOrder = -1;   // its place in its parent's tab order; -1: none
+    int TabOrder = -1;                // its place in its parent's tab order; -1: none
     // A scroll box's scrolled area reaches at least this far: its children's farthest edges.
     int ContentWidth = 0;
     int ContentHeight = 0;
@@ -343,6 +345,8 @@ struct TSceneOmission {
 std::string_view OmissionText(TSceneOmission::TWhy why) noexcept;
 
 struct TScene {
+    // The form read, where ReadPreviewScene read it: the bytes of the scene's pictures lie in it.
+    std::shared_ptr<const TFormDocument> Document;
     // The form's name and class as stored (its id is 0), and whether it inherits from a form
     // that is not part of it.
     std::string Name;
@@ -387,9 +391,14 @@ struct TSceneOptions {
     bool ShowHidden = false;
 };
 
-// The scene of a form's tree. Sizes and areas that depend on the drawing are asked of measure.
+// The scene of a form's tree, whose pictures' bytes lie in tree. Sizes and areas that depend on
+// the drawing are asked of measure.
 TScene BuildPreviewScene(const TFormDocument& tree, TSceneMeasure& measure,
                          const TSceneOptions& options = {});
+// The scene of a form stream, read as a preview reads it (ReadPreviewTree, which tells what it
+// raises), the tree kept in its Document.
+TScene ReadPreviewScene(std::span<const std::uint8_t> stream, TSceneMeasure& measure,
+                        const TSceneOptions& options = {});
 
 // A page of a page-like container of the form, in the form's object order.
 struct TScenePage {

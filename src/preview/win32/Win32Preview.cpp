@@ -370,8 +370,8 @@ TWindowKind KindOfButton(const TSceneControl& control) {
         return {L"BUTTON", BS_PUSHBUTTON | BS_FLAT, 0, text};
     default:
         return {L"BUTTON",
-                static_cast<DWORD>(control.Style.Default ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON),
-                0, text};
+                static_cast<DWORD>(control.Style.Default ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON), 0,
+                text};
     }
 }
 
@@ -405,20 +405,15 @@ TWindowKind KindOfCommonControl(const TSceneControl& control) {
         return {
             WC_TREEVIEWW, TVS_HASLINES | TVS_HASBUTTONS | TVS_LINESATROOT, WS_EX_CLIENTEDGE, {}};
     case TSceneKind::ProgressBar:
-        return {PROGRESS_CLASSW,
-                static_cast<DWORD>(control.Style.Vertical ? PBS_VERTICAL : 0),
-                0,
-                {}};
+        return {
+            PROGRESS_CLASSW, static_cast<DWORD>(control.Style.Vertical ? PBS_VERTICAL : 0), 0, {}};
     case TSceneKind::TrackBar:
         return {TRACKBAR_CLASSW,
                 static_cast<DWORD>(TBS_AUTOTICKS | (control.Style.Vertical ? TBS_VERT : TBS_HORZ)),
                 0,
                 {}};
     case TSceneKind::UpDown:
-        return {UPDOWN_CLASSW,
-                static_cast<DWORD>(control.Style.Vertical ? 0 : UDS_HORZ),
-                0,
-                {}};
+        return {UPDOWN_CLASSW, static_cast<DWORD>(control.Style.Vertical ? 0 : UDS_HORZ), 0, {}};
     case TSceneKind::StatusBar:
         return {STATUSCLASSNAMEW, CCS_NORESIZE | CCS_NOPARENTALIGN | CCS_NODIVIDER, 0, {}};
     case TSceneKind::ToolBar:
@@ -463,18 +458,12 @@ TWindowKind KindOf(const TSceneControl& control) {
     case TSceneKind::Panel:
         return KindOfPanel(control);
     case TSceneKind::Image:
-        return {L"STATIC",
-                static_cast<DWORD>(control.Style.Center ? SS_CENTERIMAGE : 0),
-                0,
-                {}};
+        return {L"STATIC", static_cast<DWORD>(control.Style.Center ? SS_CENTERIMAGE : 0), 0, {}};
     case TSceneKind::Shape:
         // Drawn over its background with its brush and pen (ShapeOf).
         return {L"STATIC", SS_LEFT, 0, {}};
     case TSceneKind::ScrollBox:
-        return {L"STATIC",
-                0,
-                static_cast<DWORD>(control.Style.Border ? WS_EX_CLIENTEDGE : 0),
-                {}};
+        return {L"STATIC", 0, static_cast<DWORD>(control.Style.Border ? WS_EX_CLIENTEDGE : 0), {}};
     case TSceneKind::PageControl:
     case TSceneKind::TabControl:
     case TSceneKind::ListView:
@@ -648,9 +637,8 @@ TEdges TWin32SceneMeasure::ClientMargins(const TSceneControl& control) {
 std::unique_ptr<TWin32PreviewForm> ReadWin32PreviewForm(std::span<const std::uint8_t> stream,
                                                         const TSceneOptions& options) {
     auto form = std::make_unique<TWin32PreviewForm>();
-    form->Tree = std::make_shared<const TFormDocument>(ReadPreviewTree(stream));
     TWin32SceneMeasure measure;
-    form->Scene = BuildPreviewScene(*form->Tree, measure, options);
+    form->Scene = ReadPreviewScene(stream, measure, options);
     return form;
 }
 

@@ -35,16 +35,13 @@ private:
     std::unique_ptr<TState> FState;
 };
 
-struct TFormDocument;
-
-// A form read from its stream and resolved into its scene with the system's measure: the tree
-// whose pictures the scene draws, kept with it.
+// A form read from its stream and resolved into its scene with the system's measure (the tree
+// that its pictures lie in kept in the scene's Document).
 struct TWin32PreviewForm {
-    std::shared_ptr<const TFormDocument> Tree;
     TScene Scene;
 };
 
-// Reads a form stream and resolves its scene; raises what ReadPreviewTree raises for a stream
+// Reads a form stream and resolves its scene; raises what ReadPreviewScene raises for a stream
 // that is no readable form.
 std::unique_ptr<TWin32PreviewForm> ReadWin32PreviewForm(std::span<const std::uint8_t> stream,
                                                         const TSceneOptions& options = {});
