@@ -12,7 +12,7 @@ declare -A PACKAGE_GROUPS=(
   [win32]="g++-mingw-w64-i686 binutils-mingw-w64-i686 gcc-mingw-w64-x86-64 binutils-mingw-w64-x86-64 wine wine32:i386 wine64 fonts-wine xvfb xauth xdotool imagemagick"
   [realpe]="wine64 python3-pefile"
   [bench]="time hyperfine icoutils python3-pefile wine64"
-  [web]="emscripten nodejs"
+  [web]="emscripten nodejs npm chromium fonts-liberation2 fonts-wine"
   [package]="dpkg-dev file desktop-file-utils lintian mandoc man-db"
 )
 
@@ -20,6 +20,8 @@ wanted=()
 for group in "${@:-core}"; do
   [[ -n "${PACKAGE_GROUPS[$group]+x}" ]] || { echo "install-deps: unknown group '$group'" >&2; exit 2; }
   for pkg in ${PACKAGE_GROUPS[$group]}; do
+    # A node from elsewhere than Debian brings its own npm, which Debian's would replace.
+    [[ $pkg == npm ]] && command -v npm >/dev/null && continue
     dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null | grep -q "install ok installed" || wanted+=("$pkg")
   done
 done

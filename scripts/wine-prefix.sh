@@ -20,9 +20,14 @@ wine=${WINE:-wine}
 # The frame that Wine draws itself draws its caption buttons with the symbol font Marlett, which
 # Debian ships apart from Wine (fonts-wine) and which Wine does not find there on its own: without
 # it the buttons show letters. Wine reads every font in the prefix's Fonts folder.
-for marlett in /usr/share/wine/fonts/marlett.ttf /usr/lib/wine/fonts/marlett.ttf; do
-  if [[ -f $marlett ]]; then
-    cp "$marlett" "$WINEPREFIX/drive_c/windows/Fonts/marlett.ttf"
+# The same holds for Wine's own versions of the classic faces that forms name, MS Sans Serif
+# (the bitmap font, whose 8 points are 13 pixels high) and Tahoma: without them Wine draws and
+# measures those forms in a stand-in of other metrics, and no text takes the room that its form
+# stores for it.
+for fonts in /usr/share/wine/fonts /usr/lib/wine/fonts; do
+  if [[ -f $fonts/marlett.ttf ]]; then
+    cp "$fonts"/marlett.ttf "$fonts"/sserife*.fon "$fonts"/tahoma*.ttf \
+      "$WINEPREFIX/drive_c/windows/Fonts/"
     break
   fi
 done

@@ -1,13 +1,9 @@
 #include "formwindow/FormWindow.h"
 
-#include "base/Streams.h"
-#include "formstream/FormStreamToText.h"
 #include "preview/Pictures.h"
 #include "preview/Preview.h"
 #include "preview/PreviewTree.h"
-#include "text/Utf8.h"
 #include "text/Windows1252.h"
-#include "ui/Components.h"
 #include "ui/qt/QtText.h"
 #include "ui/qt/QtWidgetSet.h"
 
@@ -28,8 +24,6 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPlainTextEdit>
-#include <QSaveFile>
-#include <QScopeGuard>
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -38,9 +32,7 @@
 #include <QTableWidget>
 #include <QTextBlock>
 #include <QTextEdit>
-#include <QTimer>
 #include <QTreeView>
-#include <exception>
 #include <functional>
 #include <limits>
 #include <utility>
@@ -49,33 +41,20 @@ namespace vorlith {
 
 namespace {
 
-// Objects up to this many open with the whole outline unfolded; more, with its first level.
-constexpr std::size_t UnfoldedObjects = 2000;
-
-// The form text of stream, the value kinds of later class-library versions read; the stream is
-// handed back as it came.
-std::vector<std::uint8_t> TextOfStream(std::vector<std::uint8_t>& stream) {
-    TMemoryStream input(std::move(stream));
-    TMemoryStream output(RoomForTextOf(input.Size()));
-    input.SetPosition(0);
-    FormStreamToText(input, output, TFormTextOptions{.LaterKinds = true});
-    stream = input.TakeBytes();
-    return output.TakeBytes();
-}
-
 QTextCharFormat PieceFormat(TTextPiece piece) {
-    static const QColor colours[] = {
-        QColor(0x1F, 0x3F, 0x9F), // keywords
-        QColor(0x70, 0x40, 0x10), // names
-        QColor(0x00, 0x6A, 0x70), // class names
-        QColor(0x2A, 0x70, 0x2A), // strings
-        QColor(0x8A, 0x2A, 0x6A), // numbers
-        QColor(0x80, 0x80, 0x80), // binary values
-    };
+    const std::uint32_t colour = TextPieceColour(piece);
     QTextCharFormat format;
-    format.setForeground(colours[static_cast<int>(piece)]);
+    format.setForeground(QColor(static_cast<int>(colour >> 16),
+                                static_cast<int>(colour >> 8 & 0xFF),
+                                static_cast<int>(colour & 0xFF)));
     return format;
 }
+
+// The pictures that the preview draws, decoded on the controller's worker.
+struct TQtPreparedDrawing final : TPreparedDrawing {
+    explicit TQtPreparedDrawing(const TFormDocument& tree) : Pictures(PicturesOf(tree)) {}
+    TDecodedPictures Pictures;
+};
 
 } // namespace
 
@@ -133,20 +112,16 @@ private:
     void Colour(QTextBlock& block) {
         const QString text = block.text();
         QList<QTextLayout::FormatRange> ranges;
-        std::string line;
         qsizetype start = 0;
         while (start <= text.size()) {
             qsizetype end = text.indexOf(QChar(QChar::LineSeparator), start);
             if (end < 0)
                 end = text.size();
-            // The structure is told by ASCII alone.
-            line.resize(static_cast<std::size_t>(end - start));
-            for (qsizetype i = start; i < end; ++i) {
-                const char16_t c = text[i].unicode();
-                line[static_cast<std::size_t>(i - start)] = c < 0x80 ? static_cast<char>(c) : 'x';
-            }
             FSpans.clear();
-            StructureOfLine(line, FSpans);
+            StructureOfViewLine(
+                std::u16string_view(reinterpret_cast<const char16_t*>(text.utf16()) + start,
+                                    static_cast<std::size_t>(end - start)),
+                FSpans);
             for (const TTextSpan& span : FSpans)
                 ranges.append({static_cast<int>(start + static_cast<qsizetype>(span.Start)),
                                static_cast<int>(span.Size), PieceFormat(span.Piece)});
@@ -164,8 +139,8 @@ private:
 // any size opens at once.
 class TOutlineModel final : public QAbstractItemModel {
 public:
-    TOutlineModel(QObject* parent, const TFormTextIndex& index, std::string_view text)
-        : QAbstractItemModel(parent), FIndex(index), FText(text) {}
+    TOutlineModel(QObject* parent, const TFormWindowController& controller)
+        : QAbstractItemModel(parent), FController(controller), FIndex(*controller.Index()) {}
 
     QModelIndex IndexOf(int object) const {
         if (object < 0 || static_cast<std::size_t>(object) >= FIndex.Objects().size())
@@ -197,10 +172,9 @@ public:
         const int object = ObjectOf(index);
         if (object < 0)
             return {};
-        const TFormTextObject& o = FIndex.Objects()[static_cast<std::size_t>(object)];
         if (role == Qt::DisplayRole)
-            return QStringFrom1252(FText.substr(o.LabelStart, o.LabelSize));
-        if (role == Qt::FontRole && o.Inherited) {
+            return QStringFrom1252(FController.ObjectLabel(object));
+        if (role == Qt::FontRole && FController.ObjectInherited(object)) {
             QFont font;
             font.setItalic(true);
             return font;
@@ -209,8 +183,8 @@ public:
     }
 
 private:
+    const TFormWindowController& FController;
     const TFormTextIndex& FIndex;
-    std::string_view FText;
 };
 
 // Lies over the preview: takes its clicks, so that no drawn control acts on them, and draws the
@@ -268,22 +242,9 @@ private:
     std::vector<QPointer<QWidget>> FHidden;
 };
 
-struct TFormWindow::TAnalysis {
-    TFormTextIndex Index;
-    std::unique_ptr<TFormDocument> Tree;
-    // Its pictures, decoded here rather than on the window's thread.
-    std::unique_ptr<TDecodedPictures> Pictures;
-    std::vector<TScenePage> Pages;
-    QString TreeFailure;
-};
-
 TFormWindow::TFormWindow(const std::string& fileName, const std::string& formName,
                          std::span<const std::uint8_t> stream, QWidget* parent)
-    : QMainWindow(parent, Qt::Window), FFileName(fileName), FFormName(formName),
-      FStream(stream.begin(), stream.end()), FText(TextOfStream(FStream)) {
-    if (!HasOnlyCrLfLineBreaks(Text()))
-        FShown = WithCrLfLineBreaks(Text());
-
+    : QMainWindow(parent, Qt::Window), FController(*this, fileName, formName, stream) {
     setObjectName(QStringLiteral("FormWindow"));
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(QStringFrom1252(formName) + " - " +
@@ -338,30 +299,13 @@ TFormWindow::TFormWindow(const std::string& fileName, const std::string& formNam
     splitter->setSizes({width() / 6, width() * 5 / 12, width() * 5 / 12});
     move(screen.center() - rect().center());
 
-    FTextView->Fill(Shown());
+    FTextView->Fill(FController.Shown());
 }
 
 TFormWindow::~TFormWindow() {
+    FController.Stop();
     // The outline's rows rest on the index, which goes before the view does.
     FOutline->setModel(nullptr);
-}
-
-void TFormWindow::StartAnalysis() {
-    // The objects and the preview's layout are read while the text is on the screen, and shown
-    // when they are there.
-    FWorker = std::jthread([this, shown = Shown(), bytes = std::move(FStream)] {
-        auto analysis = std::make_shared<TAnalysis>();
-        analysis->Index = TFormTextIndex(shown);
-        try {
-            analysis->Tree = std::make_unique<TFormDocument>(ReadPreviewTree(bytes));
-            analysis->Pictures = std::make_unique<TDecodedPictures>(PicturesOf(*analysis->Tree));
-            analysis->Pages = ScenePages(*analysis->Tree);
-        } catch (const std::exception& failure) {
-            analysis->TreeFailure = QString::fromLocal8Bit(failure.what());
-        }
-        QMetaObject::invokeMethod(
-            this, [this, analysis] { TakeAnalysis(std::move(analysis)); }, Qt::QueuedConnection);
-    });
 }
 
 QWidget* TFormWindow::BuildTextPane() {
@@ -369,9 +313,11 @@ QWidget* TFormWindow::BuildTextPane() {
     auto* layout = new QVBoxLayout(pane);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(2);
-    FTextView = new TFormTextView(pane, [this] { StartAnalysis(); });
+    FTextView = new TFormTextView(pane, [this] { FController.TextShown(); });
     layout->addWidget(FTextView);
-    connect(FTextView, &QPlainTextEdit::cursorPositionChanged, this, [this] { TextCursorMoved(); });
+    connect(FTextView, &QPlainTextEdit::cursorPositionChanged, this, [this] {
+        FController.TextCursorMoved(static_cast<std::size_t>(FTextView->textCursor().position()));
+    });
 
     FFindBar = new QWidget(pane);
     auto* find = new QHBoxLayout(FFindBar);
@@ -402,10 +348,8 @@ QWidget* TFormWindow::BuildTextPane() {
     line->addWidget(FLineEdit, 1);
     FLineBar->hide();
     layout->addWidget(FLineBar);
-    connect(FLineEdit, &QLineEdit::returnPressed, this, [this] {
-        FLineBar->hide();
-        GoToLine(FLineEdit->text().toInt());
-    });
+    connect(FLineEdit, &QLineEdit::returnPressed, this,
+            [this] { FController.GoToLineEntered(FLineEdit->text().toInt()); });
     return pane;
 }
 
@@ -421,11 +365,11 @@ void TFormWindow::BuildMenus() {
     };
     QMenu* file = menuBar()->addMenu(QStringLiteral("&File"));
     add(file, QStringLiteral("SaveTextAction"), QStringLiteral("&Save text as..."),
-        QKeySequence(Qt::CTRL | Qt::Key_S), [this] { SaveTextAs(); });
+        QKeySequence(Qt::CTRL | Qt::Key_S), [this] { FController.SaveTextAs(); });
     add(file, QStringLiteral("SavePictureAction"), QStringLiteral("Save &picture as..."),
         QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S), [this] {
             if (FPreview)
-                SavePreviewPictureAs(*FPreview, this, QStringFrom1252(FFormName));
+                SavePreviewPictureAs(*FPreview, this, QStringFrom1252(FormName()));
         });
     file->addSeparator();
     add(file, QStringLiteral("CloseAction"), QStringLiteral("&Close"),
@@ -435,27 +379,24 @@ void TFormWindow::BuildMenus() {
         [this] { FTextView->copy(); });
     edit->addSeparator();
     add(edit, QStringLiteral("FindAction"), QStringLiteral("&Find..."),
-        QKeySequence(Qt::CTRL | Qt::Key_F), [this] { ShowFindBar(); });
+        QKeySequence(Qt::CTRL | Qt::Key_F), [this] { FController.ShowFindBar(); });
     add(edit, QStringLiteral("FindNextAction"), QStringLiteral("Find &next"),
         QKeySequence(Qt::Key_F3), [this] { Find(true, true); });
     add(edit, QStringLiteral("FindPreviousAction"), QStringLiteral("Find &previous"),
         QKeySequence(Qt::SHIFT | Qt::Key_F3), [this] { Find(false, true); });
     add(edit, QStringLiteral("GoToLineAction"), QStringLiteral("&Go to line..."),
-        QKeySequence(Qt::CTRL | Qt::Key_G), [this] { ShowLineBar(); });
+        QKeySequence(Qt::CTRL | Qt::Key_G), [this] { FController.ShowLineBar(); });
     QMenu* view = menuBar()->addMenu(QStringLiteral("&View"));
     QAction* hidden = view->addAction(QStringLiteral("Show &hidden components"));
     hidden->setObjectName(QStringLiteral("ShowHiddenAction"));
     hidden->setCheckable(true);
-    connect(hidden, &QAction::toggled, this, [this](bool shown) {
-        FShowHidden = shown;
-        if (FAnalysis) {
-            ShowPreview(FShownObject);
-            if (FSelected >= 0)
-                OutlineComponent(FSelected);
-        }
+    connect(hidden, &QAction::toggled, this,
+            [this](bool shown) { FController.SetShowHidden(shown); });
+    add(nullptr, QStringLiteral("EscapeAction"), QString(), QKeySequence(Qt::Key_Escape), [this] {
+        const QWidget* focus = QApplication::focusWidget();
+        FController.Escape((FFindBar->isVisible() && FFindBar->isAncestorOf(focus)) ||
+                           (FLineBar->isVisible() && FLineBar->isAncestorOf(focus)));
     });
-    add(nullptr, QStringLiteral("EscapeAction"), QString(), QKeySequence(Qt::Key_Escape),
-        [this] { Escape(); });
 }
 
 void TFormWindow::showEvent(QShowEvent* event) {
@@ -463,75 +404,67 @@ void TFormWindow::showEvent(QShowEvent* event) {
     FTextView->setFocus();
 }
 
-void TFormWindow::TakeAnalysis(std::shared_ptr<TAnalysis> analysis) {
-    FIndex = std::make_unique<TFormTextIndex>(std::move(analysis->Index));
-    FOutlineModel = new TOutlineModel(this, *FIndex, Shown());
+void TFormWindow::Find(bool forward, bool fromSelection) {
+    FController.Find(FFindEdit->text().toStdU16String(), FMatchCase->isChecked(), forward,
+                     fromSelection);
+}
+
+void TFormWindow::Post(std::function<void()> task) {
+    QMetaObject::invokeMethod(this, std::move(task), Qt::QueuedConnection);
+}
+
+std::shared_ptr<TPreparedDrawing> TFormWindow::PrepareDrawing(const TFormDocument& tree) {
+    return std::make_shared<TQtPreparedDrawing>(tree);
+}
+
+void TFormWindow::ShowOutline() {
+    FOutlineModel = new TOutlineModel(this, FController);
     FOutline->setModel(FOutlineModel);
-    if (FIndex->Objects().size() <= UnfoldedObjects)
+    if (FController.UnfoldWholeOutline())
         FOutline->expandAll();
     else
         FOutline->expand(FOutlineModel->IndexOf(0));
     connect(FOutline->selectionModel(), &QItemSelectionModel::currentChanged, this,
             [this](const QModelIndex& current) {
-                if (!FLinking)
-                    Link(TOutlineModel::ObjectOf(current), TFrom::Outline);
+                FController.OutlineChosen(TOutlineModel::ObjectOf(current));
             });
-
-    if (analysis->Tree) {
-        FAnalysis = std::move(analysis);
-        ShowPreview(-1);
-        QWidget* host = FPreviewArea->widget();
-        // The preview whole where it takes up to three fifths of the room beside the outline; the
-        // text has the rest.
-        if (auto* splitter = qobject_cast<QSplitter*>(centralWidget())) {
-            const QList<int> sizes = splitter->sizes();
-            const int total = sizes.value(1) + sizes.value(2);
-            const int preview = std::min(host->width() + 2 * FPreviewArea->frameWidth() +
-                                             FPreviewArea->verticalScrollBar()->sizeHint().width(),
-                                         total * 3 / 5);
-            if (preview > sizes.value(2))
-                splitter->setSizes({sizes.value(0), total - preview, preview});
-        }
-        FTextView->setFocus();
-    } else {
-        auto* failure = new QLabel(QStringLiteral("No preview: ") + analysis->TreeFailure);
-        FAnalysis.reset();
-        failure->setObjectName(QStringLiteral("PreviewFailure"));
-        FPreviewArea->setWidget(failure);
-    }
-    TextCursorMoved();
 }
 
-void TFormWindow::SelectObject(int object) {
-    Link(object, TFrom::Outline);
+void TFormWindow::SelectOutlineRow(int object) {
+    const QModelIndex row = FOutlineModel->IndexOf(object);
+    FOutline->setCurrentIndex(row);
+    FOutline->scrollTo(row);
 }
 
-void TFormWindow::Link(int object, TFrom from) {
-    if (!FIndex || object < 0 || static_cast<std::size_t>(object) >= FIndex->Objects().size())
-        return;
-    FSelected = object;
-    FLinking = true;
-    const auto done = qScopeGuard([this] { FLinking = false; });
-    const std::size_t line = FIndex->Objects()[static_cast<std::size_t>(object)].HeaderLine;
-    const auto position = static_cast<int>(FIndex->CharacterOfLine(line));
-    if (from != TFrom::Outline) {
-        const QModelIndex row = FOutlineModel->IndexOf(object);
-        FOutline->setCurrentIndex(row);
-        FOutline->scrollTo(row);
-    }
-    if (from != TFrom::Text) {
-        QTextCursor cursor = FTextView->textCursor();
-        cursor.setPosition(position);
-        FTextView->setTextCursor(cursor);
-        FTextView->centerCursor();
-    }
-    FTextView->MarkLine(position);
-    ShowProperties(object);
-    OutlineComponent(object);
+void TFormWindow::SelectText(std::size_t character, std::size_t size) {
+    QTextCursor cursor = FTextView->textCursor();
+    cursor.setPosition(static_cast<int>(character));
+    if (size > 0)
+        cursor.setPosition(static_cast<int>(character + size), QTextCursor::KeepAnchor);
+    FTextView->setTextCursor(cursor);
+    FTextView->centerCursor();
 }
 
-void TFormWindow::ShowProperties(int object) {
-    const std::vector<TFormTextProperty> properties = PropertiesOf(*FIndex, Shown(), object);
+TTextSelection TFormWindow::TextSelection() const {
+    const QTextCursor cursor = FTextView->textCursor();
+    return {static_cast<std::size_t>(cursor.position()),
+            static_cast<std::size_t>(cursor.selectionStart()),
+            static_cast<std::size_t>(cursor.selectionEnd() - cursor.selectionStart())};
+}
+
+void TFormWindow::MarkLine(std::size_t character) {
+    FTextView->MarkLine(static_cast<int>(character));
+}
+
+void TFormWindow::FocusText() {
+    FTextView->setFocus();
+}
+
+void TFormWindow::ShowPosition(const std::string& text) {
+    FPosition->setText(QString::fromStdString(text));
+}
+
+void TFormWindow::ShowProperties(std::span<const TFormTextProperty> properties) {
     FProperties->setRowCount(static_cast<int>(properties.size()));
     for (std::size_t row = 0; row < properties.size(); ++row) {
         FProperties->setItem(static_cast<int>(row), 0,
@@ -542,11 +475,13 @@ void TFormWindow::ShowProperties(int object) {
     FProperties->resizeColumnToContents(0);
 }
 
-void TFormWindow::ShowPreview(int shownObject) {
+void TFormWindow::ShowPreview(const TFormDocument& tree, TPreparedDrawing* prepared,
+                              const TSceneOptions& options) {
+    const bool first = !FPreview;
     auto* host = new QWidget;
     // Made as a window, as every preview is, and then placed inside the pane.
-    const TSceneOptions options{shownObject, FShowHidden};
-    FPreview = new TPreviewWindow(*FAnalysis->Tree, nullptr, FAnalysis->Pictures.get(), options);
+    auto* pictures = static_cast<TQtPreparedDrawing*>(prepared);
+    FPreview = new TPreviewWindow(tree, nullptr, pictures ? &pictures->Pictures : nullptr, options);
     FPreview->setParent(host);
     FPreview->show();
     // The drawn controls take no focus: the keyboard stays with the text and the outline.
@@ -555,33 +490,54 @@ void TFormWindow::ShowPreview(int shownObject) {
     FPreview->adjustSize();
     host->setFixedSize(FPreview->size());
     FGlass = new TPreviewGlass(host, [this](QPoint at) {
-        Link(FPreview->ObjectIndexAt(FPreview->mapFromParent(at)), TFrom::Preview);
+        FController.PreviewClicked(FPreview->ObjectIndexAt(FPreview->mapFromParent(at)));
     });
     FGlass->setGeometry(host->rect());
     FGlass->raise();
-    if (FShowHidden) {
+    if (options.ShowHidden) {
         std::vector<QPointer<QWidget>> hidden;
-        for (const TSceneControl& control : QtPreviewScene(*FAnalysis->Tree, options).Controls)
+        for (const TSceneControl& control : QtPreviewScene(tree, options).Controls)
             if (control.Hidden)
                 hidden.emplace_back(FPreview->ComponentOf(control.Id));
         FGlass->SetHidden(std::move(hidden));
     }
     FPreviewArea->setWidget(host); // the preview of another page goes
     host->show();
-    FShownObject = shownObject;
-    FShownPage = PageHolding(FAnalysis->Pages, shownObject);
+    if (first)
+        FitPreview();
+}
+
+void TFormWindow::FitPreview() {
+    QWidget* host = FPreviewArea->widget();
+    // The preview whole where it takes up to three fifths of the room beside the outline; the
+    // text has the rest.
+    if (auto* splitter = qobject_cast<QSplitter*>(centralWidget())) {
+        const QList<int> sizes = splitter->sizes();
+        const int total = sizes.value(1) + sizes.value(2);
+        const int preview = std::min(host->width() + 2 * FPreviewArea->frameWidth() +
+                                         FPreviewArea->verticalScrollBar()->sizeHint().width(),
+                                     total * 3 / 5);
+        if (preview > sizes.value(2))
+            splitter->setSizes({sizes.value(0), total - preview, preview});
+    }
+    FTextView->setFocus();
+}
+
+void TFormWindow::ShowPreviewFailure(const std::string& message) {
+    auto* failure = new QLabel(QString::fromLocal8Bit(message));
+    failure->setObjectName(QStringLiteral("PreviewFailure"));
+    FPreviewArea->setWidget(failure);
+}
+
+bool TFormWindow::ComponentShown(int object) const {
+    QWidget* component = FPreview ? FPreview->ComponentOf(object) : nullptr;
+    return component && component->isVisibleTo(FPreview);
 }
 
 void TFormWindow::OutlineComponent(int object) {
     if (!FPreview)
         return;
     QWidget* component = FPreview->ComponentOf(object);
-    // An object on a page that the preview does not show: the preview shows that page.
-    if (const int page = PageHolding(FAnalysis->Pages, object);
-        page >= 0 && page != FShownPage && (!component || !component->isVisibleTo(FPreview))) {
-        ShowPreview(object);
-        component = FPreview->ComponentOf(object);
-    }
     FGlass->SetComponent(component);
     if (component && component->isVisibleTo(FPreview))
         FPreviewArea->ensureWidgetVisible(component);
@@ -598,128 +554,50 @@ std::vector<QRect> TFormWindow::HiddenOutlines() const {
     return outlines;
 }
 
-void TFormWindow::TextCursorMoved() {
-    if (!FIndex)
-        return;
-    const auto character = static_cast<std::size_t>(FTextView->textCursor().position());
-    const std::size_t line = FIndex->LineOfCharacter(character);
-    FPosition->setText(QStringLiteral("Line %1 of %2").arg(line + 1).arg(FIndex->LineCount()));
-    if (FLinking)
-        return;
-    if (const int object = FIndex->ObjectAtLine(line); object != FSelected)
-        Link(object, TFrom::Text);
-}
-
-void TFormWindow::GoToLine(int line) {
-    if (!FIndex || FIndex->LineCount() == 0)
-        return;
-    const std::size_t index = std::clamp<std::size_t>(
-        static_cast<std::size_t>(std::max(line, 1)) - 1, 0, FIndex->LineCount() - 1);
-    QTextCursor cursor = FTextView->textCursor();
-    cursor.setPosition(static_cast<int>(FIndex->CharacterOfLine(index)));
-    FTextView->setTextCursor(cursor);
-    FTextView->centerCursor();
-    FTextView->setFocus();
-}
-
-void TFormWindow::ShowFindBar() {
-    FLineBar->hide();
-    FFindBar->show();
-    FFindEdit->setFocus();
-    FFindEdit->selectAll();
-}
-
-void TFormWindow::ShowLineBar() {
-    FFindBar->hide();
-    FLineBar->show();
-    FLineEdit->clear();
-    if (FIndex)
-        FLineEdit->setPlaceholderText(QStringLiteral("1 to %1").arg(FIndex->LineCount()));
-    FLineEdit->setFocus();
-}
-
-void TFormWindow::Find(bool forward, bool fromSelection) {
-    const QString query = FFindEdit->text();
-    if (query.isEmpty() && fromSelection && !FFindBar->isVisible()) {
-        ShowFindBar();
-        return;
+void TFormWindow::ShowBar(TFormWindowBar bar, const std::string& hint) {
+    FFindBar->setVisible(bar == TFormWindowBar::Find);
+    FLineBar->setVisible(bar == TFormWindowBar::Line);
+    if (bar == TFormWindowBar::Find) {
+        FFindEdit->setFocus();
+        FFindEdit->selectAll();
+    } else if (bar == TFormWindowBar::Line) {
+        FLineEdit->clear();
+        if (!hint.empty())
+            FLineEdit->setPlaceholderText(QString::fromStdString(hint));
+        FLineEdit->setFocus();
     }
-    if (!FIndex)
-        return;
-    // The text is 8-bit: a character that it cannot hold is found nowhere.
-    const std::string pattern = Windows1252FromUtf16(query.toStdU16String());
-    const TTextSearch search(pattern, FMatchCase->isChecked());
-    const std::string_view text = Shown();
-    const bool representable = QStringFrom1252(pattern) == query;
-    QTextCursor cursor = FTextView->textCursor();
-    const std::size_t start =
-        FIndex->OffsetOfCharacter(static_cast<std::size_t>(cursor.selectionStart()));
-    std::size_t found = std::string_view::npos;
-    if (representable && !search.Empty()) {
-        if (forward) {
-            found = search.Next(text, start + (fromSelection && cursor.hasSelection() ? 1 : 0));
-            if (found == std::string_view::npos)
-                found = search.Next(text, 0);
-        } else {
-            found = search.Previous(text, start);
-            if (found == std::string_view::npos)
-                found = search.Previous(text, text.size());
-        }
-    }
-    if (found == std::string_view::npos) {
-        FFindCount->setText(query.isEmpty() ? QString() : QStringLiteral("No matches"));
-        return;
-    }
-    const auto character = static_cast<int>(FIndex->CharacterOfOffset(found));
-    cursor.setPosition(character);
-    cursor.setPosition(character + static_cast<int>(search.Size()), QTextCursor::KeepAnchor);
-    FTextView->setTextCursor(cursor);
-    FTextView->centerCursor();
-    const TTextSearch::TCount count = search.Count(text, found + 1);
-    FFindCount->setText(QStringLiteral("%1 of %2").arg(count.Before).arg(count.Total));
+}
+
+void TFormWindow::ShowFindCount(const std::string& text) {
+    FFindCount->setText(QString::fromStdString(text));
 }
 
 bool TFormWindow::SaveText(const QString& path, bool utf8) const {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    if (!utf8) {
-        file.write(Text().data(), static_cast<qint64>(FText.size()));
-    } else {
-        std::string text = Utf8FromWindows1252(Text());
-        std::size_t kept = 0;
-        for (std::size_t i = 0; i < text.size(); ++i)
-            if (text[i] != '\r' || i + 1 == text.size() || text[i + 1] != '\n')
-                text[kept++] = text[i];
-        file.write(text.data(), static_cast<qint64>(kept));
-    }
-    return file.commit();
+    return FController.SaveText(QFile::encodeName(path).toStdString(), utf8);
 }
 
-void TFormWindow::SaveTextAs() {
-    const QStringList filters{QStringLiteral("Form text, Windows-1252 with CR LF (*.txt)"),
-                              QStringLiteral("Form text, UTF-8 with LF (*.txt)")};
-    QFileDialog dialog(this, QStringLiteral("Save text as"));
+std::optional<TSaveChoice> TFormWindow::ChooseSaveFile(const TSaveRequest& request) {
+    QStringList kinds;
+    for (const std::string& kind : request.Kinds)
+        kinds << QString::fromStdString(kind);
+    QFileDialog dialog(this, QString::fromStdString(request.Title));
     dialog.setObjectName(QStringLiteral("SaveTextDialog"));
     dialog.setOption(QFileDialog::DontUseNativeDialog);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
-    dialog.setNameFilters(filters);
-    dialog.selectFile(QStringFrom1252(FFormName) + ".txt");
+    dialog.setNameFilters(kinds);
+    dialog.selectFile(QStringFrom1252(request.SuggestedName));
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
-        return;
-    const QString path = dialog.selectedFiles().first();
-    if (!SaveText(path, dialog.selectedNameFilter() == filters[1]))
-        QMessageBox::critical(this, QStringLiteral("Vorlith"),
-                              QStringLiteral("The text could not be saved in %1.").arg(path));
+        return std::nullopt;
+    return TSaveChoice{QFile::encodeName(dialog.selectedFiles().first()).toStdString(),
+                       static_cast<std::size_t>(
+                           std::max<qsizetype>(kinds.indexOf(dialog.selectedNameFilter()), 0))};
 }
 
-void TFormWindow::Escape() {
-    for (QWidget* bar : {FFindBar, FLineBar})
-        if (bar->isVisible() && bar->isAncestorOf(QApplication::focusWidget())) {
-            bar->hide();
-            FTextView->setFocus();
-            return;
-        }
+void TFormWindow::ShowError(const std::string& text) {
+    QMessageBox::critical(this, QStringLiteral("Vorlith"), QString::fromLocal8Bit(text));
+}
+
+void TFormWindow::Close() {
     close();
 }
 

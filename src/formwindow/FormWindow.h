@@ -1,9 +1,10 @@
 // A window of one form: its text, its preview and an outline of its objects side by side, each
 // following what is chosen in the others, in a window that the user sizes. It reads the form
-// once, when it is made, and keeps its own copy; nothing of the form runs.
+// once, when it is made, and keeps its own copy; nothing of the form runs. Qt's drawing of the
+// form window's controller, which decides what it shows.
 #pragma once
 
-#include "formwindow/FormTextIndex.h"
+#include "formwindow/FormWindowController.h"
 
 #include <QMainWindow>
 #include <QPointer>
@@ -12,7 +13,6 @@
 #include <span>
 #include <string>
 #include <string_view>
-#include <thread>
 #include <vector>
 
 class QCheckBox;
@@ -25,12 +25,11 @@ class QTreeView;
 namespace vorlith {
 
 class TPreviewWindow;
-struct TFormDocument;
 class TFormTextView;
 class TOutlineModel;
 class TPreviewGlass;
 
-class TFormWindow final : public QMainWindow {
+class TFormWindow final : public QMainWindow, private TFormWindowView {
     Q_OBJECT
 
 public:
@@ -40,21 +39,20 @@ public:
                 std::span<const std::uint8_t> stream, QWidget* parent = nullptr);
     ~TFormWindow() override;
 
-    const std::string& FileName() const noexcept { return FFileName; }
-    const std::string& FormName() const noexcept { return FFormName; }
+    TFormWindowController& Controller() noexcept { return FController; }
+    const std::string& FileName() const noexcept { return FController.FileName(); }
+    const std::string& FormName() const noexcept { return FController.FormName(); }
     // The form text as the conversion wrote it.
-    std::string_view Text() const noexcept {
-        return {reinterpret_cast<const char*>(FText.data()), FText.size()};
-    }
+    std::string_view Text() const noexcept { return FController.Text(); }
     // Whether the outline and the preview are there: they are made after the text is shown.
-    bool Ready() const noexcept { return FIndex != nullptr; }
-    const TFormTextIndex* Index() const noexcept { return FIndex.get(); }
+    bool Ready() const noexcept { return FController.Ready(); }
+    const TFormTextIndex* Index() const noexcept { return FController.Index(); }
     TPreviewWindow* Preview() const noexcept { return FPreview; }
 
     // The object chosen in the outline, the text and the preview; -1 for none.
-    int SelectedObject() const noexcept { return FSelected; }
+    int SelectedObject() const noexcept { return FController.SelectedObject(); }
     // Chooses the object as a click on its row of the outline does.
-    void SelectObject(int object);
+    void SelectObject(int object) { FController.SelectObject(object); }
     // Where the preview outlines the chosen object's component, in the preview's coordinates;
     // empty when it outlines none.
     QRect OutlinedComponent() const;
@@ -62,7 +60,7 @@ public:
     // Show hidden components), in the preview's coordinates.
     std::vector<QRect> HiddenOutlines() const;
     // Moves to line (from 1) as Ctrl+G does.
-    void GoToLine(int line);
+    void GoToLine(int line) { FController.GoToLine(line); }
     // Writes the form text into path: its exact bytes, or as UTF-8 with LF line ends; false
     // when the file cannot be written.
     bool SaveText(const QString& path, bool utf8) const;
@@ -71,53 +69,39 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
-    enum class TFrom { Outline, Text, Preview };
-    struct TAnalysis;
-
-    // The text as the view holds it.
-    std::string_view Shown() const noexcept { return FShown.empty() ? Text() : FShown; }
+    // The controller's view.
+    void Post(std::function<void()> task) override;
+    std::shared_ptr<TPreparedDrawing> PrepareDrawing(const TFormDocument& tree) override;
+    void ShowOutline() override;
+    void SelectOutlineRow(int object) override;
+    void SelectText(std::size_t character, std::size_t size) override;
+    TTextSelection TextSelection() const override;
+    void MarkLine(std::size_t character) override;
+    void FocusText() override;
+    void ShowPosition(const std::string& text) override;
+    void ShowProperties(std::span<const TFormTextProperty> properties) override;
+    void ShowPreview(const TFormDocument& tree, TPreparedDrawing* prepared,
+                     const TSceneOptions& options) override;
+    void ShowPreviewFailure(const std::string& message) override;
+    bool ComponentShown(int object) const override;
+    void OutlineComponent(int object) override;
+    void ShowBar(TFormWindowBar bar, const std::string& hint) override;
+    void ShowFindCount(const std::string& text) override;
+    std::optional<TSaveChoice> ChooseSaveFile(const TSaveRequest& request) override;
+    void ShowError(const std::string& text) override;
+    void Close() override;
 
     void BuildMenus();
     QWidget* BuildTextPane();
-    void StartAnalysis();
-    void TakeAnalysis(std::shared_ptr<TAnalysis> analysis);
-    void Link(int object, TFrom from);
-    void TextCursorMoved();
-    void OutlineComponent(int object);
-    void ShowProperties(int object);
-    // Makes the preview afresh, showing the page of the object at place shownObject (-1: the
-    // pages that the layout shows).
-    void ShowPreview(int shownObject);
-
-    void ShowFindBar();
-    void ShowLineBar();
     void Find(bool forward, bool fromSelection);
-    void SaveTextAs();
-    void Escape();
+    void FitPreview();
 
-    std::string FFileName;
-    std::string FFormName;
-    // The form stream, until the preview's reading of it takes it.
-    std::vector<std::uint8_t> FStream;
-    std::vector<std::uint8_t> FText;
-    // The text as shown, its line breaks made CR LF where the conversion wrote others.
-    std::string FShown;
-    std::unique_ptr<TFormTextIndex> FIndex;
-    int FSelected = -1;
-    bool FLinking = false;
-
+    TFormWindowController FController;
     TFormTextView* FTextView = nullptr;
     QTreeView* FOutline = nullptr;
     TOutlineModel* FOutlineModel = nullptr;
     QTableWidget* FProperties = nullptr;
     QScrollArea* FPreviewArea = nullptr;
-    // The preview's tree, pictures and pages, kept to show another page; the place of the page
-    // that the preview was made to show (-1: the layout's own).
-    std::shared_ptr<TAnalysis> FAnalysis;
-    int FShownPage = -1;
-    int FShownObject = -1;
-    // View > Show hidden components: components whose Visible is False drawn, outlined dashed.
-    bool FShowHidden = false;
     TPreviewWindow* FPreview = nullptr;
     TPreviewGlass* FGlass = nullptr;
     QWidget* FFindBar = nullptr;
@@ -127,10 +111,6 @@ private:
     QWidget* FLineBar = nullptr;
     QLineEdit* FLineEdit = nullptr;
     QLabel* FPosition = nullptr;
-
-    // Reads the objects and the preview's layout once the text is shown; joined before the
-    // window goes.
-    std::jthread FWorker;
 };
 
 } // namespace vorlith

@@ -114,6 +114,12 @@ std::span<const std::uint8_t> BytesOf(const TFormObject& object, std::string_vie
     return value->Bytes;
 }
 
+// A size in points at 96 pixels per inch, rounded half away from zero as the system's MulDiv.
+std::int64_t PixelsOfPoints(std::int64_t points) {
+    const std::int64_t scaled = points * 96;
+    return (scaled + (scaled < 0 ? -36 : 36)) / 72;
+}
+
 TFont FontOf(const TFormObject& object, const TFont& parent) {
     TFont font = parent;
     if (const TFormValue* name = object.Find("Font.Name"); name && name->Kind == TFormValue::String)
@@ -124,7 +130,7 @@ TFont FontOf(const TFormObject& object, const TFont& parent) {
         font.Height = Clamped(height->Int, -256, 256);
     else if (const TFormValue* size = object.Find("Font.Size");
              size && size->Kind == TFormValue::Integer && size->Int != 0)
-        font.Height = -Clamped(std::int64_t{size->Int} * 96 / 72, -256, 256);
+        font.Height = -Clamped(PixelsOfPoints(size->Int), -256, 256);
     if (const TFormValue* style = object.Find("Font.Style");
         style && style->Kind == TFormValue::Set)
         font.Style = KnownSetBits(FontStyleNames, style->Strings);

@@ -23,6 +23,7 @@ void PrintUsage(std::FILE* to) {
     std::fputs("       vorlith --preview FILE NAME [--page PAGE] [--output PICTURE]\n", to);
     std::fputs("       vorlith --preview FILE NAME --all-pages --output DIR/\n", to);
     std::fputs("       vorlith --preview-all FILE DIR [--all-pages]\n", to);
+    std::fputs("       vorlith --check-fit FILE [NAME...]\n", to);
     if (FormWindowOffered)
         std::fputs("       vorlith --form FILE NAME\n", to);
     std::fputs("       vorlith --help | --version\n", to);
@@ -74,6 +75,8 @@ CommandLine ParseCommandLine(std::span<const std::string_view> args) {
                 result.What = CommandLine::Action::Preview;
             } else if (arg == "--preview-all") {
                 result.What = CommandLine::Action::PreviewAll;
+            } else if (arg == "--check-fit") {
+                result.What = CommandLine::Action::CheckFit;
             } else if (arg == "--form") {
                 result.What = CommandLine::Action::FormWindow;
             } else if (arg == "--output") {
@@ -91,6 +94,8 @@ CommandLine ParseCommandLine(std::span<const std::string_view> args) {
             }
         } else if (++operands == 1) {
             result.FileName = arg;
+        } else if (result.What == CommandLine::Action::CheckFit) {
+            result.FormNames.emplace_back(arg);
         } else if (operands == 2 && result.What == CommandLine::Action::PreviewAll) {
             result.OutputFile = arg;
         } else if (operands == 2 && OneForm(result.What)) {
@@ -106,6 +111,8 @@ CommandLine ParseCommandLine(std::span<const std::string_view> args) {
         return Problem("--preview needs FILE and NAME");
     if (result.What == CommandLine::Action::FormWindow && operands != 2)
         return Problem("--form needs FILE and NAME");
+    if (result.What == CommandLine::Action::CheckFit && operands == 0)
+        return Problem("--check-fit needs FILE");
     if (result.What == CommandLine::Action::PreviewAll) {
         if (operands != 2)
             return Problem("--preview-all needs FILE and DIR");
@@ -147,7 +154,12 @@ int AnswerWithoutWindow(const CommandLine& commandLine) {
             "                 in DIR, named after the page\n"
             "  --preview-all FILE DIR\n"
             "                 write NAME.png and NAME.json for every form of FILE into DIR,\n"
-            "                 with names.tsv; with --all-pages also NAME/PAGE.png\n",
+            "                 with names.tsv; with --all-pages also NAME/PAGE.png\n"
+            "  --check-fit FILE [NAME...]\n"
+            "                 list every component of the forms of FILE (or the forms NAME)\n"
+            "                 whose one-line text does not fit its width as the preview\n"
+            "                 measures it: form, component, text, width needed, width it\n"
+            "                 has; exit status 1 when there is one\n",
             stdout);
         if (FormWindowOffered)
             std::fputs(

@@ -5,6 +5,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace vorlith {
 
@@ -18,7 +19,8 @@ struct CommandLine {
         UsageError,
         Preview,
         FormWindow,
-        PreviewAll
+        PreviewAll,
+        CheckFit
     };
     Action What = Action::RunWindow;
     // The file to open at start as the system spells it; empty for none. For Preview and
@@ -36,11 +38,14 @@ struct CommandLine {
     // or every page, each into a picture of its own in the folder that OutputFile names.
     std::string Page;
     bool AllPages = false;
+    // For CheckFit: the forms whose texts are measured (empty: every form of FileName).
+    std::vector<std::string> FormNames;
 };
 
 // The arguments after the program's own name: [FILE], --help, --version, or
 // --preview FILE NAME [--page PAGE] [--output PICTURE], --preview FILE NAME --all-pages
-// --output DIR/, --preview-all FILE DIR [--all-pages], or --form FILE NAME. "--" ends the options,
+// --output DIR/, --preview-all FILE DIR [--all-pages], --check-fit FILE [NAME...], or
+// --form FILE NAME. "--" ends the options,
 // so that a file whose name begins with "-" can be given.
 CommandLine ParseCommandLine(std::span<const std::string_view> args);
 

@@ -26,6 +26,23 @@ std::unique_ptr<ResourceModule> OpenNamedModule(const std::string& fileName, std
     return module;
 }
 
+namespace {
+
+bool CollectEntry(const ResourceModule&, const ResourceId&, const ResourceEntry& entry,
+                  void* context) {
+    static_cast<std::vector<ResourceEntry>*>(context)->push_back(entry);
+    return true;
+}
+
+} // namespace
+
+std::vector<ResourceEntry> FormEntries(const ResourceModule& module) {
+    std::vector<ResourceEntry> entries;
+    if (const std::optional<ResourceId> type = FindFormsType(module))
+        module.EnumEntries(*type, CollectEntry, &entries);
+    return entries;
+}
+
 TNamedForm LoadNamedForm(const CommandLine& commandLine) {
     TNamedForm form;
     form.Module = OpenNamedModule(commandLine.FileName, form.Failure);

@@ -10,6 +10,7 @@
 #include <memory>
 #include <span>
 #include <string>
+#include <vector>
 
 namespace vorlith {
 
@@ -26,6 +27,9 @@ TNamedForm LoadNamedForm(const CommandLine& commandLine);
 // The module of a file named on the command line; null, with failure the line to tell (in the
 // companion's words), where it cannot be opened or its resource directory is cut short.
 std::unique_ptr<ResourceModule> OpenNamedModule(const std::string& fileName, std::string& failure);
+
+// The entries of the module's forms type, in its order; none where it has no such type.
+std::vector<ResourceEntry> FormEntries(const ResourceModule& module);
 
 // The line that tells that the named form does not read as a form, in the companion's words:
 // "FILE: 'NAME': Incorrect format (REASON)".

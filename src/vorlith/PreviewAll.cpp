@@ -34,16 +34,6 @@ constexpr char PathSeparator = '\\';
 constexpr char PathSeparator = '/';
 #endif
 
-struct TFormsEntries {
-    std::vector<ResourceEntry> Entries;
-};
-
-bool CollectEntry(const ResourceModule&, const ResourceId&, const ResourceEntry& entry,
-                  void* context) {
-    static_cast<TFormsEntries*>(context)->Entries.push_back(entry);
-    return true;
-}
-
 std::filesystem::path PathOf(const std::string& fileName) {
 #ifdef _WIN32
     return std::filesystem::path(WideFromUtf8(fileName));
@@ -67,19 +57,17 @@ int RunPreviewAll(const CommandLine& commandLine, const TFormDrawing& draw) {
     if (error)
         return Fail(commandLine.OutputFile + ": " + error.message());
 
-    TFormsEntries forms;
-    if (const std::optional<ResourceId> type = FindFormsType(*module))
-        module->EnumEntries(*type, CollectEntry, &forms);
+    const std::vector<ResourceEntry> entries = FormEntries(*module);
     const bool terminal = VORLITH_ISATTY(2);
     int status = 0;
     int drawn = 0;
     dump::SafeFileNames names;
     std::string table = "file\tname\n";
-    for (std::size_t i = 0; i < forms.Entries.size(); ++i) {
-        const ResourceEntry& entry = forms.Entries[i];
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        const ResourceEntry& entry = entries[i];
         const std::string name = ResourceIdToText(entry.Name);
         if (terminal)
-            std::fprintf(stderr, "\rvorlith: %zu of %zu forms", i + 1, forms.Entries.size());
+            std::fprintf(stderr, "\rvorlith: %zu of %zu forms", i + 1, entries.size());
         const auto tell = [&](const std::string& line) {
             if (terminal)
                 std::fputc('\n', stderr);
@@ -119,9 +107,8 @@ int RunPreviewAll(const CommandLine& commandLine, const TFormDrawing& draw) {
     else if (!written)
         status = Fail(tablePath + ": " + std::strerror(errno));
     if (terminal)
-        std::fprintf(stderr, "%svorlith: %d %s previewed into %s\n",
-                     forms.Entries.empty() ? "" : "\n", drawn, drawn == 1 ? "form" : "forms",
-                     folder.c_str());
+        std::fprintf(stderr, "%svorlith: %d %s previewed into %s\n", entries.empty() ? "" : "\n",
+                     drawn, drawn == 1 ? "form" : "forms", folder.c_str());
     return status;
 }
 

@@ -6,6 +6,7 @@
 #include "preview/PreviewTree.h"
 #include "ui/qt/QtText.h"
 #include "ui/qt/QtWidgetSet.h"
+#include "vorlith/CheckFit.h"
 #include "vorlith/PreviewAll.h"
 #include "vorlith/QtProgram.h"
 
@@ -213,6 +214,14 @@ int RunPreviewAllCommand(const CommandLine& commandLine, char* programName) {
                              const std::string& folder, const std::string& stem) {
                              return DrawForm(commandLine, name, stream, folder, stem);
                          });
+}
+
+int RunCheckFitCommand(const CommandLine& commandLine, char* programName) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    const std::unique_ptr<QApplication> qtApplication = StartQt(programName);
+    if (!qtApplication)
+        return 1;
+    return RunCheckFit(commandLine, [](const TFormDocument& tree) { return QtPreviewScene(tree); });
 }
 
 int RunPreviewCommand(const CommandLine& commandLine, char* programName) {

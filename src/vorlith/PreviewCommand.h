@@ -23,6 +23,10 @@ int RunPreviewCommand(const CommandLine& commandLine, char* programName);
 // the offscreen platform; returns the exit status.
 int RunPreviewAllCommand(const CommandLine& commandLine, char* programName);
 
+// vorlith --check-fit FILE [NAME...]: the components whose texts Qt's fonts do not fit into
+// their widths, measured on the offscreen platform; returns the exit status.
+int RunCheckFitCommand(const CommandLine& commandLine, char* programName);
+
 // The preview window drawn into a picture, as --output draws it: shown and active as on a
 // screen, but drawn into the picture alone.
 QImage DrawPreviewPicture(TPreviewWindow& window);

@@ -7,6 +7,7 @@
 #include "preview/win32/Win32Preview.h"
 #include "text/WideText.h"
 #include "ui/win32/Win32Windows.h"
+#include "vorlith/CheckFit.h"
 #include "vorlith/NamedForm.h"
 #include "vorlith/PreviewAll.h"
 
@@ -233,6 +234,12 @@ int RunWin32PreviewAllCommand(const CommandLine& commandLine) {
         return files;
     });
     return status;
+}
+
+int RunWin32CheckFitCommand(const CommandLine& commandLine) {
+    TWin32SceneMeasure measure;
+    return RunCheckFit(commandLine,
+                       [&](const TFormDocument& tree) { return BuildPreviewScene(tree, measure); });
 }
 
 } // namespace vorlith

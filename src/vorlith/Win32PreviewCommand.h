@@ -22,4 +22,8 @@ int RunWin32PreviewCommand(const CommandLine& commandLine);
 // without showing a window; returns the exit status.
 int RunWin32PreviewAllCommand(const CommandLine& commandLine);
 
+// vorlith --check-fit FILE [NAME...]: the components whose texts the system's fonts do not fit
+// into their widths; returns the exit status.
+int RunWin32CheckFitCommand(const CommandLine& commandLine);
+
 } // namespace vorlith

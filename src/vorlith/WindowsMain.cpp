@@ -49,6 +49,10 @@ int main() {
         ConnectStandardOutput();
         return vorlith::RunWin32PreviewAllCommand(commandLine);
     }
+    if (commandLine.What == vorlith::CommandLine::Action::CheckFit) {
+        ConnectStandardOutput();
+        return vorlith::RunWin32CheckFitCommand(commandLine);
+    }
     if (commandLine.What == vorlith::CommandLine::Action::FormWindow) {
         commandLine.What = vorlith::CommandLine::Action::UsageError;
         commandLine.Problem = "--form is not part of the Windows program";

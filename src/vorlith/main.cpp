@@ -18,6 +18,8 @@ int main(int argc, char* argv[]) {
         return vorlith::RunPreviewCommand(commandLine, argv[0]);
     if (commandLine.What == vorlith::CommandLine::Action::PreviewAll)
         return vorlith::RunPreviewAllCommand(commandLine, argv[0]);
+    if (commandLine.What == vorlith::CommandLine::Action::CheckFit)
+        return vorlith::RunCheckFitCommand(commandLine, argv[0]);
     if (commandLine.What == vorlith::CommandLine::Action::FormWindow)
         return vorlith::RunFormWindowCommand(commandLine, argv[0]);
     if (commandLine.What != vorlith::CommandLine::Action::RunWindow)

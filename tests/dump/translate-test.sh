@@ -179,6 +179,27 @@ for c in clipped.values():
     assert c["needed_width"] > c["bounds"][2], c
 assert clipped["CancelButton"]["needed_width"] > 120, clipped["CancelButton"]  # the whole text
 PY
+  # --check-fit lists the same two, with the scene's widths, and nothing for the sample.
+  fit() { local status=0; "$vorlith" --check-fit "$@" >out 2>err || status=$?; echo $status; }
+  [[ $(fit "$sample") == 0 && ! -s out && ! -s err ]] || fail "the sample: $(cat out err)"
+  [[ $(fit fr.dll) == 1 ]] || fail "no status 1 for the translation: $(cat err)"
+  expect_err ""
+  python3 - fr.json out <<'PY' || fail "the list: $(cat out)"
+import json, sys
+scene = json.load(open(sys.argv[1], encoding="utf-8"))
+want = ["TSETTINGSFORM\t%s\t%s\t%d\t%d" % (c["name"], c["text"], c["needed_width"], c["bounds"][2])
+        for c in scene["components"] if c.get("clipped")]
+got = open(sys.argv[2], encoding="utf-8").read().splitlines()
+assert got == want, (got, want)
+PY
+  # Only the forms named, in the order named; a name not there is told and the others go on.
+  [[ $(fit fr.dll TABOUTBOX) == 0 && ! -s out ]] || fail "TABOUTBOX: $(cat out err)"
+  [[ $(fit fr.dll NOSUCHFORM tsettingsform) == 1 ]] || fail "a missing form"
+  [[ $(cut -f1,2 --output-delimiter=' ' out | tr '\n' ' ') == "tsettingsform ReadOnlyBox tsettingsform CancelButton " ]] ||
+    fail "the named form's list: $(cat out)"
+  expect_err "vorlith: fr.dll: no type-10 resource named 'NOSUCHFORM'"
+  [[ $(fit missing.dll) == 1 && ! -s out && $(cat err) == "vorlith: missing.dll: "* ]] ||
+    fail "a missing file: $(cat err)"
   ;;
 usage)
   run 2 --po "$sample" --codepage 437

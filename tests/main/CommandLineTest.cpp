@@ -172,5 +172,42 @@ TEST(CommandLine, PreviewOfAPageOrOfEveryPage) {
     }
 }
 
+TEST(CommandLine, CheckFitNamesAFileAndTheFormsToMeasure) {
+    const struct {
+        std::vector<std::string_view> Args;
+        Action What;
+        std::string FileName;
+        std::vector<std::string> FormNames;
+        std::string Problem;
+    } cases[] = {
+        {{"--check-fit", "a.exe"}, Action::CheckFit, "a.exe", {}, ""},
+        {{"a.exe", "--check-fit", "TFORM1", "TFORM2"},
+         Action::CheckFit,
+         "a.exe",
+         {"TFORM1", "TFORM2"},
+         ""},
+        {{"--check-fit", "--", "-a.exe", "--page"}, Action::CheckFit, "-a.exe", {"--page"}, ""},
+        {{"--check-fit"}, Action::UsageError, "", {}, "--check-fit needs FILE"},
+        {{"--check-fit", "a.exe", "--output", "x"},
+         Action::UsageError,
+         "",
+         {},
+         "--output goes with --preview"},
+        {{"--check-fit", "a.exe", "--all-pages"},
+         Action::UsageError,
+         "",
+         {},
+         "--all-pages goes with --preview"},
+    };
+    for (const auto& c : cases) {
+        const CommandLine line = ParseCommandLine(c.Args);
+        const std::string args = ::testing::PrintToString(c.Args);
+        EXPECT_EQ(line.What, c.What) << args;
+        EXPECT_EQ(line.FileName, c.FileName) << args;
+        EXPECT_EQ(line.FormNames, c.FormNames) << args;
+        EXPECT_EQ(line.Problem, c.Problem) << args;
+    }
+}
+
 } // namespace
 } // namespace vorlith

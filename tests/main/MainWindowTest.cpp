@@ -518,7 +518,7 @@ private slots:
         const std::uint8_t text[] = {'n', 'o', ' ', 'P', 'E'};
         const std::string path = test::WriteFile("start.txt", text);
         AnswerBox();
-        StartMainForm(*Form, {CommandLine::Action::RunWindow, path, {}, {}, {}, {}, false});
+        StartMainForm(*Form, {CommandLine::Action::RunWindow, path, {}, {}, {}, {}, false, {}});
         QCOMPARE(Boxes.size(), std::size_t(1));
         QCOMPARE(Boxes[0].Text, QString("This is not a PE file: %1\nError 11.").arg(path.c_str()));
         QVERIFY(Window->isVisible());
@@ -526,7 +526,8 @@ private slots:
         QCOMPARE(Caption("Panel1"), QString());
 
         StartMainForm(
-            *Form, {CommandLine::Action::RunWindow, VORLITH_MAINFORM_DLL, {}, {}, {}, {}, false});
+            *Form,
+            {CommandLine::Action::RunWindow, VORLITH_MAINFORM_DLL, {}, {}, {}, {}, false, {}});
         QCOMPARE(Names(), (QStringList{"PACKAGEINFO", "TMAINFORM"}));
         QCOMPARE(Caption("Panel1"), "  " + FixturePath());
         QCOMPARE(Boxes.size(), std::size_t(1));

@@ -253,6 +253,18 @@ TEST(PreviewScene, LabelsSizedToTheirTextAskTheMeasure) {
     EXPECT_EQ(Named(scene, "Auto")->CaptionIndent, -1);
 }
 
+TEST(PreviewScene, AFontSizeInPointsIsItsHeightInPixelsRoundedAsTheSystemRoundsIt) {
+    const struct { int Points, Pixels; } cases[] = {{8, 11}, {10, 13}, {11, 15}, {-8, -11}};
+    for (const auto& c : cases) {
+        const TScene scene = FormScene([&](FormStreamWriter& w) {
+            w.Object("TLabel", "Sized").Property("Caption").Str("Sized");
+            w.Property("Font.Size").Int(c.Points).EndList().EndList();
+        });
+        ASSERT_TRUE(Named(scene, "Sized"));
+        EXPECT_EQ(Named(scene, "Sized")->Font.Height, -c.Pixels) << c.Points;
+    }
+}
+
 TEST(PreviewScene, HostileSizesPlacesAndNestingStayWithinBounds) {
     const TScene scene = SceneOf([](FormStreamWriter& w) {
         w.Signature().Object("TTestForm", "TestForm");

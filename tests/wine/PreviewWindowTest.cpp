@@ -88,10 +88,12 @@ std::multimap<int, HWND> ControlWindows(const TWin32PreviewWindow& preview) {
 void ExpectEveryControlAtItsBounds(const TWin32PreviewWindow& preview) {
     const TScene& scene = preview.Scene();
     const std::multimap<int, HWND> windows = ControlWindows(preview);
-    ASSERT_EQ(windows.size(), scene.Controls.size());
     for (std::size_t i = 0; i < scene.Controls.size(); ++i) {
-        ASSERT_EQ(windows.count(static_cast<int>(i)), 1u) << i;
         const TSceneControl& control = scene.Controls[i];
+        // A control on a page that is not shown has none.
+        ASSERT_EQ(windows.count(static_cast<int>(i)), control.Visible ? 1u : 0u) << i;
+        if (!control.Visible)
+            continue;
         TPlace place = PlaceOf(windows.find(static_cast<int>(i))->second, preview.ClientWindow());
         if (control.Kind == TSceneKind::ComboBox && std::abs(place[3] - control.Bounds.Height) <= 4)
             place[3] = control.Bounds.Height;
@@ -287,6 +289,45 @@ TEST(PreviewWindow, EachKindIsTheSystemsControlShowingWhatTheSceneHolds) {
     }
 }
 
+TEST(PreviewWindow, ARowOfTabsHoldsTheTabsThatShowFromTheSelectedOnesRun) {
+    const auto tabsOf = [](int selected) {
+        TSceneControl pages;
+        pages.Kind = TSceneKind::PageControl;
+        for (int i = 0; i < 3000; ++i)
+            pages.Items.push_back("Sheet " + std::to_string(i));
+        pages.State = selected;
+        return PreviewOfControl(pages);
+    };
+    const auto textOf = [](HWND tabs, int index) {
+        wchar_t text[32] = {};
+        TCITEMW item = {};
+        item.mask = TCIF_TEXT;
+        item.pszText = text;
+        item.cchTextMax = 32;
+        SendMessageW(tabs, TCM_GETITEMW, index, reinterpret_cast<LPARAM>(&item));
+        return std::wstring(text);
+    };
+    struct Case {
+        int Selected;
+        const wchar_t* First;
+    };
+    for (const Case c : {Case{2, L"Sheet 0"}, Case{2500, L"Sheet 2500"}}) {
+        SCOPED_TRACE(c.Selected);
+        const auto preview = tabsOf(c.Selected);
+        const HWND tabs = OnlyControl(*preview);
+        ASSERT_TRUE(tabs);
+        const int count = static_cast<int>(SendMessageW(tabs, TCM_GETITEMCOUNT, 0, 0));
+        EXPECT_GT(count, 2);
+        EXPECT_LT(count, 30);
+        EXPECT_EQ(textOf(tabs, 0), c.First);
+        const int selected = static_cast<int>(SendMessageW(tabs, TCM_GETCURSEL, 0, 0));
+        EXPECT_EQ(textOf(tabs, selected), L"Sheet " + std::to_wstring(c.Selected));
+        // More than the row holds: it shows the arrows that scroll it.
+        const HWND arrows = FindWindowExW(tabs, nullptr, UPDOWN_CLASSW, nullptr);
+        EXPECT_TRUE(arrows && (GetWindowLongW(arrows, GWL_STYLE) & WS_VISIBLE));
+    }
+}
+
 TEST(PreviewWindow, ControlsTakeNoInputAndTheFormsMenuIsItsOwn) {
     FormStreamWriter w;
     w.Signature().Object("TTestForm", "TestForm");
@@ -404,10 +445,37 @@ TEST(PreviewWindow, PicturesAreDecodedFromTheirBytesOrLeftEmpty) {
     EXPECT_EQ(GetPixel(dc, 1, 1), RGB(0, 255, 0));
     SelectObject(dc, old);
     DeleteDC(dc);
-    // A budget without room leaves a picture empty.
-    TPreviewBudget spent;
-    ASSERT_TRUE(spent.TakePicture(MaxPreviewPicturePixels - 3));
-    EXPECT_FALSE(ReadWin32Picture(bitmap, spent));
+    // A budget without room leaves a picture empty and counts it; one with room just enough
+    // takes it. A PNG's or a JPEG's sides are read from its headers, before it is decoded: one
+    // cut short after them is counted too.
+    std::vector<std::uint8_t> jpeg = Encoded("jpeg");
+    std::size_t frame = 2;
+    while (frame + 4 < jpeg.size() && (jpeg[frame + 1] < 0xC0 || jpeg[frame + 1] > 0xC2))
+        frame += 2 + (jpeg[frame + 2] << 8 | jpeg[frame + 3]);
+    ASSERT_LT(frame + 9, jpeg.size());
+    const std::vector<std::uint8_t> cutJpeg(jpeg.begin(), jpeg.begin() + frame + 9);
+    const std::vector<std::uint8_t> png = Encoded("png");
+    const struct {
+        const std::vector<std::uint8_t>* Bytes;
+        std::int64_t Pixels;
+        bool Whole;
+    } rooms[] = {{&bitmap, 4, true},
+                 {&png, 3, true},
+                 {&jpeg, 3, true},
+                 {&damagedPng, 3, false},
+                 {&cutJpeg, 3, false}};
+    for (const auto& room : rooms) {
+        TPreviewBudget spent;
+        ASSERT_TRUE(spent.TakePicture(MaxPreviewPicturePixels - room.Pixels + 1));
+        EXPECT_FALSE(ReadWin32Picture(*room.Bytes, spent));
+        EXPECT_EQ(spent.PicturesLeftEmpty(), 1);
+        TPreviewBudget enough;
+        ASSERT_TRUE(enough.TakePicture(MaxPreviewPicturePixels - room.Pixels));
+        EXPECT_EQ(static_cast<bool>(ReadWin32Picture(*room.Bytes, enough)), room.Whole);
+        if (room.Whole) {
+            EXPECT_EQ(enough.PicturePixelsLeft(), 0);
+        }
+    }
 
     // A speed button without a caption shows the first of its glyphs, one with a caption its
     // caption.

@@ -4,7 +4,8 @@
 // line opens at start, and a large form gives way to a small one without the window freezing.
 // Files in a folder named in a script outside the ANSI code page open in it, and in
 // vorlith-dump.exe, from the command line and the open dialog. A copy of the program whose
-// stored layout has its menu translated shows the translated menu, and vorlith-dump.exe writes a
+// stored layout has its menu translated shows the translated menu, one whose stored layout is
+// damaged tells its loader's failure in an error box and ends, and vorlith-dump.exe writes a
 // changed copy of a program, or none when the text does not convert.
 //
 //   ProgramTest PROGRAM COMPANION
@@ -19,6 +20,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <cstring>
 #include <cwchar>
 #include <filesystem>
@@ -234,6 +236,10 @@ protected:
         return TRUE;
     }
 
+    // Starts the copy, whose File, Open and Exit are "&Datei", "\xD6&ffnen" and "&Beenden",
+    // opens the open dialog and ends the program through its translated menu.
+    void ExpectTranslatedMenu(const std::string& copy);
+
     PROCESS_INFORMATION Process = {};
     HWND Window = nullptr;
     HWND List = nullptr;
@@ -268,41 +274,76 @@ TEST_F(ProgramTest, OpensItselfAndShowsItsOwnLayout) {
     EXPECT_EQ(code, 0u);
 }
 
-// A copy of the program whose stored layout TMAINFORM has the given captions in place of the
-// others, written as --replace writes one.
-std::string ProgramWithCaptions(const std::vector<std::pair<std::string, std::string>>& captions) {
+// A copy of the program, saved as path, whose stored layout TMAINFORM is what change makes of
+// the stored bytes, written as --replace writes one.
+void SaveProgramWithLayout(
+    const std::string& path,
+    const std::function<std::vector<std::uint8_t>(const std::vector<std::uint8_t>&)>& change) {
     using vorlith::ResourceId;
     std::uint32_t code = 0;
     std::unique_ptr<vorlith::ByteSource> source = vorlith::OpenFileBytes(ProgramPath, code);
-    EXPECT_TRUE(source) << code;
+    ASSERT_TRUE(source) << code;
     vorlith::ResourceWriter writer(*source);
     const ResourceId forms = ResourceId::FromNumber(10);
     const ResourceId name = ResourceId::FromName("TMAINFORM");
     const std::uint16_t language = writer.Languages(forms, name).at(0);
-    const std::vector<std::uint8_t> stored = writer.Read(forms, name, language);
-    vorlith::TMemoryStream storedStream(stored);
-    vorlith::TMemoryStream textStream;
-    vorlith::FormStreamToText(storedStream, textStream);
-    std::string text(textStream.Bytes().begin(), textStream.Bytes().end());
-    for (const auto& [from, to] : captions) {
-        const std::size_t at = text.find("Caption = '" + from + "'");
-        EXPECT_NE(at, std::string::npos) << from;
-        if (at != std::string::npos)
-            text.replace(at + 11, from.size(), to);
-    }
-    vorlith::TMemoryStream edited(std::vector<std::uint8_t>(text.begin(), text.end()));
-    writer.Replace(forms, name, language, vorlith::EditedFormStream(edited, stored, {}));
-    const std::string path = TempPath("vorlith-translated.exe");
+    writer.Replace(forms, name, language, change(writer.Read(forms, name, language)));
     EXPECT_TRUE(vorlith::test::SaveBytes(path, writer.WriteToMemory()));
+}
+
+// A copy of the program whose stored layout TMAINFORM has the given captions in place of the
+// others.
+std::string ProgramWithCaptions(const std::vector<std::pair<std::string, std::string>>& captions) {
+    const std::string path = TempPath("vorlith-translated.exe");
+    SaveProgramWithLayout(path, [&](const std::vector<std::uint8_t>& stored) {
+        vorlith::TMemoryStream storedStream(stored);
+        vorlith::TMemoryStream textStream;
+        vorlith::FormStreamToText(storedStream, textStream);
+        std::string text(textStream.Bytes().begin(), textStream.Bytes().end());
+        for (const auto& [from, to] : captions) {
+            const std::size_t at = text.find("Caption = '" + from + "'");
+            EXPECT_NE(at, std::string::npos) << from;
+            if (at != std::string::npos)
+                text.replace(at + 11, from.size(), to);
+        }
+        vorlith::TMemoryStream edited(std::vector<std::uint8_t>(text.begin(), text.end()));
+        return vorlith::EditedFormStream(edited, stored, {});
+    });
     return path;
 }
+
+// The copy of the program that translated-copy-test.sh wrote from a PO file; empty where none
+// is given.
+std::string TranslatedCopyPath;
 
 // The menu is read back through its access keys, as a user reaches it: the translated File
 // menu opens with Alt+D, and its translated Exit item ends the program with B.
 TEST_F(ProgramTest, ACopyWithATranslatedLayoutShowsTheTranslatedMenu) {
     const std::string copy =
         ProgramWithCaptions({{"&File", "&Datei"}, {"&Open", "\xD6&ffnen"}, {"E&xit", "&Beenden"}});
+    ExpectTranslatedMenu(copy);
+}
+
+// The same, with the copy that vorlith-dump --apply-po wrote from a translator's PO file.
+TEST_F(ProgramTest, ACopyTranslatedFromAPoFileShowsItsMenu) {
+    if (TranslatedCopyPath.empty())
+        GTEST_SKIP() << "no --translated-copy=PATH given";
+    ExpectTranslatedMenu(TranslatedCopyPath);
+}
+
+void ProgramTest::ExpectTranslatedMenu(const std::string& copy) {
     Start({}, copy);
+    // Alt+D and F: the open dialog, from the translated Open item, cancelled.
+    PostMessageA(Window, WM_SYSCOMMAND, SC_KEYMENU, 'd');
+    ASSERT_TRUE(WaitForWindow("#32768", "", nullptr)) << "the Datei menu did not open";
+    PostMessageA(Window, WM_CHAR, 'f', 1);
+    const HWND dialog = WaitForDialog("Open");
+    ASSERT_TRUE(dialog) << "\xD6"
+                           "ffnen did not open the dialog";
+    PostMessageA(dialog, WM_COMMAND, IDCANCEL, 0);
+    ASSERT_TRUE(WaitUntil(
+        [] { return !vorlith::test::FindProcessWindow(ProgramProcess, "#32770", "Open"); },
+        "Open"));
     PostMessageA(Window, WM_SYSCOMMAND, SC_KEYMENU, 'd');
     ASSERT_TRUE(WaitForWindow("#32768", "", nullptr)) << "the Datei menu did not open";
     PostMessageA(Window, WM_CHAR, 'b', 1);
@@ -311,6 +352,59 @@ TEST_F(ProgramTest, ACopyWithATranslatedLayoutShowsTheTranslatedMenu) {
     DWORD code = 1;
     GetExitCodeProcess(Process.hProcess, &code);
     EXPECT_EQ(code, 0u);
+}
+
+// A stored layout that its loader refuses leaves the program without a window: the error box
+// tells the loader's failure under the program's title, and closing it ends the program with
+// status 1. The box is read and closed here, so that nothing waits on it.
+TEST_F(ProgramTest, ADamagedStoredLayoutFailsAsItsLoaderFailsAndEndsTheProgram) {
+    const auto cut = [](const std::vector<std::uint8_t>& stored) {
+        return std::vector<std::uint8_t>(stored.begin(), stored.begin() + stored.size() / 2);
+    };
+    const auto unknownClass = [](std::vector<std::uint8_t> stored) {
+        const std::string_view from = "TListBox";
+        const auto at = std::search(stored.begin(), stored.end(), from.begin(), from.end());
+        EXPECT_NE(at, stored.end());
+        if (at != stored.end())
+            at[6] = 'u'; // "TListBux", of the same length
+        return stored;
+    };
+    const struct {
+        const char* What;
+        std::function<std::vector<std::uint8_t>(const std::vector<std::uint8_t>&)> Change;
+        std::string Message;
+    } cases[] = {
+        {"cut short", cut, "Stream read error."},
+        {"an unknown class", unknownClass, "Class TListBux not found."},
+    };
+    const std::string folder = TempPath("damaged");
+    ASSERT_TRUE(CreateDirectoryW(Wide(folder).c_str(), nullptr) ||
+                GetLastError() == ERROR_ALREADY_EXISTS);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.What);
+        // Named as the program is, so that the box carries its title, "vorlith".
+        const std::string copy = folder + "\\vorlith.exe";
+        SaveProgramWithLayout(copy, c.Change);
+        STARTUPINFOW startup = {};
+        startup.cb = sizeof startup;
+        std::wstring commandLine = L"\"" + Wide(copy) + L"\"";
+        ASSERT_TRUE(CreateProcessW(Wide(copy).c_str(), commandLine.data(), nullptr, nullptr, FALSE,
+                                   0, nullptr, nullptr, &startup, &Process));
+        ProgramProcess = Process.dwProcessId;
+        const HWND box = WaitForDialog("vorlith");
+        ASSERT_TRUE(box) << "no error box";
+        EXPECT_EQ(TextOf(GetDlgItem(box, 0xFFFF)), c.Message);
+        EXPECT_FALSE(vorlith::test::FindProcessWindow(ProgramProcess, "VorlithForm", "Vorlith"));
+        PostMessageA(box, WM_COMMAND, IDOK, 0);
+        ASSERT_EQ(WaitForSingleObject(Process.hProcess, 30000), WAIT_OBJECT_0)
+            << "the program did not end with its box";
+        DWORD code = 0;
+        GetExitCodeProcess(Process.hProcess, &code);
+        EXPECT_EQ(code, 1u);
+        CloseHandle(Process.hThread);
+        CloseHandle(Process.hProcess);
+        Process = {};
+    }
 }
 
 TEST_F(ProgramTest, TheErrorBoxCarriesTheProgramsTitle) {
@@ -565,6 +659,35 @@ TEST(ProgramPreview, DrawsTheFormIntoAPictureOrItsSceneIntoJsonWithoutAWindow) {
     }
 }
 
+TEST(ProgramPreview, ListsTheTextsThatTheSystemsFontsDoNotFitIntoTheirControls) {
+    const auto form = [](const char* caption) {
+        vorlith::test::FormStreamWriter w;
+        w.Signature().Object("TFitForm", "FitForm").Property("Font.Height").Int(-11);
+        w.Property("Font.Name").Str("MS Sans Serif").EndList();
+        w.Object("TButton", "CancelButton").Property("Width").Int(75);
+        w.Property("Caption").Str(caption).EndList().EndList();
+        w.EndList();
+        return w.Bytes();
+    };
+    const std::string library = TempPath("fit.dll");
+    vorlith::test::PeWriter()
+        .Add(10, "TFITS", 0, form("Cancel"))
+        .Add(10, "TCUT", 0, form("Annuler toutes les modifications"))
+        .Build()
+        .SaveTo(library);
+    const Answer all = RunWithoutWindow("--check-fit \"" + library + "\"");
+    EXPECT_EQ(all.Status, 1u);
+    const std::string line = "TCUT\tCancelButton\tAnnuler toutes les modifications\t";
+    ASSERT_EQ(all.Output.rfind(line, 0), 0u) << all.Output;
+    const std::string widths = all.Output.substr(line.size());
+    const int needed = std::atoi(widths.c_str());
+    EXPECT_GT(needed, 150) << widths; // the whole text, in the system's MS Sans Serif
+    EXPECT_EQ(widths, std::to_string(needed) + "\t75\r\n");
+    const Answer fits = RunWithoutWindow("--check-fit \"" + library + "\" TFITS");
+    EXPECT_EQ(fits.Status, 0u) << fits.Output;
+    EXPECT_EQ(fits.Output, "");
+}
+
 TEST(ProgramPreview, DrawsAPageOrEveryPageAsTheLinuxProgramDoes) {
     const std::string library = PreviewLibrary();
     const auto shown = [](const std::string& scene, const std::string& page) {
@@ -758,5 +881,8 @@ int main(int argc, char** argv) {
     char companion[MAX_PATH] = {};
     GetFullPathNameA(argv[2], MAX_PATH, companion, nullptr);
     CompanionPath = companion;
+    for (int i = 3; i < argc; ++i)
+        if (std::string_view(argv[i]).starts_with("--translated-copy="))
+            TranslatedCopyPath = std::string_view(argv[i]).substr(18);
     return RUN_ALL_TESTS();
 }

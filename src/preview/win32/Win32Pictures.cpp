@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -127,6 +128,54 @@ TWin32Picture IconPicture(std::span<const std::uint8_t> b, TPreviewBudget& budge
     return {nullptr, icon, width, height};
 }
 
+// The sides of a PNG picture (from its header) or of a JPEG picture (from its first frame
+// header, the markers before it walked by their lengths); none where they are not found.
+std::optional<std::pair<std::int64_t, std::int64_t>> SidesOf(const TPictureFile& file) {
+    const std::span<const std::uint8_t> b = file.Bytes;
+    if (file.Kind == TPictureKind::Png) {
+        if (const std::optional<PngStart> start = RecordAt<PngStart>(b, 0))
+            return std::make_pair(std::int64_t{start->Width}, std::int64_t{start->Height});
+        return std::nullopt;
+    }
+    std::size_t at = 2;
+    while (at + 4 <= b.size() && b[at] == 0xFF) {
+        const std::uint8_t marker = b[at + 1];
+        if (marker == 0xFF) { // a fill byte
+            ++at;
+            continue;
+        }
+        const std::size_t length = std::size_t{b[at + 2]} << 8 | b[at + 3];
+        const bool frame =
+            marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC;
+        if (frame) {
+            if (at + 9 > b.size() || length < 7)
+                return std::nullopt;
+            return std::make_pair(std::int64_t{b[at + 7]} << 8 | b[at + 8],
+                                  std::int64_t{b[at + 5]} << 8 | b[at + 6]);
+        }
+        if (length < 2)
+            return std::nullopt;
+        at += 2 + length;
+    }
+    return std::nullopt;
+}
+
+// A PNG or JPEG picture through the imaging component, whose decoders may decode the whole
+// picture as soon as they are made: its sides are checked, and room for its pixels looked for,
+// from its own headers before that.
+TWin32Picture CompressedPicture(const TPictureFile& file, TPreviewBudget& budget) {
+    if (const auto sides = SidesOf(file)) {
+        const auto [width, height] = *sides;
+        if (!PictureSideFits(width) || !PictureSideFits(height))
+            return {};
+        if (width * height > budget.PicturePixelsLeft()) {
+            budget.TakePicture(width * height); // refused: counted as a picture left empty
+            return {};
+        }
+    }
+    return DecodeWithImaging(file.Bytes, MaxPictureSide, budget);
+}
+
 } // namespace
 
 HBITMAP MakeDibSection(int width, int height, void*& bits) {
@@ -235,7 +284,7 @@ TWin32Picture ReadWin32Picture(std::span<const std::uint8_t> data, TPreviewBudge
         return IconPicture(file.Bytes, budget);
     case TPictureKind::Png:
     case TPictureKind::Jpeg:
-        return DecodeWithImaging(file.Bytes, MaxPictureSide, budget);
+        return CompressedPicture(file, budget);
     default:
         return {};
     }

@@ -50,17 +50,46 @@ std::wstring Wide(std::string_view utf8) {
     return WideFromUtf8(utf8);
 }
 
-// Gives a tab control the control's tabs: the scene's items, which hold a page control's page
-// captions before its area is measured.
-void AddTabs(HWND tabs, const TSceneControl& control) {
-    int index = 0;
-    for (const std::string& caption : control.Items) {
-        std::wstring text = Wide(caption);
-        TCITEMW item = {};
-        item.mask = TCIF_TEXT;
-        item.pszText = text.data();
-        SendMessageW(tabs, TCM_INSERTITEMW, index++, reinterpret_cast<LPARAM>(&item));
+// Adds a tab of the caption at the end of a tab control's tabs; the place of its tab.
+RECT AddTab(HWND tabs, const std::string& caption) {
+    std::wstring text = Wide(caption);
+    TCITEMW item = {};
+    item.mask = TCIF_TEXT;
+    item.pszText = text.data();
+    const LRESULT at = SendMessageW(tabs, TCM_GETITEMCOUNT, 0, 0);
+    SendMessageW(tabs, TCM_INSERTITEMW, at, reinterpret_cast<LPARAM>(&item));
+    RECT place = {};
+    SendMessageW(tabs, TCM_GETITEMRECT, at, reinterpret_cast<LPARAM>(&place));
+    return place;
+}
+
+// Gives a tab control the control's tabs (the scene's items, which hold a page control's page
+// captions before its area is measured), as many as a row of them as wide as width shows, and
+// selects the selected one. A row shows its tabs from the first or, where the selected one lies
+// beyond those, from the selected one, and arrows that scroll it where there are more: the
+// control gets the tabs that show and one more, which it does not hold (it measures every tab
+// anew for each one added).
+void AddTabs(HWND tabs, const TSceneControl& control, int width) {
+    const std::size_t count = control.Items.size();
+    const std::size_t selected =
+        control.State > 0 && static_cast<std::size_t>(control.State) < count
+            ? static_cast<std::size_t>(control.State)
+            : 0;
+    // Adds tabs from first until one reaches beyond the row; the last one added.
+    const auto addFrom = [&](std::size_t first) {
+        for (std::size_t i = first; i < count; ++i)
+            if (AddTab(tabs, control.Items[i]).right > width)
+                return i;
+        return count;
+    };
+    std::size_t first = 0;
+    if (addFrom(0) < selected) {
+        SendMessageW(tabs, TCM_DELETEALLITEMS, 0, 0);
+        first = selected;
+        addFrom(first);
     }
+    if (control.State >= 0 && count > 0)
+        SendMessageW(tabs, TCM_SETCURSEL, selected - first, 0);
 }
 
 // A font of the layout, made for this system; what one preview or measure made, kept until it
@@ -588,6 +617,21 @@ TBounds TWin32SceneMeasure::TextSize(const TSceneControl& control) {
     return {control.Own.Left, control.Own.Top, wrap ? control.Own.Width : width, height};
 }
 
+int TWin32SceneMeasure::TextWidth(const TSceneControl& control) {
+    // On one line, as the control draws it: an access key's "&" takes no room, where a label
+    // shows no access keys it does.
+    UINT format = DT_CALCRECT | DT_LEFT | DT_SINGLELINE | DT_EXPANDTABS;
+    const bool label = control.Kind == TSceneKind::Label || control.Kind == TSceneKind::StaticText;
+    if (label && !control.Style.ShowAccelChar)
+        format |= DT_NOPREFIX;
+    const std::wstring text = Wide(control.Text);
+    RECT extent = {0, 0, 0, 0};
+    const HGDIOBJ old = SelectObject(FState->Dc, FState->Fonts.Of(control.Font));
+    DrawTextW(FState->Dc, text.c_str(), static_cast<int>(text.size()), &extent, format);
+    SelectObject(FState->Dc, old);
+    return static_cast<int>(extent.right - extent.left);
+}
+
 TEdges TWin32SceneMeasure::ClientMargins(const TSceneControl& control) {
     switch (control.Kind) {
     case TSceneKind::GroupBox:
@@ -609,7 +653,9 @@ TEdges TWin32SceneMeasure::ClientMargins(const TSceneControl& control) {
         SendMessageW(tabs, WM_SETFONT, reinterpret_cast<WPARAM>(FState->Fonts.Of(control.Font)),
                      FALSE);
         SendMessageW(tabs, TCM_DELETEALLITEMS, 0, 0);
-        AddTabs(tabs, control);
+        // A row of tabs is as high as any one of them.
+        if (!control.Items.empty())
+            AddTab(tabs, control.Items.front());
         SetWindowPos(tabs, nullptr, 0, 0, control.Bounds.Width, control.Bounds.Height,
                      SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOMOVE);
         RECT area = {0, 0, control.Bounds.Width, control.Bounds.Height};
@@ -884,7 +930,8 @@ void TWin32PreviewWindow::TState::MakeControls() {
         const int parent = controls[i].Parent;
         const bool hasParent = parent >= 0 && static_cast<std::size_t>(parent) < i;
         Depths[i] = hasParent ? Depths[parent] + 1 : 1;
-        const HWND made = MakeControl(i);
+        // A control on a page that is not shown is never drawn: it has no window.
+        const HWND made = controls[i].Visible ? MakeControl(i) : nullptr;
         Windows[i] = made;
         // Children go in this control's window, or where it went where it has none or the
         // windows nest too deep already.
@@ -1177,9 +1224,7 @@ void TWin32PreviewWindow::TState::Fill(HWND window, const TSceneControl& control
         break;
     case TSceneKind::PageControl:
     case TSceneKind::TabControl: {
-        AddTabs(window, control);
-        if (control.State >= 0)
-            SendMessageW(window, TCM_SETCURSEL, static_cast<WPARAM>(control.State), 0);
+        AddTabs(window, control, control.Bounds.Width);
         break;
     }
     case TSceneKind::ListView:

@@ -27,6 +27,7 @@ public:
     TWin32SceneMeasure& operator=(const TWin32SceneMeasure&) = delete;
 
     TBounds TextSize(const TSceneControl& control) override;
+    int TextWidth(const TSceneControl& control) override;
     TEdges ClientMargins(const TSceneControl& control) override;
 
     struct TState;
