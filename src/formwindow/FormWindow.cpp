@@ -2,7 +2,6 @@
 
 #include "preview/Pictures.h"
 #include "preview/Preview.h"
-#include "preview/PreviewTree.h"
 #include "text/Windows1252.h"
 #include "ui/qt/QtText.h"
 #include "ui/qt/QtWidgetSet.h"

@@ -400,6 +400,11 @@ TScene BuildPreviewScene(const TFormDocument& tree, TSceneMeasure& measure,
 TScene ReadPreviewScene(std::span<const std::uint8_t> stream, TSceneMeasure& measure,
                         const TSceneOptions& options = {});
 
+// The bytes of the binary values that a tree keeps (its pictures, as a preview reads it), each
+// object's before its children's and a property's before those of the collection items it
+// holds, for decoding them ahead.
+std::vector<std::span<const std::uint8_t>> PicturesOf(const TFormDocument& tree);
+
 // A page of a page-like container of the form, in the form's object order.
 struct TScenePage {
     int Object = -1;     // its place among the form's objects

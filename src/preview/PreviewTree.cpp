@@ -1,5 +1,7 @@
 #include "preview/PreviewTree.h"
 
+#include "preview/PreviewScene.h"
+
 namespace vorlith {
 
 bool KeepsPictureBytes(std::string_view propertyName) {

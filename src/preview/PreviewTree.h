@@ -7,7 +7,6 @@
 #include <cstdint>
 #include <span>
 #include <string_view>
-#include <vector>
 
 namespace vorlith {
 
@@ -30,10 +29,5 @@ TFormLimits PreviewFormLimits();
 // for a stream that is not a readable form: EReadError with the reader's message, or
 // SNestingTooDeep when objects, lists and collections nest deeper than the conversion goes.
 TFormDocument ReadPreviewTree(std::span<const std::uint8_t> stream);
-
-// The bytes of the binary values that a tree keeps (its pictures, as a preview reads it), each
-// object's before its children's and a property's before those of the collection items it
-// holds, for decoding them ahead.
-std::vector<std::span<const std::uint8_t>> PicturesOf(const TFormDocument& tree);
 
 } // namespace vorlith
