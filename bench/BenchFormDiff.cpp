@@ -88,12 +88,17 @@ BENCHMARK(BM_ReadBothForms)->Unit(benchmark::kMillisecond);
 // The baseline: both forms converted into form text.
 void BM_ConvertBothForms(benchmark::State& state) {
     Warm();
+    // The inputs and the output's memory are made once, so that only the conversions are timed.
+    TMemoryStream inputs[] = {TMemoryStream(OldForm()), TMemoryStream(NewForm())};
+    TMemoryStream output;
+    for (TMemoryStream& input : inputs)
+        vorlith::FormStreamToText(input, output);
     for (auto _ : state) {
-        for (const std::vector<std::uint8_t>* form : {&OldForm(), &NewForm()}) {
-            TMemoryStream input(*form);
-            TMemoryStream output;
+        for (TMemoryStream& input : inputs) {
+            input.SetPosition(0);
+            output.SetSize(0);
             vorlith::FormStreamToText(input, output);
-            benchmark::DoNotOptimize(output.Size());
+            benchmark::DoNotOptimize(output.Memory());
         }
     }
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) *

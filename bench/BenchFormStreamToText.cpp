@@ -77,6 +77,9 @@ void Convert(benchmark::State& state, std::vector<std::uint8_t> (*make)()) {
     const vorlith::TFormTextOptions options = OptionsFor(make);
     TMemoryStream input(make());
     TMemoryStream output;
+    // One conversion before the timing makes the output's memory, so that the timed ones
+    // write into memory already held, as memcpy's target is, and no run pays for its growth.
+    vorlith::FormStreamToText(input, output, options);
     std::size_t size = 0;
     for (auto _ : state) {
         input.SetPosition(0);

@@ -146,6 +146,8 @@
   }
 
   // --- The preview ----------------------------------------------------------------------
+  // Drawn from the scene alone: every component at its bounds as its kind, with the values
+  // its style gives (a scene without them draws each kind as its defaults are).
 
   function el(name, attributes, parent) {
     const e = document.createElementNS(SVG, name);
@@ -154,9 +156,11 @@
     return e;
   }
 
-  // A stored colour as CSS: a system colour's index in the high byte's set, else BGR.
+  // A stored colour as CSS: "0x8000000F" (or the number) names a system colour by its low
+  // byte, any other value is blue, green and red from the high byte down; clNone is none.
   function cssColor(value, fallback) {
     if (typeof value === "string" && /^#[0-9a-f]{6}$/i.test(value)) return value;
+    if (typeof value === "string" && /^0x[0-9a-f]+$/i.test(value)) value = parseInt(value, 16);
     if (typeof value !== "number") return fallback;
     if (value < 0 || value >= 0x80000000) return SYSTEM_COLORS[value & 0xff] || fallback;
     if (value === 0x1fffffff) return "none";
@@ -166,106 +170,182 @@
 
   function cssFont(font) {
     if (!font || typeof font !== "object") return DEFAULT_FONT;
-    let height = Number(font.height || -11);
-    let px = height < 0 ? -height : Math.floor((height * 7) / 8);
-    if (!px && font.size) px = Math.round((Number(font.size) * 96) / 72);
+    const height = Number(font.height || -11);
+    const px = height < 0 ? -height : Math.floor((height * 7) / 8);
     const style = [].concat(font.style || []).join(" ");
-    return (/italic/i.test(style) || font.italic ? "italic " : "") +
-      (/bold/i.test(style) || font.bold ? "bold " : "") + (px || 11) + 'px "' +
+    return (/italic/i.test(style) ? "italic " : "") + (/bold/i.test(style) ? "bold " : "") +
+      Math.min(Math.max(px || 11, 1), 1000) + 'px "' +
       String(font.name || "MS Sans Serif").replace(/["\\;]/g, "") + '", ' +
       DEFAULT_FONT.replace(/^11px /, "");
   }
 
-  // A caption without its accelerator marks.
-  const shown = (text) => String(text || "").replace(/&(.)/g, "$1");
+  function fontDecoration(font) {
+    const style = [].concat((font && font.style) || []).join(" ");
+    return [/underline/i.test(style) ? "underline" : "", /strike/i.test(style) ? "line-through" : ""]
+      .filter(Boolean).join(" ");
+  }
 
-  function text(g, x, y, content, font, color, anchor) {
-    const t = el("text", { x, y, "dominant-baseline": "hanging", fill: color || "#000" }, g);
-    t.style.font = font;
+  // A caption as a control shows it: "&x" shows x, "&&" an ampersand (where it shows them so).
+  const shown = (text, accel) => (accel === false ? String(text || "") : String(text || "").replace(/&(.)/g, "$1"));
+
+  function text(g, x, y, content, look, color, anchor) {
+    const t = el("text", { x, y, "dominant-baseline": "hanging", fill: color || look.ink }, g);
+    t.style.font = look.font;
     t.style.whiteSpace = "pre";
+    if (look.decoration) t.setAttribute("text-decoration", look.decoration);
     if (anchor) t.setAttribute("text-anchor", anchor);
     t.textContent = content;
     return t;
   }
 
-  // A raised or sunken edge of two pixels around a rectangle.
-  function edge(g, x, y, w, h, raised) {
+  // A raised or sunken edge of two pixels around a rectangle, or of one.
+  function edge(g, x, y, w, h, raised, single) {
     const light = raised ? HIGHLIGHT : SHADOW;
     const dark = raised ? DARK : HIGHLIGHT;
     el("path", { d: `M${x + 0.5},${y + h - 0.5}V${y + 0.5}H${x + w - 0.5}`, stroke: light, fill: "none" }, g);
     el("path", { d: `M${x + 0.5},${y + h - 0.5}H${x + w - 0.5}V${y + 0.5}`, stroke: dark, fill: "none" }, g);
+    if (!single && w > 4 && h > 4) {
+      const inner = raised ? FACE : DARK;
+      el("path", { d: `M${x + w - 1.5},${y + 1.5}V${y + h - 1.5}H${x + 1.5}`, stroke: raised ? SHADOW : FACE, fill: "none" }, g);
+      el("path", { d: `M${x + 1.5},${y + h - 1.5}V${y + 1.5}H${x + w - 1.5}`, stroke: inner, fill: "none" }, g);
+    }
   }
 
-  function drawComponent(layer, c, font, pictures) {
+  function scrollBar(g, x, y, w, h, vertical) {
+    el("rect", { x, y, width: w, height: h, fill: "#e8e8e8" }, g);
+    const side = vertical ? w : h;
+    edge(g, x, y, vertical ? side : side, vertical ? side : side, true);
+    edge(g, vertical ? x : x + w - side, vertical ? y + h - side : y, side, side, true);
+  }
+
+  // Draws one component into layer; returns the layer of what is drawn in it and the look it
+  // hands on (font, text colour, background).
+  function drawComponent(layer, c, parentLook, pictures) {
     const [x, y, w, h] = c.bounds;
+    const s = c.style || {};
     const g = el("g", { "data-id": c.id, "data-kind": c.kind, "data-name": c.name }, layer);
     // The component's place, which the outline and the tests find it by.
     el("rect", { class: "bounds", x, y, width: w, height: h, fill: "none", stroke: "none" }, g);
-    const disabled = c.enabled === false;
-    const ink = disabled ? SHADOW : cssColor(c.font && c.font.color, "#000");
-    const background = cssColor(c.color, WINDOW_KINDS.has(c.kind) ? WINDOW : undefined);
-    const caption = shown(c.text);
+    const own = c.font ? { font: cssFont(c.font), ink: cssColor(c.font.color, "#000"), decoration: fontDecoration(c.font) } : {};
+    const look = Object.assign({}, parentLook, own);
+    const windowed = WINDOW_KINDS.has(c.kind);
+    const background = cssColor(c.color, windowed ? WINDOW : parentLook.background);
+    look.background = background;
+    const drawLook = c.enabled === false ? Object.assign({}, look, { ink: SHADOW }) : look;
+    const accel = s.show_accel_char;
+    const caption = shown(c.text, accel);
     const items = c.items || [];
-    const line = measureText(font, "Ag")[1];
+    const line = measureText(look.font, "Ag")[1];
     const clip = "clip" + c.id;
     const cp = el("clipPath", { id: clip }, g);
     el("rect", { x, y, width: w, height: h }, cp);
     const inner = el("g", { "clip-path": `url(#${clip})` }, g);
     const fillRect = (color) => color && color !== "none" && el("rect", { x, y, width: w, height: h, fill: color }, inner);
-    const lines = (list, left, top, step) => list.forEach((item, i) => text(inner, left, top + i * step, item, font, ink));
-    const picture = () => {
-      const url = pictures(c.id);
-      if (url) el("image", { href: url, x, y, width: w, height: h, preserveAspectRatio: "xMinYMin meet" }, inner);
-      return !!url;
+    let pictureUrl;
+    const pictureOf = () => (pictureUrl === undefined ? (pictureUrl = pictures(c.id)) : pictureUrl);
+    const picture = (box) => {
+      const url = pictureOf();
+      if (!url) return false;
+      const [px, py, pw, ph] = box || [x, y, w, h];
+      const fit = s.stretch ? (s.proportional ? "xMidYMid meet" : "none") : s.center ? "xMidYMid meet" : "xMinYMin meet";
+      el("image", { href: url, x: px, y: py, width: pw, height: ph, preserveAspectRatio: fit }, inner);
+      return true;
     };
+    const aligned = (left, width) =>
+      s.alignment === "taCenter" ? [left + width / 2, "middle"] : s.alignment === "taRightJustify" ? [left + width, "end"] : [left, undefined];
+    const itemIndex = typeof s.item_index === "number" ? s.item_index : -1;
+    const listLines = (list, left, top, step, marked) =>
+      list.forEach((item, i) => {
+        if (i === marked) el("rect", { x: x + 2, y: top + i * step, width: w - 4, height: step, fill: SYSTEM_COLORS[13] }, inner);
+        text(inner, left, top + i * step, item, drawLook, i === marked ? "#fff" : undefined);
+      });
     switch (c.kind) {
       case "label":
-      case "static_text":
+      case "static_text": {
         if (!c.transparent) fillRect(cssColor(c.color));
-        text(inner, x, y, caption, font, ink);
+        const border = s.border_style === "sbsSunken" ? 2 : s.border_style === "sbsSingle" ? 1 : 0;
+        if (border) edge(inner, x, y, w, h, false, border === 1);
+        const lines = caption.split(/\r?\n/);
+        const height = lines.length * line;
+        const top = s.layout === "tlCenter" ? y + (h - height) / 2 : s.layout === "tlBottom" ? y + h - height : y + border;
+        const [left, anchor] = aligned(x + border, w - 2 * border);
+        lines.forEach((l, i) => text(inner, left, top + i * line, l, drawLook, undefined, anchor));
         break;
+      }
       case "button":
       case "bit_button":
-      case "speed_button":
-      case "tool_button":
-        fillRect(background || FACE);
-        if (c.kind !== "tool_button" || caption) edge(inner, x, y, w, h, !(c.state > 0));
-        if (c.kind !== "button") picture();
-        text(inner, x + w / 2, y + (h - line) / 2, caption, font, ink, "middle");
+      case "speed_button": {
+        fillRect(cssColor(c.color, FACE));
+        const down = s.down === true;
+        if (!(s.flat && !down)) edge(inner, x, y, w, h, !down);
+        if (s.default) el("rect", { x: x + 0.5, y: y + 0.5, width: w - 1, height: h - 1, fill: "none", stroke: "#000" }, inner);
+        let textLeft = x + w / 2;
+        if (c.kind !== "button") {
+          const glyph = Math.min(h - 6, 32);
+          if (picture([caption ? x + 6 : x + (w - glyph) / 2, y + (h - glyph) / 2, glyph, glyph]) && caption) textLeft += glyph / 2;
+        }
+        text(inner, textLeft, y + (h - line) / 2, caption, drawLook, undefined, "middle");
         break;
+      }
+      case "tool_button": {
+        const style = s.style || "tbsButton";
+        if (style === "tbsSeparator" || style === "tbsDivider") {
+          if (style === "tbsDivider") edge(inner, x + w / 2 - 1, y, 2, h, false, true);
+          break;
+        }
+        if (s.down) edge(inner, x, y, w, h, false, true);
+        else if (!s.flat) edge(inner, x, y, w, h, true, true);
+        if (!pictureOf()) text(inner, x + w / 2, y + (h - line) / 2, caption, drawLook, undefined, "middle");
+        else picture([x + (w - 16) / 2, y + (s.show_captions ? 3 : (h - 16) / 2), 16, 16]);
+        if (s.show_captions && pictureOf()) text(inner, x + w / 2, y + h - line - 2, caption, drawLook, undefined, "middle");
+        break;
+      }
       case "edit":
-      case "combo_box":
+      case "combo_box": {
         fillRect(background);
-        edge(inner, x, y, w, h, false);
-        text(inner, x + 3, y + (h - line) / 2, c.kind === "combo_box" && items.length && c.state >= 0 ? items[c.state] || caption : caption, font, ink);
-        if (c.kind === "combo_box") {
+        if (s.border !== false) edge(inner, x, y, w, h, false);
+        let content = caption;
+        if (c.kind === "combo_box" && itemIndex >= 0 && items[itemIndex] !== undefined) content = items[itemIndex];
+        if (s.password) content = "\u25cf".repeat(content.length);
+        text(inner, x + 4, y + (h - line) / 2, content, drawLook);
+        if (c.kind === "combo_box" && s.style !== "csSimple") {
           el("rect", { x: x + w - 18, y: y + 2, width: 16, height: h - 4, fill: FACE }, inner);
+          edge(inner, x + w - 18, y + 2, 16, h - 4, true);
           el("path", { d: `M${x + w - 14},${y + h / 2 - 2}h8l-4,4z`, fill: "#000" }, inner);
         }
         break;
+      }
       case "memo":
       case "list_box":
       case "check_list_box":
-      case "tree_view":
+      case "tree_view": {
         fillRect(background);
-        edge(inner, x, y, w, h, false);
-        lines(c.kind === "memo" && !items.length ? caption.split(/\r?\n/) : items,
-          x + (c.kind === "check_list_box" ? 18 : 3), y + 3, line + 1);
+        if (s.border !== false) edge(inner, x, y, w, h, false);
+        const step = c.kind === "list_box" && s.item_height ? s.item_height : line + 1;
+        const marked = c.kind === "memo" || c.kind === "tree_view" ? -1 : itemIndex;
+        const indent = c.kind === "check_list_box" ? 18 : c.kind === "tree_view" ? 8 : 3;
+        listLines(c.kind === "memo" && !items.length ? caption.split(/\r?\n/) : items, x + indent, y + 3, step, marked);
         if (c.kind === "check_list_box")
-          items.forEach((_, i) => el("rect", { x: x + 4, y: y + 4 + i * (line + 1), width: 11, height: 11, fill: WINDOW, stroke: SHADOW }, inner));
+          items.forEach((_, i) => el("rect", { x: x + 4.5, y: y + 4.5 + i * step, width: 10, height: 10, fill: WINDOW, stroke: SHADOW }, inner));
+        const bars = s.scroll_bars || "ssNone";
+        if (bars === "ssVertical" || bars === "ssBoth") scrollBar(inner, x + w - 18, y + 2, 16, h - 4, true);
+        if (bars === "ssHorizontal" || bars === "ssBoth") scrollBar(inner, x + 2, y + h - 18, w - 4, 16, false);
         break;
+      }
       case "check_box":
       case "radio_button": {
         fillRect(cssColor(c.color));
         const top = y + (h - 13) / 2;
+        const left = s.alignment === "taLeftJustify" ? x + w - 13 : x;
+        const checked = c.kind === "check_box" ? s.state === "cbChecked" || s.state === "cbGrayed" : s.checked === true;
         if (c.kind === "check_box") {
-          el("rect", { x: x + 0.5, y: top + 0.5, width: 12, height: 12, fill: WINDOW, stroke: SHADOW }, inner);
-          if (c.state > 0) el("path", { d: `M${x + 3},${top + 6}l3,3l5,-6`, stroke: c.state === 2 ? SHADOW : "#000", "stroke-width": 2, fill: "none" }, inner);
+          el("rect", { x: left + 0.5, y: top + 0.5, width: 12, height: 12, fill: s.state === "cbGrayed" ? FACE : WINDOW, stroke: SHADOW }, inner);
+          if (checked) el("path", { d: `M${left + 3},${top + 6}l3,3l5,-6`, stroke: s.state === "cbGrayed" ? SHADOW : "#000", "stroke-width": 2, fill: "none" }, inner);
         } else {
-          el("circle", { cx: x + 6.5, cy: top + 6.5, r: 6, fill: WINDOW, stroke: SHADOW }, inner);
-          if (c.state > 0) el("circle", { cx: x + 6.5, cy: top + 6.5, r: 2.5, fill: "#000" }, inner);
+          el("circle", { cx: left + 6.5, cy: top + 6.5, r: 6, fill: WINDOW, stroke: SHADOW }, inner);
+          if (checked) el("circle", { cx: left + 6.5, cy: top + 6.5, r: 2.5, fill: "#000" }, inner);
         }
-        text(inner, x + 17, y + (h - line) / 2, caption, font, ink);
+        text(inner, left === x ? x + 17 : x, y + (h - line) / 2, caption, drawLook);
         break;
       }
       case "group_box":
@@ -275,53 +355,91 @@
         el("rect", { x: x + 0.5, y: top + 0.5, width: w - 2, height: h - line / 2 - 2, fill: "none", stroke: SHADOW }, inner);
         el("rect", { x: x + 1.5, y: top + 1.5, width: w - 2, height: h - line / 2 - 2, fill: "none", stroke: HIGHLIGHT }, inner);
         if (caption) {
-          const width = measureText(font, caption)[0];
+          const width = measureText(look.font, caption)[0];
           el("rect", { x: x + 6, y, width: width + 4, height: line, fill: background || FACE }, inner);
-          text(inner, x + 8, y, caption, font, ink);
+          text(inner, x + 8, y, caption, drawLook);
         }
         if (c.kind === "radio_group" && items.length) {
-          const step = (h - line - 4) / items.length;
+          const columns = Math.max(1, s.columns || 1);
+          const rows = Math.ceil(items.length / columns);
+          const step = (h - line - 4) / rows;
+          const columnWidth = (w - 8) / columns;
           items.forEach((item, i) => {
-            const cy = y + line + 2 + step * i + step / 2;
-            el("circle", { cx: x + 14.5, cy, r: 6, fill: WINDOW, stroke: SHADOW }, inner);
-            if (c.state === i) el("circle", { cx: x + 14.5, cy, r: 2.5, fill: "#000" }, inner);
-            text(inner, x + 25, cy - line / 2, shown(item), font, ink);
+            const left = x + 8 + Math.floor(i / rows) * columnWidth;
+            const cy = y + line + 2 + step * (i % rows) + step / 2;
+            el("circle", { cx: left + 6.5, cy, r: 6, fill: WINDOW, stroke: SHADOW }, inner);
+            if (itemIndex === i) el("circle", { cx: left + 6.5, cy, r: 2.5, fill: "#000" }, inner);
+            text(inner, left + 17, cy - line / 2, shown(item), drawLook);
           });
         }
         break;
       }
-      case "panel":
-      case "status_bar":
+      case "panel": {
+        fillRect(cssColor(c.color, parentLook.background || FACE));
+        const outer = s.bevel_outer || "bvRaised";
+        const innerCut = s.bevel_inner || "bvNone";
+        if (outer === "bvRaised" || outer === "bvLowered") edge(inner, x, y, w, h, outer === "bvRaised", true);
+        const width = (outer !== "bvNone" ? 1 : 0) + (s.border_width || 0);
+        if (innerCut === "bvRaised" || innerCut === "bvLowered")
+          edge(inner, x + width, y + width, w - 2 * width, h - 2 * width, innerCut === "bvRaised", true);
+        const [left, anchor] = s.alignment ? aligned(x + 2, w - 4) : [x + w / 2, "middle"];
+        text(inner, left, y + (h - line) / 2, caption, drawLook, undefined, anchor);
+        break;
+      }
+      case "status_bar": {
+        fillRect(cssColor(c.color, FACE));
+        let left = x;
+        const widths = c.item_widths || [];
+        items.forEach((item, i) => {
+          const width = i === items.length - 1 ? x + w - left : widths[i] > 0 ? widths[i] : Math.floor(w / items.length);
+          edge(inner, left, y + 2, width - 2, h - 2, false, true);
+          text(inner, left + 3, y + 2 + (h - 2 - line) / 2, item, drawLook);
+          left += width;
+        });
+        if (!items.length) text(inner, x + 3, y + (h - line) / 2, caption, drawLook);
+        break;
+      }
       case "tool_bar":
-      case "scroll_box":
       case "container":
       case "splitter":
-        fillRect(background || (c.kind === "scroll_box" ? undefined : FACE));
-        if (c.kind === "panel") {
-          edge(inner, x, y, w, h, true);
-          text(inner, x + w / 2, y + (h - line) / 2, caption, font, ink, "middle");
-        } else if (c.kind === "scroll_box") {
-          edge(inner, x, y, w, h, false);
-        } else if (c.kind === "status_bar") {
-          let left = x;
-          const widths = c.item_widths || c.widths || [];
-          items.forEach((item, i) => {
-            const width = i === items.length - 1 ? x + w - left : widths[i] > 0 ? widths[i] : Math.floor(w / items.length);
-            edge(inner, left, y + 2, width - 2, h - 2, false);
-            text(inner, left + 3, y + 2 + (h - 2 - line) / 2, item, font, ink);
-            left += width;
-          });
-          if (!items.length) text(inner, x + 3, y + (h - line) / 2, caption, font, ink);
+        fillRect(cssColor(c.color, FACE));
+        break;
+      case "scroll_box":
+        fillRect(cssColor(c.color));
+        if (s.border !== false) edge(inner, x, y, w, h, false);
+        break;
+      case "bevel": {
+        const raised = s.style === "bsRaised";
+        const shape = s.shape || "bsBox";
+        if (shape === "bsBox") edge(inner, x, y, w, h, raised, true);
+        else if (shape === "bsFrame") {
+          el("rect", { x: x + 0.5, y: y + 0.5, width: w - 2, height: h - 2, fill: "none", stroke: raised ? HIGHLIGHT : SHADOW }, inner);
+          el("rect", { x: x + 1.5, y: y + 1.5, width: w - 2, height: h - 2, fill: "none", stroke: raised ? SHADOW : HIGHLIGHT }, inner);
+        } else if (shape !== "bsSpacer") {
+          const lines = { bsTopLine: [x, y, w, 0], bsBottomLine: [x, y + h - 2, w, 0], bsLeftLine: [x, y, 0, h], bsRightLine: [x + w - 2, y, 0, h] }[shape];
+          const [lx, ly, lw, lh] = lines;
+          el("path", { d: `M${lx + 0.5},${ly + 0.5}l${lw},${lh}`, stroke: raised ? HIGHLIGHT : SHADOW }, inner);
+          el("path", { d: `M${lx + (lh ? 1.5 : 0.5)},${ly + (lw ? 1.5 : 0.5)}l${lw},${lh}`, stroke: raised ? SHADOW : HIGHLIGHT }, inner);
         }
         break;
-      case "bevel":
-        edge(inner, x, y, w, h, false);
+      }
+      case "shape": {
+        const pen = s.pen_width || 1;
+        const square = s.shape === "stSquare" || s.shape === "stRoundSquare" || s.shape === "stCircle";
+        const side = Math.min(w, h);
+        const [sx, sy, sw, sh] = square ? [x + (w - side) / 2, y + (h - side) / 2, side, side] : [x, y, w, h];
+        const attributes = {
+          fill: s.clear_brush ? "none" : cssColor(s.brush, "#fff"),
+          stroke: s.clear_pen ? "none" : cssColor(s.pen, "#000"), "stroke-width": pen,
+        };
+        if (s.shape === "stEllipse" || s.shape === "stCircle")
+          el("ellipse", Object.assign({ cx: sx + sw / 2, cy: sy + sh / 2, rx: Math.max(0, sw / 2 - pen / 2), ry: Math.max(0, sh / 2 - pen / 2) }, attributes), inner);
+        else {
+          const round = s.shape === "stRoundRect" || s.shape === "stRoundSquare" ? Math.min(sw, sh) / 4 : 0;
+          el("rect", Object.assign({ x: sx + pen / 2, y: sy + pen / 2, width: Math.max(0, sw - pen), height: Math.max(0, sh - pen), rx: round }, attributes), inner);
+        }
         break;
-      case "shape":
-        el(/circle|ellipse/i.test(c.shape || "") ? "ellipse" : "rect",
-          /circle|ellipse/i.test(c.shape || "") ? { cx: x + w / 2, cy: y + h / 2, rx: w / 2 - 0.5, ry: h / 2 - 0.5, fill: cssColor(c.brush_color, "#fff"), stroke: "#000" }
-            : { x: x + 0.5, y: y + 0.5, width: w - 1, height: h - 1, fill: cssColor(c.brush_color, "#fff"), stroke: "#000" }, inner);
-        break;
+      }
       case "image":
       case "paint_box":
         if (!picture() && c.kind === "paint_box")
@@ -329,32 +447,37 @@
         break;
       case "page_control":
       case "tab_control": {
-        fillRect(background || FACE);
+        fillRect(cssColor(c.color, FACE));
         const tabHeight = items.length ? line + 6 : 0;
-        edge(inner, x, y + tabHeight, w, h - tabHeight, true);
+        const bottom = s.tab_position === "tpBottom";
+        edge(inner, x, bottom ? y : y + tabHeight, w, h - tabHeight, true);
+        const active = typeof s.tab_index === "number" ? s.tab_index : 0;
         let left = x + 2;
         items.forEach((item, i) => {
-          const width = measureText(font, shown(item))[0] + 12;
-          const active = i === c.state;
-          el("rect", { x: left + 0.5, y: y + (active ? 0.5 : 2.5), width, height: tabHeight - (active ? 0 : 2), fill: FACE, stroke: SHADOW }, inner);
-          text(inner, left + 6, y + 3, shown(item), font, ink);
+          const label = shown(item);
+          const width = measureText(look.font, label)[0] + 12;
+          const top = bottom ? y + h - tabHeight : y;
+          el("rect", { x: left + 0.5, y: top + (i === active ? 0.5 : 2.5), width, height: tabHeight - (i === active ? 0 : 2), fill: FACE, stroke: SHADOW }, inner);
+          text(inner, left + 6, top + 3, label, drawLook);
           left += width;
         });
         break;
       }
       case "page":
-        fillRect(background || FACE);
+        fillRect(cssColor(c.color, FACE));
         break;
       case "list_view": {
         fillRect(background);
         edge(inner, x, y, w, h, false);
+        if (s.view_style !== "vsReport" && s.view_style !== undefined) break;
+        if (s.column_headers === false) break;
         let left = x + 2;
-        const widths = c.item_widths || c.widths || [];
+        const widths = c.item_widths || [];
         items.forEach((item, i) => {
           const width = widths[i] > 0 ? widths[i] : 50;
           el("rect", { x: left, y: y + 2, width, height: line + 4, fill: FACE }, inner);
-          edge(inner, left, y + 2, width, line + 4, true);
-          text(inner, left + 4, y + 4, item, font, ink);
+          edge(inner, left, y + 2, width, line + 4, true, true);
+          text(inner, left + 4, y + 4, item, drawLook);
           left += width;
         });
         break;
@@ -362,40 +485,82 @@
       case "grid": {
         fillRect(background);
         edge(inner, x, y, w, h, false);
-        const cw = c.default_col_width || 64;
-        const rh = c.default_row_height || 24;
-        for (let gx = x + 2 + cw; gx < x + w; gx += cw + 1) el("path", { d: `M${gx + 0.5},${y}v${h}`, stroke: SHADOW }, inner);
-        for (let gy = y + 2 + rh; gy < y + h; gy += rh + 1) el("path", { d: `M${x},${gy + 0.5}h${w}`, stroke: SHADOW }, inner);
-        el("rect", { x: x + 2, y: y + 2, width: cw, height: h, fill: FACE, opacity: 0.8 }, inner);
-        el("rect", { x: x + 2, y: y + 2, width: w, height: rh, fill: FACE, opacity: 0.8 }, inner);
+        const [cw, rh] = s.cell || [64, 24];
+        const lineWidth = typeof s.line_width === "number" ? s.line_width : 1;
+        const [fixedColumns, fixedRows] = s.fixed || [1, 1];
+        const [columns, rows] = s.cells_shown || [Math.ceil(w / (cw + 1)), Math.ceil(h / (rh + 1))];
+        for (let col = 0; col < columns; col++)
+          for (let row = 0; row < rows; row++) {
+            const cx = x + 2 + col * (cw + lineWidth);
+            const cy = y + 2 + row * (rh + lineWidth);
+            if (col < fixedColumns || row < fixedRows) {
+              el("rect", { x: cx, y: cy, width: cw, height: rh, fill: FACE }, inner);
+              edge(inner, cx, cy, cw, rh, true, true);
+            } else if (lineWidth) {
+              el("rect", { x: cx - 0.5, y: cy - 0.5, width: cw + lineWidth, height: rh + lineWidth, fill: "none", stroke: SHADOW, "stroke-width": lineWidth }, inner);
+            }
+          }
         break;
       }
-      case "progress_bar": {
-        fillRect(FACE);
-        edge(inner, x, y, w, h, false);
-        const position = typeof c.position === "number" ? c.position : 0;
-        const max = typeof c.max === "number" && c.max > 0 ? c.max : 100;
-        el("rect", { x: x + 2, y: y + 2, width: Math.max(0, ((w - 4) * Math.min(position, max)) / max), height: h - 4, fill: SYSTEM_COLORS[13] }, inner);
+      case "progress_bar":
+      case "track_bar": {
+        const [min, max] = s.range || [0, 100];
+        const position = typeof s.position === "number" ? s.position : min;
+        const part = max > min ? (Math.min(Math.max(position, min), max) - min) / (max - min) : 0;
+        if (c.kind === "progress_bar") {
+          fillRect(FACE);
+          edge(inner, x, y, w, h, false, true);
+          if (s.vertical) el("rect", { x: x + 2, y: y + 2 + (h - 4) * (1 - part), width: w - 4, height: (h - 4) * part, fill: SYSTEM_COLORS[13] }, inner);
+          else el("rect", { x: x + 2, y: y + 2, width: (w - 4) * part, height: h - 4, fill: SYSTEM_COLORS[13] }, inner);
+        } else if (s.vertical) {
+          el("rect", { x: x + w / 2 - 2, y: y + 8, width: 4, height: h - 16, fill: WINDOW, stroke: SHADOW }, inner);
+          const ty = y + 8 + (h - 27) * part;
+          el("rect", { x: x + w / 2 - 10, y: ty, width: 20, height: 11, fill: FACE }, inner);
+          edge(inner, x + w / 2 - 10, ty, 20, 11, true);
+        } else {
+          el("rect", { x: x + 8, y: y + h / 2 - 2, width: w - 16, height: 4, fill: WINDOW, stroke: SHADOW }, inner);
+          const tx = x + 8 + (w - 27) * part;
+          el("rect", { x: tx, y: y + h / 2 - 10, width: 11, height: 20, fill: FACE }, inner);
+          edge(inner, tx, y + h / 2 - 10, 11, 20, true);
+          if (s.ticks !== false && max > min) {
+            const frequency = Math.max(1, s.frequency || 1);
+            for (let v = min; v <= max && (v - min) / frequency < 200; v += frequency)
+              el("path", { d: `M${x + 13.5 + ((w - 27) * (v - min)) / (max - min)},${y + h / 2 + 12}v4`, stroke: "#000" }, inner);
+          }
+        }
         break;
       }
-      case "track_bar":
-        el("rect", { x: x + 8, y: y + h / 2 - 2, width: w - 16, height: 4, fill: WINDOW, stroke: SHADOW }, inner);
-        el("rect", { x: x + 8, y: y + h / 2 - 10, width: 11, height: 20, fill: FACE }, inner);
-        edge(inner, x + 8, y + h / 2 - 10, 11, 20, true);
-        break;
       case "up_down":
         fillRect(FACE);
-        edge(inner, x, y, w, h / 2, true);
-        edge(inner, x, y + h / 2, w, h / 2, true);
+        if (s.vertical === false) {
+          edge(inner, x, y, w / 2, h, true);
+          edge(inner, x + w / 2, y, w / 2, h, true);
+        } else {
+          edge(inner, x, y, w, h / 2, true);
+          edge(inner, x, y + h / 2, w, h / 2, true);
+        }
         break;
       default: // a frame for a class the preview does not know
         el("rect", { x: x + 0.5, y: y + 0.5, width: w - 1, height: h - 1, fill: "none", stroke: SHADOW, "stroke-dasharray": "4,2" }, inner);
-        text(inner, x + 3, y + 3, c.text || c.name + ": " + c["class"], font, SHADOW);
+        text(inner, x + 3, y + 3, c.text || c.name + ": " + c["class"], look, SHADOW);
         break;
     }
     if (c.outline) el("rect", { x: x + 0.5, y: y + 0.5, width: w - 1, height: h - 1, fill: "none", stroke: "#000" }, g);
     // What is drawn in it stays within it.
-    return el("g", { class: "children", "clip-path": `url(#${clip})` }, g);
+    return { layer: el("g", { class: "children", "clip-path": `url(#${clip})` }, g), look };
+  }
+
+  // The form's main menu bar: its items' captions (or the menu's name where the scene gives
+  // no items).
+  function drawMenuBar(svg, form, x, y, width, look) {
+    const items = form.menu_items ? form.menu_items.map((m) => shown(m.caption)) : [form.menu];
+    let left = x + 6;
+    for (const item of items) {
+      if (item === "-") continue;
+      text(svg, left, y + 3, item, look, undefined);
+      left += measureText(look.font, item)[0] + 14;
+      if (left > x + width) break;
+    }
   }
 
   // The form as its window: title bar, menu bar, client area of the stored size with every
@@ -418,28 +583,25 @@
     const svg = el("svg", { xmlns: SVG, width, height, viewBox: `0 0 ${width} ${height}`, id: "preview-svg" });
     el("rect", { x: 0, y: 0, width, height, fill: FACE }, svg);
     if (border) edge(svg, 0, 0, width, height, true);
+    const menuLook = { font: DEFAULT_FONT, ink: "#000" };
     if (titleHeight) {
       el("rect", { x: border, y: border, width: cw, height: titleHeight - 2, fill: SYSTEM_COLORS[2] }, svg);
       const icon = pictures(0);
       if (icon) el("image", { href: icon, x: border + 2, y: border + 1, width: 16, height: 16 }, svg);
-      text(svg, border + (icon ? 21 : 4), border + 3, form.caption, "bold " + DEFAULT_FONT, "#fff");
+      text(svg, border + (icon ? 21 : 4), border + 3, form.caption, { font: "bold " + DEFAULT_FONT }, "#fff");
     }
-    if (menuHeight) {
-      const menu = [].concat(form.menu_items || []).map((m) => (typeof m === "string" ? m : m.caption || ""));
-      let left = border + 6;
-      for (const item of menu.length ? menu : [form.menu]) {
-        text(svg, left, border + titleHeight + 3, shown(item), DEFAULT_FONT, "#000");
-        left += measureText(DEFAULT_FONT, shown(item))[0] + 14;
-      }
-    }
+    if (menuHeight) drawMenuBar(svg, form, border, border + titleHeight, cw, menuLook);
     const client = el("g", { id: "client", transform: `translate(${border},${border + titleHeight + menuHeight})` }, svg);
-    el("rect", { x: 0, y: 0, width: cw, height: ch, fill: cssColor(form.color, FACE) }, client);
-    const formFont = cssFont(form.font);
+    const formLook = {
+      font: cssFont(form.font), ink: cssColor(form.font && form.font.color, "#000"),
+      decoration: fontDecoration(form.font), background: cssColor(form.color, FACE),
+    };
+    el("rect", { x: 0, y: 0, width: cw, height: ch, fill: formLook.background }, client);
     const areas = new Map();
     for (const c of scene.components) {
       if (c.drawn === false || !c.bounds || c.visible === false) continue;
-      const layer = (c.parent !== null && areas.get(c.parent)) || client;
-      areas.set(c.id, drawComponent(layer, c, c.font ? cssFont(c.font) : formFont, pictures));
+      const parent = (c.parent !== null && areas.get(c.parent)) || { layer: client, look: formLook };
+      areas.set(c.id, drawComponent(parent.layer, c, parent.look, pictures));
     }
     $("preview").textContent = "";
     $("preview").appendChild(svg);

@@ -4,7 +4,8 @@
 // forms. Each beside what Qt alone takes to show the same text or names in the same kind of
 // widget, measured in the same run. And the window of one form: from "Open in a window" to its
 // text painted, and to its outline and preview there, beside the main window's show of the same
-// form and a bare text view of the window's kind given the same text.
+// form and a bare text view of the window's kind given the same text; and of a form whose text
+// holds one very long line, beside the same form with short lines.
 #include "OffscreenBenchmarks.h"
 #include "base/Streams.h"
 #include "formstream/FormStreamToText.h"
@@ -327,6 +328,42 @@ void FormWindowBaseline(benchmark::State& state) {
     SetTextCounters(state, text);
 }
 
+// A form whose text holds one line of a million names, beside the same names one a line: the
+// form window from "Open in a window" to its outline and preview there, and a step of the
+// keyboard in its text (a line down and up again, each shown) with the cursor on the long
+// line's first row, or on the first of the short lines.
+std::vector<std::uint8_t> FormOfOneLongLine(const benchmark::State& state) {
+    return test::LongLineForm(1000000, state.range(0) != 0);
+}
+
+void FormWindowOfOneLongLineReady(benchmark::State& state) {
+    OpenInAWindow(state, FormOfOneLongLine(state), true);
+}
+
+void FormWindowOfOneLongLineKeys(benchmark::State& state) {
+    const std::vector<std::uint8_t> form = FormOfOneLongLine(state);
+    TFormWindow window("bench.dll", "LINEFORM", form);
+    window.show();
+    auto* text = window.findChild<QPlainTextEdit*>(QStringLiteral("FormText"));
+    Show(*text->viewport());
+    while (!window.Ready())
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 10);
+    const std::string_view shown = window.Text();
+    const std::size_t names = shown.find("Member0");
+    window.GoToLine(static_cast<int>(window.Index()->LineOfOffset(names)) + 1);
+    Show(*text->viewport());
+    for (auto _ : state) {
+        QTest::keyClick(text, Qt::Key_Down);
+        Show(*text->viewport());
+        QTest::keyClick(text, Qt::Key_Up);
+        Show(*text->viewport());
+    }
+    if (window.Index()->LineOfCharacter(static_cast<std::size_t>(text->textCursor().position())) !=
+        window.Index()->LineOfOffset(names))
+        state.SkipWithError("the cursor left the line it stepped from");
+    SetTextCounters(state, std::string(shown));
+}
+
 // The longest step of the form window after its text is painted: its preview made, at most
 // MaxPreviewObjects components of a form of 100,000, from a tree read before the timing.
 void FormWindowPreviewOfManyObjects(benchmark::State& state) {
@@ -426,6 +463,18 @@ BENCHMARK(FormWindowShow)->Arg(20)->Unit(benchmark::kMillisecond)->UseRealTime()
 BENCHMARK(FormWindowReady)->Arg(20)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(FormWindowOfManyObjectsReady)->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(FormWindowOfPicturesReady)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(FormWindowOfOneLongLineReady)
+    ->ArgName("short_lines")
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+BENCHMARK(FormWindowOfOneLongLineKeys)
+    ->ArgName("short_lines")
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 BENCHMARK(FormWindowBaseline)->Arg(20)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(FormWindowPreviewOfManyObjects)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(OpenAndList)->Unit(benchmark::kMillisecond)->UseRealTime();

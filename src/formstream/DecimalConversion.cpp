@@ -4,6 +4,7 @@
 #include "formstream/detail/ExtendedArithmetic.h"
 #include "formstream/detail/IntegerText.h"
 
+#include <bit>
 #include <cstring>
 
 namespace vorlith::detail {
@@ -61,7 +62,146 @@ char* Fill(char c, std::size_t count, char* out) noexcept {
     return out + count;
 }
 
+// The powers of ten that fit 64 bits.
+constexpr std::uint64_t PowersOfTen[] = {1,
+                                         10,
+                                         100,
+                                         1000,
+                                         10000,
+                                         100000,
+                                         1000000,
+                                         10000000,
+                                         100000000,
+                                         1000000000,
+                                         10000000000,
+                                         100000000000,
+                                         1000000000000,
+                                         10000000000000,
+                                         100000000000000,
+                                         1000000000000000,
+                                         10000000000000000,
+                                         100000000000000000,
+                                         TenToThe18};
+
+// Writes the low count decimal digits of value, with leading zeros, into out (count <= 18).
+void WriteDigits64(std::uint64_t value, int count, char* out) noexcept {
+    constexpr std::uint64_t nineDigits = 1000000000;
+    if (count > 9) {
+        WriteDigits(static_cast<std::uint32_t>(value / nineDigits), count - 9, out);
+        WriteDigits(static_cast<std::uint32_t>(value % nineDigits), 9, out + count - 9);
+    } else {
+        WriteDigits(static_cast<std::uint32_t>(value), count, out);
+    }
+}
+
+// Divides the trailing decimal zeros out of value, which is not 0 and below 10^16; returns their
+// count.
+int StripDecimalZeros(std::uint64_t& value) noexcept {
+    int count = 0;
+    for (int step : {8, 4, 2, 1}) {
+        if (value % PowersOfTen[step] == 0) {
+            value /= PowersOfTen[step];
+            count += step;
+        }
+    }
+    return count;
+}
+
 } // namespace
+
+std::size_t ShortGeneralText(const Extended& value, int precision, int fractionLimit,
+                             char decimalPoint, char* out) noexcept {
+    const int field = value.ExponentField();
+    if (field == 0 || field == 0x7FFF || (value.Significand >> 63) == 0 || precision > 17 ||
+        precision < 1 || fractionLimit < DigitsBeforeRounding)
+        return 0;
+    const int binaryExponent = field - 16383;
+    const bool negative = value.Negative();
+
+    // An integer of up to precision digits is its digits: the scaling to 18 digits and back
+    // is exact for it.
+    if (binaryExponent >= 0 && binaryExponent < 63 &&
+        (value.Significand << (binaryExponent + 1)) == 0) {
+        const std::uint64_t integer = value.Significand >> (63 - binaryExponent);
+        if (integer < PowersOfTen[precision]) {
+            char* end = out;
+            *end++ = '-';
+            end -= !negative;
+            const int estimate = (static_cast<int>(std::bit_width(integer)) * 1233) >> 12;
+            const int digits = estimate + (integer >= PowersOfTen[estimate]);
+            WriteDigits64(integer, digits, end);
+            return static_cast<std::size_t>(end + digits - out);
+        }
+    }
+
+    // The steps of ExtendedToDecimal where the scaling is one product: the estimate of the
+    // decimal exponent, the product rounded to 64 bits, then to an integer.
+    int exponent = ((binaryExponent * 19728) >> 16) + 1;
+    const int scale = DigitsBeforeRounding - exponent;
+    if (scale < 0 || scale >= 28)
+        return 0;
+    const Extended& power = PowersOfTenLow[scale];
+    const Wide128 product = MultiplyWide(value.Significand, power.Significand);
+    int productExponent = binaryExponent + power.ExponentField() - 16383;
+    std::uint64_t significand;
+    bool roundBit, sticky;
+    if ((product.High >> 63) != 0) {
+        significand = product.High;
+        roundBit = (product.Low >> 63) != 0;
+        sticky = (product.Low << 1) != 0;
+        ++productExponent;
+    } else {
+        significand = (product.High << 1) | (product.Low >> 63);
+        roundBit = ((product.Low >> 62) & 1) != 0;
+        sticky = (product.Low << 2) != 0;
+    }
+    if (roundBit && (sticky || (significand & 1) != 0)) {
+        if (++significand == 0) {
+            significand = std::uint64_t{1} << 63;
+            ++productExponent;
+        }
+    }
+    if (productExponent < 0 || productExponent >= 63)
+        return 0; // an integer part of 0, or of 2^63 and more: the full conversion's
+    const int shift = 63 - productExponent; // 1 to 63 fraction bits
+    std::uint64_t integer = significand >> shift;
+    const std::uint64_t fraction = significand << (64 - shift);
+    if ((fraction >> 63) != 0 && ((fraction << 1) != 0 || (integer & 1) != 0))
+        ++integer;
+    if (integer >= TenToThe18) {
+        // The estimate was one too low: a tenth, rounded to 64 bits and then to an integer.
+        // Below 2^60, the tenth keeps at least four bits of fraction, which decide the
+        // rounding to an integer as the exact tenth does: to nearest, ties to even.
+        const std::uint64_t remainder = integer % 10;
+        integer /= 10;
+        integer += remainder > 5 || (remainder == 5 && (integer & 1) != 0);
+        ++exponent;
+    }
+
+    // The 18 digits rounded at precision digits, carries from the right, trailing zeros
+    // dropped, as ExtendedToDecimal does to the digits' text.
+    const std::uint64_t unit = PowersOfTen[DigitsBeforeRounding - precision];
+    std::uint64_t kept = integer / unit;
+    int length = precision;
+    if (integer / (unit / 10) % 10 >= 5) {
+        if (++kept == PowersOfTen[precision]) {
+            kept = 1;
+            length = 1;
+            ++exponent;
+        }
+    }
+    if (kept == 0)
+        length = 0;
+    else
+        length -= StripDecimalZeros(kept);
+
+    DecimalRecord record;
+    WriteDigits64(kept, length, record.DigitString);
+    record.DigitString[length] = '\0';
+    record.PointPosition = static_cast<std::int16_t>(exponent);
+    record.SignMinus = negative;
+    return GeneralLayout(record, precision, decimalPoint, out);
+}
 
 Extended ScaleByPowerOfTen(Extended x, int n) {
     if (n == 0)

@@ -8,6 +8,10 @@ FormReader::FormReader(TStream& input, std::size_t readAheadSize)
     : FCursor(std::make_unique<detail::FormCursor>(input, readAheadSize,
                                                    detail::TInputAccess::ReadAhead)) {}
 
+FormReader::FormReader(TMemoryStream& input)
+    : FCursor(std::make_unique<detail::FormCursor>(input, 1,
+                                                   detail::TInputAccess::InPlaceWhereMemory)) {}
+
 FormReader::~FormReader() = default;
 
 void FormReader::CheckSignature() {

@@ -51,6 +51,9 @@ class FormCursor;
 class FormReader {
 public:
     FormReader(TStream& input, std::size_t readAheadSize);
+    // Reads a memory stream's bytes where they lie, from its position on, with no read-ahead
+    // buffer: for the many small reads of a listing.
+    explicit FormReader(TMemoryStream& input);
     // Leaves the input just after the last byte consumed (where the input can seek).
     ~FormReader();
     FormReader(const FormReader&) = delete;

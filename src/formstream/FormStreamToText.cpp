@@ -4,6 +4,7 @@
 #include "base/Exceptions.h"
 #include "formstream/LaterKinds.h"
 #include "formstream/NumberText.h"
+#include "formstream/detail/CharacterCodes.h"
 #include "formstream/detail/FormCursor.h"
 #include "formstream/detail/FormTextWriter.h"
 #include "formstream/detail/IntegerText.h"
@@ -75,7 +76,8 @@ constexpr std::size_t HeaderOutput =
     MaxShallowIndent + 10 + 2 * MaxNameLength + 2 + 2 + MaxIntegerText + 1 + 2 + CopyBlockSize;
 static_assert(HeaderInput <= FormCursor::MaxContiguous);
 static_assert(HeaderOutput <= FormTextWriter::MaxReserve);
-static_assert(detail::MaxWideStringLineText <= FormTextWriter::MaxReserve &&
+static_assert(detail::WideStringLineLength == StringLineLength &&
+              detail::MaxWideStringLineText <= FormTextWriter::MaxReserve &&
               MaxExtendedText + 1 <= FormTextWriter::MaxReserve);
 
 template <std::size_t N> char* Put(char* out, const char (&text)[N]) noexcept {
@@ -134,42 +136,19 @@ std::uint64_t CharacterCodeMask(const std::uint8_t* text, std::size_t count) noe
     return mask;
 }
 
-// The "#" forms of the characters below 40, each with its length in its last byte.
-constexpr std::array<std::array<char, 4>, 40> MakeCharacterCodes() {
-    std::array<std::array<char, 4>, 40> codes{};
-    for (int c = 0; c < 40; ++c) {
-        codes[c] = c < 10 ? std::array<char, 4>{'#', static_cast<char>('0' + c), 0, 2}
-                          : std::array<char, 4>{'#', static_cast<char>('0' + c / 10),
-                                                static_cast<char>('0' + c % 10), 3};
-    }
-    return codes;
-}
-constexpr std::array<std::array<char, 4>, 40> CharacterCodes = MakeCharacterCodes();
-
 // One line of a string (1 to StringLineLength characters): quoted pieces for runs of printable
 // characters, "#" forms for control characters and apostrophes. Reads StringLineReach bytes
 // and writes up to MaxStringLineText. The pieces are found from the mask of the characters
 // that need codes, with no branch per character.
 inline char* PutStringLine(const std::uint8_t* text, std::size_t count, char* out) noexcept {
-    // A quoted piece of the characters from first to end, or nothing where there are none.
-    const auto putPiece = [text, &out](std::size_t first, std::size_t end) {
-        const std::size_t length = end - first;
-        out[0] = '\'';
-        std::memcpy(out + 1, text + first, StringLineLength);
-        out[1 + length] = '\'';
-        out += length > 0 ? length + 2 : 0;
-    };
     std::size_t first = 0;
     for (std::uint64_t codes = CharacterCodeMask(text, count); codes != 0; codes &= codes - 1) {
         const auto at = static_cast<std::size_t>(std::countr_zero(codes));
-        putPiece(first, at);
-        const auto& code = CharacterCodes[text[at]];
-        std::memcpy(out, code.data(), 4);
-        out += code[3];
+        out = detail::PutQuotedPiece(text, StringLineLength, first, at, out);
+        out = detail::PutCharacterCode(text[at], out);
         first = at + 1;
     }
-    putPiece(first, count);
-    return out;
+    return detail::PutQuotedPiece(text, StringLineLength, first, count, out);
 }
 
 // Two uppercase hexadecimal digits for each of count bytes, the high half first.
@@ -286,7 +265,8 @@ private:
     VORLITH_NOINLINE void EmitIdent();
     // The kinds of later class-library versions, where the options ask for them.
     VORLITH_NOINLINE void EmitLaterKind();
-    void EmitWideString(const std::u16string& units);
+    void EmitWideString();
+    void EmitWideUnits(const char16_t* units, std::size_t count);
     VORLITH_NOINLINE void EmitPropertyName();
     VORLITH_NOINLINE void EmitDeepIndent();
     void EmitIndent() {
@@ -322,6 +302,8 @@ private:
     std::uint8_t FObjectName[1 + NameBufferSize];
     // A string read whole; kept between strings so that its room is made once.
     std::string FHeldString;
+    // The code units of a wide or UTF-8 string, kept between strings as the held string is.
+    std::u16string FWideUnits;
     // Kept last, so that the members that every step uses stay where they were before it.
     const bool FLaterKinds;
 };
@@ -496,14 +478,12 @@ void FormTextConversion::EmitValue() {
 }
 
 void FormTextConversion::EmitLaterKind() {
+    if (const std::uint8_t tag = FReader.PeekTag(); tag == TagWideString || tag == TagUtf8String)
+        return EmitWideString();
     const TLaterValue value = TakeLaterValue(FReader);
     switch (value.Tag) {
     case TagInt64:
         FWriter.Commit(detail::WriteInt64(value.Integer, FWriter.Reserve(detail::MaxInt64Text)));
-        return;
-    case TagWideString:
-    case TagUtf8String:
-        EmitWideString(value.Text);
         return;
     default: {
         // The floats, each with the letter that tells its kind.
@@ -517,23 +497,29 @@ void FormTextConversion::EmitLaterKind() {
     }
 }
 
+// A wide or a UTF-8 string, its code units in memory kept between strings.
+void FormTextConversion::EmitWideString() {
+    const std::size_t count = detail::TakeWideUnits(FReader, FHeldString, FWideUnits);
+    EmitWideUnits(FWideUnits.data(), count);
+}
+
 // A string of code units, laid out as a string of 8-bit characters is, each unit one
-// character.
-void FormTextConversion::EmitWideString(const std::u16string& units) {
-    if (units.empty()) {
+// character; WideStringLineLength units beyond them are readable.
+void FormTextConversion::EmitWideUnits(const char16_t* units, std::size_t count) {
+    if (count == 0) {
         FWriter.WriteLiteral("''");
         return;
     }
     ++FLevel;
-    if (units.size() > StringLineLength)
+    if (count > StringLineLength)
         EmitNewLine();
-    for (std::size_t done = 0; done < units.size(); done += StringLineLength) {
+    for (std::size_t done = 0; done < count; done += StringLineLength) {
         if (done > 0) {
             FWriter.WriteLiteral(" +");
             EmitNewLine();
         }
-        const std::size_t count = std::min(units.size() - done, StringLineLength);
-        FWriter.Commit(detail::PutWideStringLine(units.data() + done, count,
+        const std::size_t n = std::min(count - done, StringLineLength);
+        FWriter.Commit(detail::PutWideStringLine(units + done, n,
                                                  FWriter.Reserve(detail::MaxWideStringLineText)));
     }
     --FLevel;

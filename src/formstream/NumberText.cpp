@@ -59,6 +59,9 @@ std::string IntegerToText(std::int32_t value) {
 }
 
 std::size_t ExtendedToText(const Extended& value, char decimalPoint, char* out) {
+    if (const std::size_t length =
+            detail::ShortGeneralText(value, GeneralPrecision, NoFractionLimit, decimalPoint, out))
+        return length;
     detail::DecimalRecord record =
         detail::ExtendedToDecimal(value, GeneralPrecision, NoFractionLimit);
     return detail::GeneralLayout(record, GeneralPrecision, decimalPoint, out);

@@ -1,6 +1,7 @@
 #include "formwindow/FormTextIndex.h"
 
 #include "text/Windows1252.h"
+#include "text/WrappedLines.h"
 
 #include <algorithm>
 #include <cctype>
@@ -72,6 +73,9 @@ TFormTextIndex::TFormTextIndex(std::string_view text) {
             text.substr(FLineStarts[line], FLineStarts[line + 1] - FLineStarts[line]);
         if (content.ends_with("\r\n"))
             content.remove_suffix(2);
+        if (const std::size_t wraps = WrapsOfLine(content.size()))
+            FWrapped.push_back(
+                {line, wraps + (FWrapped.empty() ? 0 : FWrapped.back().WrapsThrough)});
         const std::size_t indent = IndentOf(content);
         if (indent == 2 * open.size() && open.size() < MaxDepth) {
             TFormTextObject object;
@@ -113,6 +117,46 @@ std::size_t TFormTextIndex::LineOfOffset(std::size_t offset) const noexcept {
         return 0;
     const auto after = std::upper_bound(FLineStarts.begin(), FLineStarts.end() - 1, offset);
     return static_cast<std::size_t>(std::max<std::ptrdiff_t>(after - FLineStarts.begin() - 1, 0));
+}
+
+const TFormTextIndex::TWrappedLine* TFormTextIndex::WrappedLine(std::size_t line) const noexcept {
+    const auto at =
+        std::lower_bound(FWrapped.begin(), FWrapped.end(), line,
+                         [](const TWrappedLine& w, std::size_t l) { return w.Line < l; });
+    return at != FWrapped.end() && at->Line == line ? &*at : nullptr;
+}
+
+std::size_t TFormTextIndex::WrapsBefore(std::size_t line) const noexcept {
+    if (FWrapped.empty())
+        return 0;
+    const auto at =
+        std::lower_bound(FWrapped.begin(), FWrapped.end(), line,
+                         [](const TWrappedLine& w, std::size_t l) { return w.Line < l; });
+    return at == FWrapped.begin() ? 0 : (at - 1)->WrapsThrough;
+}
+
+std::size_t TFormTextIndex::CharacterOfOffset(std::size_t offset) const noexcept {
+    const std::size_t line = LineOfOffset(offset);
+    const std::size_t column = offset - std::min(offset, FLineStarts[line]);
+    std::size_t rows = 0;
+    if (const TWrappedLine* wrapped = WrappedLine(line))
+        rows = std::min(column / WrappedRowSize, wrapped->WrapsThrough - WrapsBefore(line));
+    return CharacterOfLine(line) + column + 2 * rows;
+}
+
+std::size_t TFormTextIndex::OffsetOfCharacter(std::size_t character) const noexcept {
+    const std::size_t line = LineOfCharacter(character);
+    std::size_t column = character - std::min(character, CharacterOfLine(line));
+    if (const TWrappedLine* wrapped = WrappedLine(line)) {
+        // Each row but the last takes its characters and the two of the view's own.
+        const std::size_t wraps = wrapped->WrapsThrough - WrapsBefore(line);
+        const std::size_t row = std::min(column / (WrappedRowSize + 2), wraps);
+        std::size_t within = column - row * (WrappedRowSize + 2);
+        if (row < wraps)
+            within = std::min(within, WrappedRowSize);
+        column = row * WrappedRowSize + within;
+    }
+    return FLineStarts[line] + column;
 }
 
 std::size_t TFormTextIndex::LineOfCharacter(std::size_t character) const noexcept {
@@ -347,15 +391,19 @@ std::vector<TFormTextProperty> PropertiesOf(const TFormTextIndex& index, std::st
         const std::size_t equals = first.find(" = ");
         if (indentOf(first) != own || equals == std::string_view::npos)
             continue;
+        const std::string_view value = first.substr(equals + 3);
         TFormTextProperty property{first.substr(own, equals - own),
-                                   std::string(first.substr(equals + 3))};
+                                   std::string(value.substr(0, WrappedRowSize))};
+        if (value.size() > WrappedRowSize)
+            property.Value += " ...";
         // The lines that go on deeper than it belong to its value.
         std::size_t next = line + 1;
         while (next < last && indentOf(lineOf(next)) > own && !lineOf(next).empty())
             ++next;
         if (next > line + 1) {
             const std::string_view end = lineOf(next - 1);
-            property.Value += " ...";
+            if (value.size() <= WrappedRowSize)
+                property.Value += " ...";
             if (!end.empty() && (end.back() == ')' || end.back() == '>' || end.back() == '}'))
                 (property.Value += ' ') += end.back();
             line = next - 1;

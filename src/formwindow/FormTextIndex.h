@@ -45,18 +45,16 @@ public:
     // The line that holds the byte at offset; the last line for the text's end.
     std::size_t LineOfOffset(std::size_t offset) const noexcept;
 
-    // The text as a text view holds it, each CR LF one character: the character of a byte and
-    // the byte of a character.
-    std::size_t CharacterOfOffset(std::size_t offset) const noexcept {
-        return offset - LineOfOffset(offset);
-    }
+    // The text as a text view holds it: each CR LF one character, and a line longer than
+    // WrappedRowSize in rows, each row but the last followed by two characters of the view's own
+    // (WrapMark and a line break). The character of a byte and the byte of a character; the
+    // characters around a row's end stand for the byte that begins the next row.
+    std::size_t CharacterOfOffset(std::size_t offset) const noexcept;
     std::size_t LineOfCharacter(std::size_t character) const noexcept;
-    std::size_t OffsetOfCharacter(std::size_t character) const noexcept {
-        return character + LineOfCharacter(character);
-    }
+    std::size_t OffsetOfCharacter(std::size_t character) const noexcept;
     // The character where the line starts; CharacterOfLine(LineCount()) is the text's end.
     std::size_t CharacterOfLine(std::size_t line) const noexcept {
-        return FLineStarts[line] - line;
+        return FLineStarts[line] - line + 2 * WrapsBefore(line);
     }
 
     // The objects in the order of their object lines, each after its parent.
@@ -67,7 +65,18 @@ public:
     int ObjectAtLine(std::size_t line) const noexcept;
 
 private:
+    // The rows after their first of the lines before line.
+    std::size_t WrapsBefore(std::size_t line) const noexcept;
+    struct TWrappedLine {
+        std::size_t Line;
+        // The rows after their first of the wrapped lines up to this one, this one's included.
+        std::size_t WrapsThrough;
+    };
+    const TWrappedLine* WrappedLine(std::size_t line) const noexcept;
+
     std::vector<std::size_t> FLineStarts{0};
+    // The few lines too long for one row, in order.
+    std::vector<TWrappedLine> FWrapped;
     std::vector<TFormTextObject> FObjects;
     // The children of every object one after another, those of object i from FChildStarts[i + 1]:
     // the objects at the outer level come first.
@@ -81,7 +90,8 @@ std::string_view ObjectLineLabel(std::string_view line, bool* inherited = nullpt
 
 // One property of an object as its text gives it: the name, and the value as written on the
 // property's line, a value that goes on over more lines folded into one ("( ... )" for a list,
-// "< ... >" for a collection, "{ ... }" for binary data, "'...' + ..." for a long string).
+// "< ... >" for a collection, "{ ... }" for binary data, "'...' + ..." for a long string), and
+// one too long for a row of the text view cut after the row, " ..." in place of the rest.
 struct TFormTextProperty {
     std::string_view Name;
     std::string Value;

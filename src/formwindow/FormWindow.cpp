@@ -5,6 +5,7 @@
 #include "text/Windows1252.h"
 #include "ui/qt/QtText.h"
 #include "ui/qt/QtWidgetSet.h"
+#include "ui/qt/QtWidgets.h"
 
 #include <QAbstractItemModel>
 #include <QAction>
@@ -59,10 +60,10 @@ struct TQtPreparedDrawing final : TPreparedDrawing {
 
 // The form text, read-only and unwrapped, its structure coloured line by line as the lines come
 // into view, so that a text of any size costs what a screenful costs.
-class TFormTextView final : public QPlainTextEdit {
+class TFormTextView final : public QtTextView {
 public:
     TFormTextView(QWidget* parent, std::function<void()> firstPainted)
-        : QPlainTextEdit(parent), FFirstPainted(std::move(firstPainted)) {
+        : QtTextView(parent), FFirstPainted(std::move(firstPainted)) {
         setObjectName(QStringLiteral("FormText"));
         setReadOnly(true);
         setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);

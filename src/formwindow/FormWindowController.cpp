@@ -240,7 +240,10 @@ void TFormWindowController::Find(std::u16string_view query, bool matchCase, bool
         return;
     }
     const std::size_t character = FIndex->CharacterOfOffset(found);
-    FView.SelectText(character, FIndex->CharacterOfOffset(found + search.Size()) - character);
+    // Up to its last character and one on, so that a match that ends a row of a long line leaves
+    // the row's wrap mark out.
+    FView.SelectText(character,
+                     FIndex->CharacterOfOffset(found + search.Size() - 1) + 1 - character);
     const TTextSearch::TCount count = search.Count(text, found + 1);
     FView.ShowFindCount(std::to_string(count.Before) + " of " + std::to_string(count.Total));
 }

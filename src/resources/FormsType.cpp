@@ -1,6 +1,9 @@
 #include "resources/FormsType.h"
 
 #include "base/StrToInt.h"
+#include "resources/ResourceWriter.h"
+#include "resources/detail/NameCase.h"
+#include "text/Windows1252.h"
 
 #include <algorithm>
 
@@ -38,9 +41,14 @@ std::optional<ResourceId> FindFormsType(const ResourceModule& module) {
     return found;
 }
 
-namespace {
+std::optional<ResourceId> FindFormsType(const ResourceWriter& writer) {
+    std::optional<ResourceId> found;
+    for (const ResourceId& type : writer.Types())
+        if (IsFormsType(type))
+            found = type;
+    return found;
+}
 
-// The number that name writes as a listing writes a numeric name, if it does.
 std::optional<std::uint16_t> ListedNumber(std::string_view name) {
     if (name.empty() || name.size() > 5 || name[0] == '0')
         return std::nullopt;
@@ -55,8 +63,6 @@ std::optional<std::uint16_t> ListedNumber(std::string_view name) {
     return static_cast<std::uint16_t>(value);
 }
 
-} // namespace
-
 bool FindFormNamed(const ResourceModule& module, const ResourceId& type, const std::string& name,
                    ResourceInfo& info) {
     if (module.FindResource(type, name, 0, info))
@@ -68,6 +74,33 @@ bool FindFormNamed(const ResourceModule& module, const ResourceId& type, const s
             return true;
     }
     return module.FindStoredName(type, name, 0, info);
+}
+
+std::optional<ResourceId> FindFormNamed(const ResourceWriter& writer, const ResourceId& type,
+                                        std::string_view name) {
+    // As the reading looks it up: "#123", else the name folded to upper case as the lookup
+    // folds it, compared with the names as stored; the number of a listing; the name exactly.
+    const auto held = [&](const ResourceId& id) { return !writer.Languages(type, id).empty(); };
+    const auto stored = [&](const std::string& text) -> std::optional<ResourceId> {
+        if (writer.HoldsStoredName(type, text))
+            return ResourceId::FromName(text);
+        return std::nullopt;
+    };
+    if (name.starts_with('#')) {
+        const std::optional<std::uint16_t> number = NumberAfterHash(name.substr(1));
+        if (number && held(ResourceId::FromNumber(*number)))
+            return ResourceId::FromNumber(*number);
+    } else {
+        std::u16string upper = Utf16FromWindows1252(name);
+        for (char16_t& c : upper)
+            c = detail::UpperCase(c);
+        if (const std::optional<ResourceId> found = stored(Windows1252FromUtf16(upper)))
+            return found;
+    }
+    if (const std::optional<std::uint16_t> number = ListedNumber(name))
+        if (held(ResourceId::FromNumber(*number)))
+            return ResourceId::FromNumber(*number);
+    return stored(std::string(name));
 }
 
 const char* WhatIsNoForm(std::span<const std::uint8_t> head) noexcept {

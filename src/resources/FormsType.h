@@ -13,6 +13,8 @@
 
 namespace vorlith {
 
+class ResourceWriter;
+
 inline constexpr std::int32_t FormsTypeNumber = 10; // RT_RCDATA
 
 // What the window and the companion say of a module that has no forms type.
@@ -34,6 +36,18 @@ std::optional<ResourceId> FindFormsType(const ResourceModule& module);
 // command-line programs look names up so; the window keeps the lookup alone.
 bool FindFormNamed(const ResourceModule& module, const ResourceId& type, const std::string& name,
                    ResourceInfo& info);
+
+// The number that name is as a listing writes a numeric name: 1 to 65535 in decimal, no
+// leading zero; none for any other text.
+std::optional<std::uint16_t> ListedNumber(std::string_view name);
+
+// The same for the resources that a writer holds: the last forms type in its order.
+std::optional<ResourceId> FindFormsType(const ResourceWriter& writer);
+
+// The form of type that writer holds under name, by the rule of FindFormNamed; none where it
+// holds none of that name.
+std::optional<ResourceId> FindFormNamed(const ResourceWriter& writer, const ResourceId& type,
+                                        std::string_view name);
 
 // What a type-10 resource whose data begins with head holds, in a few words ("a bitmap", "not a
 // form stream"), when it is no form stream; null when it is one.

@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -62,5 +63,10 @@ private:
 
 // The text form of an identifier: a number as unsigned decimal, a name unchanged.
 std::string ResourceIdToText(const ResourceId& id);
+
+// The number that the system's 8-bit lookup reads after the "#" of a name written "#123": blanks
+// and controls skipped, an optional sign, decimal digits up to the first other character,
+// modulo 2^32; none where it does not fit in 16 bits.
+std::optional<std::uint16_t> NumberAfterHash(std::string_view text);
 
 } // namespace vorlith

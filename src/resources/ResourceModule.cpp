@@ -36,25 +36,6 @@ struct LookupKey {
     std::u16string Name; // upper case
 };
 
-// The number of a name written "#123": blanks and controls skipped, an optional sign, decimal
-// digits up to the first other character, modulo 2^32; it must fit in 16 bits.
-std::optional<std::uint16_t> NumberAfterHash(std::string_view text) {
-    std::size_t i = 0;
-    while (i < text.size() && static_cast<unsigned char>(text[i]) <= ' ')
-        ++i;
-    bool negative = false;
-    if (i < text.size() && (text[i] == '+' || text[i] == '-'))
-        negative = text[i++] == '-';
-    std::uint32_t value = 0;
-    for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i)
-        value = value * 10 + static_cast<std::uint32_t>(text[i] - '0');
-    if (negative)
-        value = 0 - value;
-    if (value > 0xFFFF)
-        return std::nullopt;
-    return static_cast<std::uint16_t>(value);
-}
-
 // How the 8-bit API reads a name that it is given.
 std::optional<LookupKey> KeyFromText(std::string_view text) {
     text = text.substr(0, text.find('\0'));

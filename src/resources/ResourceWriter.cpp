@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cstring>
 #include <optional>
+#include <set>
 #include <string>
 #include <utility>
 
@@ -416,6 +417,26 @@ std::vector<std::uint16_t> ResourceWriter::Languages(const ResourceId& type,
         if (SameId(r.Type, t) && SameId(r.Name, n))
             languages.push_back(r.Language);
     return languages;
+}
+
+bool ResourceWriter::HoldsStoredName(const ResourceId& type, const std::string& name) const {
+    const StoredId t = StoredIdFrom(type);
+    const StoredId n = StoredIdFrom(ResourceId::FromName(name));
+    return std::any_of(FImpl->Resources.begin(), FImpl->Resources.end(),
+                       [&](const StoredResource& r) {
+                           return r.Name.IsName && r.Name.Name == n.Name && SameId(r.Type, t);
+                       });
+}
+
+std::vector<ResourceId> ResourceWriter::Types() const {
+    // In the stored tree's order, each where it first comes (an added one after them).
+    std::vector<ResourceId> types;
+    std::set<const StoredId*, bool (*)(const StoredId*, const StoredId*)> seen(
+        [](const StoredId* a, const StoredId* b) { return StoredBefore(*a, *b); });
+    for (const StoredResource& r : FImpl->Resources)
+        if (seen.insert(&r.Type).second)
+            types.push_back(ResourceIdFrom(r.Type));
+    return types;
 }
 
 std::vector<ResourceId> ResourceWriter::Names(const ResourceId& type) const {

@@ -57,6 +57,10 @@ public:
     // The languages stored under type and name, in stored order; names compare as the resource
     // lookup compares them, without regard to case.
     std::vector<std::uint16_t> Languages(const ResourceId& type, const ResourceId& name) const;
+    // Whether type holds a resource whose name is stored as name exactly, case and all.
+    bool HoldsStoredName(const ResourceId& type, const std::string& name) const;
+    // Every type, in the order the stored directory lists them.
+    std::vector<ResourceId> Types() const;
     // Every name under type, in the order the new directory stores them.
     std::vector<ResourceId> Names(const ResourceId& type) const;
     // The stored bytes of one resource; EResourceWriteError when there is none.

@@ -207,6 +207,26 @@ inline std::vector<std::uint8_t> RadioGroupsAndNestingForm() {
     return w.Bytes();
 }
 
+// A form whose one component holds count names, "Member0" to "Member<count - 1>": as a set, all
+// on one line of its text, or with shortLines as a list of names, one a line, the same names in
+// a text of nearly the same size.
+inline std::vector<std::uint8_t> LongLineForm(int count, bool shortLines) {
+    FormStreamWriter w;
+    FormHeader(w, "TLineForm", "LineForm", "Lines");
+    w.Object("TOptions", "Options").Property("Left").Int(8).Property("Top").Int(8);
+    w.Property("Width").Int(200).Property("Height").Int(100).Property("Members");
+    w.Byte(shortLines ? FormStreamWriter::List : FormStreamWriter::Set);
+    for (int i = 0; i < count; ++i) {
+        const std::string name = "Member" + std::to_string(i);
+        if (shortLines)
+            w.Identifier(name);
+        else
+            w.ShortString(name);
+    }
+    w.Byte(FormStreamWriter::End).Property("Tag").Int(7).EndList().EndList().EndList();
+    return w.Bytes();
+}
+
 // Lists of count entries each: a tab control's tabs, a list view's columns, a status bar's
 // panels, a list box's items and a memo's lines, the layout whose lists alone would take a
 // drawing minutes to add one by one.

@@ -1,6 +1,7 @@
 // Writes the inputs of vorlith-dump's test of the later value kinds: a standalone form stream
 // that uses them and a DLL with four forms: one that uses them, one that does not, one that
-// uses them and is cut short, and one that uses them inside an indexed collection item.
+// uses them and is cut short, and one that uses them inside an indexed collection item; and two
+// forms larger than what a listing reads at once, one with a later kind only after its picture.
 //   make-later-kinds-files OUTDIR  ->  OUTDIR/later.form, OUTDIR/later.dll
 #include "writers/FormStreamWriter.h"
 #include "writers/LaterKindsForms.h"
@@ -29,7 +30,18 @@ int main(int argc, char** argv) {
     indexed.Signature().Object("TIndexedForm", "IndexedForm").Property("Columns");
     indexed.BeginCollection().IndexedItem(100000).Property("Size").Int64Value(5).EndList();
     indexed.EndList().EndList().EndList();
+    // A picture larger than a listing reads of a form at once, with a later kind after it or not.
+    const std::vector<std::uint8_t> picture(200000, 0x5A);
+    const auto large = [&picture](bool laterKind) {
+        FormStreamWriter w;
+        w.Signature().Object("TLargeForm", "LargeForm").Property("Picture.Data");
+        w.BinaryValue(picture);
+        if (laterKind)
+            w.Property("Caption").WideStr(u"\u00E9t\u00E9");
+        return w.EndList().EndList().Bytes();
+    };
     PeWriter dll;
+    dll.Add(10, "TLARGELATER", 0, large(true)).Add(10, "TLARGEOLD", 0, large(false));
     dll.Add(10, "TLATER", 0, later).Add(10, "TOLD", 0, old.Bytes()).Add(10, "TCUT", 0, cut);
     dll.Add(10, "TINDEXED", 0, indexed.Bytes());
     if (!SaveBytes(dir + "/later.form", later) || !SaveBytes(dir + "/later.dll", dll.Bytes())) {

@@ -50,6 +50,7 @@ run 0 --json later.dll
 import json, sys
 doc = json.loads(open(sys.argv[1], encoding="utf-8").read())
 kinds = {r["name"]: r.get("later_kinds", "absent") for r in doc["resources"]}
-assert kinds == {"TCUT": None, "TINDEXED": True, "TLATER": True, "TOLD": False}, kinds
+assert kinds == {"TCUT": None, "TINDEXED": True, "TLATER": True, "TOLD": False,
+                 "TLARGELATER": True, "TLARGEOLD": False}, kinds
 PY
 echo "ok ($case)"

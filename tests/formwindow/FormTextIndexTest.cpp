@@ -2,6 +2,8 @@
 // colour a line, and the search, without a toolkit.
 #include "formwindow/FormTextIndex.h"
 
+#include "text/WrappedLines.h"
+
 #include <algorithm>
 #include <gtest/gtest.h>
 #include <string>
@@ -129,6 +131,71 @@ TEST(FormTextIndex, CharactersCountEachLineBreakOnce) {
     ASSERT_EQ(index.LineCount(), 3u);
     for (std::size_t line = 0; line <= index.LineCount(); ++line)
         EXPECT_EQ(index.CharacterOfLine(line), lineCharacters[line]) << line;
+}
+
+TEST(FormTextIndex, CharactersCountTheMarksAndBreaksOfTheRowsOfLongLines) {
+    const std::size_t W = WrappedRowSize;
+    std::string members;
+    for (int i = 0; members.size() < 3 * W + 100; ++i)
+        (members += i ? ", m" : "m") += std::to_string(i);
+    const std::vector<std::string> lines = {"object A: TA", "  X = [" + members + "]",
+                                            std::string(W, 'w'), "  Y = " + std::string(W + 1, '7'),
+                                            "end"};
+    std::string text;
+    for (const std::string& line : lines)
+        (text += line) += "\r\n";
+    // The text as the view holds it: '~' for a mark, each row of a long line a line of its own.
+    std::string shown;
+    std::vector<std::size_t> lineCharacters;
+    for (const std::string& line : lines) {
+        lineCharacters.push_back(shown.size());
+        for (std::size_t start = 0; start < line.size(); start += W)
+            (shown += line.substr(start, W)) += start + W < line.size() ? "~\n" : "\n";
+    }
+    lineCharacters.push_back(shown.size());
+
+    const TFormTextIndex index(text);
+    ASSERT_EQ(index.LineCount(), lines.size());
+    for (std::size_t line = 0; line <= lines.size(); ++line)
+        EXPECT_EQ(index.CharacterOfLine(line), lineCharacters[line]) << line;
+    for (std::size_t c = 0; c < shown.size(); ++c) {
+        const std::size_t offset = index.OffsetOfCharacter(c);
+        const std::size_t line = std::upper_bound(lineCharacters.begin(), lineCharacters.end(), c) -
+                                 lineCharacters.begin() - 1;
+        ASSERT_EQ(index.LineOfCharacter(c), line) << c;
+        const bool rowEnd = shown[c] == '~' || (shown[c] == '\n' && c > 0 && shown[c - 1] == '~');
+        if (rowEnd) {
+            // The mark and the view's break stand for the byte that begins the next row.
+            const std::size_t next = shown.find('~', c) == c ? c + 2 : c + 1;
+            ASSERT_EQ(offset, index.OffsetOfCharacter(next)) << c;
+            ASSERT_EQ(index.CharacterOfOffset(offset), next) << c;
+        } else {
+            ASSERT_EQ(index.CharacterOfOffset(offset), c) << c;
+            if (shown[c] == '\n')
+                ASSERT_EQ(text.substr(offset, 2), "\r\n") << c;
+            else
+                ASSERT_EQ(text[offset], shown[c]) << c;
+        }
+    }
+    // Beside the long lines the objects and their lines are as ever.
+    ASSERT_EQ(index.Objects().size(), 1u);
+    EXPECT_EQ(index.Objects()[0].EndLine, 4u);
+    EXPECT_EQ(index.ObjectAtLine(3), 0);
+}
+
+TEST(FormTextIndex, AValueTooLongForARowIsCutAfterIt) {
+    std::string longValue(3 * WrappedRowSize + 2, 'a');
+    longValue.front() = '[';
+    longValue.back() = ']';
+    const std::string text =
+        Lines({"object A: TA", "  X = " + longValue, "  Y = 1", "  Z = (",
+               "    " + std::string(WrappedRowSize + 1, 'b'), "    'c')", "end"});
+    const TFormTextIndex index(text);
+    std::vector<std::string> rows;
+    for (const TFormTextProperty& p : PropertiesOf(index, text, 0))
+        rows.push_back(std::string(p.Name) + "=" + p.Value);
+    EXPECT_EQ(rows, (std::vector<std::string>{"X=" + longValue.substr(0, WrappedRowSize) + " ...",
+                                              "Y=1", "Z=( ... )"}));
 }
 
 TEST(FormTextIndex, AGarbledTextGivesABoundedIndex) {

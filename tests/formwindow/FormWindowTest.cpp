@@ -9,9 +9,12 @@
 #include "resources/FormsType.h"
 #include "resources/ResourceModule.h"
 #include "support/SaveDialog.h"
+#include "text/WrappedLines.h"
 #include "ui/Application.h"
+#include "ui/qt/QtText.h"
 #include "ui/qt/QtWidgetSet.h"
 #include "vorlith/FormWindowCommand.h"
+#include "writers/FormShapes.h"
 #include "writers/FormStreamWriter.h"
 #include "writers/PeWriter.h"
 
@@ -446,6 +449,64 @@ private slots:
         }
         QVERIFY(FileBytes(Folder.filePath("utf8.txt"))
                     .contains("caf\xC3\xA9'\n  Big = 1234567890123\n"));
+    }
+
+    void aLineTooLongForARowIsShownInMarkedRowsAndFoundReadAndSavedAsTheTextHoldsIt() {
+        const std::string path = test::WriteModule(
+            "form-window-long-line.dll",
+            test::PeWriter().Add(10, "LINEFORM", 0, test::LongLineForm(3000, false)));
+        Open(path, "LINEFORM");
+        const QString text =
+            QString::fromLatin1(Window->Text().data(), qsizetype(Window->Text().size()))
+                .replace("\r\n", "\n");
+        const QStringList lines = text.split('\n');
+        const auto longLine =
+            std::size_t(std::ranges::max_element(lines, {}, &QString::size) - lines.begin());
+        QVERIFY(lines[qsizetype(longLine)].size() > 5 * qsizetype(WrappedRowSize));
+        const QString shown = Text()->toPlainText();
+        QCOMPARE(WithoutWrapMarks(shown), text);
+        QCOMPARE(qsizetype(shown.count(QChar(WrapMark))),
+                 qsizetype(WrapsOfLine(std::size_t(lines[qsizetype(longLine)].size()))));
+        for (const QString& row : shown.split('\n'))
+            QVERIFY(row.size() <= qsizetype(WrappedRowSize) + 1);
+
+        // A name in a later row is found and selected whole, and the cursor there is on the
+        // long line; the lines after it are where their numbers say.
+        QTest::keyClick(Text(), Qt::Key_F, Qt::ControlModifier);
+        QTest::keyClicks(Window->findChild<QLineEdit*>("FindEdit"), "Member2500,");
+        QCOMPARE(Count()->text(), QString("1 of 1"));
+        QCOMPARE(Text()->textCursor().selectedText(), QString("Member2500,"));
+        QCOMPARE(CursorLine(), longLine);
+        QCOMPARE(Window->findChild<QLabel*>("FormPosition")->text(),
+                 QString("Line %1 of %2").arg(longLine + 1).arg(lines.size() - 1));
+        // The name that a row's end cuts in two, found whole, its mark left out.
+        const qsizetype rowEnd =
+            text.indexOf(lines[qsizetype(longLine)]) + qsizetype(WrappedRowSize);
+        const qsizetype cutStart = text.lastIndexOf(' ', rowEnd) + 1;
+        const QString cut = text.mid(cutStart, text.indexOf(',', rowEnd) - cutStart + 1);
+        QTest::keyClick(Window->findChild<QLineEdit*>("FindEdit"), Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(Window->findChild<QLineEdit*>("FindEdit"), cut);
+        QCOMPARE(WithoutWrapMarks(Text()->textCursor().selectedText()), cut);
+        QVERIFY(Text()->textCursor().selectedText() != cut);
+        Window->GoToLine(int(longLine) + 2);
+        QTextCursor cursor = Text()->textCursor();
+        cursor.setPosition(cursor.position() + lines[qsizetype(longLine) + 1].size(),
+                           QTextCursor::KeepAnchor);
+        QCOMPARE(cursor.selectedText(), lines[qsizetype(longLine) + 1]);
+
+        // The property table shows the value's first row; saving writes the exact bytes.
+        Window->SelectObject(ObjectNamed("Options: TOptions"));
+        auto* table = Window->findChild<QTableWidget*>("PropertyTable");
+        QTableWidgetItem* members = table->findItems("Members", Qt::MatchExactly).value(0);
+        QVERIFY(members);
+        const QString value = table->item(members->row(), 1)->text();
+        QCOMPARE(value, lines[qsizetype(longLine)].mid(lines[qsizetype(longLine)].indexOf('['),
+                                                       qsizetype(WrappedRowSize)) +
+                            " ...");
+        const QString exact = Folder.filePath("long-line.txt");
+        QVERIFY(Window->SaveText(exact, false));
+        QCOMPARE(FileBytes(exact),
+                 QByteArray(Window->Text().data(), qsizetype(Window->Text().size())));
     }
 
     void saveTextAsOffersBothWays() {

@@ -1,14 +1,19 @@
 // The real window on Qt: menus, dialogs and message boxes are driven with input events as a user
 // would drive them, and what the widgets show is checked.
 #include "TestFiles.h"
+#include "base/Streams.h"
+#include "formstream/FormStreamToText.h"
 #include "main/MainForm.h"
+#include "text/WrappedLines.h"
 #include "ui/Application.h"
 #include "ui/qt/QtText.h"
 #include "ui/qt/QtWidgetSet.h"
 #include "ui/qt/QtWidgets.h"
 #include "vorlith/CommandLine.h"
+#include "writers/FormShapes.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QDir>
 #include <QFileDialog>
 #include <QLineEdit>
@@ -388,10 +393,15 @@ private slots:
     }
 
     void aLongTextIsShownWholeInParagraphsOf64Lines() {
-        // A line break across the end of the view's first piece of text, and many pieces.
+        // A line break across the end of the view's first piece of text, and many pieces. The
+        // first line is too long for a row: it is shown in rows of their own paragraphs.
         std::string text(32767, 'x');
         text += "\r\n";
-        QString shown = QString(32767, 'x') + "\n";
+        QString shown;
+        const auto rows = qsizetype(WrapsOfLine(32767));
+        for (qsizetype row = 0; row < rows; ++row)
+            shown += QString(qsizetype(WrappedRowSize), 'x') + QChar(WrapMark) + "\n";
+        shown += QString(32767 - rows * qsizetype(WrappedRowSize), 'x') + "\n";
         for (int line = 1; line < 1000; ++line) {
             const std::string row = "  Line" + std::to_string(line) + " = 'caf\xE9" +
                                     std::string(std::size_t(line % 200), '-') + "'";
@@ -400,8 +410,53 @@ private slots:
         }
         QVERIFY(Form->RichEdit->Peer()->LoadText(text, false));
         QCOMPARE(ViewText(), shown);
-        // 1000 lines, then the empty one after the last line break.
-        QCOMPARE(TextView()->document()->blockCount(), 1000 / TextViewLinesPerBlock + 1);
+        // 1000 lines, then the empty one after the last line break; and the first line's rows.
+        QCOMPARE(TextView()->document()->blockCount(), rows + 1000 / TextViewLinesPerBlock + 1);
+    }
+
+    void aLineTooLongForARowIsShownInMarkedRowsAndCopiedAsTheTextHoldsIt() {
+        const std::vector<std::uint8_t> form = test::LongLineForm(3000, false);
+        Open(test::WriteModule("long-line.dll", test::PeWriter().Add(10, "LINEFORM", 0, form)));
+        DoubleClick(0);
+        TMemoryStream input, output;
+        input.Write(form.data(), form.size());
+        input.SetPosition(0);
+        FormStreamToText(input, output);
+        const QString text =
+            QStringFrom1252({reinterpret_cast<const char*>(output.Memory()), output.Size()})
+                .replace("\r\n", "\n");
+        const qsizetype longest = std::ranges::max(text.split('\n'), {}, &QString::size).size();
+        QVERIFY(longest > 5 * qsizetype(WrappedRowSize));
+
+        // Rows of the row size, each ended by the mark, and the rest of the line after them.
+        const QString shown = ViewText();
+        QCOMPARE(WithoutWrapMarks(shown), text);
+        int marked = 0;
+        for (const QString& row : shown.split('\n')) {
+            QVERIFY(row.size() <= qsizetype(WrappedRowSize) + 1);
+            if (row.endsWith(QChar(WrapMark))) {
+                QCOMPARE(row.size(), qsizetype(WrappedRowSize) + 1);
+                ++marked;
+            }
+        }
+        QCOMPARE(marked, int(WrapsOfLine(std::size_t(longest))));
+        // Each row a paragraph of its own, the few short lines around them in theirs.
+        QCOMPARE(TextView()->document()->blockCount(), marked + 1);
+
+        // A copy of all of it, or of a selection from the middle of one row to the middle of
+        // the next, is the text's own.
+        TextView()->selectAll();
+        TextView()->copy();
+        QCOMPARE(QApplication::clipboard()->text(), text);
+        QTextCursor cursor = TextView()->textCursor();
+        const int secondRow = int(shown.indexOf(QChar(WrapMark))) + 2;
+        cursor.setPosition(secondRow - 12);
+        cursor.setPosition(secondRow + 10, QTextCursor::KeepAnchor);
+        TextView()->setTextCursor(cursor);
+        TextView()->copy();
+        const qsizetype rowEnd =
+            text.lastIndexOf('\n', text.indexOf('[')) + 1 + qsizetype(WrappedRowSize);
+        QCOMPARE(QApplication::clipboard()->text(), text.mid(rowEnd - 10, 20));
     }
 
     void windows1252TextBecomesItsCharactersInBlocksOfLines_data() {
@@ -423,6 +478,18 @@ private slots:
             << 2
             << QString::fromUtf16(u"0123456789abcde\u20280123456789abcdef\n"
                                   u"0123456789abcdef\u00E9\u20280123456789abcd\u20AC\n");
+        {
+            // Rows end wherever the sixteen bytes that are widened at once stand.
+            QByteArray line(qsizetype(WrappedRowSize) + 20, 'r');
+            line[qsizetype(WrappedRowSize) - 1] = '\xE9';
+            QString row = QString(line).left(qsizetype(WrappedRowSize));
+            row[qsizetype(WrappedRowSize) - 1] = QChar(0xE9);
+            QTest::newRow("a line longer than a row")
+                << line + "\r\nb\r\n"
+                << 2
+                << row + QChar(WrapMark) + "\n" + QString(20, 'r') + QChar(QChar::LineSeparator) +
+                       "b\n";
+        }
         QTest::newRow("a lone CR or LF stays") << QByteArray("abcdefghij\rklmnopqrst\nuvw\r") << 1
                                                << QString("abcdefghij\rklmnopqrst\nuvw\r");
     }
@@ -437,7 +504,8 @@ private slots:
             if (cut > 0 && cut < text.size() && text[cut - 1] == '\r' && text[cut] == '\n')
                 continue;
             Windows1252Decoder decoder(linesPerBlock);
-            QString pieces(bytes.size(), Qt::Uninitialized);
+            QString pieces(qsizetype(Windows1252Decoder::RoomFor(std::size_t(bytes.size()))),
+                           Qt::Uninitialized);
             QChar* end = decoder.Decode(text.substr(0, cut), pieces.data());
             end = decoder.Decode(text.substr(cut), end);
             pieces.truncate(end - pieces.constData());

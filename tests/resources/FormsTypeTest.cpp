@@ -1,6 +1,8 @@
 #include "resources/FormsType.h"
 
 #include "ModuleProbe.h"
+#include "resources/ResourceWriter.h"
+#include "resources/detail/FileSource.h"
 #include "writers/PeWriter.h"
 
 #include <algorithm>
@@ -45,6 +47,46 @@ TEST(WhatIsNoForm, TellsTheKindsOfDataByTheirFirstBytes) {
         const char* what = WhatIsNoForm(bytes);
         EXPECT_EQ(what ? std::string(what) : "<form>", expected ? expected : "<form>") << head;
     }
+}
+
+std::string TextOf(std::span<const std::uint8_t> bytes) {
+    return {bytes.begin(), bytes.end()};
+}
+
+// The reading and the writing programs take a name given on a command line for the same form:
+// the name itself (without regard to case, "#" and a number for that number), else the number a
+// listing writes, with no leading zero.
+TEST(FindFormNamed, TheReaderAndTheWriterTakeANameForTheSameForm) {
+    PeWriter w;
+    w.Add(10, "TMAINFORM", 0, Bytes("main")).Add(10, "lower", 0, Bytes("lower"));
+    w.Add(10, 12, 0, Bytes("twelve")).Add(10, "0", 0, Bytes("zero")).Add(3, 7, 0, Bytes("icon"));
+    const std::vector<std::uint8_t> bytes = w.Bytes();
+    std::uint32_t code = 0;
+    const auto module = ResourceModule::LoadFromMemory(bytes, code);
+    ASSERT_TRUE(module);
+    const auto source = detail::MemorySource(bytes);
+    const ResourceWriter writer(*source);
+    const ResourceId type = ResourceId::FromNumber(10);
+    ASSERT_EQ(FindFormsType(writer), type);
+    const std::pair<const char*, const char*> cases[] = {
+        {"TMAINFORM", "main"}, {"tmainform", "main"}, {"lower", "lower"}, {"LOWER", nullptr},
+        {"12", "twelve"},      {"#12", "twelve"},     {"#012", "twelve"}, {"# 12", "twelve"},
+        {"012", nullptr},      {"12 ", nullptr},      {"+12", nullptr},   {"0", "zero"},
+        {"7", nullptr},        {"#7", nullptr},       {"65548", nullptr}, {"", nullptr},
+    };
+    for (const auto& [name, data] : cases) {
+        SCOPED_TRACE(name);
+        ResourceInfo info;
+        const bool read = FindFormNamed(*module, type, name, info);
+        EXPECT_EQ(read ? TextOf(module->LoadResource(info)) : "<none>", data ? data : "<none>");
+        const std::optional<ResourceId> written = FindFormNamed(writer, type, name);
+        ASSERT_EQ(written.has_value(), data != nullptr);
+        if (written) {
+            EXPECT_EQ(TextOf(writer.Read(type, *written, 0)), data);
+        }
+    }
+    EXPECT_EQ(ListedNumber("65535"), 65535);
+    EXPECT_EQ(ListedNumber("65536"), std::nullopt);
 }
 
 TEST(FindFormsType, TheNumberTen) {

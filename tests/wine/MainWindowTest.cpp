@@ -10,10 +10,13 @@
 #include "formstream/FormStreamToText.h"
 #include "main/MainForm.h"
 #include "support/TempFolder.h"
+#include "text/Windows1252.h"
+#include "text/WrappedLines.h"
 #include "ui/Application.h"
 #include "ui/win32/Win32WidgetSet.h"
 #include "ui/win32/Win32Windows.h"
 #include "vorlith/Win32PreviewCommand.h"
+#include "writers/FormShapes.h"
 #include "writers/PeWriter.h"
 #include "writers/TestForms.h"
 
@@ -585,6 +588,62 @@ TEST_F(MainWindow, LongLinesWrapAndNoCharacterIsOutOfReach) {
     }
     EXPECT_GE(place.x, client.left);
     EXPECT_LT(place.x, client.right);
+}
+
+TEST_F(MainWindow, ALineTooLongForARowIsShownInMarkedRowsAndCopiedAsTheTextHoldsIt) {
+    const std::vector<std::uint8_t> form = test::LongLineForm(3000, false);
+    const std::string path = test::TempFolder::OfProcess().File("long-line.dll");
+    test::PeWriter().Add(10, "LINEFORM", 0, form).Build().SaveTo(path);
+    DriveInput([&] { PostDrop({path}); });
+    DriveInput([] { PostDoubleClick(IndexOf("LINEFORM")); });
+    TMemoryStream input, output;
+    input.Write(form.data(), form.size());
+    input.SetPosition(0);
+    FormStreamToText(input, output);
+    const std::u16string text = Utf16FromWindows1252(
+        std::string_view(reinterpret_cast<const char*>(output.Memory()), output.Size()));
+
+    // The control's text, as wide characters: rows of the row size, each ended by the mark.
+    const HWND view = WindowOf(MainForm->RichEdit->ControlPeer());
+    std::u16string shown(static_cast<std::size_t>(GetWindowTextLengthW(view)) + 1, u'\0');
+    shown.resize(static_cast<std::size_t>(GetWindowTextW(
+        view, reinterpret_cast<LPWSTR>(shown.data()), static_cast<int>(shown.size()))));
+    EXPECT_EQ(WithoutWrapMarks(shown), text);
+    std::size_t marks = 0;
+    std::size_t longest = 0;
+    for (std::size_t start = 0; start < shown.size();) {
+        const std::size_t end = std::min(shown.find(u"\r\n", start), shown.size());
+        const std::size_t size = end - start;
+        EXPECT_LE(size, WrappedRowSize + 1);
+        if (size > 0 && shown[end - 1] == WrapMark) {
+            EXPECT_EQ(size, WrappedRowSize + 1);
+            ++marks;
+        }
+        start = end + 2;
+    }
+    for (std::size_t start = 0; start < text.size();) {
+        const std::size_t end = std::min(text.find(u"\r\n", start), text.size());
+        longest = std::max(longest, end - start);
+        start = end + 2;
+    }
+    EXPECT_GT(longest, 5 * WrappedRowSize);
+    EXPECT_EQ(marks, WrapsOfLine(longest));
+
+    // A copy of all of it is the text's own.
+    CHARRANGE all = {0, -1};
+    SendMessageW(view, EM_EXSETSEL, 0, reinterpret_cast<LPARAM>(&all));
+    SendMessageW(view, WM_COPY, 0, 0);
+    std::u16string copied;
+    ASSERT_TRUE(OpenClipboard(view));
+    if (const HANDLE data = GetClipboardData(CF_UNICODETEXT)) {
+        copied = static_cast<const char16_t*>(GlobalLock(data));
+        GlobalUnlock(data);
+    }
+    CloseClipboard();
+    // The control may end its text with a paragraph end of its own.
+    if (copied.size() == text.size() + 2 && copied.ends_with(u"\r\n"))
+        copied.resize(text.size());
+    EXPECT_EQ(copied, text);
 }
 
 // The rich edit windows of the main window, and how many of them are visible.

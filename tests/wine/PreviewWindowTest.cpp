@@ -83,16 +83,20 @@ std::multimap<int, HWND> ControlWindows(const TWin32PreviewWindow& preview) {
     return found;
 }
 
-// Every control of the scene has one window, at the scene's bounds in the form's client area;
-// a combo box is as high as the system makes its field for its font, near the scene's height.
+// Every control of the scene that has a window has one, at the scene's bounds in the form's client
+// area; a combo box is as high as the system makes its field for its font, near the scene's height.
 void ExpectEveryControlAtItsBounds(const TWin32PreviewWindow& preview) {
     const TScene& scene = preview.Scene();
     const std::multimap<int, HWND> windows = ControlWindows(preview);
     for (std::size_t i = 0; i < scene.Controls.size(); ++i) {
         const TSceneControl& control = scene.Controls[i];
-        // A control on a page that is not shown has none.
-        ASSERT_EQ(windows.count(static_cast<int>(i)), control.Visible ? 1u : 0u) << i;
-        if (!control.Visible)
+        // A control on a page that is not shown has none, and none is made for a label, a
+        // tool button or an outline: the window it lies in draws it.
+        const bool drawnByParent = control.Outline || control.Kind == TSceneKind::Label ||
+                                   control.Kind == TSceneKind::ToolButton;
+        ASSERT_EQ(windows.count(static_cast<int>(i)), control.Visible && !drawnByParent ? 1u : 0u)
+            << i;
+        if (!control.Visible || drawnByParent)
             continue;
         TPlace place = PlaceOf(windows.find(static_cast<int>(i))->second, preview.ClientWindow());
         if (control.Kind == TSceneKind::ComboBox && std::abs(place[3] - control.Bounds.Height) <= 4)
@@ -180,7 +184,6 @@ TEST(PreviewWindow, EachKindIsTheSystemsControlShowingWhatTheSceneHolds) {
     };
     const std::vector<std::string> three = {"One", "Two", "Three"};
     const Case cases[] = {
-        {TSceneKind::Label, "Static", {}, 0, [](HWND w) { EXPECT_EQ(TextOf(w), L"Caption é"); }},
         {TSceneKind::Button,
          "Button",
          {},
@@ -366,6 +369,52 @@ TEST(PreviewWindow, ControlsTakeNoInputAndTheFormsMenuIsItsOwn) {
     EXPECT_EQ(GetMenuState(file, 1, MF_BYPOSITION) & MF_SEPARATOR, static_cast<UINT>(MF_SEPARATOR));
 }
 
+// The width and height that a PNG file's header gives.
+std::pair<int, int> PngSize(const std::vector<std::uint8_t>& png) {
+    if (png.size() < 24 || std::memcmp(png.data() + 12, "IHDR", 4) != 0)
+        return {0, 0};
+    const auto be32 = [&](std::size_t at) {
+        return png[at] << 24 | png[at + 1] << 16 | png[at + 2] << 8 | png[at + 3];
+    };
+    return {be32(16), be32(20)};
+}
+
+// A preview's picture, decoded, read pixel by pixel in the coordinates of its window.
+class TDrawnPicture {
+public:
+    explicit TDrawnPicture(const TWin32PreviewWindow& preview) {
+        const std::vector<std::uint8_t> png = preview.Picture("png");
+        Size = PngSize(png);
+        TPreviewBudget budget;
+        Picture = DecodeWithImaging(png, 8192, budget);
+        Dc = CreateCompatibleDC(nullptr);
+        Old = SelectObject(Dc, Picture.Bitmap());
+    }
+    ~TDrawnPicture() {
+        SelectObject(Dc, Old);
+        DeleteDC(Dc);
+    }
+    TDrawnPicture(const TDrawnPicture&) = delete;
+    TDrawnPicture& operator=(const TDrawnPicture&) = delete;
+
+    COLORREF At(int x, int y) const { return GetPixel(Dc, x, y); }
+    // How many pixels of the rectangle are of the colour.
+    int Count(const RECT& area, COLORREF color) const {
+        int count = 0;
+        for (int y = area.top; y < area.bottom; ++y)
+            for (int x = area.left; x < area.right; ++x)
+                count += At(x, y) == color;
+        return count;
+    }
+
+    std::pair<int, int> Size;
+    TWin32Picture Picture;
+
+private:
+    HDC Dc = nullptr;
+    HGDIOBJ Old = nullptr;
+};
+
 // A 2 x 2 bitmap of 24 bits a pixel: blue, white; red, green.
 std::vector<std::uint8_t> SmallBitmap() {
     return test::Bitmap24(2, 2, [](int x, int y) -> std::uint32_t {
@@ -493,9 +542,11 @@ TEST(PreviewWindow, PicturesAreDecodedFromTheirBytesOrLeftEmpty) {
         SendMessageW(OnlyControl(*PreviewOfControl(button)), BM_GETIMAGE, IMAGE_BITMAP, 0));
 
     // A tool button without a caption shows its image of its tool bar's image list: a picture
-    // of 16 x 16 images side by side, the second green.
-    const std::vector<std::uint8_t> images = test::Bitmap24(
-        32, 16, [](int x, int) -> std::uint32_t { return x < 16 ? 0xFF0000 : 0x00FF00; });
+    // of 16 x 16 images side by side, the second green over its key colour.
+    const std::vector<std::uint8_t> images =
+        test::Bitmap24(32, 16, [](int x, int y) -> std::uint32_t {
+            return x < 16 ? 0xFF0000 : y == 15 ? 0xFF00FF : 0x00FF00;
+        });
     auto bar = std::make_unique<TWin32PreviewForm>();
     bar->Scene.ClientWidth = 300;
     bar->Scene.ClientHeight = 200;
@@ -510,15 +561,13 @@ TEST(PreviewWindow, PicturesAreDecodedFromTheirBytesOrLeftEmpty) {
     tool.ImageIndex = 1;
     bar->Scene.Controls = {toolBar, tool};
     const TWin32PreviewWindow tools(std::move(bar));
-    const HWND toolWindow = ControlWindows(tools).find(1)->second;
-    const HBITMAP toolImage =
-        reinterpret_cast<HBITMAP>(SendMessageW(toolWindow, BM_GETIMAGE, IMAGE_BITMAP, 0));
-    ASSERT_TRUE(toolImage);
-    const HDC imageDc = CreateCompatibleDC(nullptr);
-    const HGDIOBJ before = SelectObject(imageDc, toolImage);
-    EXPECT_EQ(GetPixel(imageDc, 8, 8), RGB(0, 255, 0));
-    SelectObject(imageDc, before);
-    DeleteDC(imageDc);
+    EXPECT_EQ(ControlWindows(tools).count(1), 0u); // the tool bar draws it
+    const TDrawnPicture drawnTools(tools);
+    RECT outer;
+    GetWindowRect(tools.Window(), &outer);
+    POINT corner = {0, 0};
+    ClientToScreen(tools.ClientWindow(), &corner);
+    EXPECT_EQ(drawnTools.At(corner.x - outer.left + 11, corner.y - outer.top + 13), RGB(0, 255, 0));
 
     // An image shows its picture at its bounds.
     TSceneControl image;
@@ -528,16 +577,6 @@ TEST(PreviewWindow, PicturesAreDecodedFromTheirBytesOrLeftEmpty) {
     const HWND window = OnlyControl(*preview);
     EXPECT_TRUE(SendMessageW(window, STM_GETIMAGE, IMAGE_BITMAP, 0));
     EXPECT_EQ(PlaceOf(window, preview->ClientWindow()), (TPlace{10, 20, 150, 60}));
-}
-
-// The width and height that a PNG file's header gives.
-std::pair<int, int> PngSize(const std::vector<std::uint8_t>& png) {
-    if (png.size() < 24 || std::memcmp(png.data() + 12, "IHDR", 4) != 0)
-        return {0, 0};
-    const auto be32 = [&](std::size_t at) {
-        return png[at] << 24 | png[at + 1] << 16 | png[at + 2] << 8 | png[at + 3];
-    };
-    return {be32(16), be32(20)};
 }
 
 TEST(PreviewWindow, ThePictureIsTheWholeWindowDrawnWithoutShowingIt) {
@@ -599,42 +638,6 @@ TEST(PreviewWindow, ThePictureIsTheWholeWindowDrawnWithoutShowingIt) {
     DeleteDC(dc);
     EXPECT_TRUE(preview->Picture("no such format").empty());
 }
-
-// A preview's picture, decoded, read pixel by pixel in the coordinates of its window.
-class TDrawnPicture {
-public:
-    explicit TDrawnPicture(const TWin32PreviewWindow& preview) {
-        const std::vector<std::uint8_t> png = preview.Picture("png");
-        Size = PngSize(png);
-        TPreviewBudget budget;
-        Picture = DecodeWithImaging(png, 8192, budget);
-        Dc = CreateCompatibleDC(nullptr);
-        Old = SelectObject(Dc, Picture.Bitmap());
-    }
-    ~TDrawnPicture() {
-        SelectObject(Dc, Old);
-        DeleteDC(Dc);
-    }
-    TDrawnPicture(const TDrawnPicture&) = delete;
-    TDrawnPicture& operator=(const TDrawnPicture&) = delete;
-
-    COLORREF At(int x, int y) const { return GetPixel(Dc, x, y); }
-    // How many pixels of the rectangle are of the colour.
-    int Count(const RECT& area, COLORREF color) const {
-        int count = 0;
-        for (int y = area.top; y < area.bottom; ++y)
-            for (int x = area.left; x < area.right; ++x)
-                count += At(x, y) == color;
-        return count;
-    }
-
-    std::pair<int, int> Size;
-    TWin32Picture Picture;
-
-private:
-    HDC Dc = nullptr;
-    HGDIOBJ Old = nullptr;
-};
 
 // A form of the border and icons, with the icon of SmallIcon, and no controls.
 std::unique_ptr<TWin32PreviewWindow> PreviewOfFrame(TFormBorderStyle border, TBorderIcons icons,
@@ -850,6 +853,121 @@ TEST(PreviewWindow, AGlyphShowsTheButtonsFaceWhereItsKeyColourIs) {
     EXPECT_EQ(GetPixel(dc, 8, 8), RGB(0, 255, 0));
     SelectObject(dc, old);
     DeleteDC(dc);
+}
+
+// The pixels of a drawn preview in the form's client coordinates.
+class TDrawnClient : public TDrawnPicture {
+public:
+    explicit TDrawnClient(const TWin32PreviewWindow& preview) : TDrawnPicture(preview) {
+        RECT window;
+        GetWindowRect(preview.Window(), &window);
+        POINT origin = {0, 0};
+        ClientToScreen(preview.ClientWindow(), &origin);
+        X = origin.x - window.left;
+        Y = origin.y - window.top;
+    }
+    COLORREF AtClient(int x, int y) const { return At(X + x, Y + y); }
+    int CountIn(const TBounds& b, COLORREF color) const {
+        return Count({X + b.Left, Y + b.Top, X + b.Left + b.Width, Y + b.Top + b.Height}, color);
+    }
+
+private:
+    int X = 0, Y = 0;
+};
+
+const TSceneControl* Named(const TScene& scene, std::string_view name) {
+    for (const TSceneControl& control : scene.Controls)
+        if (control.Name == name)
+            return &control;
+    return nullptr;
+}
+
+TEST(PreviewWindow, LabelsAndOutlinesAreDrawnByTheWindowTheyLieIn) {
+    FormStreamWriter w;
+    w.Signature().Object("TTestForm", "TestForm");
+    w.Property("ClientWidth").Int(400).Property("ClientHeight").Int(200).EndList();
+    const auto label = [&](const char* name, int top, const std::function<void()>& more) {
+        w.Object("TLabel", name).Property("Left").Int(10).Property("Top").Int(top);
+        w.Property("Width").Int(200).Property("Height").Int(20).Property("AutoSize").Bool(false);
+        w.Property("Caption").Str("WWWW");
+        more();
+        w.EndList().EndList();
+    };
+    label("Plain", 10, [] {});
+    label("Right", 40, [&] {
+        w.Property("Alignment").Identifier("taRightJustify").Property("Color").Identifier("clRed");
+        w.Property("Font.Color").Identifier("clWhite").Property("Transparent").Bool(false);
+    });
+    label("Disabled", 70, [&] { w.Property("Enabled").Bool(false); });
+    w.EndList();
+    const auto preview = PreviewOf(w.Bytes());
+    EXPECT_TRUE(ControlWindows(*preview).empty());
+    const TDrawnClient drawn(*preview);
+    const TBounds left = {10, 10, 60, 20}, leftOfRight = {10, 40, 60, 20};
+    const TBounds rightEnd = {150, 40, 60, 20}, disabled = {10, 70, 60, 20};
+    EXPECT_GT(drawn.CountIn(left, GetSysColor(COLOR_BTNTEXT)), 20);
+    // Its background, and its text at its right end in its own colour.
+    EXPECT_EQ(drawn.CountIn(leftOfRight, RGB(255, 0, 0)), 60 * 20);
+    EXPECT_GT(drawn.CountIn(rightEnd, RGB(255, 255, 255)), 20);
+    // Disabled, in the shadow colour raised by the highlight colour.
+    EXPECT_EQ(drawn.CountIn(disabled, GetSysColor(COLOR_BTNTEXT)), 0);
+    EXPECT_GT(drawn.CountIn(disabled, GetSysColor(COLOR_3DSHADOW)), 20);
+    EXPECT_GT(drawn.CountIn(disabled, GetSysColor(COLOR_3DHILIGHT)), 20);
+
+    // An outline: a frame of the shadow colour around the form's face.
+    auto form = std::make_unique<TWin32PreviewForm>();
+    form->Scene.ClientWidth = 300;
+    form->Scene.ClientHeight = 200;
+    form->Scene.Color = clBtnFace;
+    TSceneControl outline;
+    outline.Kind = TSceneKind::Button;
+    outline.Outline = true;
+    outline.Bounds = outline.Own = {20, 30, 100, 50};
+    form->Scene.Controls.push_back(outline);
+    const TWin32PreviewWindow outlined(std::move(form));
+    EXPECT_TRUE(ControlWindows(outlined).empty());
+    const TDrawnClient frame(outlined);
+    EXPECT_EQ(frame.CountIn({20, 30, 100, 50}, GetSysColor(COLOR_3DSHADOW)), 2 * (100 + 50) - 4);
+    EXPECT_EQ(frame.AtClient(70, 55), GetSysColor(COLOR_BTNFACE));
+}
+
+TEST(PreviewWindow, ToolButtonsAreFlatOnAFlatToolBarAndGreyWhereDisabled) {
+    const auto toolBar = [](bool flat) {
+        FormStreamWriter w;
+        w.Signature().Object("TTestForm", "TestForm");
+        w.Property("ClientWidth").Int(300).Property("ClientHeight").Int(100).EndList();
+        w.Object("TImageList", "Images")
+            .Property("Bitmap")
+            .BinaryValue(test::Bitmap24(32, 16, [](int x, int y) -> std::uint32_t {
+                return x >= 20 && x < 28 && y >= 4 && y < 12 ? 0x00FF00 : 0xFF00FF;
+            }));
+        w.EndList().EndList();
+        w.Object("TToolBar", "Bar").Property("Width").Int(300).Property("Height").Int(29);
+        w.Property("Images").Identifier("Images").Property("Flat").Bool(flat).EndList();
+        w.Object("TToolButton", "On").Property("ImageIndex").Int(1).EndList().EndList();
+        w.Object("TToolButton", "Off").Property("ImageIndex").Int(1);
+        w.Property("Enabled").Bool(false).EndList().EndList();
+        w.EndList().EndList();
+        return PreviewOf(w.Bytes());
+    };
+    for (const bool flat : {false, true}) {
+        SCOPED_TRACE(flat ? "flat" : "raised");
+        const auto preview = toolBar(flat);
+        const TSceneControl* on = Named(preview->Scene(), "On");
+        const TSceneControl* off = Named(preview->Scene(), "Off");
+        ASSERT_TRUE(on && off);
+        const TDrawnClient drawn(*preview);
+        // Its image, without its key colour; the edge of a raised button.
+        EXPECT_GT(drawn.CountIn(on->Bounds, RGB(0, 255, 0)), 30);
+        EXPECT_EQ(drawn.CountIn(on->Bounds, RGB(255, 0, 255)), 0);
+        EXPECT_EQ(drawn.CountIn(on->Bounds, GetSysColor(COLOR_3DDKSHADOW)) > 0, !flat);
+        // The disabled one's image grey, raised by the highlight colour.
+        EXPECT_EQ(drawn.CountIn(off->Bounds, RGB(0, 255, 0)), 0);
+        EXPECT_EQ(drawn.CountIn(off->Bounds, RGB(255, 0, 255)), 0);
+        const TBounds image = {off->Bounds.Left + 7, off->Bounds.Top + 6, 16, 16};
+        EXPECT_GE(drawn.CountIn(image, GetSysColor(COLOR_3DSHADOW)), 64);
+        EXPECT_GE(drawn.CountIn(image, GetSysColor(COLOR_3DHILIGHT)), 8);
+    }
 }
 
 TEST(PreviewWindow, AFormWithoutABorderKeepsItsMenuBar) {

@@ -82,44 +82,15 @@ std::vector<std::uint8_t> StreamOf(const std::vector<std::uint8_t>& text, std::s
     }
 }
 
-// The type the file's forms are under; type 10 for a file that has none.
-ResourceId FormsTypeOf(std::string_view path) {
-    std::uint32_t code = 0;
-    std::string why;
-    const std::unique_ptr<ResourceModule> module =
-        ResourceModule::Load(std::string(path), code, &why);
-    std::optional<ResourceId> type = module ? FindFormsType(*module) : std::nullopt;
-    return type ? *type : ResourceId::FromNumber(FormsTypeNumber);
-}
-
-std::optional<std::uint16_t> NumberOf(std::string_view text) {
-    unsigned value = 0;
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (text.empty() || error != std::errc() || end != text.data() + text.size() || value == 0 ||
-        value > 0xFFFF)
-        return std::nullopt;
-    return static_cast<std::uint16_t>(value);
-}
-
-// A name as the command line gives it: "#123" is the number 123, and a number as a listing
-// writes it is that number where the file holds no name so spelled.
-ResourceId FormId(const ResourceWriter& writer, const ResourceId& type, std::string_view name) {
-    if (name.size() > 1 && name[0] == '#')
-        if (const std::optional<std::uint16_t> number = NumberOf(name.substr(1)))
-            return ResourceId::FromNumber(*number);
-    const ResourceId named = ResourceId::FromName(std::string(name));
-    if (!writer.Languages(type, named).empty())
-        return named;
-    if (const std::optional<std::uint16_t> number = NumberOf(name))
-        if (!writer.Languages(type, ResourceId::FromNumber(*number)).empty())
-            return ResourceId::FromNumber(*number);
-    return named;
+// The type the writer's forms are under; type 10 for a file that has none.
+ResourceId FormsTypeOf(const ResourceWriter& writer) {
+    return FindFormsType(writer).value_or(ResourceId::FromNumber(FormsTypeNumber));
 }
 
 // A name for a new form, upper-cased as resource compilers store names.
 ResourceId NewFormId(std::string_view name) {
     if (name.size() > 1 && name[0] == '#')
-        if (const std::optional<std::uint16_t> number = NumberOf(name.substr(1)))
+        if (const std::optional<std::uint16_t> number = NumberAfterHash(name.substr(1)))
             return ResourceId::FromNumber(*number);
     std::string upper(name);
     for (char& c : upper)
@@ -211,9 +182,10 @@ int RunReplace(const Options& options, std::span<const std::string_view> operand
     CopyPaths paths;
     if (const std::optional<int> status = TargetOf(options, "--replace", file, paths))
         return *status;
-    const ResourceId type = FormsTypeOf(file);
     return WriteCopy(paths, [&](ResourceWriter& writer) {
-        const ResourceId id = FormId(writer, type, name);
+        const ResourceId type = FormsTypeOf(writer);
+        const ResourceId id =
+            FindFormNamed(writer, type, name).value_or(ResourceId::FromName(name));
         std::vector<std::uint16_t> languages = writer.Languages(type, id);
         if (options.Has(LanguageModifier)) {
             const bool held =
@@ -240,8 +212,8 @@ int RunAdd(const Options& options, std::span<const std::string_view> operands) {
     CopyPaths paths;
     if (const std::optional<int> status = TargetOf(options, "--add", file, paths))
         return *status;
-    const ResourceId type = FormsTypeOf(file);
     return WriteCopy(paths, [&](ResourceWriter& writer) {
+        const ResourceId type = FormsTypeOf(writer);
         const ResourceId id = NewFormId(name);
         if (!writer.Languages(type, id).empty())
             throw InputFailure{std::string(file), "a type-10 resource named \"" + name +
@@ -266,8 +238,8 @@ int RunImport(const Options& options, std::span<const std::string_view> operands
             folder = JoinPath(folder, base);
     }
     const std::string namesPath = JoinPath(folder, "names.tsv");
-    const ResourceId type = FormsTypeOf(file);
     return WriteCopy(paths, [&](ResourceWriter& writer) {
+        const ResourceId type = FormsTypeOf(writer);
         const std::vector<std::uint8_t> table = ReadText(namesPath);
         std::string_view rows(reinterpret_cast<const char*>(table.data()), table.size());
         bool header = true;
@@ -289,15 +261,15 @@ int RunImport(const Options& options, std::span<const std::string_view> operands
             if (options.Has(Utf8Modifier))
                 if (const std::optional<std::u16string> units = Utf16FromUtf8(name))
                     name = Windows1252FromUtf16(*units);
-            const ResourceId id = FormId(writer, type, name);
-            const std::vector<std::uint16_t> languages = writer.Languages(type, id);
-            if (languages.empty())
+            const std::optional<ResourceId> id = FindFormNamed(writer, type, name);
+            if (!id)
                 throw InputFailure{std::string(file), NoFormNamed(name)};
-            const std::vector<std::uint8_t> stored = writer.Read(type, id, languages.front());
+            const std::vector<std::uint16_t> languages = writer.Languages(type, *id);
+            const std::vector<std::uint8_t> stored = writer.Read(type, *id, languages.front());
             const std::vector<std::uint8_t> text = ReadText(textPath);
             if (text == ExtractedText(stored, options))
                 continue; // unchanged: the stored bytes stay as they are
-            writer.Replace(type, id, languages.front(), StreamOf(text, textPath, stored, options));
+            writer.Replace(type, *id, languages.front(), StreamOf(text, textPath, stored, options));
         }
     });
 }

@@ -12,6 +12,7 @@
 #include "resources/ResourceStream.h"
 #include "text/Utf8.h"
 
+#include <algorithm>
 #include <optional>
 
 namespace vorlith::dump {
@@ -44,9 +45,9 @@ struct RootHeader {
 
 // The root object's class and name, read from the header alone; nothing when the header is cut
 // short or malformed.
-std::optional<RootHeader> ReadRootHeader(const std::vector<std::uint8_t>& head) {
-    TMemoryStream input(head);
-    FormReader reader(input, HeaderSize);
+std::optional<RootHeader> ReadRootHeader(TMemoryStream& head) {
+    head.SetPosition(0);
+    FormReader reader(head);
     try {
         reader.CheckSignature();
         reader.TakeObjectPrefix();
@@ -59,10 +60,9 @@ std::optional<RootHeader> ReadRootHeader(const std::vector<std::uint8_t>& head) 
     }
 }
 
-// Whether the whole stream, read with the value kinds of later class-library versions, uses
-// any of them; nothing when it does not read as a form stream even so.
-std::optional<bool> UsesLaterKinds(const Forms& forms, const ResourceEntry& entry) {
-    ResourceStream input(*forms.Module, entry.Info);
+// Whether the stream, read with the value kinds of later class-library versions, uses any of
+// them; nothing when it does not read as a form stream even so.
+std::optional<bool> UsesLaterKinds(TStream& input) {
     try {
         return FormStreamUsesLaterKinds(input);
     } catch (const Exception&) {
@@ -70,7 +70,29 @@ std::optional<bool> UsesLaterKinds(const Forms& forms, const ResourceEntry& entr
     }
 }
 
-void DescribeEntry(const Forms& forms, const ResourceEntry& entry, JsonWriter& json) {
+// The bytes of an entry's data that its description reads first, in memory kept from entry to
+// entry: the whole data of a resource up to WholeSize bytes, which most forms are, else its
+// header's worth, which the walk for later kinds does not need.
+constexpr std::size_t WholeSize = 64 * 1024;
+
+// Reads into head what ReadHead(forms, entry, count) gives, with no memory made for it where
+// head holds enough; false where that is nothing.
+bool ReadHeadInto(const Forms& forms, const ResourceEntry& entry, std::size_t count,
+                  TMemoryStream& head) {
+    head.SetSize(0);
+    if (!entry.HasData)
+        return false;
+    ResourceInfo part = entry.Info;
+    part.Size = static_cast<std::uint32_t>(std::min<std::uint64_t>(part.Size, count));
+    std::uint8_t* room = head.AppendRoom(part.Size);
+    if (part.Size == 0 || !forms.Module->ReadResourcePart(part, 0, room, part.Size))
+        return false;
+    head.Append(part.Size);
+    return true;
+}
+
+void DescribeEntry(const Forms& forms, const ResourceEntry& entry, TMemoryStream& head,
+                   JsonWriter& json) {
     json.BeginObject();
     json.Key("name").String(ShownName(entry.Name, true));
     json.Key("name_is_number").Bool(entry.Name.IsNumber());
@@ -83,8 +105,11 @@ void DescribeEntry(const Forms& forms, const ResourceEntry& entry, JsonWriter& j
     }
     json.Key("size").Number(entry.Info.Size);
     json.Key("language").Number(entry.Language);
-    const std::vector<std::uint8_t> head = ReadHead(forms, entry, HeaderSize);
-    const bool signature = BeginsWithSignature(head);
+    // A resource cut short by the end of the file gives only the header that lies inside it.
+    const bool whole = entry.Info.Size <= WholeSize && ReadHeadInto(forms, entry, WholeSize, head);
+    if (!whole)
+        ReadHeadInto(forms, entry, HeaderSize, head);
+    const bool signature = BeginsWithSignature(head.Bytes());
     json.Key("form_signature").Bool(signature);
     if (signature) {
         const std::optional<RootHeader> root = ReadRootHeader(head);
@@ -92,7 +117,15 @@ void DescribeEntry(const Forms& forms, const ResourceEntry& entry, JsonWriter& j
         root ? json.String(Utf8FromWindows1252(root->ClassName)) : json.Null();
         json.Key("object");
         root ? json.String(Utf8FromWindows1252(root->ObjectName)) : json.Null();
-        const std::optional<bool> laterKinds = UsesLaterKinds(forms, entry);
+        // A whole resource is walked where it lies in memory, a larger one as it is read.
+        std::optional<bool> laterKinds;
+        if (whole) {
+            head.SetPosition(0);
+            laterKinds = UsesLaterKinds(head);
+        } else {
+            ResourceStream input(*forms.Module, entry.Info);
+            laterKinds = UsesLaterKinds(input);
+        }
         json.Key("later_kinds");
         laterKinds ? json.Bool(*laterKinds) : json.Null();
     }
@@ -129,11 +162,12 @@ bool Describe(std::string_view path, bool formsOnly, JsonWriter& json, Progress&
     json.Key("forms_type");
     forms.Type ? json.String(ShownName(*forms.Type, true)) : json.Null();
     json.Key("resources").BeginArray();
+    TMemoryStream head; // its memory made once for every entry
     if (forms.Type)
         ForEachEntry(forms, [&](const ResourceEntry& entry) {
             if (formsOnly && !IsFormEntry(forms, entry))
                 return;
-            DescribeEntry(forms, entry, json);
+            DescribeEntry(forms, entry, head, json);
             StandardOutput().WriteBytes(json.TakeText());
             progress.FormDone();
         });

@@ -24,6 +24,8 @@ namespace {
 
 // Ends a translation that cannot be written: its reasons have been reported.
 struct TranslationRefused {};
+// The file holds no forms type.
+struct NoForms {};
 
 std::string Quoted(std::string_view text) {
     std::string quoted(1, '"');
@@ -176,16 +178,6 @@ std::optional<TCodePage> CodePageOf(const Options& options, int& status) {
     }
 }
 
-// The type the file's forms are under; none, reported, for a file that has none or does not open.
-std::optional<ResourceId> FormsTypeOf(std::string_view path) {
-    const std::optional<Forms> forms = OpenForms(path);
-    if (!forms)
-        return std::nullopt;
-    if (!forms->Type)
-        ReportFailure(path, SNoFormsFound);
-    return forms->Type;
-}
-
 // A usage error where the command line says nowhere to write the copy, or names FILE itself.
 std::optional<int> TargetError(const Options& options, std::string_view verb,
                                std::string_view path) {
@@ -203,9 +195,13 @@ std::optional<int> TargetError(const Options& options, std::string_view verb,
 int ChangeCopy(const Options& options, std::string_view path,
                const std::function<void(ResourceWriter&, const ResourceId&)>& change) {
     const bool check = options.Has(CheckModifier);
-    const std::optional<ResourceId> type = FormsTypeOf(path);
-    if (!type)
-        return ExitFailure;
+    // The writer tells where the forms are: a file without them is told so, nothing written.
+    const auto changeForms = [&](ResourceWriter& writer) {
+        const std::optional<ResourceId> type = FindFormsType(writer);
+        if (!type)
+            throw NoForms{};
+        change(writer, *type);
+    };
     try {
         if (check) {
             std::uint32_t code = 0;
@@ -215,11 +211,12 @@ int ChangeCopy(const Options& options, std::string_view path,
             if (!source)
                 return ReportFailure(path, reason);
             ResourceWriter writer(*source);
-            change(writer, *type);
+            changeForms(writer);
         } else {
-            WriteChangedCopy({std::string(path), std::string(options.Output)},
-                             [&](ResourceWriter& writer) { change(writer, *type); });
+            WriteChangedCopy({std::string(path), std::string(options.Output)}, changeForms);
         }
+    } catch (const NoForms&) {
+        return ReportFailure(path, SNoFormsFound);
     } catch (const TranslationRefused&) {
         if (!check)
             ReportFailure(options.Output, "not written");

@@ -33,6 +33,15 @@ Extended ScaleByPowerOfTen(Extended x, int n);
 // fractionLimit digits after the point. Raises EInvalidOp for an unnormal value.
 DecimalRecord ExtendedToDecimal(const Extended& value, int precision, int fractionLimit);
 
+// The text of GeneralLayout(ExtendedToDecimal(value, precision, fractionLimit), ...) by a short
+// path, for the common values: an integer of at most precision digits, written as it is, and a
+// value from about 10^-9 to 10^17, whose scaling to 18 digits takes one product with an exact
+// power of ten (and at most a division by ten), done here without the general arithmetic. Returns
+// the length written, or 0 for any other value (and where precision is above 17 or fractionLimit
+// below 18), which the full conversion then writes.
+std::size_t ShortGeneralText(const Extended& value, int precision, int fractionLimit,
+                             char decimalPoint, char* out) noexcept;
+
 // The text of record with precision significant digits at most; returns the length written
 // to out, at most 23 characters for precision 15.
 std::size_t GeneralLayout(const DecimalRecord& record, int precision, char decimalPoint,

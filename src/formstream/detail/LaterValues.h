@@ -15,8 +15,12 @@ namespace vorlith::detail {
 
 // The longest text of a 64-bit integer.
 inline constexpr std::size_t MaxInt64Text = 20;
-// The longest text of one line of a wide string: every code unit a "#" form of six.
-inline constexpr std::size_t MaxWideStringLineText = 6 * 64;
+// The code units of one line of a wide string's text.
+inline constexpr std::size_t WideStringLineLength = 64;
+// The most that PutWideStringLine writes: every code unit a "#" form of six, and the copy of a
+// whole line's worth for a quoted piece.
+inline constexpr std::size_t MaxWideStringLineText =
+    6 * WideStringLineLength + 1 + WideStringLineLength;
 
 // A number of width bytes (at most 8), least significant first.
 template <typename Reader> std::uint64_t TakeLittleEndian(Reader& reader, int width) {
@@ -30,10 +34,24 @@ template <typename Reader> std::uint64_t TakeLittleEndian(Reader& reader, int wi
 std::u16string Utf16FromLittleEndian(const std::string& bytes);
 std::u16string Utf16FromFormUtf8(const std::string& bytes);
 
+// The code units of a wide string's count bytes (an even count) in out, which has room for
+// count / 2 of them.
+void Utf16FromLittleEndian(const std::uint8_t* bytes, std::size_t count, char16_t* out) noexcept;
+
+class FormCursor;
+
+// Reads a wide or UTF-8 string value, its tag included, as TakeLaterValue does, and puts its
+// code units at the start of units, with room for WideStringLineLength more after them; returns
+// their count. The string's bytes are read where the cursor holds them, else into held; both
+// buffers keep their memory for the next string, and grow only by bytes that are there.
+std::size_t TakeWideUnits(FormCursor& reader, std::string& held, std::u16string& units);
+
 // Writes value in decimal, "-" before a negative one; returns the end of the text.
 char* WriteInt64(std::int64_t value, char* out) noexcept;
-// One line of a wide string (1 to 64 code units) as form text writes a string's line: quoted
-// pieces of the units 32 to 126 other than the apostrophe, a "#" form for every other unit.
+// One line of a wide string (1 to WideStringLineLength code units) as form text writes a
+// string's line: quoted pieces for runs of the units 32 to 126 other than the apostrophe, a "#"
+// form for every other unit. Reads WideStringLineLength units, whatever count is, and writes up
+// to MaxWideStringLineText characters.
 char* PutWideStringLine(const char16_t* units, std::size_t count, char* out) noexcept;
 
 // Reads one value of a later kind, its tag included, through the reader's TakeTag, TakeBytes

@@ -1,5 +1,6 @@
 #include "preview/win32/Win32Imaging.h"
 
+#include <algorithm>
 #include <cstring>
 
 // clang-format off
@@ -100,6 +101,45 @@ TWin32Picture DecodeWithImaging(std::span<const std::uint8_t> bytes, std::int64_
     return picture;
 }
 
+namespace {
+
+// The 32-bit pixels of a bitmap that MakeDibSection made written into the frame as rows of
+// 24-bit pixels, a few rows at a time, where the frame takes that format: no copy of the whole
+// bitmap is made. False where the bitmap is of another kind or the frame wants another format.
+bool WriteRows(IWICBitmapFrameEncode& frame, HBITMAP bitmap) {
+    DIBSECTION section = {};
+    if (GetObjectW(bitmap, sizeof section, &section) != sizeof section || !section.dsBm.bmBits ||
+        section.dsBm.bmBitsPixel != 32 || section.dsBmih.biHeight >= 0)
+        return false;
+    const UINT width = static_cast<UINT>(section.dsBm.bmWidth);
+    const UINT height = static_cast<UINT>(section.dsBm.bmHeight);
+    WICPixelFormatGUID pixels = GUID_WICPixelFormat24bppBGR;
+    if (FAILED(frame.SetSize(width, height)) || FAILED(frame.SetPixelFormat(&pixels)) ||
+        !IsEqualGUID(pixels, GUID_WICPixelFormat24bppBGR))
+        return false;
+    GdiFlush();
+    constexpr UINT Rows = 64;
+    const UINT stride = (width * 3 + 3) / 4 * 4;
+    std::vector<BYTE> rows(static_cast<std::size_t>(stride) * Rows);
+    const auto* from = static_cast<const BYTE*>(section.dsBm.bmBits);
+    for (UINT top = 0; top < height; top += Rows) {
+        const UINT count = std::min(Rows, height - top);
+        for (UINT y = 0; y < count; ++y) {
+            BYTE* to = rows.data() + static_cast<std::size_t>(stride) * y;
+            for (UINT x = 0; x < width; ++x, from += 4, to += 3) {
+                to[0] = from[0];
+                to[1] = from[1];
+                to[2] = from[2];
+            }
+        }
+        if (FAILED(frame.WritePixels(count, stride, stride * count, rows.data())))
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
 std::vector<std::uint8_t> EncodeWithImaging(HBITMAP bitmap, const char* format) {
     const GUID* container = ContainerOf(format);
     const TComScope com;
@@ -109,15 +149,20 @@ std::vector<std::uint8_t> EncodeWithImaging(HBITMAP bitmap, const char* format) 
     TCom<IWICBitmapEncoder> encoder;
     TCom<IWICBitmapFrameEncode> frame;
     TCom<IPropertyBag2> options;
+    // A bitmap of another kind, or a format of other pixels, goes through the component's own
+    // copy of the bitmap and its conversion.
+    const auto writeSource = [&] {
+        return SUCCEEDED(factory->CreateBitmapFromHBITMAP(bitmap, nullptr, WICBitmapIgnoreAlpha,
+                                                          source.Out())) &&
+               SUCCEEDED(frame->WriteSource(source.Get(), nullptr));
+    };
     if (!container || !MakeFactory(factory) ||
-        FAILED(factory->CreateBitmapFromHBITMAP(bitmap, nullptr, WICBitmapIgnoreAlpha,
-                                                source.Out())) ||
         FAILED(CreateStreamOnHGlobal(nullptr, TRUE, stream.Out())) ||
         FAILED(factory->CreateEncoder(*container, nullptr, encoder.Out())) ||
         FAILED(encoder->Initialize(stream.Get(), WICBitmapEncoderNoCache)) ||
         FAILED(encoder->CreateNewFrame(frame.Out(), options.Out())) ||
         FAILED(frame->Initialize(options.Get())) ||
-        FAILED(frame->WriteSource(source.Get(), nullptr)) || FAILED(frame->Commit()) ||
+        !(WriteRows(*frame.Get(), bitmap) || writeSource()) || FAILED(frame->Commit()) ||
         FAILED(encoder->Commit()))
         return {};
     HGLOBAL memory = nullptr;

@@ -255,6 +255,42 @@ void ShowThroughMask(const TWin32Picture& image, const TWin32Picture& mask, COLO
             pixels[i] = back;
 }
 
+void GreyPicture(const TWin32Picture& image, COLORREF background) {
+    std::uint32_t* pixels = TopDownPixels(image);
+    if (!pixels)
+        return;
+    const std::size_t width = static_cast<std::size_t>(image.Width());
+    const std::size_t height = static_cast<std::size_t>(image.Height());
+    const std::uint32_t back = PixelOf(background);
+    std::vector<bool> drawn(width * height);
+    for (std::size_t i = 0; i < drawn.size(); ++i)
+        drawn[i] = (pixels[i] & 0xFFFFFF) != back;
+    const std::uint32_t shadow = PixelOf(GetSysColor(COLOR_3DSHADOW));
+    const std::uint32_t light = PixelOf(GetSysColor(COLOR_3DHILIGHT));
+    for (std::size_t y = 0; y < height; ++y)
+        for (std::size_t x = 0; x < width; ++x) {
+            const std::size_t i = y * width + x;
+            pixels[i] = drawn[i] ? shadow : x > 0 && y > 0 && drawn[i - width - 1] ? light : back;
+        }
+}
+
+void ShowThroughAlpha(const TWin32Picture& picture, COLORREF background) {
+    std::uint32_t* pixels = TopDownPixels(picture);
+    if (!pixels)
+        return;
+    const std::size_t count = static_cast<std::size_t>(picture.Width()) * picture.Height();
+    const std::uint32_t back = PixelOf(background);
+    for (std::size_t i = 0; i < count; ++i) {
+        const std::uint32_t p = pixels[i], rest = 255 - (p >> 24);
+        std::uint32_t out = 0;
+        for (int shift = 0; shift < 24; shift += 8)
+            out |= std::min<std::uint32_t>(255, (p >> shift & 0xFF) +
+                                                    ((back >> shift & 0xFF) * rest + 127) / 255)
+                   << shift;
+        pixels[i] = out;
+    }
+}
+
 TWin32Picture& TWin32Picture::operator=(TWin32Picture&& other) noexcept {
     if (this != &other) {
         Release();

@@ -52,6 +52,15 @@ TWin32Picture CropPicture(const TWin32Picture& picture, int x, int y, int width,
 void ShowThroughKeyColour(const TWin32Picture& glyph, COLORREF background);
 void ShowThroughMask(const TWin32Picture& image, const TWin32Picture& mask, COLORREF background);
 
+// A picture of 32-bit pixels made into the image of a disabled button on its background: what
+// is not background in the shadow colour, raised by the highlight colour one pixel down and
+// right of it.
+void GreyPicture(const TWin32Picture& image, COLORREF background);
+
+// A picture whose pixels carry their alpha, premultiplied (as DecodeWithImaging makes them),
+// drawn over the background: its transparent parts take the background's colour.
+void ShowThroughAlpha(const TWin32Picture& picture, COLORREF background);
+
 // The picture of a Picture.Data, Glyph.Data or Icon.Data value (the graphic's class name as a
 // short string, a 4-byte size, or neither, before the picture file). Empty where none is found,
 // it cannot be decoded, or budget has no room for its pixels: a damaged picture is only left out.

@@ -4,6 +4,7 @@
 #include "preview/PictureFormat.h"
 #include "preview/PreviewLayout.h"
 #include "preview/SceneColors.h"
+#include "preview/win32/Win32GraphicControls.h"
 #include "preview/win32/Win32Imaging.h"
 #include "preview/win32/Win32Pictures.h"
 #include "text/WideText.h"
@@ -36,14 +37,6 @@ constexpr int MaxWindowDepth = 24;
 // A status bar has at most this many panels.
 constexpr std::size_t MaxStatusPanels = 256;
 constexpr std::size_t MaxColumns = 256;
-
-// A colour of the class library as this system's colour: a system colour by its index, or the
-// colour's own red, green and blue.
-COLORREF ColorRefOf(TColor color) {
-    if ((static_cast<std::uint32_t>(color) & 0xFF000000u) == 0x80000000u)
-        return GetSysColor(static_cast<int>(color & 0xFF));
-    return static_cast<COLORREF>(color & 0xFFFFFF);
-}
 
 // Strings of the layout are UTF-8; the font's name is Windows-1252, as stored.
 std::wstring Wide(std::string_view utf8) {
@@ -173,6 +166,8 @@ struct TInert {
     UINT Edge = 0;          // an edge drawn over what the control draws (BDR_ flags)
     UINT EdgeSides = BF_RECT;
     TShape Shape;
+    // The controls without a window that lie in its client area, from the bottom up.
+    std::vector<TGraphicControl> Graphics;
 };
 
 // Kept in the window's user data, which the system's controls leave to the program and which
@@ -183,6 +178,11 @@ TInert* InertOf(HWND window) {
 
 void SetInert(HWND window, TInert* inert) {
     SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(inert));
+}
+
+void DrawGraphics(HDC dc, const TInert& inert) {
+    for (const TGraphicControl& graphic : inert.Graphics)
+        DrawGraphicControl(dc, graphic);
 }
 
 void DrawEdgeOver(HWND window, HDC dc, const TInert& inert) {
@@ -275,12 +275,13 @@ LRESULT CALLBACK InertProc(HWND window, UINT message, WPARAM wParam, LPARAM lPar
     case WM_PAINT:
     case WM_PRINTCLIENT: {
         const LRESULT result = CallWindowProcW(proc, window, message, wParam, lParam);
-        if (inert->Edge || inert->Shape.Type >= 0) {
+        if (inert->Edge || inert->Shape.Type >= 0 || !inert->Graphics.empty()) {
             const HDC dc = message == WM_PRINTCLIENT ? reinterpret_cast<HDC>(wParam)
                            : wParam                  ? reinterpret_cast<HDC>(wParam)
                                                      : GetDC(window);
             if (inert->Shape.Type >= 0)
                 DrawShape(window, dc, inert->Shape);
+            DrawGraphics(dc, *inert);
             if (inert->Edge)
                 DrawEdgeOver(window, dc, *inert);
             if (message == WM_PAINT && !wParam)
@@ -729,7 +730,9 @@ struct TWin32PreviewWindow::TState {
     void FillStatusBar(HWND window, const TSceneControl& control);
     void FillPicture(HWND window, const TSceneControl& control);
     void FillGlyph(HWND window, const TSceneControl& control);
-    void FillToolButton(HWND window, const TSceneControl& control);
+    TWin32Picture ToolButtonImage(const TSceneControl& control);
+    // A control without a window of its own, drawn by the window it lies in.
+    void AddGraphic(std::size_t index, HWND host);
     void FillRange(HWND window, const TSceneControl& control);
     void ShowOnButton(HWND window, TWin32Picture picture);
     // The images of an image list, cut from its one picture.
@@ -818,6 +821,16 @@ LRESULT CALLBACK TWin32PreviewWindow::TState::ClientProc(HWND window, UINT messa
         return 0;
     if (message == WM_NCDESTROY)
         SetInert(window, nullptr);
+    if (message == WM_PAINT || message == WM_PRINTCLIENT) {
+        PAINTSTRUCT paint = {};
+        const HDC dc =
+            message == WM_PAINT ? BeginPaint(window, &paint) : reinterpret_cast<HDC>(wParam);
+        if (const TInert* inert = InertOf(window))
+            DrawGraphics(dc, *inert);
+        if (message == WM_PAINT)
+            EndPaint(window, &paint);
+        return 0;
+    }
     if (message == WM_ERASEBKGND) {
         const TInert* inert = InertOf(window);
         if (inert && inert->Brush) {
@@ -930,12 +943,16 @@ void TWin32PreviewWindow::TState::MakeControls() {
         const int parent = controls[i].Parent;
         const bool hasParent = parent >= 0 && static_cast<std::size_t>(parent) < i;
         Depths[i] = hasParent ? Depths[parent] + 1 : 1;
-        // A control on a page that is not shown is never drawn: it has no window.
-        const HWND made = controls[i].Visible ? MakeControl(i) : nullptr;
-        Windows[i] = made;
         // Children go in this control's window, or where it went where it has none or the
-        // windows nest too deep already.
+        // windows nest too deep already. A control on a page that is not shown is never drawn:
+        // it has no window.
         const HWND host = hasParent ? Hosts[parent] : Client;
+        HWND made = nullptr;
+        if (controls[i].Visible && IsGraphicControl(controls[i]))
+            AddGraphic(i, host);
+        else if (controls[i].Visible)
+            made = MakeControl(i);
+        Windows[i] = made;
         Hosts[i] = made && Depths[i] < MaxWindowDepth ? made : host;
     }
 }
@@ -1139,22 +1156,46 @@ TWin32PreviewWindow::TState::ImagesOf(const TSceneImages& list) {
 }
 
 // A tool button without a caption shows its image of its tool bar's image list.
-void TWin32PreviewWindow::TState::FillToolButton(HWND window, const TSceneControl& control) {
+TWin32Picture TWin32PreviewWindow::TState::ToolButtonImage(const TSceneControl& control) {
     const std::vector<TSceneControl>& controls = Form->Scene.Controls;
     if (!control.Text.empty() || control.State >= 3 || control.ImageIndex < 0 ||
         control.Parent < 0 || static_cast<std::size_t>(control.Parent) >= controls.size() ||
         controls[static_cast<std::size_t>(control.Parent)].Images.Bitmap.empty())
-        return;
+        return {};
     const TListImages& images = ImagesOf(controls[static_cast<std::size_t>(control.Parent)].Images);
     if (control.ImageIndex >= images.Count)
-        return;
+        return {};
     const int x = control.ImageIndex % images.Columns * images.Width;
     const int y = control.ImageIndex / images.Columns * images.Height;
     TWin32Picture image = CropPicture(images.Picture, x, y, images.Width, images.Height);
+    const COLORREF face = ColorRefOf(control.Color);
     if (images.Mask)
-        ShowThroughMask(image, CropPicture(images.Mask, x, y, images.Width, images.Height),
-                        ColorRefOf(control.Color));
-    ShowOnButton(window, std::move(image));
+        ShowThroughMask(image, CropPicture(images.Mask, x, y, images.Width, images.Height), face);
+    else // a picture of images has the colour of each one's bottom left pixel transparent
+        ShowThroughKeyColour(image, face);
+    if (!control.Enabled)
+        GreyPicture(image, face);
+    return image;
+}
+
+void TWin32PreviewWindow::TState::AddGraphic(std::size_t index, HWND host) {
+    TInert* inert = InertOf(host);
+    if (!inert)
+        return;
+    const TSceneControl& control = Form->Scene.Controls[index];
+    POINT origin = {0, 0};
+    MapWindowPoints(host, Client, &origin, 1);
+    const TBounds& at = control.Bounds;
+    TGraphicControl graphic;
+    graphic.Control = &control;
+    graphic.At = {at.Left - origin.x, at.Top - origin.y, at.Left - origin.x + at.Width,
+                  at.Top - origin.y + at.Height};
+    graphic.Font = Fonts.Of(control.Font);
+    if (control.Kind == TSceneKind::ToolButton && !control.Outline) {
+        graphic.Picture = ToolButtonImage(control);
+        graphic.Flat = control.Style.Flat; // its tool bar's
+    }
+    inert->Graphics.push_back(std::move(graphic));
 }
 
 void TWin32PreviewWindow::TState::FillPicture(HWND window, const TSceneControl& control) {
@@ -1263,9 +1304,6 @@ void TWin32PreviewWindow::TState::Fill(HWND window, const TSceneControl& control
         break;
     case TSceneKind::BitBtn:
         FillGlyph(window, control);
-        break;
-    case TSceneKind::ToolButton:
-        FillToolButton(window, control);
         break;
     default:
         break;

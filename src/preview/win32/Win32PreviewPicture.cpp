@@ -66,7 +66,9 @@ bool IsOutline(HWND window) {
 // is one for all, as large as the largest part that shows.
 class TPrinter {
 public:
-    explicit TPrinter(HDC dc) : FDc(dc), FArea(CreateCompatibleDC(dc)) {}
+    // direct paints in the picture itself: a window of this preview's own, which takes its
+    // client rectangle in logical coordinates.
+    TPrinter(HDC dc, HWND direct) : FDc(dc), FArea(CreateCompatibleDC(dc)), FDirect(direct) {}
     ~TPrinter() {
         if (FArea)
             DeleteDC(FArea);
@@ -106,7 +108,10 @@ public:
         RestoreDC(FDc, saved);
         if (outline || !IntersectRect(&area, &area, &shown))
             return; // none of its children shows either
-        PaintClient(window, clientX, clientY, area);
+        if (window == FDirect)
+            PaintInPlace(window, clientX, clientY, area);
+        else
+            PaintClient(window, clientX, clientY, area);
         for (HWND child = GetWindow(GetWindow(window, GW_CHILD), GW_HWNDLAST); child;
              child = GetWindow(child, GW_HWNDPREV)) {
             if (!(GetWindowLongW(child, GWL_STYLE) & WS_VISIBLE))
@@ -138,8 +143,18 @@ private:
         SelectObject(FArea, old);
     }
 
+    void PaintInPlace(HWND window, int x, int y, const RECT& area) {
+        const int saved = SaveDC(FDc);
+        IntersectClipRect(FDc, area.left, area.top, area.right, area.bottom);
+        SetViewportOrgEx(FDc, x, y, nullptr);
+        SendMessageW(window, WM_ERASEBKGND, reinterpret_cast<WPARAM>(FDc), 0);
+        SendMessageW(window, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(FDc), PRF_CLIENT);
+        RestoreDC(FDc, saved);
+    }
+
     HDC FDc;
     HDC FArea;
+    HWND FDirect;
     TScratch FScratch;
 };
 
@@ -174,7 +189,14 @@ void PrintFrame(HWND window, HDC dc) {
     POINT client = {0, 0};
     ClientToScreen(window, &client);
     RECT all = {0, 0, outer.right - outer.left, outer.bottom - outer.top};
+    // Around the client area, which its windows paint whole.
+    RECT inner;
+    GetClientRect(window, &inner);
+    OffsetRect(&inner, client.x - outer.left, client.y - outer.top);
+    const int saved = SaveDC(dc);
+    ExcludeClipRect(dc, inner.left, inner.top, inner.right, inner.bottom);
     FillRect(dc, &all, GetSysColorBrush(COLOR_BTNFACE));
+    RestoreDC(dc, saved);
     const LONG style = GetWindowLongW(window, GWL_STYLE);
     const LONG exStyle = GetWindowLongW(window, GWL_EXSTYLE);
     if (style & (WS_BORDER | WS_THICKFRAME))
@@ -223,7 +245,7 @@ std::vector<std::uint8_t> TWin32PreviewWindow::Picture(const char* format) const
     const HGDIOBJ old = SelectObject(dc, bitmap);
     PrintFrame(frame, dc);
     {
-        TPrinter printer(dc);
+        TPrinter printer(dc, ClientWindow());
         const RECT all = {0, 0, shown.right - shown.left, shown.bottom - shown.top};
         for (HWND child = GetWindow(GetWindow(frame, GW_CHILD), GW_HWNDLAST); child;
              child = GetWindow(child, GW_HWNDPREV)) {

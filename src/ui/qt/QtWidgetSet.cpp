@@ -250,7 +250,7 @@ private:
 
 class QtRichEditPeer final : public QtControl<TRichEditPeer, QPlainTextEdit> {
 public:
-    QtRichEditPeer(TRichEdit& richEdit, QWidget& parent) : QtControl(new QPlainTextEdit(&parent)) {
+    QtRichEditPeer(TRichEdit& richEdit, QWidget& parent) : QtControl(new QtTextView(&parent)) {
         QPlainTextEdit* edit = Typed();
         edit->setObjectName(QStringFrom1252(richEdit.Name()));
         SetUpAsTextView(*edit, richEdit.WordWrap(), richEdit.ReadOnly(), richEdit.HideSelection(),
@@ -428,8 +428,9 @@ void FillTextView(QPlainTextEdit& view, std::string_view text) {
     // Small enough for its characters to come from the heap's own memory and stay in the
     // cache, rather than from fresh pages the system must first clear.
     constexpr std::size_t PieceSize = 1 << 15;
-    QString characters(static_cast<qsizetype>(std::min(PieceSize + 1, text.size())),
-                       Qt::Uninitialized);
+    QString characters(
+        static_cast<qsizetype>(Windows1252Decoder::RoomFor(std::min(PieceSize + 1, text.size()))),
+        Qt::Uninitialized);
     Windows1252Decoder decoder(TextViewLinesPerBlock);
     while (!text.empty()) {
         std::size_t size = std::min(PieceSize, text.size());

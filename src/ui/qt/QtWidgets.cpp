@@ -1,5 +1,6 @@
 #include "ui/qt/QtWidgets.h"
 
+#include "text/WrappedLines.h"
 #include "ui/FontFaces.h"
 #include "ui/qt/QtText.h"
 #include "ui/qt/QtWidgetSet.h"
@@ -329,6 +330,18 @@ void SetUpAsListBox(QListView& view, bool multiSelect) {
     view.setTextElideMode(Qt::ElideNone);
     view.setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     view.setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+}
+
+QMimeData* QtTextView::createMimeDataFromSelection() const {
+    QString selected = textCursor().selectedText();
+    if (!selected.contains(QChar(WrapMark)))
+        return QPlainTextEdit::createMimeDataFromSelection();
+    selected = WithoutWrapMarks(selected);
+    selected.replace(QChar(QChar::ParagraphSeparator), u'\n');
+    selected.replace(QChar(QChar::LineSeparator), u'\n');
+    auto* data = new QMimeData;
+    data->setText(selected);
+    return data;
 }
 
 void SetUpAsTextView(QPlainTextEdit& edit, bool wordWrap, bool readOnly, bool hideSelection,

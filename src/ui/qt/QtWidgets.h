@@ -131,6 +131,16 @@ QtCaptionWidget* MakePanelWidget(QWidget* parent, bool showAccelChar, TAlignment
 // with a vertical scroll bar when they do not fit.
 void SetUpAsListBox(QListView& view, bool multiSelect);
 
+// A plain text view whose copies and drags of a selection hold the text as the text holds it:
+// without the wrap marks of its long lines and the line break after each.
+class QtTextView : public QPlainTextEdit {
+public:
+    using QPlainTextEdit::QPlainTextEdit;
+
+protected:
+    QMimeData* createMimeDataFromSelection() const override;
+};
+
 // A text view with the settings of a rich edit control.
 void SetUpAsTextView(QPlainTextEdit& edit, bool wordWrap, bool readOnly, bool hideSelection,
                      TScrollStyle scrollBars);

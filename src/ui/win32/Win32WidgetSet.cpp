@@ -2,6 +2,7 @@
 
 #include "base/Exceptions.h"
 #include "text/WideText.h"
+#include "text/WrappedLines.h"
 #include "ui/Application.h"
 #include "ui/Components.h"
 #include "ui/win32/Win32Windows.h"
@@ -729,7 +730,10 @@ public:
         }
         if (GetWindowTextLengthA(FHandle) > 0)
             ReplaceWindow();
-        const WPARAM format = rich ? SF_RTF : SF_TEXT;
+        // A line too long for a row goes in as rows, each but the last ending in a wrap mark: as
+        // the system's wide characters, which hold the mark.
+        const bool wrapped = !rich && HasLineLongerThanARow(text);
+        const WPARAM format = rich ? SF_RTF : wrapped ? SF_TEXT | SF_UNICODE : SF_TEXT;
         // A scroll bar that appears makes the view narrower or shorter, and some rich edit
         // controls (Wine's) then lay out the whole text again, each time as long as the first.
         // So the lines that bring out the bars go first, and the rest is added at the end.
@@ -737,7 +741,7 @@ public:
         std::size_t head = HeadLength(text);
         if (rich && (IsRtf(text) || IsRtf(text.substr(head))))
             head = text.size();
-        if (!Stream(text.substr(0, head), format))
+        if (!Stream(text.substr(0, head), format, wrapped))
             return false;
         if (head == text.size())
             return true;
@@ -747,7 +751,7 @@ public:
             SendMessageA(FHandle, EM_GETTEXTLENGTHEX, reinterpret_cast<WPARAM>(&count), 0));
         CHARRANGE range = {end, end};
         SendMessageA(FHandle, EM_EXSETSEL, 0, reinterpret_cast<LPARAM>(&range));
-        const bool loaded = Stream(text.substr(head), format | SFF_SELECTION);
+        const bool loaded = Stream(text.substr(head), format | SFF_SELECTION, wrapped);
         // As after one load: nothing to undo, the caret at the start, the view at the top.
         SendMessageA(FHandle, EM_EMPTYUNDOBUFFER, 0, 0);
         range = {0, 0};
@@ -758,26 +762,46 @@ public:
 
 private:
     struct Source {
+        // The bytes handed over, in characters of Unit bytes.
         std::string_view Text;
+        std::size_t Unit;
         std::size_t Position;
     };
 
     static DWORD CALLBACK ReadSource(DWORD_PTR cookie, LPBYTE buffer, LONG size, LONG* read) {
         auto* from = reinterpret_cast<Source*>(cookie);
         const std::size_t left = from->Text.size() - from->Position;
-        std::size_t count = std::min(static_cast<std::size_t>(size), left);
+        const std::size_t unit = from->Unit;
+        std::size_t count = std::min(static_cast<std::size_t>(size), left) / unit * unit;
         // A CR LF is handed over whole: some rich edit controls (Wine's) take a CR at the end of
         // one piece and an LF at the start of the next for two line breaks.
-        if (count > 1 && count < left && from->Text[from->Position + count - 1] == '\r')
-            --count;
+        const auto isCr = [&](std::size_t at) {
+            return from->Text[at] == '\r' && (unit == 1 || from->Text[at + 1] == '\0');
+        };
+        if (count > unit && count < left && isCr(from->Position + count - unit))
+            count -= unit;
         std::memcpy(buffer, from->Text.data() + from->Position, count);
         from->Position += count;
         *read = static_cast<LONG>(count);
         return 0;
     }
 
-    bool Stream(std::string_view text, WPARAM format) const {
-        Source source{text, 0};
+    static bool HasLineLongerThanARow(std::string_view text) {
+        for (std::size_t start = 0; start < text.size();) {
+            const std::size_t end = std::min(text.find("\r\n", start), text.size());
+            if (WrapsOfLine(end - start) > 0)
+                return true;
+            start = end + 2;
+        }
+        return false;
+    }
+
+    // With wrapped, the text's long lines in rows, as wide characters.
+    bool Stream(std::string_view text, WPARAM format, bool wrapped = false) const {
+        const std::u16string rows = wrapped ? WrappedUtf16FromWindows1252(text) : std::u16string();
+        if (wrapped)
+            text = {reinterpret_cast<const char*>(rows.data()), rows.size() * sizeof(char16_t)};
+        Source source{text, wrapped ? sizeof(char16_t) : 1, 0};
         EDITSTREAM stream = {};
         stream.dwCookie = reinterpret_cast<DWORD_PTR>(&source);
         stream.pfnCallback = ReadSource;
@@ -840,12 +864,88 @@ private:
         return head;
     }
 
+    // The control's own window procedure, the same for every window of its class.
+    static inline WNDPROC ControlProc = nullptr;
+
+    // Copies the selection as the text holds it, without the wrap marks of its rows and the
+    // paragraph end after each, where it holds a mark; false where it holds none, for the control
+    // to copy it as it does.
+    static bool CopyWithoutWrapMarks(HWND window) {
+        CHARRANGE range = {0, 0};
+        SendMessageW(window, EM_EXGETSEL, 0, reinterpret_cast<LPARAM>(&range));
+        if (range.cpMax < 0)
+            range.cpMax = GetWindowTextLengthW(window);
+        if (range.cpMax <= range.cpMin)
+            return false;
+        std::u16string selected(static_cast<std::size_t>(range.cpMax - range.cpMin) + 1, u'\0');
+        TEXTRANGEW piece = {range, reinterpret_cast<LPWSTR>(selected.data())};
+        selected.resize(static_cast<std::size_t>(
+            SendMessageW(window, EM_GETTEXTRANGE, 0, reinterpret_cast<LPARAM>(&piece))));
+        if (selected.find(WrapMark) == std::u16string::npos)
+            return false;
+        // The control ends a paragraph with a CR; the clipboard's text ends lines with CR LF.
+        const std::u16string own = WithoutWrapMarks(selected);
+        std::u16string text;
+        for (std::size_t i = 0; i < own.size(); ++i) {
+            if (own[i] != u'\r' && own[i] != u'\n') {
+                text += own[i];
+                continue;
+            }
+            if (own[i] == u'\r' && i + 1 < own.size() && own[i + 1] == u'\n')
+                ++i;
+            text += u"\r\n";
+        }
+        if (!OpenClipboard(window))
+            return true;
+        EmptyClipboard();
+        if (const HGLOBAL memory =
+                GlobalAlloc(GMEM_MOVEABLE, (text.size() + 1) * sizeof(char16_t))) {
+            if (void* to = GlobalLock(memory)) {
+                std::memcpy(to, text.c_str(), (text.size() + 1) * sizeof(char16_t));
+                GlobalUnlock(memory);
+                if (!SetClipboardData(CF_UNICODETEXT, memory))
+                    GlobalFree(memory);
+            } else {
+                GlobalFree(memory);
+            }
+        }
+        CloseClipboard();
+        return true;
+    }
+
+    static LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+        // The character that the Ctrl+C or Ctrl+X taken here makes goes too.
+        static bool takenKey = false;
+        const bool control = GetKeyState(VK_CONTROL) < 0;
+        const bool shift = GetKeyState(VK_SHIFT) < 0;
+        const bool copy =
+            message == WM_COPY || (message == WM_KEYDOWN && control &&
+                                   (wParam == 'C' || (wParam == VK_INSERT && !shift)));
+        const bool cut = message == WM_CUT ||
+                         (message == WM_KEYDOWN && ((control && wParam == 'X') ||
+                                                    (shift && !control && wParam == VK_DELETE)));
+        if (message == WM_CHAR && std::exchange(takenKey, false) && (wParam == 3 || wParam == 24))
+            return 0;
+        if ((copy || cut) && CopyWithoutWrapMarks(window)) {
+            takenKey = message == WM_KEYDOWN;
+            if (cut && !(GetWindowLongA(window, GWL_STYLE) & ES_READONLY))
+                SendMessageW(window, EM_REPLACESEL, TRUE, reinterpret_cast<LPARAM>(L""));
+            return 0;
+        }
+        return CallWindowProcW(ControlProc, window, message, wParam, lParam);
+    }
+
     void Prepare(HWND window) const {
         const LPARAM limit = FRichEdit.MaxLength() > 0 ? FRichEdit.MaxLength() : 0x7FFFFFFE;
         if (!FRich) {
             SendMessageA(window, EM_SETLIMITTEXT, static_cast<WPARAM>(limit), 0);
             return;
         }
+        // Of the wide characters, as the control's class is.
+        const auto proc = reinterpret_cast<WNDPROC>(SetWindowLongPtrW(
+            window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&TWin32RichEdit::WindowProc)));
+        if (proc != &TWin32RichEdit::WindowProc)
+            ControlProc = proc;
         // The control's own limit of 32,767 characters would cut long forms short.
         SendMessageA(window, EM_EXLIMITTEXT, 0, limit);
         if (FRichEdit.WordWrap())
