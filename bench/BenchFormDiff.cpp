@@ -1,12 +1,14 @@
-// The comparison of two forms of 10,000 objects that differ in one property, beside the
-// conversion of both forms into form text in the same run: reading both and comparing them
-// should cost about what writing both out as text costs.
+// The comparison of two forms that differ in one property, of 1,000, 10,000 and 100,000
+// objects, beside the conversion of both forms into form text in the same run: reading both
+// and comparing them should cost about what writing both out as text costs, and grow as they
+// grow, in proportion.
 #include "base/Streams.h"
 #include "formdiff/FormDiff.h"
 #include "formstream/FormStreamToText.h"
 #include "writers/FormStreamWriter.h"
 
 #include <benchmark/benchmark.h>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -15,18 +17,19 @@ namespace {
 using vorlith::TMemoryStream;
 using vorlith::test::FormStreamWriter;
 
-// Panels of labels and edits, 10,000 objects, one Width that the changed form sets to 999.
-std::vector<std::uint8_t> LargeForm(bool changed) {
+// Panels of labels and edits, a panel and 99 controls a hundred objects, one Width in the
+// middle that the changed form sets to 999.
+std::vector<std::uint8_t> LargeForm(int objects, bool changed) {
     FormStreamWriter w;
     w.Signature().Object("TMainForm", "MainForm").Property("Caption").Str("Large").EndList();
     int object = 0;
-    for (int panel = 0; panel < 100; ++panel, ++object) {
+    for (int panel = 0; panel < objects / 100; ++panel, ++object) {
         w.Object("TPanel", "Panel" + std::to_string(panel)).Property("Align").Identifier("alTop");
         w.EndList();
         for (int i = 0; i < 99; ++i, ++object) {
             w.Object(i % 2 ? "TEdit" : "TLabel", "Control" + std::to_string(object));
             w.Property("Left").Int(8 + i % 30).Property("Top").Int(16 * (i % 40));
-            w.Property("Width").Int(changed && object == 5000 ? 999 : 100 + i);
+            w.Property("Width").Int(changed && object == objects / 2 ? 999 : 100 + i);
             w.Property("Caption").Str("Caption " + std::to_string(object));
             w.Property("Font.Style").SetValue({"fsBold"});
             w.EndList().EndList();
@@ -36,18 +39,20 @@ std::vector<std::uint8_t> LargeForm(bool changed) {
     return w.EndList().Bytes();
 }
 
-const std::vector<std::uint8_t>& OldForm() {
-    static const std::vector<std::uint8_t> form = LargeForm(false);
-    return form;
-}
-const std::vector<std::uint8_t>& NewForm() {
-    static const std::vector<std::uint8_t> form = LargeForm(true);
-    return form;
-}
+struct FormPair {
+    std::vector<std::uint8_t> Old;
+    std::vector<std::uint8_t> New;
+    std::int64_t Bytes() const { return static_cast<std::int64_t>(Old.size() + New.size()); }
+};
 
-// The forms are made before a benchmark's timing starts.
-void Warm() {
-    benchmark::DoNotOptimize(OldForm().size() + NewForm().size());
+// The two forms of a size, made once, before a benchmark's timing starts.
+const FormPair& Forms(std::int64_t objects) {
+    static std::map<std::int64_t, FormPair> made;
+    auto [at, added] = made.try_emplace(objects);
+    if (added)
+        at->second = {LargeForm(static_cast<int>(objects), false),
+                      LargeForm(static_cast<int>(objects), true)};
+    return at->second;
 }
 
 vorlith::TFormLimits Unbounded() {
@@ -57,11 +62,20 @@ vorlith::TFormLimits Unbounded() {
     return limits;
 }
 
+// Each size's time per object (and the fitted order of growth, which should be N).
+void Sized(benchmark::State& state, const FormPair& forms) {
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * forms.Bytes());
+    state.SetComplexityN(state.range(0));
+    state.counters["per_object"] =
+        benchmark::Counter(static_cast<double>(state.iterations() * state.range(0)),
+                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+
 void BM_DiffLargeForms(benchmark::State& state) {
-    Warm();
+    const FormPair& forms = Forms(state.range(0));
     for (auto _ : state) {
-        const vorlith::TFormDocument before = vorlith::ReadFormDocument(OldForm(), Unbounded());
-        const vorlith::TFormDocument after = vorlith::ReadFormDocument(NewForm(), Unbounded());
+        const vorlith::TFormDocument before = vorlith::ReadFormDocument(forms.Old, Unbounded());
+        const vorlith::TFormDocument after = vorlith::ReadFormDocument(forms.New, Unbounded());
         const std::vector<vorlith::TFormChange> changes =
             vorlith::DiffForms(before, after, "TMAINFORM");
         if (changes.size() != 1)
@@ -70,26 +84,34 @@ void BM_DiffLargeForms(benchmark::State& state) {
         vorlith::WriteDiffText(changes, out, "\n");
         benchmark::DoNotOptimize(out.Size());
     }
-    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) *
-                            static_cast<std::int64_t>(OldForm().size() + NewForm().size()));
+    Sized(state, forms);
 }
-BENCHMARK(BM_DiffLargeForms)->Unit(benchmark::kMillisecond);
 
 // Both forms read as form documents: the part of the comparison that is no comparison.
 void BM_ReadBothForms(benchmark::State& state) {
-    Warm();
+    const FormPair& forms = Forms(state.range(0));
     for (auto _ : state) {
-        benchmark::DoNotOptimize(vorlith::ReadFormDocument(OldForm(), Unbounded()));
-        benchmark::DoNotOptimize(vorlith::ReadFormDocument(NewForm(), Unbounded()));
+        benchmark::DoNotOptimize(vorlith::ReadFormDocument(forms.Old, Unbounded()));
+        benchmark::DoNotOptimize(vorlith::ReadFormDocument(forms.New, Unbounded()));
     }
+    Sized(state, forms);
 }
-BENCHMARK(BM_ReadBothForms)->Unit(benchmark::kMillisecond);
+
+// The comparison alone, of the documents read before the timing.
+void BM_CompareReadForms(benchmark::State& state) {
+    const FormPair& forms = Forms(state.range(0));
+    const vorlith::TFormDocument before = vorlith::ReadFormDocument(forms.Old, Unbounded());
+    const vorlith::TFormDocument after = vorlith::ReadFormDocument(forms.New, Unbounded());
+    for (auto _ : state)
+        benchmark::DoNotOptimize(vorlith::DiffForms(before, after, "TMAINFORM"));
+    Sized(state, forms);
+}
 
 // The baseline: both forms converted into form text.
 void BM_ConvertBothForms(benchmark::State& state) {
-    Warm();
+    const FormPair& forms = Forms(state.range(0));
     // The inputs and the output's memory are made once, so that only the conversions are timed.
-    TMemoryStream inputs[] = {TMemoryStream(OldForm()), TMemoryStream(NewForm())};
+    TMemoryStream inputs[] = {TMemoryStream(forms.Old), TMemoryStream(forms.New)};
     TMemoryStream output;
     for (TMemoryStream& input : inputs)
         vorlith::FormStreamToText(input, output);
@@ -101,10 +123,21 @@ void BM_ConvertBothForms(benchmark::State& state) {
             benchmark::DoNotOptimize(output.Memory());
         }
     }
-    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) *
-                            static_cast<std::int64_t>(OldForm().size() + NewForm().size()));
+    Sized(state, forms);
 }
-BENCHMARK(BM_ConvertBothForms)->Unit(benchmark::kMillisecond);
+
+// 1,000, 10,000 and 100,000 objects, each after a warm-up: the first reading of a size touches
+// memory that the process has not had before, whose first use can cost more than the reading
+// (whole-process timing shows that part).
+void Sizes(benchmark::internal::Benchmark* b) {
+    b->RangeMultiplier(10)->Range(1'000, 100'000)->Unit(benchmark::kMillisecond);
+    b->MinWarmUpTime(0.5)->Complexity(benchmark::oN);
+}
+
+BENCHMARK(BM_DiffLargeForms)->Apply(Sizes);
+BENCHMARK(BM_ReadBothForms)->Apply(Sizes);
+BENCHMARK(BM_CompareReadForms)->Apply(Sizes);
+BENCHMARK(BM_ConvertBothForms)->Apply(Sizes);
 
 } // namespace
 

@@ -1,8 +1,9 @@
 // Any bytes as form text: the reverse conversion either writes a form stream or fails with
 // EFormTextError; it never crashes, hangs or runs out of memory or stack. Text read from memory
-// and a byte at a time gives the same stream and failure, and the same text in UTF-8 with
-// --utf8's reading gives them too. A stream it writes converts into form text, and that text
-// (which the conversion wrote) converts back into a stream whose text it is again.
+// and a byte at a time gives the same stream and failure, and so do the same text in UTF-8 with
+// --utf8's reading and every value read as a hook asks for it. A stream it writes converts into
+// form text, and that text (which the conversion wrote) converts back into a stream whose text
+// it is again.
 #include "base/Exceptions.h"
 #include "base/Streams.h"
 #include "formstream/FormStreamToText.h"
@@ -12,6 +13,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -61,6 +63,15 @@ void Check(const Bytes& text, bool laterKinds) {
         if (trickled.Failure != outcome.Failure || trickled.Stream != outcome.Stream)
             __builtin_trap();
     }
+    // Asked for every value, which has each value read character by character, and given
+    // nothing: the same stream, the same failure.
+    TFormStreamOptions asking = options;
+    asking.StoredValue = [](const TFormValuePlace&) -> std::optional<std::string> {
+        return std::nullopt;
+    };
+    const Outcome asked = Compile(text, asking);
+    if (asked.Failure != outcome.Failure || asked.Stream != outcome.Stream)
+        __builtin_trap();
     // The same characters in UTF-8, read with Utf8: the same stream, the same failure at the
     // same column (one column per character).
     const std::string utf8 =

@@ -244,11 +244,18 @@
     let pictureUrl;
     const pictureOf = () => (pictureUrl === undefined ? (pictureUrl = pictures(c.id)) : pictureUrl);
     const picture = (box) => {
-      const url = pictureOf();
-      if (!url) return false;
+      const found = pictureOf();
+      if (!found) return false;
       const [px, py, pw, ph] = box || [x, y, w, h];
       const fit = s.stretch ? (s.proportional ? "xMidYMid meet" : "none") : s.center ? "xMidYMid meet" : "xMinYMin meet";
-      el("image", { href: url, x: px, y: py, width: pw, height: ph, preserveAspectRatio: fit }, inner);
+      if (found.cell) {
+        // One image of a list: the cell of the picture that holds them all.
+        const [cx, cy, cw, ch] = found.cell;
+        const view = el("svg", { x: px, y: py, width: pw, height: ph, viewBox: `${cx} ${cy} ${cw} ${ch}`, overflow: "hidden" }, inner);
+        el("image", { href: found.url, x: 0, y: 0 }, view);
+      } else {
+        el("image", { href: found.url, x: px, y: py, width: pw, height: ph, preserveAspectRatio: fit }, inner);
+      }
       return true;
     };
     const aligned = (left, width) =>
@@ -295,8 +302,10 @@
         }
         if (s.down) edge(inner, x, y, w, h, false, true);
         else if (!s.flat) edge(inner, x, y, w, h, true, true);
-        if (!pictureOf()) text(inner, x + w / 2, y + (h - line) / 2, caption, drawLook, undefined, "middle");
-        else picture([x + (w - 16) / 2, y + (s.show_captions ? 3 : (h - 16) / 2), 16, 16]);
+        const image = pictureOf();
+        const [iw, ih] = image && image.cell ? [image.cell[2], image.cell[3]] : [16, 16];
+        if (!image) text(inner, x + w / 2, y + (h - line) / 2, caption, drawLook, undefined, "middle");
+        else picture([x + (w - iw) / 2, y + (s.show_captions ? 3 : (h - ih) / 2), iw, ih]);
         if (s.show_captions && pictureOf()) text(inner, x + w / 2, y + h - line - 2, caption, drawLook, undefined, "middle");
         break;
       }
@@ -573,12 +582,20 @@
     const menuHeight = form.menu ? 20 : 0;
     const width = cw + 2 * border;
     const height = ch + 2 * border + titleHeight + menuHeight;
+    // The picture a component draws, and where it is one image of several, that image's cell.
     const pictures = (id) => {
       const type = core._vorlith_picture(id);
       if (!type) return null;
       const url = URL.createObjectURL(new Blob([result()], { type: PICTURE_TYPES[type] }));
       pictureUrls.push(url);
-      return url;
+      let cell = null;
+      if (core._vorlith_picture_cell) {
+        const at = core._vorlith_picture_cell();
+        const view = new DataView(core.HEAPU8.buffer, at, 16);
+        cell = [0, 4, 8, 12].map((offset) => view.getInt32(offset, true));
+        if (!cell[2]) cell = null;
+      }
+      return { url, cell };
     };
     const svg = el("svg", { xmlns: SVG, width, height, viewBox: `0 0 ${width} ${height}`, id: "preview-svg" });
     el("rect", { x: 0, y: 0, width, height, fill: FACE }, svg);
@@ -587,7 +604,7 @@
     if (titleHeight) {
       el("rect", { x: border, y: border, width: cw, height: titleHeight - 2, fill: SYSTEM_COLORS[2] }, svg);
       const icon = pictures(0);
-      if (icon) el("image", { href: icon, x: border + 2, y: border + 1, width: 16, height: 16 }, svg);
+      if (icon) el("image", { href: icon.url, x: border + 2, y: border + 1, width: 16, height: 16 }, svg);
       text(svg, border + (icon ? 21 : 4), border + 3, form.caption, { font: "bold " + DEFAULT_FONT }, "#fff");
     }
     if (menuHeight) drawMenuBar(svg, form, border, border + titleHeight, cw, menuLook);

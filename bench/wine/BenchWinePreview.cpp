@@ -13,6 +13,7 @@
 #include "preview/win32/Win32Preview.h"
 #include "writers/FormShapes.h"
 #include "writers/FormStreamWriter.h"
+#include "writers/PngFile.h"
 
 #include <algorithm>
 #include <chrono>
@@ -207,33 +208,8 @@ std::vector<std::uint8_t> TransparentPng(int side) {
         code(0x30, 8);
     code(0, 7); // the block's end
     put(0, 7);  // to a whole byte
-    const std::uint32_t adler = static_cast<std::uint32_t>(raw % 65521) << 16 | 1;
-    for (int shift = 24; shift >= 0; shift -= 8)
-        z.push_back(static_cast<std::uint8_t>(adler >> shift));
-
-    std::vector<std::uint8_t> png = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
-    const auto be32 = [&](std::uint32_t v) {
-        for (int shift = 24; shift >= 0; shift -= 8)
-            png.push_back(static_cast<std::uint8_t>(v >> shift));
-    };
-    const auto chunk = [&](const char* type, const std::vector<std::uint8_t>& data) {
-        be32(static_cast<std::uint32_t>(data.size()));
-        const std::size_t from = png.size();
-        png.insert(png.end(), type, type + 4);
-        png.insert(png.end(), data.begin(), data.end());
-        std::uint32_t crc = 0xFFFFFFFF;
-        for (std::size_t i = from; i < png.size(); ++i) {
-            crc ^= png[i];
-            for (int k = 0; k < 8; ++k)
-                crc = crc >> 1 ^ (0xEDB88320 & (0 - (crc & 1)));
-        }
-        be32(crc ^ 0xFFFFFFFF);
-    };
-    const auto s = static_cast<std::uint8_t>(side >> 8), t = static_cast<std::uint8_t>(side);
-    chunk("IHDR", {0, 0, s, t, 0, 0, s, t, 8, 6, 0, 0, 0});
-    chunk("IDAT", z);
-    chunk("IEND", {});
-    return png;
+    test::AppendBigEndian32(z, static_cast<std::uint32_t>(raw % 65521) << 16 | 1);
+    return test::RgbaPngFile(static_cast<std::uint32_t>(side), static_cast<std::uint32_t>(side), z);
 }
 
 std::vector<std::uint8_t> SettingsForm() {

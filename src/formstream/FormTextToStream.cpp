@@ -1,17 +1,21 @@
 #include "formstream/FormTextToStream.h"
 
+#include "base/Compiler.h"
 #include "base/LittleEndian.h"
 #include "base/StrToInt.h"
 #include "formstream/FormReader.h"
 #include "formstream/LaterKinds.h"
 #include "formstream/NestingDepth.h"
+#include "formstream/detail/BlockCopy.h"
 #include "formstream/detail/DecimalToBinary.h"
 #include "formstream/detail/ExtendedArithmetic.h"
 #include "formstream/detail/FormTextInput.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 #include <limits>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -28,6 +32,8 @@ constexpr std::size_t MaxValueBytes = 0x7FFFFFFF;
 constexpr std::size_t OutputBlock = 64 * 1024;
 // What of a long string or binary value is held before it goes to the output.
 constexpr std::size_t SpillBlock = 64 * 1024;
+// A binary value's bytes taken at once.
+constexpr std::size_t HexChunk = 4096;
 
 bool IsDigit(int c) noexcept {
     return c >= '0' && c <= '9';
@@ -52,53 +58,82 @@ void AppendInteger(std::string& out, std::int32_t value) {
     }
 }
 
-// The stream's bytes in large writes. Where the output can seek, a count written before the
-// bytes it counts can be filled in afterwards, so that a long value need not be held.
+// The stream's bytes in large writes; over a memory stream at its end, written there in
+// place. Where the output can seek, a count written before the bytes it counts can be filled
+// in afterwards, so that a long value need not be held.
 class StreamOutput {
 public:
+    // The most that one Reserve makes room for.
+    static constexpr std::size_t MaxReserve = 4096;
+
     explicit StreamOutput(TStream& output) : FOutput(output) {
-        FBuffer.reserve(OutputBlock);
         try {
             FStart = FOutput.Position();
             FSeekable = true;
         } catch (const EStreamError&) {
         }
+        if (auto* memory = dynamic_cast<TMemoryStream*>(&output))
+            if (FSeekable && FStart == static_cast<std::int64_t>(memory->Size()))
+                FInPlace = memory;
+        if (!FInPlace) {
+            FBuffer.reset(new char[OutputBlock + MaxReserve]);
+            FBase = FNext = FBuffer.get();
+            FEnd = FBase + OutputBlock + MaxReserve;
+        }
     }
 
     void Write(const char* bytes, std::size_t count) {
-        if (FBuffer.size() + count > OutputBlock) {
+        if (count == 0)
+            return;
+        if (count > static_cast<std::size_t>(FEnd - FNext)) {
             Flush();
             if (count > OutputBlock) {
                 FOutput.Write(bytes, count);
                 FFlushed += count;
                 return;
             }
+            MakeRoom(count);
         }
-        FBuffer.insert(FBuffer.end(), bytes, bytes + count);
+        std::memcpy(FNext, bytes, count);
+        FNext += count;
     }
     void Write(std::string_view bytes) { Write(bytes.data(), bytes.size()); }
-    void Byte(std::uint8_t b) {
-        if (FBuffer.size() == OutputBlock)
+    void Byte(std::uint8_t b) { *Reserve(1) = static_cast<char>(b), ++FNext; }
+    // Room for count bytes (at most MaxReserve) at the returned place; the caller writes what
+    // it will there and hands its end to Commit before anything else is written.
+    char* Reserve(std::size_t count) {
+        if (count > static_cast<std::size_t>(FEnd - FNext)) {
             Flush();
-        FBuffer.push_back(static_cast<char>(b));
+            MakeRoom(count);
+        }
+        return FNext;
     }
+    void Commit(char* end) noexcept { FNext = end; }
     void Flush() {
-        if (!FBuffer.empty())
-            FOutput.Write(FBuffer.data(), FBuffer.size());
-        FFlushed += FBuffer.size();
-        FBuffer.clear();
+        const auto count = static_cast<std::size_t>(FNext - FBase);
+        if (FInPlace) {
+            FInPlace->Append(count);
+            FBase = FNext = FEnd = nullptr;
+        } else {
+            if (count > 0)
+                FOutput.Write(FBase, count);
+            FNext = FBase;
+        }
+        FFlushed += count;
     }
 
     bool Seekable() const noexcept { return FSeekable; }
     // The count of bytes written so far.
-    std::uint64_t Written() const noexcept { return FFlushed + FBuffer.size(); }
+    std::uint64_t Written() const noexcept {
+        return FFlushed + static_cast<std::size_t>(FNext - FBase);
+    }
     // Writes 4 bytes of value where the bytes from at on were written (at being a Written()).
     void Patch(std::uint64_t at, std::uint32_t value) {
         char bytes[4];
         for (int i = 0; i < 4; ++i)
             bytes[i] = static_cast<char>(value >> (8 * i));
         if (at >= FFlushed) {
-            std::memcpy(FBuffer.data() + (at - FFlushed), bytes, 4);
+            std::memcpy(FBase + (at - FFlushed), bytes, 4);
             return;
         }
         Flush();
@@ -117,18 +152,110 @@ public:
                 throw EReadError(SReadError);
             done += got;
         }
+        if (FInPlace)
+            FInPlace->SetSize(static_cast<std::size_t>(FStart) + static_cast<std::size_t>(at));
         FOutput.Seek(FStart + static_cast<std::int64_t>(at), TSeekOrigin::Beginning);
         FFlushed = at;
         return bytes;
     }
 
 private:
+    void MakeRoom(std::size_t count) {
+        if (!FInPlace)
+            return; // the whole buffer, after Flush
+        const std::size_t room = std::max(count, OutputBlock);
+        FBase = FNext = reinterpret_cast<char*>(FInPlace->AppendRoom(room));
+        FEnd = FBase + room;
+    }
+
     TStream& FOutput;
-    std::vector<char> FBuffer;
+    TMemoryStream* FInPlace = nullptr; // the stream written in place, or none
+    std::unique_ptr<char[]> FBuffer;   // elsewhere: OutputBlock bytes and MaxReserve more
+    // The bytes not yet handed over, from FBase to FNext, and the room up to FEnd.
+    char* FBase = nullptr;
+    char* FNext = nullptr;
+    char* FEnd = nullptr;
     bool FSeekable = false;
     std::int64_t FStart = 0;    // the output's position where the stream begins
     std::uint64_t FFlushed = 0; // bytes handed to the output
 };
+
+// The fast paths' look at a line: blanks within it, and runs of name characters.
+const std::uint8_t* SkipLineBlanks(const std::uint8_t* p) noexcept {
+    while (*p == ' ' || *p == '\t')
+        ++p;
+    return p;
+}
+const std::uint8_t* SkipNameBytes(const std::uint8_t* p) noexcept {
+    while (detail::IsNameByte(*p))
+        ++p;
+    return p;
+}
+// Past the blanks at a line's end and its line feed, or nullptr where something else stands.
+const std::uint8_t* PastLineEnd(const std::uint8_t* p) noexcept {
+    while (*p == ' ' || *p == '\t' || *p == '\r')
+        ++p;
+    return *p == '\n' ? p + 1 : nullptr;
+}
+
+// Whether a line starts with word and a blank, looking no further than the first difference.
+template <std::size_t N> bool StartsWithWord(const std::uint8_t* p, const char (&word)[N]) {
+    for (std::size_t i = 0; i + 1 < N; ++i)
+        if (p[i] != static_cast<std::uint8_t>(word[i]))
+            return false;
+    return p[N - 1] == ' ' || p[N - 1] == '\t';
+}
+
+// A short string's length and bytes; in whole blocks where readable, the end of what may be
+// read, lies a block beyond them (the output has room for a block more).
+char* PutShortString(char* out, const std::uint8_t* text, std::size_t length,
+                     const std::uint8_t* readable = nullptr) noexcept {
+    *out++ = static_cast<char>(length);
+    if (length == 0)
+        return out;
+    if (readable && static_cast<std::size_t>(readable - text) >= length + detail::CopyBlockSize)
+        detail::CopyInBlocks(out, text, length);
+    else
+        std::memcpy(out, text, length);
+    return out + length;
+}
+
+char* PutInteger(char* out, std::int32_t value) noexcept {
+    if (value >= -128 && value <= 127) {
+        *out++ = static_cast<char>(TagInt8);
+        *out++ = static_cast<char>(value);
+    } else if (value >= -32768 && value <= 32767) {
+        *out++ = static_cast<char>(TagInt16);
+        *out++ = static_cast<char>(value);
+        *out++ = static_cast<char>(value >> 8);
+    } else {
+        *out++ = static_cast<char>(TagInt32);
+        for (int i = 0; i < 4; ++i)
+            *out++ = static_cast<char>(static_cast<std::uint32_t>(value) >> (8 * i));
+    }
+    return out;
+}
+
+// The first apostrophe, CR or line feed from p on before limit, or limit.
+const std::uint8_t* FindPieceEnd(const std::uint8_t* p, const std::uint8_t* limit) noexcept {
+#if VORLITH_SSE2
+    const __m128i apostrophe = _mm_set1_epi8('\'');
+    const __m128i cr = _mm_set1_epi8('\r');
+    const __m128i lf = _mm_set1_epi8('\n');
+    while (limit - p >= 16) {
+        const __m128i c = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+        const int mask = _mm_movemask_epi8(
+            _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(c, apostrophe), _mm_cmpeq_epi8(c, cr)),
+                         _mm_cmpeq_epi8(c, lf)));
+        if (mask != 0)
+            return p + std::countr_zero(static_cast<unsigned>(mask));
+        p += 16;
+    }
+#endif
+    while (p < limit && *p != '\'' && *p != '\r' && *p != '\n')
+        ++p;
+    return p;
+}
 
 // Where a value stands, kept while a hook asks for stored bytes.
 struct PlaceRecord {
@@ -152,7 +279,7 @@ public:
         if (!IsObjectKeyword(keyword))
             FIn.Fail(line, column, "\"object\", \"inherited\" or \"inline\" was expected");
         FOut.Write("TPF0", 4);
-        CompileObject(keyword, 0);
+        CompileObject(FlagsOf(keyword), 0);
         FIn.SkipSpace();
         if (FIn.Peek() >= 0) {
             const std::int64_t endLine = FIn.Line(), endColumn = FIn.Column();
@@ -221,44 +348,92 @@ private:
                          " levels deep");
     }
 
-    void CompileObject(const std::string& keyword, int depth) {
-        CheckDepth(depth);
-        std::uint8_t flags = keyword == "inherited" ? PrefixInherited : keyword == "inline" ? 4 : 0;
-        FIn.SkipBlanks();
-        std::string first, className, objectName;
-        ReadName(first);
-        FIn.SkipBlanks();
-        if (FIn.Peek() == ':') {
-            FIn.Advance();
-            FIn.SkipBlanks();
-            objectName = std::move(first);
-            ReadName(className);
-        } else {
-            className = std::move(first);
-        }
-        std::int32_t childPosition = 0;
-        FIn.SkipBlanks();
-        if (FIn.Peek() == '[') {
-            FIn.Advance();
-            childPosition = ReadSmallInteger();
-            Expect(']', "\"]\" was expected after the child position");
-            flags |= PrefixChildPos;
-        }
-        ExpectLineEnd();
-        // The record's prefix, where the flags need one or the class name cannot do without.
-        FRecord.clear();
+    static std::uint8_t FlagsOf(std::string_view keyword) {
+        return keyword == "inherited" ? PrefixInherited : keyword == "inline" ? 4 : 0;
+    }
+
+    // An object record: its prefix, where the flags need one or the class name cannot do
+    // without, its child position and its names.
+    void WriteObjectRecord(std::uint8_t flags, std::int32_t childPosition,
+                           std::string_view className, std::string_view objectName, int depth,
+                           const std::uint8_t* readable = nullptr) {
+        char* const start = FOut.Reserve(1 + 5 + 2 * (1 + MaxName) + detail::CopyBlockSize);
+        char* out = start;
         const bool needsPrefix = className.size() >= 0xF0 || (depth > 0 && className.empty());
         if (flags != 0 || needsPrefix)
-            FRecord.push_back(static_cast<char>(0xF0 | flags));
+            *out++ = static_cast<char>(0xF0 | flags);
         if (flags & PrefixChildPos)
-            AppendInteger(FRecord, childPosition);
-        AppendShortString(FRecord, className);
-        AppendShortString(FRecord, objectName);
-        FOut.Write(FRecord);
-        if (FHook) {
-            const std::int32_t index = depth == 0 ? 0 : FChildCounts.back()++;
-            FPlace.push_back({TFormPlaceStep::Object, index, objectName, className});
-            FChildCounts.push_back(0);
+            out = PutInteger(out, childPosition);
+        out = PutShortString(out, reinterpret_cast<const std::uint8_t*>(className.data()),
+                             className.size(), readable);
+        out = PutShortString(out, reinterpret_cast<const std::uint8_t*>(objectName.data()),
+                             objectName.size(), readable);
+        FOut.Commit(out);
+    }
+
+    // An object line's common form after its keyword, "Name: Class" or "Class" to the line's
+    // end, taken at one look; false, having taken nothing, for any other.
+    bool FastObjectHeader(std::uint8_t flags, int depth) {
+        if (FHook || !FIn.LineInBuffer())
+            return false;
+        const std::uint8_t* const first = SkipLineBlanks(FIn.Next());
+        const std::uint8_t* p = SkipNameBytes(first);
+        std::string_view className(reinterpret_cast<const char*>(first),
+                                   static_cast<std::size_t>(p - first));
+        std::string_view objectName;
+        p = SkipLineBlanks(p);
+        if (*p == ':') {
+            const std::uint8_t* const second = SkipLineBlanks(p + 1);
+            p = SkipNameBytes(second);
+            objectName = className;
+            className = std::string_view(reinterpret_cast<const char*>(second),
+                                         static_cast<std::size_t>(p - second));
+        }
+        const std::uint8_t* const next = PastLineEnd(p);
+        if (!next || className.size() > MaxName || objectName.size() > MaxName)
+            return false;
+        WriteObjectRecord(flags, 0, className, objectName, depth, FIn.LinesEnd());
+        NextLine(next);
+        return true;
+    }
+
+    // Consumes up to next, just after a line feed, and the blanks that indent the line after
+    // it where that line is at hand.
+    void NextLine(const std::uint8_t* next) {
+        const std::uint8_t* const indented = next < FIn.LinesEnd() ? SkipLineBlanks(next) : next;
+        FIn.MoveTo(indented, 1, next);
+    }
+
+    void CompileObject(std::uint8_t flags, int depth) {
+        CheckDepth(depth);
+        if (!FastObjectHeader(flags, depth)) {
+            FIn.SkipBlanks();
+            std::string first, className, objectName;
+            ReadName(first);
+            FIn.SkipBlanks();
+            if (FIn.Peek() == ':') {
+                FIn.Advance();
+                FIn.SkipBlanks();
+                objectName = std::move(first);
+                ReadName(className);
+            } else {
+                className = std::move(first);
+            }
+            std::int32_t childPosition = 0;
+            FIn.SkipBlanks();
+            if (FIn.Peek() == '[') {
+                FIn.Advance();
+                childPosition = ReadSmallInteger();
+                Expect(']', "\"]\" was expected after the child position");
+                flags |= PrefixChildPos;
+            }
+            ExpectLineEnd();
+            WriteObjectRecord(flags, childPosition, className, objectName, depth);
+            if (FHook) {
+                const std::int32_t index = depth == 0 ? 0 : FChildCounts.back()++;
+                FPlace.push_back({TFormPlaceStep::Object, index, objectName, className});
+                FChildCounts.push_back(0);
+            }
         }
 
         // The properties, then the children, then "end".
@@ -266,7 +441,33 @@ private:
         bool inChildren = false;
         std::string word;
         for (;;) {
-            FIn.SkipSpace();
+            if (const int c = FIn.Peek(); c == ' ' || c == '\t' || c == '\r' || c == '\n')
+                FIn.SkipSpace();
+            if (!FHook && FIn.LineInBuffer()) {
+                // The common lines at one look each.
+                const std::uint8_t* const p = FIn.Next();
+                if (!inChildren) {
+                    if (const std::uint8_t* next = FastProperty(p)) {
+                        NextLine(next);
+                        continue;
+                    }
+                }
+                if (p[0] == 'e' && p[1] == 'n' && p[2] == 'd' && !detail::IsNameByte(p[3])) {
+                    if (const std::uint8_t* next = PastLineEnd(p + 3)) {
+                        NextLine(next);
+                        break;
+                    }
+                }
+                if (StartsWithWord(p, "object") && *SkipLineBlanks(p + 6) != '=') {
+                    if (!inChildren)
+                        FOut.Byte(TagEnd);
+                    inChildren = true;
+                    CheckDepth(depth + 1);
+                    FIn.MoveTo(p + 6, 0, nullptr);
+                    CompileObject(0, depth + 1);
+                    continue;
+                }
+            }
             const std::int64_t line = FIn.Line(), column = FIn.Column();
             if (FIn.Peek() < 0)
                 FIn.FailLine(FIn.LastLine(), "the text ends before the object's \"end\"");
@@ -284,7 +485,7 @@ private:
                     FOut.Byte(TagEnd);
                 inChildren = true;
                 CheckDepth(depth + 1, line, column);
-                CompileObject(word, depth + 1);
+                CompileObject(FlagsOf(word), depth + 1);
                 continue;
             }
             if (inChildren)
@@ -299,6 +500,103 @@ private:
             FPlace.pop_back();
             FChildCounts.pop_back();
         }
+    }
+
+    // A property line's common forms, a name, "=" and a value of one item on the line (an
+    // integer of up to nine digits, an identifier, a string of one quoted piece, a set), taken
+    // at one look: the property written, and the place after its line end returned. nullptr,
+    // having written nothing, for any other line, which the general reading then takes.
+    const std::uint8_t* FastProperty(const std::uint8_t* p) {
+        const std::uint8_t* const name = p;
+        p = SkipNameBytes(p);
+        const auto nameLength = static_cast<std::size_t>(p - name);
+        if (nameLength == 0 || nameLength > MaxName)
+            return nullptr;
+        p = SkipLineBlanks(p);
+        if (*p != '=')
+            return nullptr;
+        p = SkipLineBlanks(p + 1);
+        // The name, the tag and a value of up to 255 bytes, or a set's names.
+        char* const start = FOut.Reserve(StreamOutput::MaxReserve);
+        char* const limit =
+            start + StreamOutput::MaxReserve - (1 + MaxName + 1 + detail::CopyBlockSize);
+        const std::uint8_t* const readable = FIn.LinesEnd();
+        char* out = PutShortString(start, name, nameLength, readable);
+        const std::uint8_t c = *p;
+        if (IsDigit(c) || c == '-') {
+            const bool negative = c == '-';
+            p += negative;
+            const std::uint8_t* const digits = p;
+            std::uint32_t magnitude = 0;
+            while (IsDigit(*p)) {
+                if (p - digits == 9)
+                    return nullptr;
+                magnitude = magnitude * 10 + static_cast<std::uint32_t>(*p++ - '0');
+            }
+            if (p == digits || detail::IsNameByte(*p))
+                return nullptr;
+            const auto value = static_cast<std::int32_t>(magnitude);
+            out = PutInteger(out, negative ? -value : value);
+        } else if (c == '\'') {
+            const std::uint8_t* const text = p + 1;
+            const std::uint8_t* const limit =
+                std::min(FIn.LinesEnd(), text + 256); // a string of up to 255 bytes
+            p = FindPieceEnd(text, limit);
+            if (p == limit || *p != '\'' || p[1] == '\'' || p[1] == '#')
+                return nullptr;
+            const auto length = static_cast<std::size_t>(p - text);
+            p = SkipLineBlanks(p + 1);
+            if (*p == '+')
+                return nullptr;
+            *out++ = static_cast<char>(TagString);
+            out = PutShortString(out, text, length, readable);
+        } else if (c == '[') {
+            *out++ = static_cast<char>(TagSet);
+            p = SkipLineBlanks(p + 1);
+            if (*p != ']') {
+                for (;;) {
+                    const std::uint8_t* const member = p;
+                    p = SkipNameBytes(p);
+                    const auto length = static_cast<std::size_t>(p - member);
+                    if (length == 0 || length > MaxName || out + 1 + length > limit)
+                        return nullptr;
+                    out = PutShortString(out, member, length, readable);
+                    p = SkipLineBlanks(p);
+                    if (*p == ',') {
+                        p = SkipLineBlanks(p + 1);
+                        continue;
+                    }
+                    if (*p != ']')
+                        return nullptr;
+                    break;
+                }
+            }
+            ++p;
+            *out++ = 0;
+        } else if (detail::IsNameByte(c) && c != '+' && c != '$') {
+            const std::uint8_t* const ident = p;
+            p = SkipNameBytes(p);
+            const auto length = static_cast<std::size_t>(p - ident);
+            const std::string_view word(reinterpret_cast<const char*>(ident), length);
+            if (length > MaxName)
+                return nullptr;
+            if (word == "True")
+                *out++ = static_cast<char>(TagTrue);
+            else if (word == "False")
+                *out++ = static_cast<char>(TagFalse);
+            else if (word == "nil")
+                *out++ = static_cast<char>(TagNil);
+            else {
+                *out++ = static_cast<char>(TagIdent);
+                out = PutShortString(out, ident, length, readable);
+            }
+        } else {
+            return nullptr;
+        }
+        const std::uint8_t* const next = PastLineEnd(p);
+        if (next)
+            FOut.Commit(out);
+        return next;
     }
 
     // A property whose name has been read, up to its value's end.
@@ -505,18 +803,18 @@ private:
 
     void ReadBinary() {
         FIn.Advance();
-        FValue.push_back(static_cast<char>(TagBinary));
-        FValue.append(4, '\0');
         const bool spills = Spills();
         std::uint64_t countAt = 0;
         if (spills) {
-            countAt = FOut.Written() + 1;
-            FOut.Write(FValue);
-            FValue.clear();
+            FOut.Byte(TagBinary);
+            countAt = FOut.Written();
+            FOut.Write("\0\0\0\0", 4);
+        } else {
+            FValue.push_back(static_cast<char>(TagBinary));
+            FValue.append(4, '\0');
         }
-        std::string& data = FValue;
-        const std::size_t start = data.size();
-        std::size_t total = 0; // bytes written out already
+        const std::size_t start = FValue.size();
+        std::size_t total = 0;
         for (;;) {
             FIn.SkipSpace();
             const int c = FIn.Peek();
@@ -526,17 +824,23 @@ private:
                 FIn.Fail(FIn.Line(), FIn.Column(),
                          c < 0 ? "the binary value is not closed"
                                : "a hexadecimal digit was expected");
-            const std::size_t before = data.size();
-            const bool full = FIn.TakeHexPairs(data, SpillBlock);
-            total += data.size() - before;
+            // Up to the first byte that a form stream cannot count.
+            const std::size_t limit = std::min(HexChunk, MaxValueBytes + 1 - total);
+            std::size_t got;
+            if (spills) {
+                auto* to = reinterpret_cast<std::uint8_t*>(FOut.Reserve(limit));
+                got = FIn.TakeHexLines(to, limit);
+                FOut.Commit(reinterpret_cast<char*>(to + got));
+            } else {
+                std::uint8_t chunk[HexChunk];
+                got = FIn.TakeHexLines(chunk, limit);
+                FValue.append(reinterpret_cast<const char*>(chunk), got);
+            }
+            total += got;
             if (total > MaxValueBytes)
                 FIn.Fail(FIn.Line(), FIn.Column(),
                          "the binary value is longer than a form stream holds");
-            if (spills && data.size() >= SpillBlock) {
-                FOut.Write(data);
-                data.clear();
-            }
-            if (!full && HexDigitValue(FIn.Peek()) >= 0) {
+            if (got < limit && HexDigitValue(FIn.Peek()) >= 0) {
                 // A digit without its pair.
                 const std::int64_t line = FIn.Line(), column = FIn.Column();
                 FIn.Advance();
@@ -550,13 +854,11 @@ private:
         FIn.Advance();
         const auto count = static_cast<std::uint32_t>(total);
         if (spills) {
-            FOut.Write(data);
-            data.clear();
             FOut.Patch(countAt, count);
             return;
         }
         for (int i = 0; i < 4; ++i)
-            data[start - 4 + static_cast<std::size_t>(i)] = static_cast<char>(count >> (8 * i));
+            FValue[start - 4 + static_cast<std::size_t>(i)] = static_cast<char>(count >> (8 * i));
     }
 
     // A string's pieces into FValue, its tag and length before them.
@@ -588,6 +890,10 @@ private:
             FText.clear();
         };
         for (;;) {
+            if (!wide && !FHook && FIn.LineInBuffer()) {
+                FastStringRun();
+                spill();
+            }
             const int c = FIn.Peek();
             if (c == '\'') {
                 const std::int64_t pieceLine = FIn.Line();
@@ -687,8 +993,97 @@ private:
         } else {
             FValue.push_back(static_cast<char>(TagLongString));
             AppendLittleEndian(FValue, FText.size(), 4);
-            FValue += FText;
+            if (FHook) {
+                FValue += FText;
+            } else {
+                // Straight out, with nobody to ask about it.
+                FOut.Write(FValue);
+                FOut.Write(FText);
+                FValue.clear();
+            }
         }
+    }
+
+    // Pieces, "#" codes and "+" with the line ends after it, as far as they go in the lines
+    // at hand, into FText, taken at one look each: stops before anything else, and before
+    // what would take FText a block beyond where it stood (or beyond a block where it spills).
+    void FastStringRun() {
+        const std::uint8_t* p = FIn.Next();
+        const std::uint8_t* const linesEnd = FIn.LinesEnd();
+        const std::size_t cap = Spills() ? SpillBlock : FText.size() + SpillBlock;
+        const std::size_t room = cap > FText.size() ? cap - FText.size() : 0;
+        // The run's bytes, appended to FText at its end.
+        if (!FRun)
+            FRun.reset(new char[SpillBlock + 2 * detail::CopyBlockSize]);
+        char* const run = FRun.get();
+        std::size_t length = 0;
+        // After the last piece or code taken, where the general reading may go on.
+        const std::uint8_t* done = p;
+        std::size_t doneLength = 0;
+        std::int64_t lines = 0, doneLines = 0;
+        const std::uint8_t* lineStart = nullptr;
+        const std::uint8_t* doneLineStart = nullptr;
+        while (length < room) {
+            if (*p == '\'') {
+                const std::uint8_t* const text = p + 1;
+                const std::size_t left = room - length;
+                const std::uint8_t* const scanLimit =
+                    static_cast<std::size_t>(linesEnd - text) > left ? text + left : linesEnd;
+                const std::uint8_t* const close = FindPieceEnd(text, scanLimit);
+                if (close == scanLimit || *close != '\'')
+                    break;
+                const auto count = static_cast<std::size_t>(close - text);
+                if (static_cast<std::size_t>(linesEnd - text) >= count + detail::CopyBlockSize)
+                    detail::CopyInBlocks(run + length, text, count);
+                else
+                    std::memcpy(run + length, text, count);
+                length += count;
+                p = close + 1;
+                if (*p == '\'')
+                    run[length++] = '\''; // "''": the piece goes on after one apostrophe
+            } else if (*p == '#') {
+                const std::uint8_t* const digits = p + 1;
+                const std::uint8_t* q = digits;
+                std::uint32_t code = 0;
+                while (IsDigit(*q) && q - digits < 5)
+                    code = code * 10 + static_cast<std::uint32_t>(*q++ - '0');
+                if (q == digits || IsDigit(*q) || (code > 126 && (FLaterKinds || code > 255)))
+                    break;
+                run[length++] = static_cast<char>(code);
+                p = q;
+            } else {
+                // "+" and another piece, on this line or after line ends and blanks.
+                const std::uint8_t* q = SkipLineBlanks(p);
+                if (*q != '+')
+                    break;
+                q = SkipLineBlanks(q + 1);
+                std::int64_t more = 0;
+                const std::uint8_t* start = lineStart;
+                for (;;) {
+                    if (*q == '\r' && q[1] == '\n')
+                        ++q;
+                    if (*q != '\n')
+                        break;
+                    start = ++q;
+                    ++more;
+                    if (q == linesEnd)
+                        break;
+                    q = SkipLineBlanks(q);
+                }
+                if (q == linesEnd || (*q != '\'' && *q != '#'))
+                    break;
+                p = q;
+                lines += more;
+                lineStart = start;
+                continue; // between "+" and a piece is no place to stop
+            }
+            done = p;
+            doneLength = length;
+            doneLines = lines;
+            doneLineStart = lineStart;
+        }
+        FText.append(run, doneLength);
+        FIn.MoveTo(done, doneLines, doneLineStart);
     }
 
     static std::u16string Utf16FromWindows1252Bytes(const std::string& text);
@@ -917,6 +1312,7 @@ private:
     std::string FText;
     std::string FDigits;
     std::u16string FWide;
+    std::unique_ptr<char[]> FRun; // what FastStringRun takes, made when first needed
     std::int32_t FNumber32 = 0;
     // Only while a hook asks: the steps to the value, the children counted at each open object.
     std::vector<PlaceRecord> FPlace;

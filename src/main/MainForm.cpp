@@ -88,8 +88,10 @@ const char* NoteOf(const ResourceModule& module, const ResourceEntry& entry) {
     if (!entry.HasData)
         return "no data";
     constexpr std::uint32_t HeadSize = 8;
-    return WhatIsNoForm(
-        module.ReadResource(ResourceInfo{entry.Info.Offset, std::min(entry.Info.Size, HeadSize)}));
+    const ResourceInfo head{entry.Info.Offset, std::min(entry.Info.Size, HeadSize)};
+    std::uint8_t bytes[HeadSize];
+    const bool read = head.Size > 0 && module.ReadResourcePart(head, 0, bytes, head.Size);
+    return WhatIsNoForm(std::span<const std::uint8_t>(bytes, read ? head.Size : 0));
 }
 
 bool MarkEntry(const ResourceModule& module, const ResourceId&, const ResourceEntry& entry,
@@ -115,7 +117,7 @@ void TMainForm::ListForms() {
     Label1->SetCaption("");
     FModule->EnumTypes(EnumTypesProc, this);
     if (!Label1->Caption().empty())
-        FModule->EnumNames(FFormsType, EnumNamesProc, NamesListBox);
+        ListNames();
     else
         Label1->SetCaption(SNoFormsFound);
 }
@@ -131,12 +133,25 @@ bool EnumTypesProc(const ResourceModule&, const ResourceId& type, void* context)
 
 bool EnumNamesProc(const ResourceModule&, const ResourceId&, const ResourceId& name,
                    void* context) {
-    TListBoxStrings& items = static_cast<TListBox*>(context)->Items();
+    auto& names = *static_cast<std::vector<std::string>*>(context);
     if (name.IsNumber())
-        items.Add(ResourceIdToText(name));
+        names.push_back(ResourceIdToText(name));
     else
-        items.Add(name.Name()); // the text form of a name is the name itself
+        names.push_back(name.Name()); // the text form of a name is the name itself
     return true;
+}
+
+void TMainForm::ListNames() {
+    std::vector<std::string> names;
+    try {
+        FModule->EnumNames(FFormsType, EnumNamesProc, &names);
+    } catch (const std::bad_alloc&) {
+        // No room for another name: the list keeps those gathered, as a list that refuses a
+        // line keeps those before it.
+        NamesListBox->Items().AddStrings(names);
+        throw EOutOfResources("Unable to insert a line");
+    }
+    NamesListBox->Items().AddStrings(names);
 }
 
 bool TMainForm::FindForm(const std::string& name, ResourceInfo& info) const {

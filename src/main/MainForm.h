@@ -85,6 +85,7 @@ public:
     void OpenResourceFile(const std::string& FileName);
     // Finds the current module's forms type and fills NamesListBox with its names.
     void ListForms();
+    void ListNames();
     // Greys the names of NamesListBox whose data is no form stream, with a tooltip saying what
     // it is ("a bitmap", "not a form stream"); the list keeps its names, their order and what a
     // double click does.
@@ -99,8 +100,8 @@ public:
     void EnableFormWindow(TFormWindowEvent open);
 };
 
-// The enumeration callbacks of ListForms: the context is the main window for the types and
-// NamesListBox for the names.
+// The enumeration callbacks of ListForms: the context is the main window for the types and a
+// std::vector<std::string> that gathers the names' texts, which reach NamesListBox in one batch.
 bool EnumTypesProc(const ResourceModule& module, const ResourceId& type, void* context);
 bool EnumNamesProc(const ResourceModule& module, const ResourceId& type, const ResourceId& name,
                    void* context);

@@ -309,6 +309,11 @@ void TListBoxStrings::Add(const std::string& text) {
         throw EOutOfResources("Unable to insert a line");
 }
 
+void TListBoxStrings::AddStrings(std::span<const std::string> texts) {
+    if (Peer().AddAll(texts) < texts.size())
+        throw EOutOfResources("Unable to insert a line");
+}
+
 int TListBoxStrings::Count() const {
     return Peer().Count();
 }

@@ -194,6 +194,9 @@ public:
     // Appends text as the last item; EOutOfResources "Unable to insert a line" when the control
     // refuses it.
     void Add(const std::string& text);
+    // Appends the texts in their order, as Add does one by one, in one change of the control;
+    // the same failure as Add's at the first text refused, the texts before it kept.
+    void AddStrings(std::span<const std::string> texts);
     int Count() const;
     // The whole text of the item; EStringListError "List index out of bounds (%d)" for an index
     // outside the list.

@@ -10,6 +10,7 @@
 
 #include "base/TextEncoding.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <span>
@@ -64,6 +65,14 @@ public:
     virtual void Clear() = 0;
     // Appends text as the last item; false when the control refuses it.
     virtual bool Add(const std::string& text) = 0;
+    // Appends the texts in their order, as one change of the control; returns how many it
+    // took: all of them, or those before the first it refused.
+    virtual std::size_t AddAll(std::span<const std::string> texts) {
+        std::size_t added = 0;
+        while (added < texts.size() && Add(texts[added]))
+            ++added;
+        return added;
+    }
     virtual int Count() const = 0;
     // The whole text of an existing item (0 <= index < Count()).
     virtual std::string Item(int index) const = 0;

@@ -257,6 +257,57 @@ TEST(FormTextToStream, EveryKindOfValueIsStoredCanonically) {
     }
 }
 
+// The stream, or the failure's message, of a text.
+std::string OutcomeOf(const std::string& text, const TFormStreamOptions& options) {
+    try {
+        const Bytes stream = StreamOf(text, options);
+        return std::string(stream.begin(), stream.end());
+    } catch (const EFormTextError& e) {
+        return "failure: " + e.Message();
+    }
+}
+
+// Lines of the common forms are taken at one look each, and the rest (and every line where a
+// hook asks for values) character by character: both readings agree on every text, at the
+// edges of what the first takes (hand-edited blanks, a CR alone, a doubled apostrophe, the
+// longest short string, a line without its end), on every failure and over the fixtures.
+TEST(FormTextToStream, ReadingLinesAtOneLookAgreesWithReadingThemThrough) {
+    std::vector<std::string> texts = {
+        "object A: T\r\n  Left = 123456789\r\n  Top = -1234567890\r\nend\r\n",
+        "object A: T\n\tLeft\t=\t-0\t\n  X = 1\r \n  Y = 1 \r2\nend",
+        "object A: T\n  Caption = 'It''s'\n  Hint = 'a'#13#10'b' + \r\n\r\n   #9'c'\nend\n",
+        "object A: T\n  S = '" + std::string(255, 'x') + "'\n  L = '" + std::string(256, 'x') +
+            "'\nend\n",
+        "object A: T\n  Set = [ a ,b,  c ]\n  E = []\n  N = [a,\n b]\nend\n",
+        "object A: T\n  object = 1\n  end = 2\n  object B: C\n  end\n  object\nend\nend\n",
+        "inline A: T [3]\n  inherited B: C\n  end\n  object : D\n  end\nend\n",
+        "object A: T\n  V = True\n  W = nil\n  X = clRed\n  Y = $1F\n  Z = +5\nend\n",
+        "object A: T\n  D = {\n    0A0b\n    FF}\n  E = {" + std::string(4096 * 3 + 2, 'c') +
+            "}\nend\n",
+        "object A: T\n  Lines.Strings = (\n    'a' +\n    'b'\n    #300)\nend\n",
+        "object A: T\n  Caption = 'caf'#233\n  Code = #$41\nend\n",
+        "object A: T\n  Left = 1",
+    };
+    for (const ErrorCase& c : ErrorCases)
+        texts.emplace_back(c.Text);
+    for (const ValueCase& c : ValueCases)
+        texts.push_back("object T\n  X = " + std::string(c.Text) + "\nend\n");
+    for (const NamedStream& fixture : FixtureStreams())
+        texts.push_back(TextOf(fixture.Stream, fixture.LaterKinds));
+    for (const bool laterKinds : {false, true}) {
+        TFormStreamOptions options;
+        options.LaterKinds = laterKinds;
+        TFormStreamOptions asking = options;
+        asking.StoredValue = [](const TFormValuePlace&) -> std::optional<std::string> {
+            return std::nullopt;
+        };
+        for (const std::string& text : texts) {
+            SCOPED_TRACE(text.substr(0, 200));
+            EXPECT_EQ(OutcomeOf(text, options), OutcomeOf(text, asking));
+        }
+    }
+}
+
 // Text made to hurt: nesting beyond the reader's depth, a name of megabytes, NUL bytes, a
 // number of megabytes of digits. Each fails with its place, having held little of it.
 TEST(FormTextToStream, HostileTextFailsWhereItGoesWrong) {

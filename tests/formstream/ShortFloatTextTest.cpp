@@ -4,8 +4,8 @@
 #include "formstream/detail/DecimalConversion.h"
 #include "formstream/detail/DecimalToBinary.h"
 
-#include <bit>
 #include <cmath>
+#include <cstring>
 #include <gtest/gtest.h>
 #include <optional>
 #include <random>
@@ -151,7 +151,9 @@ TEST(ShortFloatText, AgreesWithTheFullConversionOnRandomValues) {
         check(Nearest(aboveAPower + digitsOf(17), point, negative));
         const double d =
             std::ldexp(static_cast<double>(below(1u << 30)), -static_cast<int>(below(60)));
-        check(Extended::FromDouble(std::bit_cast<std::uint64_t>(d)));
+        std::uint64_t bits = 0; // std::bit_cast is not in every standard library yet
+        std::memcpy(&bits, &d, sizeof bits);
+        check(Extended::FromDouble(bits));
         check(Extended::FromSingle(static_cast<std::uint32_t>(random()) & 0x7FFFFFFF));
         check(Extended::FromInt64(static_cast<std::int64_t>(random()) >> below(64)));
         check({random() | (std::uint64_t{1} << 63),

@@ -18,6 +18,7 @@
 #include "writers/FormStreamWriter.h"
 #include "writers/PeWriter.h"
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
@@ -25,6 +26,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
+#include <QListWidget>
 #include <QMainWindow>
 #include <QMenu>
 #include <QMessageBox>
@@ -546,6 +548,95 @@ private slots:
         // What is shown, the track bar's ticks drawn as on the screen.
         QCOMPARE(saved.convertToFormat(QImage::Format_RGB32),
                  Window->Preview()->grab().toImage().convertToFormat(QImage::Format_RGB32));
+    }
+
+    void editedTextIsPreviewedAndSavedInAProgramCopy() {
+        OpenSettings();
+        const int cancel = ObjectNamed("CancelButton: TButton");
+        const auto caption = [this, cancel] {
+            auto* button = qobject_cast<QAbstractButton*>(Window->Preview()->ComponentOf(cancel));
+            return button ? button->text() : QString();
+        };
+        QCOMPARE(caption(), QString("Cancel"));
+        QTest::keyClick(Text(), Qt::Key_E, Qt::ControlModifier);
+        QVERIFY(!Text()->isReadOnly());
+        QVERIFY(Window->findChild<QAction*>("EditAction")->isChecked());
+
+        // The caption typed anew: the preview follows once the typing pauses.
+        Window->SelectObject(cancel);
+        QTextCursor found = Text()->document()->find("'Cancel'", Text()->textCursor());
+        found.setPosition(found.selectionStart() + 1);
+        found.setPosition(found.position() + 6, QTextCursor::KeepAnchor);
+        Text()->setTextCursor(found);
+        QTest::keyClicks(Text(), "Stop");
+        QTRY_COMPARE(caption(), QString("Stop"));
+        auto* error = Window->findChild<QLabel*>("TextError");
+        QVERIFY(error && !error->isVisible());
+
+        // The copy holds the edited form: its text is the window's.
+        const QString copy = Folder.filePath("edited.dll");
+        QString offered;
+        test::AnswerSaveDialog(copy, offered);
+        Window->findChild<QAction*>("SaveCopyAction")->trigger();
+        QVERIFY(offered.endsWith(" sample-forms-changed.dll"));
+        const QByteArray text = Output({"--later-kinds", copy, "TSETTINGSFORM"});
+        QCOMPARE(text, QByteArray(Window->Text().data(), qsizetype(Window->Text().size())));
+        QVERIFY(text.contains("Caption = 'Stop'"));
+
+        // An error: its message below the text, the preview as it was.
+        const QWidget* preview = Window->Preview();
+        QTest::keyClick(Text(), Qt::Key_End);
+        QTest::keyClicks(Text(), " +");
+        QTRY_VERIFY(error->isVisible());
+        QVERIFY(error->text().startsWith("line "));
+        QCOMPARE(Window->Preview(), preview);
+        QCOMPARE(caption(), QString("Stop"));
+        QTest::keyClick(Text(), Qt::Key_Backspace);
+        QTest::keyClick(Text(), Qt::Key_Backspace);
+        QTRY_VERIFY(!error->isVisible());
+    }
+
+    void aTranslationIsShownWithItsClippedComponentsAndSavedInACopy() {
+        const QString po = Folder.filePath("de.po");
+        {
+            QFile file(po);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write("msgid \"\"\nmsgstr \"\"\n\"Content-Type: text/plain; charset=UTF-8\\n\"\n\n"
+                       "msgctxt \"TSETTINGSFORM|CancelButton.Caption\"\nmsgid \"Cancel\"\n"
+                       "msgstr \"Abbrechen und zur\xC3\xBC"
+                       "ck zum Anfang\"\n");
+        }
+        OpenSettings();
+        const int cancel = ObjectNamed("CancelButton: TButton");
+        QString offered;
+        test::AnswerSaveDialog(po, offered);
+        Window->findChild<QAction*>("TranslateAction")->trigger();
+        QVERIFY(Window->Controller().Translated());
+        auto* button = qobject_cast<QAbstractButton*>(Window->Preview()->ComponentOf(cancel));
+        QVERIFY(button);
+        QCOMPARE(button->text(), QString::fromUtf8("Abbrechen und zur\xC3\xBC"
+                                                   "ck zum Anfang"));
+        QVERIFY(Text()->document()->toPlainText().contains(
+            QString::fromUtf8("Caption = 'Abbrechen und zur\xC3\xBC"
+                              "ck zum Anfang'")));
+        // Clipped: outlined in red and listed; the list's line chooses it.
+        auto* list = Window->findChild<QListWidget*>("FindingsList");
+        QVERIFY(list && list->isVisible());
+        QVERIFY(list->count() >= 1);
+        QVERIFY(list->item(0)->text().startsWith("CancelButton: \"Abbrechen"));
+        QVERIFY(!Window->Controller().Clipped().empty());
+        QCOMPARE(Window->Controller().Clipped().front().Object, cancel);
+        QCOMPARE(Window->MarkedOutlines(), std::vector<QRect>{ComponentRect(cancel)});
+        Window->SelectObject(0);
+        list->setCurrentRow(0);
+        QCOMPARE(Window->SelectedObject(), cancel);
+
+        const QString copy = Folder.filePath("translated.dll");
+        test::AnswerSaveDialog(copy, offered);
+        Window->findChild<QAction*>("SaveCopyAction")->trigger();
+        QVERIFY(Output({"--later-kinds", copy, "TSETTINGSFORM"})
+                    .contains("Caption = 'Abbrechen und zur\xFC"
+                              "ck zum Anfang'"));
     }
 
     void escapeClosesTheWindow() {

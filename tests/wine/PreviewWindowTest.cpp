@@ -10,6 +10,7 @@
 #include "preview/win32/Win32Preview.h"
 #include "writers/FormShapes.h"
 #include "writers/FormStreamWriter.h"
+#include "writers/PngFile.h"
 
 #include <algorithm>
 #include <array>
@@ -929,6 +930,39 @@ TEST(PreviewWindow, LabelsAndOutlinesAreDrawnByTheWindowTheyLieIn) {
     const TDrawnClient frame(outlined);
     EXPECT_EQ(frame.CountIn({20, 30, 100, 50}, GetSysColor(COLOR_3DSHADOW)), 2 * (100 + 50) - 4);
     EXPECT_EQ(frame.AtClient(70, 55), GetSysColor(COLOR_BTNFACE));
+}
+
+// A small PNG of 8-bit red, green, blue and alpha (0xAARRGGBB).
+std::vector<std::uint8_t> RgbaPng(int width, int height,
+                                  const std::function<std::uint32_t(int, int)>& colour) {
+    std::vector<std::uint8_t> raw;
+    for (int y = 0; y < height; ++y) {
+        raw.push_back(0); // no filter
+        for (int x = 0; x < width; ++x) {
+            const std::uint32_t c = colour(x, y);
+            raw.insert(raw.end(),
+                       {static_cast<std::uint8_t>(c >> 16), static_cast<std::uint8_t>(c >> 8),
+                        static_cast<std::uint8_t>(c), static_cast<std::uint8_t>(c >> 24)});
+        }
+    }
+    return test::RgbaPngFile(width, height, test::StoredZlib(raw));
+}
+
+TEST(PreviewWindow, APngPicturesTransparentPartShowsWhatItLiesOn) {
+    // Its left half transparent, its right half opaque blue, on a red panel.
+    FormStreamWriter w;
+    w.Signature().Object("TTestForm", "TestForm");
+    w.Property("ClientWidth").Int(300).Property("ClientHeight").Int(200).EndList();
+    w.Object("TPanel", "Back").Property("Width").Int(300).Property("Height").Int(200);
+    w.Property("Color").Identifier("clRed").Property("ParentBackground").Bool(false).EndList();
+    w.Object("TImage", "Picture").Property("Left").Int(10).Property("Top").Int(10);
+    w.Property("Width").Int(40).Property("Height").Int(20).Property("Picture.Data");
+    w.BinaryValue(RgbaPng(40, 20, [](int x, int) { return x < 20 ? 0x00000000u : 0xFF0000FFu; }));
+    w.EndList().EndList().EndList().EndList();
+    const auto preview = PreviewOf(w.Bytes());
+    const TDrawnClient drawn(*preview);
+    EXPECT_EQ(drawn.AtClient(15, 20), RGB(255, 0, 0));
+    EXPECT_EQ(drawn.AtClient(45, 20), RGB(0, 0, 255));
 }
 
 TEST(PreviewWindow, ToolButtonsAreFlatOnAFlatToolBarAndGreyWhereDisabled) {

@@ -1,9 +1,12 @@
-// The reading of form text for its reverse conversion: characters in blocks, with the line and
-// column of each, and runs of name characters, quoted pieces and hexadecimal digits taken at once.
+// The reading of form text for its reverse conversion: characters in blocks (or where a memory
+// stream holds them), with the line and column of each, and runs of name characters, quoted
+// pieces and hexadecimal digits taken at once; and whole lines, for the fast paths that take a
+// line after one look at it.
 #pragma once
 
 #include "formstream/FormTextToStream.h"
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -13,7 +16,7 @@ namespace vorlith::detail {
 
 // The characters of names, identifiers and dotted property names: every byte above the blank
 // but the marks that end a name or begin another piece of the text.
-inline bool IsNameChar(int c) noexcept {
+constexpr bool IsNameCharOf(int c) noexcept {
     if (c <= ' ')
         return false;
     switch (c) {
@@ -37,21 +40,39 @@ inline bool IsNameChar(int c) noexcept {
     }
 }
 
+struct NameCharTable {
+    std::array<bool, 256> Is{};
+    constexpr NameCharTable() {
+        for (int c = 0; c < 256; ++c)
+            Is[static_cast<std::size_t>(c)] = IsNameCharOf(c);
+    }
+};
+inline constexpr NameCharTable NameChars;
+
+// Of any character, -1 (the end of the text) included.
+inline bool IsNameChar(int c) noexcept {
+    return c >= 0 && NameChars.Is[static_cast<std::size_t>(c & 0xFF)];
+}
+inline bool IsNameByte(std::uint8_t c) noexcept {
+    return NameChars.Is[c];
+}
+
 class FormTextInput {
 public:
     static constexpr std::size_t BlockSize = 64 * 1024;
 
+    // Reads a memory stream's bytes where they are, unless they are UTF-8.
     FormTextInput(TStream& input, bool utf8);
 
     // The next character (0 to 255), or -1 at the end of the text.
     int Peek() {
         if (FPosition < FLength)
-            return FBuffer[FPosition];
+            return FData[FPosition];
         return PeekSlow();
     }
     // Consumes the character that Peek gave (not at the end).
     void Advance() {
-        const std::uint8_t c = FBuffer[FPosition++];
+        const std::uint8_t c = FData[FPosition++];
         if (c == '\n') {
             ++FLine;
             FColumn = 1;
@@ -80,9 +101,33 @@ public:
     void TakeQuoted(std::string& out, std::size_t limit);
     // The same as UTF-16 code units, each character its Windows-1252 code point.
     void TakeQuotedWide(std::u16string& out, std::size_t limit);
-    // Appends the bytes of pairs of hexadecimal digits until another character or a lone
-    // digit; true when out has grown by limit bytes and more digits follow.
-    bool TakeHexPairs(std::string& out, std::size_t limit);
+    // The bytes of pairs of hexadecimal digits, over blanks and line ends, until another
+    // character, a digit without its pair or limit bytes; returns the count written to to.
+    std::size_t TakeHexLines(std::uint8_t* to, std::size_t limit);
+
+    // Whole lines. LineInBuffer: whether the line that the next character is on ends, with its
+    // line feed, within the bytes at hand (reading ahead if it must); then the characters from
+    // Next() to that line feed may be looked at freely. Not while a value's text is kept.
+    bool LineInBuffer() {
+        if (FPosition < FLastLineEnd)
+            return true;
+        return LineInBufferSlow();
+    }
+    const std::uint8_t* Next() const noexcept { return FData + FPosition; }
+    // Just after the last line feed at hand: every character before it may be looked at along
+    // with the rest of its line.
+    const std::uint8_t* LinesEnd() const noexcept { return FData + FLastLineEnd; }
+    // Consumes up to next, having passed lines line feeds, the last of them just before
+    // lineStart; none of the characters consumed on next's line is a CR.
+    void MoveTo(const std::uint8_t* next, std::int64_t lines, const std::uint8_t* lineStart) {
+        if (lines == 0) {
+            FColumn += next - (FData + FPosition);
+        } else {
+            FLine += lines;
+            FColumn = 1 + (next - lineStart);
+        }
+        FPosition = static_cast<std::size_t>(next - FData);
+    }
 
     std::int64_t Line() const noexcept { return FLine; }
     std::int64_t Column() const noexcept { return FColumn; }
@@ -104,6 +149,7 @@ public:
 private:
     void Skip(bool lineEnds);
     int PeekSlow();
+    bool LineInBufferSlow();
     // Moves what is left to the front and reads more; false when nothing more comes.
     bool Refill();
     void DecodeUtf8();
@@ -112,8 +158,13 @@ private:
     TStream& FInput;
     const bool FUtf8;
     std::unique_ptr<std::uint8_t[]> FBuffer;
+    // The characters at hand: FBuffer's, or a memory stream's where it holds them.
+    const std::uint8_t* FData = nullptr;
+    bool FInPlace = false;
     std::size_t FPosition = 0;
     std::size_t FLength = 0;
+    // Just after the last line feed at hand, 0 where none is.
+    std::size_t FLastLineEnd = 0;
     bool FInputEnded = false;
     // UTF-8 read and not yet decoded, and the failure where decoding stopped.
     std::unique_ptr<std::uint8_t[]> FRaw;

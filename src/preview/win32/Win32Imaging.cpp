@@ -94,7 +94,7 @@ TWin32Picture DecodeWithImaging(std::span<const std::uint8_t> bytes, std::int64_
     const HBITMAP bitmap = MakeDibSection(static_cast<int>(width), static_cast<int>(height), bits);
     if (!bitmap)
         return {};
-    TWin32Picture picture(bitmap, nullptr, static_cast<int>(width), static_cast<int>(height));
+    TWin32Picture picture(bitmap, nullptr, static_cast<int>(width), static_cast<int>(height), true);
     if (FAILED(
             pixels->CopyPixels(nullptr, width * 4, width * 4 * height, static_cast<BYTE*>(bits))))
         return {};

@@ -298,6 +298,7 @@ TWin32Picture& TWin32Picture::operator=(TWin32Picture&& other) noexcept {
         FIcon = std::exchange(other.FIcon, nullptr);
         FWidth = other.FWidth;
         FHeight = other.FHeight;
+        FPremultiplied = other.FPremultiplied;
     }
     return *this;
 }

@@ -18,8 +18,10 @@ namespace vorlith {
 class TWin32Picture {
 public:
     TWin32Picture() = default;
-    TWin32Picture(HBITMAP bitmap, HICON icon, int width, int height) noexcept
-        : FBitmap(bitmap), FIcon(icon), FWidth(width), FHeight(height) {}
+    TWin32Picture(HBITMAP bitmap, HICON icon, int width, int height,
+                  bool premultiplied = false) noexcept
+        : FBitmap(bitmap), FIcon(icon), FWidth(width), FHeight(height),
+          FPremultiplied(premultiplied) {}
     ~TWin32Picture() { Release(); }
     TWin32Picture(TWin32Picture&& other) noexcept { *this = static_cast<TWin32Picture&&>(other); }
     TWin32Picture& operator=(TWin32Picture&& other) noexcept;
@@ -28,6 +30,8 @@ public:
     HICON Icon() const noexcept { return FIcon; }
     int Width() const noexcept { return FWidth; }
     int Height() const noexcept { return FHeight; }
+    // Its pixels carry their alpha, premultiplied (a PNG picture's or a JPEG picture's).
+    bool Premultiplied() const noexcept { return FPremultiplied; }
     explicit operator bool() const noexcept { return FBitmap || FIcon; }
 
 private:
@@ -36,6 +40,7 @@ private:
     HICON FIcon = nullptr;
     int FWidth = 0;
     int FHeight = 0;
+    bool FPremultiplied = false;
 };
 
 // A bitmap of width by height 32-bit pixels, the top row first, whose pixels are at bits; null

@@ -1122,7 +1122,10 @@ void TWin32PreviewWindow::TState::FillGlyph(HWND window, const TSceneControl& co
     const int count = control.Style.NumGlyphs;
     TWin32Picture first =
         CropPicture(glyph, 0, 0, std::max(glyph.Width() / count, 1), glyph.Height());
-    ShowThroughKeyColour(first, ColorRefOf(control.Color));
+    if (glyph.Premultiplied())
+        ShowThroughAlpha(first, ColorRefOf(control.Color));
+    else
+        ShowThroughKeyColour(first, ColorRefOf(control.Color));
     ShowOnButton(window, std::move(first));
 }
 
@@ -1171,6 +1174,8 @@ TWin32Picture TWin32PreviewWindow::TState::ToolButtonImage(const TSceneControl& 
     const COLORREF face = ColorRefOf(control.Color);
     if (images.Mask)
         ShowThroughMask(image, CropPicture(images.Mask, x, y, images.Width, images.Height), face);
+    else if (images.Picture.Premultiplied())
+        ShowThroughAlpha(image, face);
     else // a picture of images has the colour of each one's bottom left pixel transparent
         ShowThroughKeyColour(image, face);
     if (!control.Enabled)
@@ -1202,6 +1207,9 @@ void TWin32PreviewWindow::TState::FillPicture(HWND window, const TSceneControl& 
     TWin32Picture picture = ReadWin32Picture(control.Picture, Budget);
     if (!picture)
         return;
+    // Its transparent parts show what it lies on.
+    if (picture.Premultiplied())
+        ShowThroughAlpha(picture, ColorRefOf(control.Color));
     const bool stretch = control.Style.Stretch;
     if (picture.Bitmap() && stretch && control.Bounds.Width > 0 && control.Bounds.Height > 0 &&
         Budget.TakePicture(std::int64_t{control.Bounds.Width} * control.Bounds.Height)) {

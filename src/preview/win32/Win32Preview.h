@@ -1,7 +1,8 @@
 // The preview of a form on Windows: its scene drawn with the system's own controls, one window
-// per control, in a top-level window of the form's client size with the form's caption, frame
-// and menu bar, and the scene's status line below the form. Nothing of the program runs: the
-// controls take no input and no command does anything.
+// per control (but for labels, tool buttons and outlines, which the window they lie in draws,
+// and the controls of pages not shown, which are never drawn), in a top-level window of the form's
+// client size with the form's caption, frame and menu bar, and the scene's status line below the
+// form. Nothing of the program runs: the controls take no input and no command does anything.
 #pragma once
 
 #include "preview/PreviewScene.h"

@@ -212,6 +212,14 @@ public:
             return false;
         }
     }
+    std::size_t AddAll(std::span<const std::string> texts) override {
+        try {
+            FModel->AddAll(texts);
+            return texts.size();
+        } catch (const std::bad_alloc&) {
+            return 0; // the items are as they were
+        }
+    }
     int Count() const override { return FModel->Count(); }
     std::string Item(int index) const override { return std::string(FModel->Item(index)); }
     void SetItemNote(int index, const std::string& note) override { FModel->SetNote(index, note); }

@@ -100,6 +100,25 @@ void QtListModel::Add(std::string_view text) {
     }
 }
 
+void QtListModel::AddAll(std::span<const std::string> texts) {
+    // As Add: the room is made before anything changes.
+    std::size_t size = FText.size();
+    for (const std::string& text : texts)
+        size += text.size();
+    FText.reserve(size);
+    FEnds.reserve(FEnds.size() + texts.size());
+    for (const std::string& text : texts) {
+        FText.append(text);
+        FEnds.push_back(FText.size());
+    }
+    if (!HoldingAddedItems)
+        Announce();
+    else if (!FAnnouncementPosted && !texts.empty()) {
+        FAnnouncementPosted = true;
+        QCoreApplication::postEvent(this, new QEvent(AnnounceItems));
+    }
+}
+
 void QtListModel::SetNote(int index, const std::string& note) {
     if (note.empty())
         FNotes.erase(index);

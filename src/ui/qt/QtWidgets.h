@@ -12,6 +12,7 @@
 #include <QPlainTextEdit>
 #include <QString>
 #include <functional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -56,6 +57,8 @@ public:
 
     void Clear();
     void Add(std::string_view text);
+    // Appends the texts, announced to the view as one insertion.
+    void AddAll(std::span<const std::string> texts);
     // Shows the item greyed, with note as its tooltip; an empty note takes that away.
     void SetNote(int index, const std::string& note);
     // Every item, announced or not.

@@ -518,6 +518,20 @@ public:
             SendMessageA(FHandle, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text.c_str()));
         return index != LB_ERR && index != LB_ERRSPACE;
     }
+    std::size_t AddAll(std::span<const std::string> texts) override {
+        // The room for every item at once, and one redraw after the last.
+        std::size_t bytes = 0;
+        for (const std::string& text : texts)
+            bytes += text.size() + 1;
+        SendMessageA(FHandle, LB_INITSTORAGE, texts.size(), bytes);
+        SendMessageA(FHandle, WM_SETREDRAW, FALSE, 0);
+        std::size_t added = 0;
+        while (added < texts.size() && Add(texts[added]))
+            ++added;
+        SendMessageA(FHandle, WM_SETREDRAW, TRUE, 0);
+        InvalidateRect(FHandle, nullptr, TRUE);
+        return added;
+    }
     int Count() const override {
         return static_cast<int>(SendMessageA(FHandle, LB_GETCOUNT, 0, 0));
     }
