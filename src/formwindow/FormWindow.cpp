@@ -59,7 +59,7 @@ QTextCharFormat PieceFormat(TTextPiece piece) {
 
 // The pictures that the preview draws, decoded on the controller's worker.
 struct TQtPreparedDrawing final : TPreparedDrawing {
-    explicit TQtPreparedDrawing(const TFormDocument& tree) : Pictures(tree) {}
+    explicit TQtPreparedDrawing(const TFormDocument& tree) : Pictures(PicturesOf(tree)) {}
     TDecodedPictures Pictures;
 };
 

@@ -13,6 +13,8 @@
 
 #include <algorithm>
 #include <exception>
+#include <iterator>
+#include <map>
 #include <utility>
 
 namespace vorlith {
@@ -110,6 +112,8 @@ TFormWindowController::TFormWindowController(TFormWindowView& view, std::string 
 
 TFormWindowController::~TFormWindowController() {
     Stop();
+    if (FCompared)
+        FCompared->FCompared = nullptr;
 }
 
 void TFormWindowController::Stop() {
@@ -152,6 +156,8 @@ void TFormWindowController::TakeAnalysis(std::shared_ptr<TAnalysis> analysis) {
         FView.ShowPreviewFailure("No preview: " + analysis->TreeFailure);
     }
     TextCursorMoved(FView.TextSelection().Cursor);
+    if (FCompared)
+        (FOld ? this : FCompared)->TryCompare();
 }
 
 std::string_view TFormWindowController::ObjectLabel(int object) const {
@@ -258,6 +264,112 @@ void TFormWindowController::ShowTranslation(std::vector<std::uint8_t> stream,
     FView.MarkObjects(FMarked);
     FView.ShowFindings(FFindings);
     TextCursorMoved(FView.TextSelection().Cursor);
+}
+
+void TFormWindowController::CompareWith(TFormWindowController& other) {
+    if (&other == this)
+        return;
+    for (TFormWindowController* window : {this, &other})
+        if (window->FCompared)
+            window->FCompared->FCompared = nullptr;
+    FCompared = &other;
+    FOld = true;
+    other.FCompared = this;
+    other.FOld = false;
+    FChanges.clear();
+    TryCompare();
+}
+
+void TFormWindowController::ShowMarks(std::vector<int> marked, std::vector<TFinding> findings) {
+    FMarked = std::move(marked);
+    FFindings = std::move(findings);
+    FView.MarkObjects(FMarked);
+    FView.ShowFindings(FFindings);
+}
+
+void TFormWindowController::TryCompare() {
+    TFormWindowController* other = FCompared;
+    if (!other || !FOld || !Ready() || !other->Ready() || !FChanges.empty())
+        return;
+    // Every object and value kept, as vorlith-dump --diff reads them.
+    TFormLimits limits;
+    limits.MaxObjects = 1'000'000;
+    limits.MaxValues = 5'000'000;
+    limits.Tags |= LaterFormTags;
+    try {
+        const TFormDocument before = ReadFormDocument(Stream(), limits);
+        const TFormDocument after = ReadFormDocument(other->Stream(), limits);
+        FChanges = DiffForms(before, after, FFormName);
+        // The objects by their paths as the comparison names them, in the order of the text.
+        const auto places = [](const TFormDocument& document) {
+            std::map<std::string, int> ids;
+            std::vector<std::pair<const TFormObject*, std::string>> pending{
+                {&document.Root, document.Root.Name.empty() ? "<" + document.Root.ClassName + " 1>"
+                                                            : document.Root.Name}};
+            int id = 0;
+            while (!pending.empty()) {
+                auto [object, path] = std::move(pending.back());
+                pending.pop_back();
+                ids.emplace(path, id++);
+                std::map<std::string_view, int> ordinals;
+                std::vector<std::pair<const TFormObject*, std::string>> children;
+                for (const TFormObject& child : object->Children)
+                    children.emplace_back(
+                        &child, path + "." +
+                                    (child.Name.empty()
+                                         ? "<" + child.ClassName + " " +
+                                               std::to_string(++ordinals[child.ClassName]) + ">"
+                                         : child.Name));
+                pending.insert(pending.end(), std::make_move_iterator(children.rbegin()),
+                               std::make_move_iterator(children.rend()));
+            }
+            return ids;
+        };
+        const std::map<std::string, int> oldIds = places(before);
+        const std::map<std::string, int> newIds = places(after);
+        const auto find = [](const std::map<std::string, int>& ids, const std::string& path) {
+            const auto found = ids.find(path);
+            return found == ids.end() ? -1 : found->second;
+        };
+        std::vector<int> oldMarks, newMarks;
+        std::vector<TFinding> oldFindings, newFindings;
+        for (const TFormChange& change : FChanges) {
+            const int oldId =
+                change.Kind == TFormChange::ObjectAdded ? -1 : find(oldIds, change.Path);
+            const int newId =
+                change.Kind == TFormChange::ObjectRemoved ? -1 : find(newIds, change.Path);
+            const char mark =
+                change.Kind == TFormChange::ObjectAdded || change.Kind == TFormChange::PropertyAdded
+                    ? '+'
+                : change.Kind == TFormChange::ObjectRemoved ||
+                        change.Kind == TFormChange::PropertyRemoved
+                    ? '-'
+                    : '~';
+            std::string line = std::string(1, mark) + " " + change.Path;
+            if (!change.Property.empty())
+                line += "." + change.Property;
+            if (!change.OldText.empty() && !change.NewText.empty())
+                line += ": " + change.OldText + " -> " + change.NewText;
+            else if (!change.OldText.empty() || !change.NewText.empty())
+                line += ": " + change.OldText + change.NewText;
+            else if (change.IsObjectChange())
+                line += " (" + change.ClassName + ")";
+            line = Utf8FromWindows1252(line);
+            if (oldId >= 0)
+                oldMarks.push_back(oldId);
+            if (newId >= 0)
+                newMarks.push_back(newId);
+            oldFindings.push_back({oldId, line});
+            newFindings.push_back({newId, line});
+        }
+        if (FChanges.empty())
+            oldFindings = newFindings = {{-1, "The forms are the same"}};
+        ShowMarks(std::move(oldMarks), std::move(oldFindings));
+        other->ShowMarks(std::move(newMarks), std::move(newFindings));
+    } catch (const std::exception& failure) {
+        for (TFormWindowController* window : {this, other})
+            window->ShowMarks({}, {{-1, std::string("No comparison: ") + failure.what()}});
+    }
 }
 
 void TFormWindowController::FindingChosen(std::size_t line) {

@@ -35,6 +35,7 @@
 // file names (UTF-8 on Windows).
 #pragma once
 
+#include "formdiff/FormDiff.h"
 #include "formwindow/FormTextIndex.h"
 #include "preview/PreviewScene.h"
 
@@ -315,6 +316,14 @@ public:
     // A click on a line of the findings list: chooses its object.
     void FindingChosen(std::size_t line);
 
+    // Compares the form with other's, the same form of another file: this one the old, other
+    // the new. Once both are read, each marks what changed (this one the objects removed,
+    // moved, renamed or changed, other those added, moved, renamed or changed) in its outline
+    // and around its components, and lists the changes, each choosing its object.
+    void CompareWith(TFormWindowController& other);
+    // The changes found; empty until both forms are read.
+    const std::vector<TFormChange>& Changes() const noexcept { return FChanges; }
+
     // Writes a copy of the program into path in which the form (in every language stored
     // under its name) holds the stream of the text shown, as vorlith-dump --replace writes it:
     // what was not edited keeps its stored bytes. Returns what to tell the user: where the copy
@@ -337,6 +346,9 @@ private:
     // Takes stream as the form shown: the preview follows it; raises what reading the
     // preview's tree raises.
     void TakeStream(std::vector<std::uint8_t> stream);
+    // Compares once both forms are read.
+    void TryCompare();
+    void ShowMarks(std::vector<int> marked, std::vector<TFinding> findings);
 
     TFormWindowView& FView;
     std::string FFileName;
@@ -364,6 +376,10 @@ private:
     std::vector<TClippedComponent> FClipped;
     std::vector<TFinding> FFindings;
     std::vector<int> FMarked;
+    // The window compared with, and whether this one holds the old form.
+    TFormWindowController* FCompared = nullptr;
+    bool FOld = false;
+    std::vector<TFormChange> FChanges;
     std::string FTextError;
     // Reads the objects and the preview's layout once the text is shown; joined first.
     std::jthread FWorker;

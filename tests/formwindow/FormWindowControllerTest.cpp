@@ -508,6 +508,40 @@ TEST_F(FormWindowController, ATranslationIsShownWithWhatItClips) {
     EXPECT_EQ(View.Findings.size(), 2u);
 }
 
+TEST_F(FormWindowController, AComparisonMarksWhatChangedInBothWindows) {
+    TRecordingView newView;
+    TFormWindowController newer(newView, "/else/where/forms.dll", "TFORM1", PagedForm("Press"));
+    newView.Controller = &newer;
+    // Asked before the other form is read: nothing yet, then both marked once it is.
+    Window->CompareWith(newer);
+    EXPECT_TRUE(Window->Changes().empty());
+    newer.TextShown();
+    ASSERT_TRUE(newView.RunPosted());
+    ASSERT_EQ(Window->Changes().size(), 1u);
+    const int button = Object("Button2: TButton");
+    const std::string line = "~ Form1.Pages.PageTwo.Button2.Caption: 'ITEM' -> 'Press'";
+    EXPECT_EQ(View.Marked, std::vector<int>{button});
+    EXPECT_EQ(newView.Marked, std::vector<int>{button});
+    EXPECT_EQ(View.Findings, std::vector<std::string>{line});
+    EXPECT_EQ(newView.Findings, std::vector<std::string>{line});
+    newer.FindingChosen(0);
+    EXPECT_EQ(newer.SelectedObject(), button);
+
+    // The same form on both sides; a window that goes leaves the other alone.
+    {
+        TRecordingView sameView;
+        TFormWindowController same(sameView, "f.dll", "TFORM1", PagedForm());
+        sameView.Controller = &same;
+        same.TextShown();
+        ASSERT_TRUE(sameView.RunPosted());
+        Window->CompareWith(same);
+        EXPECT_EQ(View.Findings, std::vector<std::string>{"The forms are the same"});
+        EXPECT_TRUE(View.Marked.empty());
+    }
+    Window->SelectObject(button);
+    EXPECT_EQ(View.Outlined, button);
+}
+
 // The bytes of each language of form name in the program at path.
 std::vector<std::vector<std::uint8_t>> StoredForms(const std::string& path, std::string_view name) {
     std::uint32_t code = 0;

@@ -639,6 +639,52 @@ private slots:
                               "ck zum Anfang'"));
     }
 
+    void compareWithOpensBothWindowsMarkingWhatChanged() {
+        // A copy of the sample whose settings form's Cancel button says Stop.
+        QByteArray text = Output({"--later-kinds", VORLITH_SAMPLE_DLL, "TSETTINGSFORM"});
+        text.replace("Caption = 'Cancel'", "Caption = 'Stop'");
+        const QString textPath = Folder.filePath("stop.txt");
+        {
+            QFile file(textPath);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(text);
+        }
+        const QString other = Folder.filePath("other.dll");
+        QProcess dump;
+        dump.start(VORLITH_DUMP, {"--later-kinds", "--replace", VORLITH_SAMPLE_DLL, "TSETTINGSFORM",
+                                  textPath, "--output", other});
+        QVERIFY(dump.waitForFinished(20000));
+        QCOMPARE(dump.exitCode(), 0);
+
+        MainWindow browser(VORLITH_SAMPLE_DLL);
+        QVERIFY(QTest::qWaitForWindowActive(browser.Window));
+        auto* item = browser.Window->findChild<QMenu*>("NamesPopupMenu")
+                         ->findChild<QAction*>("CompareMenuItem");
+        QVERIFY(item);
+        QCOMPARE(item->text(), QString("Compare with..."));
+        browser.List->setCurrentIndex(browser.List->model()->index(2, 0));
+        QString offered;
+        test::AnswerSaveDialog(other, offered);
+        item->trigger();
+        const QList<TFormWindow*> windows = browser.Window->findChildren<TFormWindow*>();
+        QCOMPARE(windows.size(), 2);
+        for (TFormWindow* window : windows)
+            QTRY_VERIFY(window->Ready());
+        TFormWindow* before =
+            windows[0]->FileName() == VORLITH_SAMPLE_DLL ? windows[0] : windows[1];
+        TFormWindow* after = before == windows[0] ? windows[1] : windows[0];
+        QCOMPARE(before->Controller().Changes().size(), std::size_t(1));
+        for (TFormWindow* window : {before, after}) {
+            Window = window;
+            const int cancel = ObjectNamed("CancelButton: TButton");
+            QCOMPARE(window->MarkedOutlines(), std::vector<QRect>{ComponentRect(cancel)});
+            auto* list = window->findChild<QListWidget*>("FindingsList");
+            QCOMPARE(list->count(), 1);
+            QVERIFY(list->item(0)->text().endsWith("CancelButton.Caption: 'Cancel' -> 'Stop'"));
+        }
+        Window = nullptr;
+    }
+
     void escapeClosesTheWindow() {
         OpenSettings();
         QTest::keyClick(Text(), Qt::Key_Escape);

@@ -6,7 +6,6 @@
 #pragma once
 
 #include "preview/PreviewScene.h"
-#include "preview/PreviewTree.h"
 
 #include <cstdint>
 #include <functional>
@@ -38,14 +37,13 @@ private:
     std::unique_ptr<TState> FState;
 };
 
-// A form read from its stream and resolved into its scene with the system's measure: the tree
-// that the scene points into, kept with it.
+// A form read from its stream and resolved into its scene with the system's measure (the tree
+// that its pictures lie in kept in the scene's Document).
 struct TWin32PreviewForm {
-    TFormDocument Tree;
     TScene Scene;
 };
 
-// Reads a form stream and resolves its scene; raises what ReadPreviewTree raises for a stream
+// Reads a form stream and resolves its scene; raises what ReadPreviewScene raises for a stream
 // that is no readable form.
 std::unique_ptr<TWin32PreviewForm> ReadWin32PreviewForm(std::span<const std::uint8_t> stream,
                                                         const TSceneOptions& options = {});
