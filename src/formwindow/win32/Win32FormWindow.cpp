@@ -1,6 +1,7 @@
 #include "formwindow/win32/Win32FormWindow.h"
 
 #include "base/Exceptions.h"
+#include "formdocument/FormDocument.h"
 #include "preview/win32/Win32Preview.h"
 #include "text/WideText.h"
 #include "ui/win32/Win32Windows.h"
@@ -310,9 +311,11 @@ void TWin32FormWindow::ShowPreview(const TFormDocument& tree, TPreparedDrawing*,
                                    const TSceneOptions& options) {
     TState& s = *FState;
     auto form = std::make_unique<TWin32PreviewForm>();
-    form->Tree = tree;
+    // The scene's pictures lie in its tree, kept with it.
+    auto document = std::make_shared<const TFormDocument>(tree);
     TWin32SceneMeasure measure;
-    form->Scene = BuildPreviewScene(form->Tree, measure, options);
+    form->Scene = BuildPreviewScene(*document, measure, options);
+    form->Scene.Document = std::move(document);
     s.Preview.reset();
     try {
         s.Preview = std::make_unique<TWin32PreviewWindow>(std::move(form), s.Frame);
