@@ -9,6 +9,7 @@
 #include "formstream/FormStreamToText.h"
 #include "preview/Pictures.h"
 #include "preview/Preview.h"
+#include "preview/PreviewTree.h"
 #include "ui/qt/QtWidgets.h"
 #include "writers/FormShapes.h"
 #include "writers/FormStreamWriter.h"

@@ -45,6 +45,20 @@ inline constexpr std::string_view TickMarkNames[] = {"tmBottomRight", "tmTopLeft
 inline constexpr std::string_view ToolButtonStyleNames[] = {"tbsButton", "tbsCheck", "tbsDropDown",
                                                             "tbsSeparator", "tbsDivider"};
 inline constexpr std::string_view BevelKindNames[] = {"bkNone", "bkTile", "bkSoft", "bkFlat"};
+inline constexpr std::string_view BevelEdgeNames[] = {"beLeft", "beTop", "beRight", "beBottom"};
+inline constexpr std::string_view BorderStyleNames[] = {"bsNone", "bsSingle"};
+inline constexpr std::string_view BevelStyleNames[] = {"bsLowered", "bsRaised"};
+inline constexpr std::string_view BrushStyleNames[] = {"bsSolid",    "bsClear",     "bsHorizontal",
+                                                       "bsVertical", "bsFDiagonal", "bsBDiagonal",
+                                                       "bsCross",    "bsDiagCross"};
+inline constexpr std::string_view PenStyleNames[] = {
+    "psSolid", "psDash", "psDot", "psDashDot", "psDashDotDot", "psClear", "psInsideFrame"};
+inline constexpr std::string_view ViewStyleNames[] = {"vsIcon", "vsSmallIcon", "vsList",
+                                                      "vsReport"};
+inline constexpr std::string_view ProgressOrientationNames[] = {"pbHorizontal", "pbVertical"};
+inline constexpr std::string_view TrackOrientationNames[] = {"trHorizontal", "trVertical"};
+inline constexpr std::string_view UpDownOrientationNames[] = {"udHorizontal", "udVertical"};
+inline constexpr std::string_view TickStyleNames[] = {"tsNone", "tsAuto", "tsManual"};
 
 // The value that ident names among names; none when it names none of them.
 std::optional<int> EnumValue(TEnumNames names, std::string_view ident) noexcept;

@@ -15,6 +15,7 @@
 #endif
 
 #include <array>
+#include <bit>
 #include <cstdio>
 #include <cstring>
 
@@ -388,6 +389,24 @@ struct HexPairs256 {
 };
 #endif
 
+// Past the spaces from p on, before end.
+VORLITH_ALWAYS_INLINE const std::uint8_t* SkipSpaces(const std::uint8_t* p,
+                                                     const std::uint8_t* end) noexcept {
+#if VORLITH_SSE2
+    const __m128i space = _mm_set1_epi8(' ');
+    while (end - p >= 16) {
+        const int spaces = _mm_movemask_epi8(
+            _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p)), space));
+        if (spaces != 0xFFFF)
+            return p + std::countr_one(static_cast<unsigned>(spaces));
+        p += 16;
+    }
+#endif
+    while (p < end && *p == ' ')
+        ++p;
+    return p;
+}
+
 // Where the digits of a binary value were taken up to.
 struct HexPlace {
     const std::uint8_t* Next;
@@ -410,18 +429,22 @@ inline std::size_t HexLines(HexPlace& place, const std::uint8_t* end, std::uint8
         count += n;
         if (count == limit || p == end)
             break;
-        // Blanks and line ends, up to the next digit.
+        // Blanks and line ends, up to the next digit; the spaces that indent a line at once.
         const std::uint8_t* const blanks = p;
-        for (; p < end; ++p) {
+        while (p < end) {
             const std::uint8_t c = *p;
-            if (c == ' ' || c == '\t') {
-                ++column;
-            } else if (c == '\n') {
+            if (c == '\n') {
                 ++line;
-                column = 1;
-            } else if (c != '\r') {
-                break;
+                const std::uint8_t* const indent = ++p;
+                p = SkipSpaces(p, end);
+                column = 1 + (p - indent);
+                continue;
             }
+            if (c == ' ' || c == '\t')
+                ++column;
+            else if (c != '\r')
+                break;
+            ++p;
         }
         if (p == blanks)
             break; // another character, or a digit without its pair

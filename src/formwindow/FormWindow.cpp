@@ -1,5 +1,9 @@
 #include "formwindow/FormWindow.h"
 
+#ifdef VORLITH_TRANSLATION
+#include "formwindow/FormTranslation.h"
+#endif
+
 #include "preview/Pictures.h"
 #include "preview/Preview.h"
 #include "text/Windows1252.h"
@@ -19,6 +23,7 @@
 #include <QIntValidator>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QMouseEvent>
@@ -27,11 +32,13 @@
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QSignalBlocker>
 #include <QSplitter>
 #include <QStatusBar>
 #include <QTableWidget>
 #include <QTextBlock>
 #include <QTextEdit>
+#include <QTimer>
 #include <QTreeView>
 #include <functional>
 #include <limits>
@@ -52,7 +59,7 @@ QTextCharFormat PieceFormat(TTextPiece piece) {
 
 // The pictures that the preview draws, decoded on the controller's worker.
 struct TQtPreparedDrawing final : TPreparedDrawing {
-    explicit TQtPreparedDrawing(const TFormDocument& tree) : Pictures(tree) {}
+    explicit TQtPreparedDrawing(const TFormDocument& tree) : Pictures(PicturesOf(tree)) {}
     TDecodedPictures Pictures;
 };
 
@@ -74,18 +81,40 @@ public:
 
     // Fills the view with text, whose lines are coloured from then on as they come into view.
     void Fill(std::string_view text) {
-        FillTextView(*this, text);
+        Reload(text);
         connect(this, &QPlainTextEdit::updateRequest, this, [this] { ColourVisibleLines(); });
+        // An edited line is coloured afresh.
+        connect(document(), &QTextDocument::contentsChange, this,
+                [this](int position, int, int added) {
+                    if (FColouring)
+                        return;
+                    const QTextBlock last = document()->findBlock(position + added);
+                    for (QTextBlock block = document()->findBlock(position); block.isValid();
+                         block = block.next()) {
+                        block.setUserState(0);
+                        if (block == last)
+                            break;
+                    }
+                });
+    }
+
+    // Replaces the text, coloured afresh.
+    void Reload(std::string_view text) {
+        FChosen = FError = QTextEdit::ExtraSelection();
+        setExtraSelections({});
+        FillTextView(*this, text);
     }
 
     // Marks the object line of the chosen object.
     void MarkLine(int position) {
-        QTextEdit::ExtraSelection mark;
-        mark.cursor = QTextCursor(document());
-        mark.cursor.setPosition(position);
-        mark.format.setBackground(palette().color(QPalette::AlternateBase).darker(104));
-        mark.format.setProperty(QTextFormat::FullWidthSelection, true);
-        setExtraSelections({mark});
+        FChosen = Mark(position, palette().color(QPalette::AlternateBase).darker(104));
+        ShowMarks();
+    }
+    // Marks the line of an error; a negative position marks none.
+    void MarkError(int position) {
+        FError =
+            position < 0 ? QTextEdit::ExtraSelection() : Mark(position, QColor(0xFF, 0xD6, 0xD6));
+        ShowMarks();
     }
 
 protected:
@@ -96,6 +125,22 @@ protected:
     }
 
 private:
+    QTextEdit::ExtraSelection Mark(int position, const QColor& colour) {
+        QTextEdit::ExtraSelection mark;
+        mark.cursor = QTextCursor(document());
+        mark.cursor.setPosition(std::min(position, document()->characterCount() - 1));
+        mark.format.setBackground(colour);
+        mark.format.setProperty(QTextFormat::FullWidthSelection, true);
+        return mark;
+    }
+    void ShowMarks() {
+        QList<QTextEdit::ExtraSelection> marks;
+        for (const QTextEdit::ExtraSelection& mark : {FChosen, FError})
+            if (!mark.cursor.isNull())
+                marks.append(mark);
+        setExtraSelections(marks);
+    }
+
     void ColourVisibleLines() {
         const qreal bottom = viewport()->height();
         const QPointF offset = contentOffset();
@@ -128,11 +173,16 @@ private:
             start = end + 1;
         }
         block.layout()->setFormats(ranges);
+        FColouring = true;
         document()->markContentsDirty(block.position(), block.length());
+        FColouring = false;
     }
 
     std::function<void()> FFirstPainted;
     std::vector<TTextSpan> FSpans;
+    QTextEdit::ExtraSelection FChosen;
+    QTextEdit::ExtraSelection FError;
+    bool FColouring = false;
 };
 
 // The objects of the text as a tree: rows are made as the view asks for them, so an outline of
@@ -174,17 +224,33 @@ public:
             return {};
         if (role == Qt::DisplayRole)
             return QStringFrom1252(FController.ObjectLabel(object));
-        if (role == Qt::FontRole && FController.ObjectInherited(object)) {
+        const bool marked = std::binary_search(FMarked.begin(), FMarked.end(), object);
+        if (role == Qt::FontRole && (marked || FController.ObjectInherited(object))) {
             QFont font;
-            font.setItalic(true);
+            font.setItalic(FController.ObjectInherited(object));
+            font.setBold(marked);
             return font;
         }
+        if (role == Qt::ForegroundRole && marked)
+            return QColor(0xB0, 0x00, 0x00);
         return {};
     }
 
 private:
     const TFormWindowController& FController;
     const TFormTextIndex& FIndex;
+
+public:
+    // The rows of objects marked, in bold red.
+    void SetMarked(std::vector<int> marked) {
+        std::sort(marked.begin(), marked.end());
+        emit layoutAboutToBeChanged();
+        FMarked = std::move(marked);
+        emit layoutChanged();
+    }
+
+private:
+    std::vector<int> FMarked;
 };
 
 // Lies over the preview: takes its clicks, so that no drawn control acts on them, and draws the
@@ -211,13 +277,13 @@ public:
         update();
     }
     // Where they stand now, in this widget's coordinates.
-    std::vector<QRect> HiddenOutlines() const {
-        std::vector<QRect> outlines;
-        for (const QPointer<QWidget>& hidden : FHidden)
-            if (hidden && hidden->isVisibleTo(parentWidget()))
-                outlines.emplace_back(hidden->mapTo(parentWidget(), QPoint(0, 0)), hidden->size());
-        return outlines;
+    std::vector<QRect> HiddenOutlines() const { return Outlines(FHidden); }
+    // The components marked, outlined in red.
+    void SetMarked(std::vector<QPointer<QWidget>> marked) {
+        FMarked = std::move(marked);
+        update();
     }
+    std::vector<QRect> MarkedOutlines() const { return Outlines(FMarked); }
 
 protected:
     void mousePressEvent(QMouseEvent* event) override {
@@ -229,6 +295,9 @@ protected:
         painter.setPen(QPen(palette().color(QPalette::WindowText), 1, Qt::DashLine));
         for (const QRect& hidden : HiddenOutlines())
             painter.drawRect(hidden.adjusted(0, 0, -1, -1));
+        painter.setPen(QPen(QColor(0xD0, 0x10, 0x10), 2));
+        for (const QRect& marked : MarkedOutlines())
+            painter.drawRect(marked.adjusted(1, 1, -1, -1));
         const QRect outline = Outline();
         if (outline.isEmpty())
             return;
@@ -237,14 +306,27 @@ protected:
     }
 
 private:
+    std::vector<QRect> Outlines(const std::vector<QPointer<QWidget>>& components) const {
+        std::vector<QRect> outlines;
+        for (const QPointer<QWidget>& component : components)
+            if (component && component->isVisibleTo(parentWidget()))
+                outlines.emplace_back(component->mapTo(parentWidget(), QPoint(0, 0)),
+                                      component->size());
+        return outlines;
+    }
+
     std::function<void(QPoint)> FClicked;
     QPointer<QWidget> FComponent;
     std::vector<QPointer<QWidget>> FHidden;
+    std::vector<QPointer<QWidget>> FMarked;
 };
 
 TFormWindow::TFormWindow(const std::string& fileName, const std::string& formName,
                          std::span<const std::uint8_t> stream, QWidget* parent)
     : QMainWindow(parent, Qt::Window), FController(*this, fileName, formName, stream) {
+#ifdef VORLITH_TRANSLATION
+    FController.SetTranslator(PoFormTranslator());
+#endif
     setObjectName(QStringLiteral("FormWindow"));
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(QStringFrom1252(formName) + " - " +
@@ -273,6 +355,16 @@ TFormWindow::TFormWindow(const std::string& fileName, const std::string& formNam
     objects->addWidget(FProperties);
     objects->setStretchFactor(0, 3);
     objects->setStretchFactor(1, 2);
+    // What a translation or a comparison found, below them.
+    FFindings = new QListWidget;
+    FFindings->setObjectName(QStringLiteral("FindingsList"));
+    FFindings->hide();
+    objects->addWidget(FFindings);
+    objects->setStretchFactor(2, 2);
+    connect(FFindings, &QListWidget::currentRowChanged, this, [this](int row) {
+        if (row >= 0)
+            FController.FindingChosen(static_cast<std::size_t>(row));
+    });
 
     FPreviewArea = new QScrollArea;
     FPreviewArea->setObjectName(QStringLiteral("FormPreview"));
@@ -318,6 +410,16 @@ QWidget* TFormWindow::BuildTextPane() {
     connect(FTextView, &QPlainTextEdit::cursorPositionChanged, this, [this] {
         FController.TextCursorMoved(static_cast<std::size_t>(FTextView->textCursor().position()));
     });
+    connect(FTextView, &QPlainTextEdit::textChanged, this, [this] { FController.TextEdited(); });
+    FEditPause = new QTimer(this);
+    FEditPause->setSingleShot(true);
+    connect(FEditPause, &QTimer::timeout, this, [this] { FController.EditPaused(); });
+    FTextError = new QLabel(pane);
+    FTextError->setObjectName(QStringLiteral("TextError"));
+    FTextError->setContentsMargins(4, 0, 4, 0);
+    FTextError->setStyleSheet(QStringLiteral("color: #B00000"));
+    FTextError->hide();
+    layout->addWidget(FTextError);
 
     FFindBar = new QWidget(pane);
     auto* find = new QHBoxLayout(FFindBar);
@@ -364,8 +466,15 @@ void TFormWindow::BuildMenus() {
         connect(action, &QAction::triggered, this, slot);
     };
     QMenu* file = menuBar()->addMenu(QStringLiteral("&File"));
+    if (FController.CanTranslate()) {
+        add(file, QStringLiteral("TranslateAction"), QStringLiteral("&Translate from PO..."),
+            QKeySequence(), [this] { FController.TranslateFromPo(); });
+        file->addSeparator();
+    }
     add(file, QStringLiteral("SaveTextAction"), QStringLiteral("&Save text as..."),
         QKeySequence(Qt::CTRL | Qt::Key_S), [this] { FController.SaveTextAs(); });
+    add(file, QStringLiteral("SaveCopyAction"), QStringLiteral("Save program c&opy as..."),
+        QKeySequence(), [this] { FController.SaveProgramCopyAs(); });
     add(file, QStringLiteral("SavePictureAction"), QStringLiteral("Save &picture as..."),
         QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S), [this] {
             if (FPreview)
@@ -375,6 +484,14 @@ void TFormWindow::BuildMenus() {
     add(file, QStringLiteral("CloseAction"), QStringLiteral("&Close"),
         QKeySequence(Qt::CTRL | Qt::Key_W), [this] { close(); });
     QMenu* edit = menuBar()->addMenu(QStringLiteral("&Edit"));
+    QAction* editing = edit->addAction(QStringLiteral("&Edit"));
+    editing->setObjectName(QStringLiteral("EditAction"));
+    editing->setCheckable(true);
+    editing->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_E));
+    connect(editing, &QAction::triggered, this, [this, editing](bool checked) {
+        FController.SetEditing(checked);
+        editing->setChecked(FController.Editing());
+    });
     add(edit, QStringLiteral("CopyAction"), QStringLiteral("&Copy"), QKeySequence::Copy,
         [this] { FTextView->copy(); });
     edit->addSeparator();
@@ -464,6 +581,87 @@ void TFormWindow::ShowPosition(const std::string& text) {
     FPosition->setText(QString::fromStdString(text));
 }
 
+void TFormWindow::SetTextEditable(bool editable) {
+    FTextView->setReadOnly(!editable);
+    FTextView->setTextInteractionFlags(editable ? Qt::TextEditorInteraction
+                                                : Qt::TextSelectableByMouse |
+                                                      Qt::TextSelectableByKeyboard);
+    FTextView->setUndoRedoEnabled(editable);
+    FTextView->setFocus();
+}
+
+std::u16string TFormWindow::EditedText() const {
+    // The raw text keeps the characters that the plain text makes blanks.
+    QString text = FTextView->document()->toRawText();
+    text.replace(QChar::ParagraphSeparator, QLatin1Char('\n'));
+    text.replace(QChar::LineSeparator, QLatin1Char('\n'));
+    return text.toStdU16String();
+}
+
+void TFormWindow::StartEditPause(int milliseconds) {
+    FEditPause->start(milliseconds);
+}
+
+void TFormWindow::ShowTextError(std::size_t character, const std::string& message) {
+    FTextView->MarkError(message.empty() ? -1 : static_cast<int>(character));
+    FTextError->setText(QString::fromStdString(message));
+    FTextError->setVisible(!message.empty());
+}
+
+void TFormWindow::ShowMessage(const std::string& text) {
+    statusBar()->showMessage(QString::fromLocal8Bit(text), 10000);
+}
+
+void TFormWindow::LoadText(std::string_view text) {
+    FTextView->Reload(text);
+}
+
+std::vector<TClippedComponent> TFormWindow::ClippedComponents() const {
+    std::vector<TClippedComponent> clipped;
+    if (!FTree)
+        return clipped;
+    for (const TSceneControl& control : QtPreviewScene(*FTree, FOptions).Controls)
+        if (control.Clipped)
+            clipped.push_back({control.Id, control.Name, control.Text, control.NeededWidth,
+                               control.Layout.Width});
+    return clipped;
+}
+
+void TFormWindow::MarkObjects(std::span<const int> objects) {
+    if (FOutlineModel)
+        FOutlineModel->SetMarked({objects.begin(), objects.end()});
+    if (!FPreview)
+        return;
+    std::vector<QPointer<QWidget>> marked;
+    for (const int object : objects)
+        if (QWidget* component = FPreview->ComponentOf(object))
+            marked.emplace_back(component);
+    FGlass->SetMarked(std::move(marked));
+}
+
+void TFormWindow::ShowFindings(std::span<const TFinding> findings) {
+    const QSignalBlocker quiet(FFindings);
+    FFindings->clear();
+    for (const TFinding& finding : findings)
+        FFindings->addItem(QString::fromStdString(finding.Text));
+    FFindings->setVisible(!findings.empty());
+}
+
+std::optional<std::string> TFormWindow::ChooseOpenFile(const std::string& title,
+                                                       const std::vector<std::string>& kinds) {
+    QStringList filters;
+    for (const std::string& kind : kinds)
+        filters << QString::fromStdString(kind);
+    QFileDialog dialog(this, QString::fromStdString(title));
+    dialog.setObjectName(QStringLiteral("OpenFileDialog"));
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    dialog.setNameFilters(filters);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return std::nullopt;
+    return QFile::encodeName(dialog.selectedFiles().first()).toStdString();
+}
+
 void TFormWindow::ShowProperties(std::span<const TFormTextProperty> properties) {
     FProperties->setRowCount(static_cast<int>(properties.size()));
     for (std::size_t row = 0; row < properties.size(); ++row) {
@@ -478,6 +676,8 @@ void TFormWindow::ShowProperties(std::span<const TFormTextProperty> properties) 
 void TFormWindow::ShowPreview(const TFormDocument& tree, TPreparedDrawing* prepared,
                               const TSceneOptions& options) {
     const bool first = !FPreview;
+    FTree = &tree;
+    FOptions = options;
     auto* host = new QWidget;
     // Made as a window, as every preview is, and then placed inside the pane.
     auto* pictures = static_cast<TQtPreparedDrawing*>(prepared);
@@ -554,6 +754,13 @@ std::vector<QRect> TFormWindow::HiddenOutlines() const {
     return outlines;
 }
 
+std::vector<QRect> TFormWindow::MarkedOutlines() const {
+    std::vector<QRect> outlines = FGlass ? FGlass->MarkedOutlines() : std::vector<QRect>{};
+    for (QRect& outline : outlines)
+        outline.translate(-FPreview->pos());
+    return outlines;
+}
+
 void TFormWindow::ShowBar(TFormWindowBar bar, const std::string& hint) {
     FFindBar->setVisible(bar == TFormWindowBar::Find);
     FLineBar->setVisible(bar == TFormWindowBar::Line);
@@ -581,11 +788,14 @@ std::optional<TSaveChoice> TFormWindow::ChooseSaveFile(const TSaveRequest& reque
     for (const std::string& kind : request.Kinds)
         kinds << QString::fromStdString(kind);
     QFileDialog dialog(this, QString::fromStdString(request.Title));
-    dialog.setObjectName(QStringLiteral("SaveTextDialog"));
+    dialog.setObjectName(request.What == TSaveRequest::Text ? QStringLiteral("SaveTextDialog")
+                                                            : QStringLiteral("SaveCopyDialog"));
     dialog.setOption(QFileDialog::DontUseNativeDialog);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setNameFilters(kinds);
-    dialog.selectFile(QStringFrom1252(request.SuggestedName));
+    if (!request.Folder.empty())
+        dialog.setDirectory(QFile::decodeName(QByteArray::fromStdString(request.Folder)));
+    dialog.selectFile(QFile::decodeName(QByteArray::fromStdString(request.SuggestedName)));
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return std::nullopt;
     return TSaveChoice{QFile::encodeName(dialog.selectedFiles().first()).toStdString(),

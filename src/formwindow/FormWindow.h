@@ -18,8 +18,10 @@
 class QCheckBox;
 class QLabel;
 class QLineEdit;
+class QListWidget;
 class QScrollArea;
 class QTableWidget;
+class QTimer;
 class QTreeView;
 
 namespace vorlith {
@@ -59,6 +61,9 @@ public:
     // Where the preview outlines dashed the components drawn though their Visible is False (View >
     // Show hidden components), in the preview's coordinates.
     std::vector<QRect> HiddenOutlines() const;
+    // Where the preview outlines in red the components marked (those a translation clips), in
+    // the preview's coordinates.
+    std::vector<QRect> MarkedOutlines() const;
     // Moves to line (from 1) as Ctrl+G does.
     void GoToLine(int line) { FController.GoToLine(line); }
     // Writes the form text into path: its exact bytes, or as UTF-8 with LF line ends; false
@@ -79,6 +84,12 @@ private:
     void MarkLine(std::size_t character) override;
     void FocusText() override;
     void ShowPosition(const std::string& text) override;
+    void SetTextEditable(bool editable) override;
+    std::u16string EditedText() const override;
+    void StartEditPause(int milliseconds) override;
+    void LoadText(std::string_view text) override;
+    void ShowTextError(std::size_t character, const std::string& message) override;
+    void ShowMessage(const std::string& text) override;
     void ShowProperties(std::span<const TFormTextProperty> properties) override;
     void ShowPreview(const TFormDocument& tree, TPreparedDrawing* prepared,
                      const TSceneOptions& options) override;
@@ -87,6 +98,11 @@ private:
     void OutlineComponent(int object) override;
     void ShowBar(TFormWindowBar bar, const std::string& hint) override;
     void ShowFindCount(const std::string& text) override;
+    std::vector<TClippedComponent> ClippedComponents() const override;
+    void MarkObjects(std::span<const int> objects) override;
+    void ShowFindings(std::span<const TFinding> findings) override;
+    std::optional<std::string> ChooseOpenFile(const std::string& title,
+                                              const std::vector<std::string>& kinds) override;
     std::optional<TSaveChoice> ChooseSaveFile(const TSaveRequest& request) override;
     void ShowError(const std::string& text) override;
     void Close() override;
@@ -111,6 +127,12 @@ private:
     QWidget* FLineBar = nullptr;
     QLineEdit* FLineEdit = nullptr;
     QLabel* FPosition = nullptr;
+    QLabel* FTextError = nullptr;
+    QTimer* FEditPause = nullptr;
+    QListWidget* FFindings = nullptr;
+    // The tree and the options the preview was last drawn from.
+    const TFormDocument* FTree = nullptr;
+    TSceneOptions FOptions;
 };
 
 } // namespace vorlith

@@ -10,7 +10,10 @@
 //     go-to-line bar, one at a time; a status line.
 //   - The text read-only (CR LF line breaks, each one character: positions are the controller's
 //     characters, TFormTextIndex::CharacterOfOffset), its lines coloured as they come into view
-//     by StructureOfViewLine and TextPieceColour, so a text of any size opens at once.
+//     by StructureOfViewLine and TextPieceColour, so a text of any size opens at once. Editable
+//     while the controller says so (SetTextEditable), each change told (TextEdited), the pause
+//     after the last one timed (StartEditPause, then EditPaused), the line of an error marked
+//     and its message on one line below the text (ShowTextError).
 //   - Once the text is first painted, a call of TextShown: the outline, the properties and the
 //     preview come later, on ShowOutline and ShowPreview.
 //   - Events handed on: the outline's current row (OutlineChosen), the text cursor
@@ -18,9 +21,13 @@
 //     there; the drawn controls themselves take no click and no focus), the find bar's field and
 //     "Match case" as they change (Find forward, not from the selection) and its Enter (Find
 //     forward from the selection), the line bar's Enter (GoToLineEntered), Escape.
-//   - Commands, on these keys: File > "Save text as..." (Ctrl+S, SaveTextAs), "Close" (Ctrl+W);
-//     Edit > "Copy" (the text's selection), "Find..." (Ctrl+F, ShowFindBar), "Find next" (F3,
-//     Find forward from the selection), "Find previous" (Shift+F3), "Go to line..." (Ctrl+G,
+//   - A list of findings below the properties (ShowFindings; a click on one: FindingChosen), and
+//     marks on objects, in the outline and in red around their components (MarkObjects).
+//   - Commands, on these keys: File > "Translate from PO..." (where CanTranslate,
+//     TranslateFromPo), "Save text as..." (Ctrl+S, SaveTextAs), "Save program copy as..."
+//     (SaveProgramCopyAs), "Close" (Ctrl+W); Edit > "Edit" (checked, Ctrl+E,
+//     SetEditing), "Copy" (the text's selection), "Find..." (Ctrl+F, ShowFindBar), "Find next"
+//     (F3, Find forward from the selection), "Find previous" (Shift+F3), "Go to line..." (Ctrl+G,
 //     ShowLineBar); View > "Show hidden components" (checked, SetShowHidden).
 //
 // Texts handed to the view are UTF-8 unless said otherwise: the form's own text, labels and
@@ -28,6 +35,7 @@
 // file names (UTF-8 on Windows).
 #pragma once
 
+#include "formdiff/FormDiff.h"
 #include "formwindow/FormTextIndex.h"
 #include "preview/PreviewScene.h"
 
@@ -64,13 +72,42 @@ struct TSaveChoice {
     std::string Path;
     std::size_t Kind = 0;
 };
-// What a save dialog offers: its title, the kinds of file (as "Description (*.ext)") and the
-// name it suggests (Windows-1252).
+// What a save dialog saves, offers and suggests: its title, the kinds of file (as "Description
+// (*.ext)"), and the file name (the system's spelling) in the folder where it starts (the
+// program's own for a copy of it, else where the dialog was last).
 struct TSaveRequest {
+    enum TWhat : std::uint8_t { Text, ProgramCopy };
+    TWhat What = Text;
     std::string Title;
     std::vector<std::string> Kinds;
     std::string SuggestedName;
+    std::string Folder;
 };
+
+// A component whose one-line text does not fit its stored width under the drawing's measure.
+struct TClippedComponent {
+    int Object = -1;  // its id: its place among the form's objects
+    std::string Name; // Windows-1252
+    std::string Text; // UTF-8
+    int NeededWidth = 0;
+    int Width = 0;
+};
+
+// A line of the findings list: what was found (UTF-8), and the object it is about (-1: none).
+struct TFinding {
+    int Object = -1;
+    std::string Text;
+};
+
+// A form translated: its new stream, and a line for each entry that was not applied.
+struct TTranslatedForm {
+    std::vector<std::uint8_t> Stream;
+    std::vector<std::string> Notes;
+};
+// Translates the stream of the form formName (Windows-1252) with the PO file at poPath; raises
+// an Exception saying why it cannot.
+using TFormTranslator = std::function<TTranslatedForm(
+    std::span<const std::uint8_t> stream, const std::string& formName, const std::string& poPath)>;
 
 // The bar shown below the text.
 enum class TFormWindowBar : std::uint8_t { None, Find, Line };
@@ -108,6 +145,21 @@ public:
     // The status line: "Line 3 of 17".
     virtual void ShowPosition(const std::string& text) = 0;
 
+    // Makes the text editable, or read-only again.
+    virtual void SetTextEditable(bool editable) = 0;
+    // The text as the view holds it now (UTF-16; lines apart by LF, CR LF or CR), once edited.
+    virtual std::u16string EditedText() const = 0;
+    // (Re)starts the pause after an edit: EditPaused is called once milliseconds have passed
+    // with no further edit.
+    virtual void StartEditPause(int milliseconds) = 0;
+    // Replaces the whole text by text (Windows-1252, CR LF line breaks), the cursor at its start.
+    virtual void LoadText(std::string_view text) = 0;
+    // Marks the whole line that starts at character as the one in error, with message (one
+    // line) below the text; message empty: no error, no mark.
+    virtual void ShowTextError(std::size_t character, const std::string& message) = 0;
+    // A passing message on the status line: what a save did.
+    virtual void ShowMessage(const std::string& text) = 0;
+
     // The chosen object's properties, as its text gives them.
     virtual void ShowProperties(std::span<const TFormTextProperty> properties) = 0;
 
@@ -128,6 +180,16 @@ public:
     // The find bar's count: "3 of 17", "No matches", or empty.
     virtual void ShowFindCount(const std::string& text) = 0;
 
+    // The components of the preview drawn now whose text it clips (its scene's Clipped ones).
+    virtual std::vector<TClippedComponent> ClippedComponents() const = 0;
+    // Marks objects in the outline and outlines their components in red; none: no marks.
+    virtual void MarkObjects(std::span<const int> objects) = 0;
+    // The findings list, one line each; empty: the list is not shown.
+    virtual void ShowFindings(std::span<const TFinding> findings) = 0;
+
+    // Asks for a file to open, of kinds ("Description (*.ext)"); nothing when the user cancels.
+    virtual std::optional<std::string> ChooseOpenFile(const std::string& title,
+                                                      const std::vector<std::string>& kinds) = 0;
     // Asks for a file to save into; nothing when the user cancels.
     virtual std::optional<TSaveChoice> ChooseSaveFile(const TSaveRequest& request) = 0;
     // An error box with text.
@@ -158,7 +220,7 @@ public:
 
     const std::string& FileName() const noexcept { return FFileName; }
     const std::string& FormName() const noexcept { return FFormName; }
-    // The form text as the conversion wrote it.
+    // The form text as the conversion wrote it, or as last edited.
     std::string_view Text() const noexcept {
         return {reinterpret_cast<const char*>(FText.data()), FText.size()};
     }
@@ -218,6 +280,59 @@ public:
     // File > Save text as...: asks for a file and a kind, saves, and tells a failure.
     void SaveTextAs();
 
+    // The pause after the last edit before the preview follows the text.
+    static constexpr int EditPause = 400;
+    // Edit: the text editable (once the outline and the preview are there), or read-only again.
+    bool Editing() const noexcept { return FEditing; }
+    void SetEditing(bool editing);
+    // The text has changed: the pause starts again.
+    void TextEdited();
+    // The pause has passed: the outline follows the text, and the preview does where the text
+    // converts into a form stream; else the error's line is marked with its message and the
+    // preview stays as it was last drawn.
+    void EditPaused();
+    // The message of the last edit's error; empty when the text converts.
+    const std::string& TextError() const noexcept { return FTextError; }
+    // The form stream the preview shows: the stored one, or that of the text as last edited.
+    std::span<const std::uint8_t> Stream() const noexcept {
+        return FEdited ? std::span<const std::uint8_t>(*FEdited) : FStored;
+    }
+
+    // The translation of the form with a PO file, where the program has one.
+    void SetTranslator(TFormTranslator translator) { FTranslator = std::move(translator); }
+    bool CanTranslate() const noexcept { return FTranslator != nullptr; }
+    // File > Translate from PO...: asks for a PO file and shows the form translated with it.
+    void TranslateFromPo();
+    // Shows the form as stream gives it (a translation of it), read-only: its text, outline and
+    // preview, the components whose text the preview clips outlined in red and listed, with
+    // notes (the entries not applied) after them.
+    void ShowTranslation(std::vector<std::uint8_t> stream, std::span<const std::string> notes);
+    // Whether the form shown is a translation.
+    bool Translated() const noexcept { return FTranslated; }
+    // The clipped components that the translation shows, as the list names them.
+    const std::vector<TClippedComponent>& Clipped() const noexcept { return FClipped; }
+    // The findings list shown now.
+    const std::vector<TFinding>& Findings() const noexcept { return FFindings; }
+    // A click on a line of the findings list: chooses its object.
+    void FindingChosen(std::size_t line);
+
+    // Compares the form with other's, the same form of another file: this one the old, other
+    // the new. Once both are read, each marks what changed (this one the objects removed,
+    // moved, renamed or changed, other those added, moved, renamed or changed) in its outline
+    // and around its components, and lists the changes, each choosing its object.
+    void CompareWith(TFormWindowController& other);
+    // The changes found; empty until both forms are read.
+    const std::vector<TFormChange>& Changes() const noexcept { return FChanges; }
+
+    // Writes a copy of the program into path in which the form (in every language stored
+    // under its name) holds the stream of the text shown, as vorlith-dump --replace writes it:
+    // what was not edited keeps its stored bytes. Returns what to tell the user: where the copy
+    // went, with a line on a certificate table that had to go. Raises EFileError,
+    // EResourceWriteError and EFormTextError.
+    std::string SaveProgramCopy(const std::string& path) const;
+    // File > Save program copy as...: asks for a file, writes the copy, tells what was done.
+    void SaveProgramCopyAs();
+
 private:
     enum class TFrom { Outline, Text, Preview };
     struct TAnalysis;
@@ -226,12 +341,21 @@ private:
     void Link(int object, TFrom from);
     void OutlineComponent(int object);
     void ShowPreview(int shownObject);
+    // Takes text as the form's text: the outline follows it.
+    void TakeText(std::string text);
+    // Takes stream as the form shown: the preview follows it; raises what reading the
+    // preview's tree raises.
+    void TakeStream(std::vector<std::uint8_t> stream);
+    // Compares once both forms are read.
+    void TryCompare();
+    void ShowMarks(std::vector<int> marked, std::vector<TFinding> findings);
 
     TFormWindowView& FView;
     std::string FFileName;
     std::string FFormName;
-    // The form stream, until the worker takes it.
-    std::vector<std::uint8_t> FStream;
+    // The form stream as stored, and that of the text as last edited where it converted.
+    const std::vector<std::uint8_t> FStored;
+    std::optional<std::vector<std::uint8_t>> FEdited;
     std::vector<std::uint8_t> FText;
     bool FRead = false; // the worker has been started
     // The text as shown, its line breaks made CR LF where the conversion wrote others.
@@ -246,6 +370,17 @@ private:
     int FShownObject = -1;
     bool FShowHidden = false;
     TFormWindowBar FBar = TFormWindowBar::None;
+    bool FEditing = false;
+    TFormTranslator FTranslator;
+    bool FTranslated = false;
+    std::vector<TClippedComponent> FClipped;
+    std::vector<TFinding> FFindings;
+    std::vector<int> FMarked;
+    // The window compared with, and whether this one holds the old form.
+    TFormWindowController* FCompared = nullptr;
+    bool FOld = false;
+    std::vector<TFormChange> FChanges;
+    std::string FTextError;
     // Reads the objects and the preview's layout once the text is shown; joined first.
     std::jthread FWorker;
 };

@@ -285,14 +285,30 @@ void TMainForm::EnableFormWindow(TFormWindowEvent open) {
 }
 
 void TMainForm::FormWindowMenuItemClick(TObject*) {
+    HandSelectedForm(FOpenFormWindow);
+}
+
+void TMainForm::HandSelectedForm(const TFormWindowEvent& event) {
     if (NamesListBox->ItemIndex() < 0)
         return;
     const std::string name = NamesListBox->Items()[NamesListBox->ItemIndex()];
     try {
-        FOpenFormWindow(FFileName, name, FormResource(name));
+        event(FFileName, name, FormResource(name));
     } catch (const std::exception& e) {
         IncorrectFormat(FFileName, name, e);
     }
+}
+
+void TMainForm::EnableFormCompare(TFormWindowEvent compare) {
+    FCompareForm = std::move(compare);
+    TPopupMenu& menu = NamesPopupMenu();
+    menu.AddItem("CompareMenuItem", "Compare with...", 0,
+                 [this](TObject* sender) { CompareMenuItemClick(sender); });
+    NamesListBox->SetPopupMenu(&menu);
+}
+
+void TMainForm::CompareMenuItemClick(TObject*) {
+    HandSelectedForm(FCompareForm);
 }
 
 void TMainForm::ExitMenuItemClick(TObject*) {

@@ -56,6 +56,9 @@ public:
     // Opens the selected form in a window of its own; a resource that is no form gives
     // "Incorrect format". With nothing selected it does nothing.
     void FormWindowMenuItemClick(TObject* Sender);
+    void CompareMenuItemClick(TObject* Sender);
+    // Hands the selected form to event; a form that does not read gives "Incorrect format".
+    void HandSelectedForm(const TFormWindowEvent& event);
 
 private:
     std::unique_ptr<ResourceModule> FModule;
@@ -63,6 +66,7 @@ private:
     std::string FFileName;
     TFormPreviewEvent FPreviewForm;
     TFormWindowEvent FOpenFormWindow;
+    TFormWindowEvent FCompareForm;
 
     // Where the form resource name lies in the open module; false when there is none.
     bool FindForm(const std::string& name, ResourceInfo& info) const;
@@ -97,6 +101,9 @@ public:
     // Where a form can have a window of its own: gives the names list's context menu "Open in
     // a window" (also Ctrl+Enter), which hands the selected form to open.
     void EnableFormWindow(TFormWindowEvent open);
+    // Where forms can be compared: gives the names list's context menu "Compare with...", which
+    // hands the selected form to compare.
+    void EnableFormCompare(TFormWindowEvent compare);
 };
 
 // The enumeration callbacks of ListForms: the context is the main window for the types and

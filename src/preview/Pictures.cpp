@@ -1,7 +1,6 @@
 #include "preview/Pictures.h"
 
 #include "preview/PictureFormat.h"
-#include "preview/PreviewTree.h"
 
 #include <QBuffer>
 #include <QImageReader>
@@ -138,39 +137,22 @@ QImage ReadPicture(std::span<const std::uint8_t> data, TPreviewBudget* budget) {
     return {};
 }
 
-TDecodedPictures::TDecodedPictures(const TFormDocument& tree) {
+TDecodedPictures::TDecodedPictures(std::span<const std::span<const std::uint8_t>> pictures) {
     std::int64_t left = MaxPreviewPicturePixels;
-    std::vector<const TFormObject*> objects{&tree.Root};
-    std::vector<const TFormProperties*> lists;
-    while (!objects.empty() && left > 0) {
-        const TFormObject* object = objects.back();
-        objects.pop_back();
-        for (auto child = object->Children.rbegin(); child != object->Children.rend(); ++child)
-            objects.push_back(&*child);
-        lists.push_back(&object->Properties);
-        while (!lists.empty() && left > 0) {
-            const TFormProperties* properties = lists.back();
-            lists.pop_back();
-            for (const TFormProperty& property : *properties) {
-                const TFormValue& value = property.Value;
-                for (auto item = value.Items.rbegin(); item != value.Items.rend(); ++item)
-                    lists.push_back(&item->Properties);
-                if (value.Kind != TFormValue::Binary || value.Bytes.empty())
-                    continue;
-                // A budget of the room that is left: a picture beyond it is not decoded.
-                TPreviewBudget own;
-                own.TakePicture(MaxPreviewPicturePixels - left);
-                QImage image = ReadPicture(value.Bytes, &own);
-                if (own.PicturesLeftEmpty() > 0) {
-                    left = 0;
-                    break;
-                }
-                const std::int64_t pixels = left - own.PicturePixelsLeft();
-                left -= pixels;
-                FPictures.emplace(value.Bytes.data(),
-                                  TPicture{value.Bytes.size(), pixels, std::move(image)});
-            }
-        }
+    for (const std::span<const std::uint8_t> bytes : pictures) {
+        if (bytes.empty())
+            continue;
+        // A budget of the room that is left: a picture beyond it is not decoded, nor any after.
+        TPreviewBudget own;
+        own.TakePicture(MaxPreviewPicturePixels - left);
+        QImage image = ReadPicture(bytes, &own);
+        if (own.PicturesLeftEmpty() > 0)
+            break;
+        const std::int64_t pixels = left - own.PicturePixelsLeft();
+        left -= pixels;
+        FPictures.emplace(bytes.data(), TPicture{bytes.size(), pixels, std::move(image)});
+        if (left <= 0)
+            break;
     }
 }
 

@@ -22,12 +22,11 @@ namespace vorlith {
 // the budget, where one is given, has no room for its pixels.
 QImage ReadPicture(std::span<const std::uint8_t> data, TPreviewBudget* budget = nullptr);
 
-struct TFormDocument;
-
-// The pictures of a layout's values decoded ahead, as ReadPicture decodes them within a budget of
-// their own, up to the pixels of one preview's budget. A preview made from the same tree whose
-// budget uses them takes each picture found here and the room that its decoding took, so it
-// draws what it draws without them; the decoding may run on another thread than the preview's.
+// The pictures of a layout's values (PicturesOf its tree, in that order) decoded ahead, as
+// ReadPicture decodes them within a budget of their own, up to the pixels of one preview's
+// budget. A preview made from the same tree whose budget uses them takes each picture found here
+// and the room that its decoding took, so it draws what it draws without them; the decoding may
+// run on another thread than the preview's.
 class TDecodedPictures {
 public:
     struct TPicture {
@@ -37,7 +36,7 @@ public:
         QImage Image;
     };
 
-    explicit TDecodedPictures(const TFormDocument& tree);
+    explicit TDecodedPictures(std::span<const std::span<const std::uint8_t>> pictures);
     // The picture decoded from these very bytes of the tree; null when it was not decoded ahead.
     const TPicture* Find(std::span<const std::uint8_t> data) const;
 

@@ -102,36 +102,33 @@ private:
     TBorderIcons FIcons = 0;
 };
 
-QString MenuCaption(const TFormObject& item) {
-    QString caption = TextOf(item, "Caption");
-    const int shortCut = IntegerOf(item, "ShortCut", 0);
-    const QKeySequence keys = QtKeySequenceOf(static_cast<TShortCut>(shortCut & 0xFFFF));
+QString MenuCaption(const TSceneMenuItem& item) {
+    QString caption = QStringFromUtf8(item.Caption);
+    const QKeySequence keys = QtKeySequenceOf(item.ShortCut);
     if (!keys.isEmpty())
         caption += u'\t' + keys.toString(QKeySequence::NativeText);
     return caption;
 }
 
 // The items of a menu, shown as stored; choosing one does nothing.
-template <class Menu> void AddMenuItems(Menu& menu, const TFormObject& parent, int depth) {
-    for (const TFormObject& item : parent.Children) {
-        if (item.ClassName != "TMenuItem" || !BooleanOf(item, "Visible", true))
-            continue;
+template <class Menu> void AddMenuItems(Menu& menu, const std::vector<TSceneMenuItem>& items) {
+    for (const TSceneMenuItem& item : items) {
         QAction* action;
-        if (TextOf(item, "Caption") == QStringLiteral("-")) {
+        if (item.Separator()) {
             action = menu.addSeparator();
-        } else if (!item.Children.empty() && depth < MaxDrawnDepth) {
-            QMenu* submenu = menu.addMenu(TextOf(item, "Caption"));
-            AddMenuItems(*submenu, item, depth + 1);
+        } else if (item.Submenu) {
+            QMenu* submenu = menu.addMenu(QStringFromUtf8(item.Caption));
+            AddMenuItems(*submenu, item.Items);
             action = submenu->menuAction();
         } else {
             action = menu.addAction(MenuCaption(item));
-            if (BooleanOf(item, "Checked", false)) {
+            if (item.Checked) {
                 action->setCheckable(true);
                 action->setChecked(true);
             }
         }
         action->setObjectName(QStringFrom1252(item.Name));
-        action->setEnabled(BooleanOf(item, "Enabled", true));
+        action->setEnabled(item.Enabled);
     }
 }
 
@@ -271,9 +268,8 @@ private:
     // The control's widget in its font, alone; margins, where given, what it keeps for its parts.
     std::unique_ptr<QWidget> Make(const TSceneControl& control, QMargins* margins = nullptr) {
         FParent.setFont(QtFontOf(control.Font));
-        TMakeRequest request{control, *control.Source, nullptr, FParent,
-                             FBudget, control.Layout,  nullptr, {},
-                             {},      false,           -1,      &FImages};
+        TMakeRequest request{control, FParent, FBudget, control.Layout, nullptr, {},
+                             {},      false,   -1,      &FImages};
         std::unique_ptr<QWidget> widget(MakeKindWidget(request));
         if (margins)
             *margins = request.ClientMargins;
@@ -286,7 +282,7 @@ private:
             return {};
         QtPageArea tabs;
         tabs.setFont(font);
-        tabs.setTabPosition(TabPositionOf(*control.Source));
+        tabs.setTabPosition(TabPositionOf(control.Style));
         for (const std::string& tab : control.Items)
             tabs.addTab(new QWidget, QStringFromUtf8(tab));
         tabs.resize(control.Bounds.Width, control.Bounds.Height);
@@ -325,7 +321,7 @@ struct TPreviewWindow::TBuilder {
     std::vector<std::vector<QImage>> Images; // a tool bar's images
     std::vector<QtPlacer*> Placers;
     std::vector<std::pair<QTabWidget*, int>> ShownPages;
-    std::vector<std::pair<const TFormObject*, QWidget*>> Made;
+    std::vector<std::pair<int, QWidget*>> Made; // by the id of what each shows
 
     TBuilder(TPreviewWindow& window, const TScene& scene)
         : Window(window), Scene(scene), Areas(scene.Controls.size()),
@@ -368,7 +364,7 @@ struct TPreviewWindow::TBuilder {
         if (c.Kind == TSceneKind::Page && parent && parent->Kind == TSceneKind::PageControl) {
             auto* tabs = static_cast<QTabWidget*>(area.Widget);
             auto* page = new QWidget;
-            page->setObjectName(QStringFrom1252(c.Source->Name));
+            page->setObjectName(QStringFrom1252(c.Name));
             if (tabs->addTab(page, QStringFromUtf8(c.Text)) == parent->State)
                 ShownPages.emplace_back(tabs, parent->State);
             Areas[index].Widget = page;
@@ -377,8 +373,6 @@ struct TPreviewWindow::TBuilder {
         std::vector<QImage>& images = Images[static_cast<std::size_t>(
             c.Kind == TSceneKind::ToolButton ? c.Parent : static_cast<int>(index))];
         TMakeRequest request{c,
-                             *c.Source,
-                             parent ? parent->Source : Scene.Form,
                              *area.Widget,
                              Budget,
                              c.Layout,
@@ -389,16 +383,16 @@ struct TPreviewWindow::TBuilder {
                              -1,
                              &images};
         QWidget* widget = MakeKindWidget(request);
-        widget->setObjectName(QStringFrom1252(c.Source->Name));
+        widget->setObjectName(QStringFrom1252(c.Name));
         if (c.Kind == TSceneKind::ToolButton) {
             PlacerOf(area).Add(*widget, c.Layout, alNone);
             return;
         }
-        Made.emplace_back(c.Source, widget);
+        Made.emplace_back(c.Id, widget);
         StyleWidget(*widget, c, request);
         PlacerOf(area).Add(*widget, c.Layout, c.Align, c.Margins);
         if (c.Parent < 0 && widget->focusPolicy() != Qt::NoFocus)
-            if (const int order = IntegerOf(*c.Source, "TabOrder", -1); order >= 0)
+            if (const int order = c.Style.TabOrder; order >= 0)
                 Window.FTabOrder.emplace_back(order, widget);
         // A tool bar's controls are placed within no margins of its bevel.
         const QMargins bevel(c.BevelEdges.Left, c.BevelEdges.Top, c.BevelEdges.Right,
@@ -431,7 +425,7 @@ QMainWindow* MakeSurface(const TScene& scene, QWidget& frame) {
     auto* surface = new QMainWindow(&frame);
     surface->setWindowFlags(Qt::Widget); // a main window is made a window of its own
     surface->show();
-    surface->setObjectName(QStringFrom1252(scene.Form->Name));
+    surface->setObjectName(QStringFrom1252(scene.Name));
     surface->setFont(QtFontOf(scene.Font));
     surface->setAutoFillBackground(true);
     TSceneControl form;
@@ -454,8 +448,11 @@ QMainWindow* MakeSurface(const TScene& scene, QWidget& frame) {
 
 TPreviewWindow::TPreviewWindow(const TFormDocument& tree, QWidget* parent,
                                const TDecodedPictures* pictures, const TSceneOptions& options)
+    : TPreviewWindow(QtPreviewScene(tree, options), parent, pictures) {}
+
+TPreviewWindow::TPreviewWindow(const TScene& scene, QWidget* parent,
+                               const TDecodedPictures* pictures)
     : QWidget(parent, Qt::Window) {
-    const TScene scene = QtPreviewScene(tree, options);
     // Its own background, and the role its controls take their colours by, whatever it is
     // placed in: a control's background role is its parent's unless it has one of its own, and
     // its text colour goes with that role (light text on a dark pane's role, over the white of
@@ -479,16 +476,16 @@ TPreviewWindow::TPreviewWindow(const TFormDocument& tree, QWidget* parent,
     layout->addWidget(frame);
     QMainWindow* surface = MakeSurface(scene, *frame);
     FForm = surface;
-    if (scene.Menu) {
+    if (scene.Menu.Id >= 0) {
         QMenuBar* bar = surface->menuBar();
         bar->setNativeMenuBar(false);
-        bar->setObjectName(QStringFrom1252(scene.Menu->Name));
-        AddMenuItems(*bar, *scene.Menu, 0);
-        builder.Made.emplace_back(scene.Menu, bar);
+        bar->setObjectName(QStringFrom1252(scene.Menu.Name));
+        AddMenuItems(*bar, scene.Menu.Items);
+        builder.Made.emplace_back(scene.Menu.Id, bar);
     }
     builder.Build(*surface->centralWidget());
-    builder.Made.emplace_back(&tree.Root, frame);
-    IndexComponents(tree, builder.Made);
+    builder.Made.emplace_back(0, frame);
+    IndexComponents(builder.Made);
     std::stable_sort(FTabOrder.begin(), FTabOrder.end(),
                      [](const auto& a, const auto& b) { return a.first < b.first; });
 
@@ -503,23 +500,14 @@ TPreviewWindow::TPreviewWindow(const TFormDocument& tree, QWidget* parent,
 
 TPreviewWindow::~TPreviewWindow() = default;
 
-void TPreviewWindow::IndexComponents(
-    const TFormDocument& tree, const std::vector<std::pair<const TFormObject*, QWidget*>>& made) {
-    // The objects' places in the stream's order: the tree holds them in that order, depth first.
-    QHash<const TFormObject*, int> places;
-    std::vector<const TFormObject*> pending{&tree.Root};
-    while (!pending.empty()) {
-        const TFormObject* object = pending.back();
-        pending.pop_back();
-        places.insert(object, static_cast<int>(places.size()));
-        for (auto child = object->Children.rbegin(); child != object->Children.rend(); ++child)
-            pending.push_back(&*child);
-    }
-    FComponents.assign(static_cast<std::size_t>(places.size()), nullptr);
-    for (const auto& [object, widget] : made) {
-        const int place = places.value(object, -1);
-        FComponents[static_cast<std::size_t>(place)] = widget;
-        FObjectIndexes.insert(widget, place);
+void TPreviewWindow::IndexComponents(const std::vector<std::pair<int, QWidget*>>& made) {
+    int last = 0;
+    for (const auto& [id, widget] : made)
+        last = std::max(last, id);
+    FComponents.assign(static_cast<std::size_t>(last) + 1, nullptr);
+    for (const auto& [id, widget] : made) {
+        FComponents[static_cast<std::size_t>(id)] = widget;
+        FObjectIndexes.insert(widget, id);
     }
 }
 
@@ -595,7 +583,8 @@ void OfferSavePicture(TPreviewWindow& window, const QString& name) {
 
 std::unique_ptr<TPreviewWindow> MakePreview(std::span<const std::uint8_t> stream,
                                             const QString& title, QWidget* parent) {
-    auto window = std::make_unique<TPreviewWindow>(ReadPreviewTree(stream), parent);
+    QtSceneMeasure measure;
+    auto window = std::make_unique<TPreviewWindow>(ReadPreviewScene(stream, measure), parent);
     window->setWindowTitle(title);
     return window;
 }

@@ -24,6 +24,9 @@ public:
     // The pictures of the tree are taken from pictures where it holds them.
     TPreviewWindow(const TFormDocument& tree, QWidget* parent = nullptr,
                    const TDecodedPictures* pictures = nullptr, const TSceneOptions& options = {});
+    // The window of a scene that Qt's measure resolved (QtPreviewScene).
+    explicit TPreviewWindow(const TScene& scene, QWidget* parent = nullptr,
+                            const TDecodedPictures* pictures = nullptr);
     ~TPreviewWindow() override;
 
     // The form as its program drew it: its menu bar and client area, within the frame.
@@ -43,8 +46,7 @@ protected:
 
 private:
     struct TBuilder;
-    void IndexComponents(const TFormDocument& tree,
-                         const std::vector<std::pair<const TFormObject*, QWidget*>>& made);
+    void IndexComponents(const std::vector<std::pair<int, QWidget*>>& made);
     QWidget* FForm = nullptr;
     QLabel* FStatus = nullptr;
     std::vector<std::pair<int, QWidget*>> FTabOrder;
@@ -68,7 +70,7 @@ void SavePreviewPictureAs(TPreviewWindow& window, QWidget* parent, const QString
 void OfferSavePicture(TPreviewWindow& window, const QString& name);
 
 // Reads a form stream and makes its preview, a window titled title; raises what
-// ReadPreviewTree raises for a stream that is no readable form.
+// ReadPreviewScene raises for a stream that is no readable form.
 std::unique_ptr<TPreviewWindow> MakePreview(std::span<const std::uint8_t> stream,
                                             const QString& title, QWidget* parent = nullptr);
 

@@ -30,12 +30,6 @@
 
 namespace vorlith {
 
-QString TextOf(const TFormObject& object, std::string_view name, const QString& absent) {
-    const TFormValue* value = object.Find(name);
-    return value && value->Kind == TFormValue::String ? QStringFromUtf8(Utf8TextOf(*value))
-                                                      : absent;
-}
-
 namespace {
 
 QString CaptionOf(const TMakeRequest& r) {
@@ -48,17 +42,17 @@ QIcon GlyphOf(const TMakeRequest& r) {
     QImage glyph = r.Control.Picture.empty() ? QImage() : ReadPicture(r.Control.Picture, &r.Budget);
     if (glyph.isNull())
         return {};
-    const int count = Clamped(IntegerOf(r.Object, "NumGlyphs", 1), 1, 4);
+    const int count = r.Control.Style.NumGlyphs;
     if (count > 1 && glyph.width() >= count)
         glyph = glyph.copy(0, 0, glyph.width() / count, glyph.height());
     return QIcon(QPixmap::fromImage(TransparentGlyph(glyph)));
 }
 
-Qt::Alignment HorizontalOf(const TFormObject& object, int absent) {
-    switch (IdentIndexOf(object, "Alignment", AlignmentNames, absent)) {
-    case 1:
+Qt::Alignment HorizontalOf(const TSceneStyle& style) {
+    switch (style.Alignment) {
+    case taRightJustify:
         return Qt::AlignRight;
-    case 2:
+    case taCenter:
         return Qt::AlignHCenter;
     default:
         return Qt::AlignLeft;
@@ -66,24 +60,23 @@ Qt::Alignment HorizontalOf(const TFormObject& object, int absent) {
 }
 
 QWidget* MakeLabel(TMakeRequest& r) {
+    const TSceneStyle& s = r.Control.Style;
     const Qt::Alignment vertical =
-        std::array{Qt::AlignTop, Qt::AlignVCenter,
-                   Qt::AlignBottom}[IdentIndexOf(r.Object, "Layout", TextLayoutNames, 0)];
-    auto* label = new QtCaptionWidget(&r.Parent, BooleanOf(r.Object, "ShowAccelChar", true),
-                                      HorizontalOf(r.Object, 0) | vertical);
+        std::array{Qt::AlignTop, Qt::AlignVCenter, Qt::AlignBottom}[s.TextLayout];
+    auto* label = new QtCaptionWidget(&r.Parent, s.ShowAccelChar, HorizontalOf(s) | vertical);
     label->setFocusPolicy(Qt::NoFocus);
     label->SetText(CaptionOf(r));
     r.CaptionIndent = r.Control.CaptionIndent;
-    r.Transparent = BooleanOf(r.Object, "Transparent", false);
+    r.Transparent = r.Control.Transparent;
     return label;
 }
 
 QWidget* MakeStaticText(TMakeRequest& r) {
-    auto* text = new QtCaptionWidget(&r.Parent, BooleanOf(r.Object, "ShowAccelChar", true),
-                                     HorizontalOf(r.Object, 0) | Qt::AlignTop);
+    const TSceneStyle& s = r.Control.Style;
+    auto* text = new QtCaptionWidget(&r.Parent, s.ShowAccelChar, HorizontalOf(s) | Qt::AlignTop);
     text->setFocusPolicy(Qt::NoFocus);
     text->SetText(CaptionOf(r));
-    switch (IdentIndexOf(r.Object, "BorderStyle", StaticBorderStyleNames, 0)) {
+    switch (s.StaticBorder) {
     case 1:
         text->setFrameStyle(QFrame::Box | QFrame::Plain);
         break;
@@ -101,14 +94,14 @@ QWidget* MakeStaticText(TMakeRequest& r) {
 QWidget* MakeButton(TMakeRequest& r) {
     auto* button = new QPushButton(CaptionOf(r), &r.Parent);
     button->setAutoDefault(false);
-    button->setDefault(BooleanOf(r.Object, "Default", false));
+    button->setDefault(r.Control.Style.Default);
     return button;
 }
 
 QWidget* MakeBitBtn(TMakeRequest& r) {
     auto* button = new QPushButton(QStringFromUtf8(r.Control.Text), &r.Parent);
     button->setAutoDefault(false);
-    button->setDefault(BooleanOf(r.Object, "Default", false));
+    button->setDefault(r.Control.Style.Default);
     const QIcon glyph = GlyphOf(r);
     if (!glyph.isNull()) {
         button->setIcon(glyph);
@@ -128,7 +121,7 @@ QWidget* MakeSpeedButton(TMakeRequest& r) {
     button->setToolButtonStyle(glyph.isNull()             ? Qt::ToolButtonTextOnly
                                : button->text().isEmpty() ? Qt::ToolButtonIconOnly
                                                           : Qt::ToolButtonTextBesideIcon);
-    button->setAutoRaise(BooleanOf(r.Object, "Flat", false));
+    button->setAutoRaise(r.Control.Style.Flat);
     if (r.Control.State != 0) {
         button->setCheckable(true);
         button->setChecked(true);
@@ -139,12 +132,11 @@ QWidget* MakeSpeedButton(TMakeRequest& r) {
 
 QWidget* MakeEdit(TMakeRequest& r) {
     auto* edit = new QLineEdit(CaptionOf(r), &r.Parent);
-    edit->setReadOnly(BooleanOf(r.Object, "ReadOnly", false));
-    const TFormValue* password = r.Object.Find("PasswordChar");
-    if (const std::string echo = password ? Utf8TextOf(*password) : std::string();
-        !echo.empty() && echo != std::string(1, '\0'))
+    const TSceneStyle& s = r.Control.Style;
+    edit->setReadOnly(s.ReadOnly);
+    if (s.Password)
         edit->setEchoMode(QLineEdit::Password);
-    if (IdentOf(r.Object, "BorderStyle") == "bsNone")
+    if (!s.Border)
         edit->setFrame(false);
     edit->setCursorPosition(0);
     return edit;
@@ -152,10 +144,8 @@ QWidget* MakeEdit(TMakeRequest& r) {
 
 QWidget* MakeTextView(TMakeRequest& r) {
     auto* edit = new QPlainTextEdit(&r.Parent);
-    SetUpAsTextView(
-        *edit, BooleanOf(r.Object, "WordWrap", true), BooleanOf(r.Object, "ReadOnly", false),
-        BooleanOf(r.Object, "HideSelection", true),
-        static_cast<TScrollStyle>(IdentIndexOf(r.Object, "ScrollBars", ScrollStyleNames, 0)));
+    const TSceneStyle& s = r.Control.Style;
+    SetUpAsTextView(*edit, s.WordWrap, s.ReadOnly, s.HideSelection, s.ScrollBars);
     QStringList shown;
     for (const std::string& line : r.Control.Items)
         shown << QStringFromUtf8(line);
@@ -168,12 +158,11 @@ QWidget* MakeTextView(TMakeRequest& r) {
 QWidget* MakeListBox(TMakeRequest& r) {
     auto* view = new QtListView(
         &r.Parent, [] {}, [] {});
-    auto* model =
-        new QtListModel(view, Clamped(IntegerOf(r.Object, "ItemHeight", 13), 1, 255), true);
+    auto* model = new QtListModel(view, r.Control.Style.ItemHeight, true);
     for (const std::string& item : r.Control.Items)
         model->Add(item);
     view->setModel(model);
-    SetUpAsListBox(*view, BooleanOf(r.Object, "MultiSelect", false));
+    SetUpAsListBox(*view, r.Control.Style.MultiSelect);
     const int index = r.Control.State;
     if (index >= 0 && index < model->rowCount())
         view->setCurrentIndex(model->index(index));
@@ -194,7 +183,7 @@ QWidget* MakeComboBox(TMakeRequest& r) {
     auto* combo = new QComboBox(&r.Parent);
     for (const std::string& item : r.Control.Items)
         combo->addItem(QStringFromUtf8(item));
-    const int style = IdentIndexOf(r.Object, "Style", ComboBoxStyleNames, 0);
+    const int style = r.Control.Style.ComboStyle;
     const int index = r.Control.State;
     combo->setCurrentIndex(index >= 0 && index < combo->count() ? index : -1);
     if (style < 2) {
@@ -212,7 +201,7 @@ QWidget* MakeCheckBox(TMakeRequest& r) {
     box->setCheckState(state == 2   ? Qt::PartiallyChecked
                        : state == 1 ? Qt::Checked
                                     : Qt::Unchecked);
-    if (IdentOf(r.Object, "Alignment") == "taLeftJustify")
+    if (r.Control.Style.Alignment == taLeftJustify)
         box->setLayoutDirection(Qt::RightToLeft);
     r.CaptionIndent = box->style()->pixelMetric(QStyle::PM_IndicatorWidth, nullptr, box) +
                       box->style()->pixelMetric(QStyle::PM_CheckBoxLabelSpacing, nullptr, box);
@@ -223,7 +212,7 @@ QWidget* MakeRadioButton(TMakeRequest& r) {
     auto* button = new QRadioButton(CaptionOf(r), &r.Parent);
     button->setAutoExclusive(false);
     button->setChecked(r.Control.State != 0);
-    if (IdentOf(r.Object, "Alignment") == "taLeftJustify")
+    if (r.Control.Style.Alignment == taLeftJustify)
         button->setLayoutDirection(Qt::RightToLeft);
     r.CaptionIndent =
         button->style()->pixelMetric(QStyle::PM_ExclusiveIndicatorWidth, nullptr, button) +
@@ -280,7 +269,7 @@ QWidget* MakeRadioGroup(TMakeRequest& r) {
     auto* group = new QtGroupBox(CaptionOf(r), &r.Parent);
     const std::vector<std::string>& items = r.Control.Items;
     const int count = static_cast<int>(items.size());
-    const int columns = Clamped(IntegerOf(r.Object, "Columns", 1), 1, 16);
+    const int columns = r.Control.Style.Columns;
     const int rows = (count + columns - 1) / columns;
     const int index = r.Control.State;
     // The buttons share the area below the caption evenly, column by column.
@@ -297,16 +286,12 @@ QWidget* MakeRadioGroup(TMakeRequest& r) {
 }
 
 QWidget* MakePanel(TMakeRequest& r) {
-    const auto bevel = [&](std::string_view name, TBevelCut absent) {
-        return static_cast<TBevelCut>(IdentIndexOf(r.Object, name, BevelCutNames, absent));
-    };
-    auto* panel = MakePanelWidget(
-        &r.Parent, BooleanOf(r.Object, "ShowAccelChar", true),
-        static_cast<TAlignment>(IdentIndexOf(r.Object, "Alignment", AlignmentNames, taCenter)),
-        bevel("BevelOuter", bvRaised), bevel("BevelInner", bvNone));
+    const TSceneStyle& s = r.Control.Style;
+    auto* panel =
+        MakePanelWidget(&r.Parent, s.ShowAccelChar, s.Alignment, s.BevelOuter, s.BevelInner);
     panel->setFocusPolicy(Qt::NoFocus);
     panel->SetText(CaptionOf(r));
-    const int border = Clamped(IntegerOf(r.Object, "BorderWidth", 0), 0, 64);
+    const int border = s.BorderWidth;
     r.ClientMargins = {border, border, border, border};
     return panel;
 }
@@ -324,8 +309,8 @@ void DrawEdge(QPainter& p, const QPalette& palette, QPoint from, QPoint to, bool
 }
 
 QWidget* MakeBevel(TMakeRequest& r) {
-    const int shape = IdentIndexOf(r.Object, "Shape", BevelShapeNames, 0);
-    const bool raised = IdentOf(r.Object, "Style") == "bsRaised";
+    const int shape = r.Control.Style.BevelShape;
+    const bool raised = r.Control.Style.Raised;
     return new QtDrawing(&r.Parent, [shape, raised](QPainter& p, const QWidget& w) {
         const QRect b = w.rect();
         const QPalette& palette = w.palette();
@@ -358,12 +343,13 @@ QWidget* MakeBevel(TMakeRequest& r) {
 }
 
 QWidget* MakeShape(TMakeRequest& r) {
-    const int shape = IdentIndexOf(r.Object, "Shape", ShapeTypeNames, 0);
-    const TColor brush = ColorOf(r.Object.Find("Brush.Color")).value_or(clWhite);
-    const bool clearBrush = IdentOf(r.Object, "Brush.Style") == "bsClear";
-    const TColor pen = ColorOf(r.Object.Find("Pen.Color")).value_or(clBlack);
-    const bool clearPen = IdentOf(r.Object, "Pen.Style") == "psClear";
-    const int penWidth = Clamped(IntegerOf(r.Object, "Pen.Width", 1), 1, 64);
+    const TSceneStyle& s = r.Control.Style;
+    const int shape = s.ShapeType;
+    const TColor brush = s.Brush;
+    const bool clearBrush = s.ClearBrush;
+    const TColor pen = s.Pen;
+    const bool clearPen = s.ClearPen;
+    const int penWidth = s.PenWidth;
     return new QtDrawing(&r.Parent, [=](QPainter& p, const QWidget& w) {
         QRect b =
             w.rect().adjusted(penWidth / 2, penWidth / 2, -(penWidth + 1) / 2, -(penWidth + 1) / 2);
@@ -389,11 +375,12 @@ QWidget* MakeShape(TMakeRequest& r) {
 QWidget* MakeImage(TMakeRequest& r) {
     QImage picture =
         r.Control.Picture.empty() ? QImage() : ReadPicture(r.Control.Picture, &r.Budget);
-    if (BooleanOf(r.Object, "Transparent", false))
+    const TSceneStyle& s = r.Control.Style;
+    if (s.TransparentPicture)
         picture = TransparentGlyph(picture);
-    const bool stretch = BooleanOf(r.Object, "Stretch", false);
-    const bool center = BooleanOf(r.Object, "Center", false);
-    const bool proportional = BooleanOf(r.Object, "Proportional", false);
+    const bool stretch = s.Stretch;
+    const bool center = s.Center;
+    const bool proportional = s.Proportional;
     return new QtDrawing(&r.Parent, [=](QPainter& p, const QWidget& w) {
         if (picture.isNull())
             return;
@@ -421,17 +408,14 @@ QWidget* MakePaintBox(TMakeRequest& r) {
 
 QWidget* MakeScrollBox(TMakeRequest& r) {
     auto* box = new QScrollArea(&r.Parent);
-    if (IdentOf(r.Object, "BorderStyle") == "bsNone")
+    const TSceneStyle& s = r.Control.Style;
+    if (!s.Border)
         box->setFrameShape(QFrame::NoFrame);
     // The children's area reaches as far as the farthest of them.
-    QSize extent(std::max(0, r.Bounds.Width - 2 * box->frameWidth()),
-                 std::max(0, r.Bounds.Height - 2 * box->frameWidth()));
-    for (const TFormObject& child : r.Object.Children)
-        extent = extent.expandedTo(
-            {Clamped(std::int64_t{IntegerOf(child, "Left", 0)} + IntegerOf(child, "Width", 0), 0,
-                     MaxPreviewExtent),
-             Clamped(std::int64_t{IntegerOf(child, "Top", 0)} + IntegerOf(child, "Height", 0), 0,
-                     MaxPreviewExtent)});
+    const QSize extent =
+        QSize(std::max(0, r.Bounds.Width - 2 * box->frameWidth()),
+              std::max(0, r.Bounds.Height - 2 * box->frameWidth()))
+            .expandedTo({s.ContentWidth, s.ContentHeight});
     auto* area = new QWidget;
     area->resize(extent);
     box->setWidget(area);
@@ -442,7 +426,7 @@ QWidget* MakeScrollBox(TMakeRequest& r) {
 // A page control's tabs, one for each of its pages, which are made after it.
 QWidget* MakePageControl(TMakeRequest& r) {
     auto* pages = new QTabWidget(&r.Parent);
-    pages->setTabPosition(TabPositionOf(r.Object));
+    pages->setTabPosition(TabPositionOf(r.Control.Style));
     return pages;
 }
 
@@ -476,8 +460,7 @@ QWidget* MakeListView(TMakeRequest& r) {
     view->setHeaderLabels(captions);
     for (std::size_t i = 0; i < widths.size(); ++i)
         view->setColumnWidth(static_cast<int>(i), widths[i]);
-    view->setHeaderHidden(IdentOf(r.Object, "ViewStyle", "vsIcon") != "vsReport" ||
-                          !BooleanOf(r.Object, "ShowColumnHeaders", true));
+    view->setHeaderHidden(r.Control.Style.ViewStyle != vsReport || !r.Control.Style.ColumnHeaders);
     return view;
 }
 
@@ -488,17 +471,14 @@ QWidget* MakeTreeView(TMakeRequest& r) {
 }
 
 QWidget* MakeGrid(TMakeRequest& r) {
-    const TFormObject& o = r.Object;
-    const int columnWidth = Clamped(IntegerOf(o, "DefaultColWidth", 64), 1, MaxPreviewExtent);
-    const int rowHeight = Clamped(IntegerOf(o, "DefaultRowHeight", 24), 1, MaxPreviewExtent);
-    const int lineWidth = Clamped(IntegerOf(o, "GridLineWidth", 1), 0, 16);
-    // No more cells than the grid's place can show.
-    const int columns = Clamped(IntegerOf(o, "ColCount", 5), 0,
-                                std::min(256, r.Bounds.Width / (columnWidth + lineWidth) + 1));
-    const int rows = Clamped(IntegerOf(o, "RowCount", 5), 0,
-                             std::min(256, r.Bounds.Height / (rowHeight + lineWidth) + 1));
-    const int fixedColumns = Clamped(IntegerOf(o, "FixedCols", 1), 0, columns);
-    const int fixedRows = Clamped(IntegerOf(o, "FixedRows", 1), 0, rows);
+    const TSceneStyle& s = r.Control.Style;
+    const int columnWidth = s.ColumnWidth;
+    const int rowHeight = s.RowHeight;
+    const int lineWidth = s.LineWidth;
+    const int columns = s.ColumnsShown;
+    const int rows = s.RowsShown;
+    const int fixedColumns = s.FixedColumns;
+    const int fixedRows = s.FixedRows;
     auto* grid = new QtDrawing(&r.Parent, [=](QPainter& p, const QWidget& w) {
         const QPalette& palette = w.palette();
         p.fillRect(w.rect(), palette.color(QPalette::Base));
@@ -523,24 +503,22 @@ QWidget* MakeGrid(TMakeRequest& r) {
 
 QWidget* MakeProgressBar(TMakeRequest& r) {
     auto* bar = new QProgressBar(&r.Parent);
-    const int low = IntegerOf(r.Object, "Min", 0);
-    bar->setRange(low, std::max(low, IntegerOf(r.Object, "Max", 100)));
-    bar->setValue(std::clamp(IntegerOf(r.Object, "Position", low), bar->minimum(), bar->maximum()));
+    const TSceneStyle& s = r.Control.Style;
+    bar->setRange(s.Min, s.Max);
+    bar->setValue(s.Position);
     bar->setTextVisible(false);
-    if (IdentOf(r.Object, "Orientation") == "pbVertical")
+    if (s.Vertical)
         bar->setOrientation(Qt::Vertical);
     return bar;
 }
 
 QWidget* MakeTrackBar(TMakeRequest& r) {
-    auto* slider = new QSlider(IdentOf(r.Object, "Orientation") == "trVertical" ? Qt::Vertical
-                                                                                : Qt::Horizontal,
-                               &r.Parent);
-    const std::int64_t low = IntegerOf(r.Object, "Min", 0);
-    const std::int64_t high = std::max<std::int64_t>(low, IntegerOf(r.Object, "Max", 10));
-    const std::int64_t position =
-        std::clamp<std::int64_t>(IntegerOf(r.Object, "Position", static_cast<int>(low)), low, high);
-    const std::int64_t frequency = Clamped(IntegerOf(r.Object, "Frequency", 1), 1, 1 << 30);
+    const TSceneStyle& s = r.Control.Style;
+    auto* slider = new QSlider(s.Vertical ? Qt::Vertical : Qt::Horizontal, &r.Parent);
+    const std::int64_t low = s.Min;
+    const std::int64_t high = s.Max;
+    const std::int64_t position = s.Position;
+    const std::int64_t frequency = s.Frequency;
     // The style steps from tick to tick through the range in int arithmetic: a step beyond
     // the int's range never ends, and a range of more ticks than a control has pixels takes
     // as many steps. Such a range is drawn as a range of at most MaxPreviewExtent steps from 0
@@ -558,16 +536,16 @@ QWidget* MakeTrackBar(TMakeRequest& r) {
         slider->setTickInterval(
             static_cast<int>(range ? std::max<std::int64_t>(1, frequency * steps / range) : 1));
     }
-    const int marks = IdentIndexOf(r.Object, "TickMarks", TickMarkNames, 0);
-    slider->setTickPosition(IdentOf(r.Object, "TickStyle") == "tsNone" ? QSlider::NoTicks
-                            : marks == 1                               ? QSlider::TicksAbove
-                            : marks == 2                               ? QSlider::TicksBothSides
-                                                                       : QSlider::TicksBelow);
+    const int marks = s.TickMarks;
+    slider->setTickPosition(!s.Ticks       ? QSlider::NoTicks
+                            : marks == 1   ? QSlider::TicksAbove
+                            : marks == 2   ? QSlider::TicksBothSides
+                                           : QSlider::TicksBelow);
     return slider;
 }
 
 QWidget* MakeUpDown(TMakeRequest& r) {
-    const bool horizontal = IdentOf(r.Object, "Orientation") == "udHorizontal";
+    const bool horizontal = !r.Control.Style.Vertical;
     return new QtDrawing(&r.Parent, [horizontal](QPainter& p, const QWidget& w) {
         const QRect b = w.rect();
         const QRect first = horizontal ? QRect(0, 0, b.width() / 2, b.height())
@@ -612,52 +590,23 @@ QWidget* MakeStatusBar(TMakeRequest& r) {
     });
 }
 
-// The picture of a collection item: its own picture, or that of the first item of a collection
-// it holds.
-QImage ItemPicture(const TFormProperties& item, TPreviewBudget& budget, int depth = 0) {
-    for (const TFormProperty& property : item) {
-        if (property.Value.Kind == TFormValue::Binary && !property.Value.Bytes.empty() &&
-            KeepsPictureBytes(property.Name))
-            return ReadPicture(property.Value.Bytes, &budget);
-        if (property.Value.Kind == TFormValue::Collection && depth < 2 &&
-            !property.Value.Items.empty())
-            if (QImage picture =
-                    ItemPicture(property.Value.Items.front().Properties, budget, depth + 1);
-                !picture.isNull())
-                return picture;
-    }
-    return {};
-}
-
 // The images of an image list: cut from the one picture that holds them all, or one picture
 // per item of a collection it holds; none when it holds neither.
-std::vector<QImage> ListImages(const TFormObject& list, TPreviewBudget& budget) {
-    if (const TFormValue* bitmap = list.Find("Bitmap");
-        bitmap && bitmap->Kind == TFormValue::Binary && !bitmap->Bytes.empty())
-        return ReadImageList(bitmap->Bytes,
-                             {Clamped(IntegerOf(list, "Width", 16), 1, MaxPictureSide),
-                              Clamped(IntegerOf(list, "Height", 16), 1, MaxPictureSide)},
-                             budget);
-    for (const TFormProperty& property : list.Properties) {
-        if (property.Value.Kind != TFormValue::Collection)
-            continue;
-        std::vector<QImage> images;
-        bool any = false;
-        for (const TFormItem& item : property.Value.Items) {
-            images.push_back(ItemPicture(item.Properties, budget));
-            any = any || !images.back().isNull();
-        }
-        if (any)
-            return images;
-    }
-    return {};
+std::vector<QImage> ListImages(const TSceneImages& list, TPreviewBudget& budget) {
+    if (!list.Bitmap.empty())
+        return ReadImageList(list.Bitmap, {list.Width, list.Height}, budget);
+    std::vector<QImage> images;
+    images.reserve(list.Items.size());
+    for (const std::span<const std::uint8_t> picture : list.Items)
+        images.push_back(picture.empty() ? QImage() : ReadPicture(picture, &budget));
+    return images;
 }
 
 // A tool bar, which decodes the images of its image list for its buttons, made after it.
 QWidget* MakeToolBar(TMakeRequest& r) {
     auto* bar = new QWidget(&r.Parent);
-    if (r.Control.ImageList)
-        *r.Images = ListImages(*r.Control.ImageList, r.Budget);
+    if (!r.Control.Images.Empty())
+        *r.Images = ListImages(r.Control.Images, r.Budget);
     return bar;
 }
 
@@ -669,7 +618,7 @@ QWidget* MakeToolButton(TMakeRequest& r) {
                 DrawEdge(p, w.palette(), {w.width() / 2 - 1, 0}, {w.width() / 2 - 1, w.height()},
                          false, false);
         });
-    const bool captions = BooleanOf(*r.Owner, "ShowCaptions", false);
+    const bool captions = c.Style.ShowCaptions;
     auto* button = new QToolButton(&r.Parent);
     button->setText(QStringFromUtf8(c.Text));
     const std::vector<QImage>& images = *r.Images;
@@ -680,9 +629,9 @@ QWidget* MakeToolButton(TMakeRequest& r) {
         button->setIconSize(image.size());
         button->setToolButtonStyle(captions ? Qt::ToolButtonTextUnderIcon : Qt::ToolButtonIconOnly);
     }
-    button->setAutoRaise(BooleanOf(*r.Owner, "Flat", false));
+    button->setAutoRaise(c.Style.Flat);
     button->setFocusPolicy(Qt::NoFocus);
-    if (BooleanOf(r.Object, "Down", false)) {
+    if (c.Style.Down) {
         button->setCheckable(true);
         button->setChecked(true);
     }
@@ -699,7 +648,7 @@ QWidget* MakeContainer(TMakeRequest& r) {
 }
 
 QWidget* MakeFrame(TMakeRequest& r) {
-    const QString label = QStringFrom1252(r.Object.Name + ": " + r.Object.ClassName);
+    const QString label = QStringFrom1252(r.Control.Name + ": " + r.Control.ClassName);
     return new QtDrawing(&r.Parent, [label](QPainter& p, const QWidget& w) {
         p.setPen(w.palette().color(QPalette::Dark));
         p.drawRect(w.rect().adjusted(0, 0, -1, -1));
@@ -722,9 +671,9 @@ static_assert(std::size(Makers) == static_cast<std::size_t>(TSceneKind::Containe
 
 } // namespace
 
-QTabWidget::TabPosition TabPositionOf(const TFormObject& object) {
+QTabWidget::TabPosition TabPositionOf(const TSceneStyle& style) {
     return std::array{QTabWidget::North, QTabWidget::South, QTabWidget::West,
-                      QTabWidget::East}[IdentIndexOf(object, "TabPosition", TabPositionNames, 0)];
+                      QTabWidget::East}[style.TabPosition];
 }
 
 QWidget* MakeKindWidget(TMakeRequest& request) {

@@ -18,8 +18,6 @@ namespace vorlith {
 // One control of a scene to be made into a widget.
 struct TMakeRequest {
     const TSceneControl& Control;
-    const TFormObject& Object;     // what the layout stores of it
-    const TFormObject* Owner;      // that of the control it is drawn in; the form's for none
     QWidget& Parent;               // the parent's client area
     TPreviewBudget& Budget;        // for its pictures
     TBounds Bounds;                // its bounds as the layout gives them
@@ -36,13 +34,10 @@ struct TMakeRequest {
 QWidget* MakeKindWidget(TMakeRequest& request);
 
 // Where a tab widget's tabs are.
-QTabWidget::TabPosition TabPositionOf(const TFormObject& object);
+QTabWidget::TabPosition TabPositionOf(const TSceneStyle& style);
 
 // A control's caption made narrower where it is wider than room in the control's font, as its
 // program's font fitted it into its stored width.
 void FitCaption(QWidget& control, const QString& caption, int room);
-
-// A string value; absent when the property holds none.
-QString TextOf(const TFormObject& object, std::string_view name, const QString& absent = {});
 
 } // namespace vorlith

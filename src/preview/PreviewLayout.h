@@ -1,10 +1,10 @@
 // What the preview decides about a form's layout before anything is drawn, in plain C++: the
-// reading of property values, the kind that a class's name names, the pages of a page-like
-// container, margins, the placing of controls in their parent and the budgets of a preview.
+// kind that a class's name names, edges and margins, the placing of controls in their parent and
+// the budgets of a preview. The reading of the layout's values is the scene's own
+// (detail/SceneReading.h).
 #pragma once
 
 #include "formdocument/FormEnums.h"
-#include "preview/PreviewTree.h"
 #include "ui/ComponentValues.h"
 
 #include <cstdint>
@@ -15,14 +15,6 @@
 
 namespace vorlith {
 
-// Property values as a preview reads them; a value of another kind counts as none.
-int IntegerOf(const TFormObject& object, std::string_view name, int absent);
-bool BooleanOf(const TFormObject& object, std::string_view name, bool absent);
-std::string IdentOf(const TFormObject& object, std::string_view name, std::string_view absent = {});
-std::vector<std::string> StringsOf(const TFormObject& object, std::string_view name);
-// The value that an identifier value names among an enumeration's names; absent when it names
-// none of them.
-int IdentIndexOf(const TFormObject& object, std::string_view name, TEnumNames names, int absent);
 // value clamped to the range from low to high.
 int Clamped(long long value, int low, int high);
 
@@ -36,22 +28,6 @@ struct TKindByName {
 };
 TKindByName KindByName(std::string_view className);
 
-// Whether the layout gives an object a place or a size of its own.
-bool HasBounds(const TFormObject& object);
-
-// A container whose children without bounds are its pages, filling it, one shown at a time:
-// a class of the page and notebook family, or one that stores the page it shows.
-bool IsPageLike(const TFormObject& container);
-
-// The pages of a page-like container: its children without bounds that are controls (and those
-// of the page family that have bounds), and the
-// one it shows (named by ActivePage, else at PageIndex, else the first); null without pages.
-struct TPages {
-    std::vector<const TFormObject*> Pages;
-    const TFormObject* Active = nullptr;
-};
-TPages PagesOf(const TFormObject& container);
-
 // Space kept free on each side of a control, or inside one.
 struct TEdges {
     int Left = 0;
@@ -60,15 +36,8 @@ struct TEdges {
     int Bottom = 0;
 };
 
-// The margins that an aligned control keeps around it: its Margins where AlignWithMargins is
-// set, none otherwise.
-TEdges MarginsOf(const TFormObject& object);
-
-// The edge that BevelKind draws around a control (bkTile, bkSoft or bkFlat; bkNone none) on
-// the sides that BevelEdges names, and its width on each side.
+// The edge that BevelKind draws around a control (bkTile, bkSoft or bkFlat; bkNone none).
 enum TBevelKind : std::uint8_t { bkNone, bkTile, bkSoft, bkFlat };
-TBevelKind BevelKindOf(const TFormObject& object);
-TEdges BevelEdgesOf(const TFormObject& object);
 
 // One control in its parent: its own bounds, alignment and margins; At is where it goes.
 struct TPlacement {

@@ -1,6 +1,8 @@
 #include "preview/PreviewScene.h"
 
+#include "preview/PictureFormat.h"
 #include "preview/SceneColors.h"
+#include "preview/detail/SceneReading.h"
 #include "text/Utf8.h"
 #include "text/Windows1252.h"
 
@@ -196,9 +198,145 @@ void KeepItems(TSceneControl& c, std::size_t max, int& itemsLeftOut) {
         c.ItemWidths.resize(max);
 }
 
-// What a kind shows that a drawing needs beyond its place: texts, items, state, pictures. Lists
-// keep as many entries as the scene's bounds allow, the others counted in itemsLeftOut.
+template <class T>
+T EnumOf(const TFormObject& o, std::string_view name, TEnumNames names, T absent) {
+    return static_cast<T>(IdentIndexOf(o, name, names, absent));
+}
+
+// A progress bar's or a track bar's range, Max not below Min, with its position within it.
+void ResolveRange(TSceneStyle& s, const TFormObject& o, int max) {
+    s.Min = IntegerOf(o, "Min", 0);
+    s.Max = std::max(s.Min, IntegerOf(o, "Max", max));
+    s.Position = std::clamp(IntegerOf(o, "Position", s.Min), s.Min, s.Max);
+}
+
+// How a kind draws what it shows (TSceneStyle), from its layout with its kind's defaults.
+void ResolveLook(TSceneControl& c, const TFormObject& o) {
+    TSceneStyle& s = c.Style;
+    s.TabOrder = IntegerOf(o, "TabOrder", -1);
+    switch (c.Kind) {
+    case TSceneKind::Label:
+    case TSceneKind::StaticText:
+        s.Alignment = EnumOf(o, "Alignment", AlignmentNames, taLeftJustify);
+        s.TextLayout = EnumOf(o, "Layout", TextLayoutNames, tlTop);
+        s.ShowAccelChar = BooleanOf(o, "ShowAccelChar", true);
+        s.AutoSize = BooleanOf(o, "AutoSize", true);
+        s.WordWrap = BooleanOf(o, "WordWrap", false);
+        s.StaticBorder = EnumOf(o, "BorderStyle", StaticBorderStyleNames, sbsNone);
+        break;
+    case TSceneKind::Button:
+    case TSceneKind::BitBtn:
+        s.Default = BooleanOf(o, "Default", false);
+        s.NumGlyphs = Clamped(IntegerOf(o, "NumGlyphs", 1), 1, 4);
+        break;
+    case TSceneKind::SpeedButton:
+        s.NumGlyphs = Clamped(IntegerOf(o, "NumGlyphs", 1), 1, 4);
+        s.Flat = BooleanOf(o, "Flat", false);
+        break;
+    case TSceneKind::Edit:
+    case TSceneKind::Memo:
+    case TSceneKind::ScrollBox: {
+        s.Border = IdentIndexOf(o, "BorderStyle", BorderStyleNames, 1) != 0;
+        s.ReadOnly = BooleanOf(o, "ReadOnly", false);
+        s.HideSelection = BooleanOf(o, "HideSelection", true);
+        s.WordWrap = BooleanOf(o, "WordWrap", true);
+        s.ScrollBars = EnumOf(o, "ScrollBars", ScrollStyleNames, ssNone);
+        const std::string echo = StringOf(o, "PasswordChar");
+        s.Password = !echo.empty() && echo != std::string(1, '\0');
+        break;
+    }
+    case TSceneKind::ListBox:
+        s.ItemHeight = Clamped(IntegerOf(o, "ItemHeight", 13), 1, 255);
+        s.MultiSelect = BooleanOf(o, "MultiSelect", false);
+        break;
+    case TSceneKind::ComboBox:
+        s.ComboStyle = EnumOf(o, "Style", ComboBoxStyleNames, csDropDown);
+        break;
+    case TSceneKind::CheckBox:
+    case TSceneKind::RadioButton:
+        s.Alignment = EnumOf(o, "Alignment", AlignmentNames, taRightJustify);
+        break;
+    case TSceneKind::RadioGroup:
+        s.Columns = Clamped(IntegerOf(o, "Columns", 1), 1, 16);
+        break;
+    case TSceneKind::Panel:
+        s.Alignment = EnumOf(o, "Alignment", AlignmentNames, taCenter);
+        s.ShowAccelChar = BooleanOf(o, "ShowAccelChar", true);
+        s.BevelOuter = EnumOf(o, "BevelOuter", BevelCutNames, bvRaised);
+        s.BevelInner = EnumOf(o, "BevelInner", BevelCutNames, bvNone);
+        s.BorderWidth = Clamped(IntegerOf(o, "BorderWidth", 0), 0, 64);
+        break;
+    case TSceneKind::Bevel:
+        s.BevelShape = EnumOf(o, "Shape", BevelShapeNames, bsBox);
+        s.Raised = IdentIndexOf(o, "Style", BevelStyleNames, 0) == 1;
+        break;
+    case TSceneKind::Shape:
+        s.ShapeType = EnumOf(o, "Shape", ShapeTypeNames, stRectangle);
+        s.Brush = ColorOf(o.Find("Brush.Color")).value_or(clWhite);
+        s.ClearBrush = IdentIndexOf(o, "Brush.Style", BrushStyleNames, 0) == 1;
+        s.Pen = ColorOf(o.Find("Pen.Color")).value_or(clBlack);
+        s.ClearPen = IdentIndexOf(o, "Pen.Style", PenStyleNames, 0) == 5;
+        s.PenWidth = Clamped(IntegerOf(o, "Pen.Width", 1), 1, 64);
+        break;
+    case TSceneKind::Image:
+        s.Stretch = BooleanOf(o, "Stretch", false);
+        s.Center = BooleanOf(o, "Center", false);
+        s.Proportional = BooleanOf(o, "Proportional", false);
+        s.TransparentPicture = BooleanOf(o, "Transparent", false);
+        break;
+    case TSceneKind::PageControl:
+        s.TabPosition = EnumOf(o, "TabPosition", TabPositionNames, tpTop);
+        break;
+    case TSceneKind::ListView:
+        s.ViewStyle = EnumOf(o, "ViewStyle", ViewStyleNames, vsIcon);
+        s.ColumnHeaders = BooleanOf(o, "ShowColumnHeaders", true);
+        break;
+    case TSceneKind::Grid: {
+        s.ColumnWidth = Clamped(IntegerOf(o, "DefaultColWidth", 64), 1, MaxPreviewExtent);
+        s.RowHeight = Clamped(IntegerOf(o, "DefaultRowHeight", 24), 1, MaxPreviewExtent);
+        s.LineWidth = Clamped(IntegerOf(o, "GridLineWidth", 1), 0, 16);
+        s.ColumnCount = Clamped(IntegerOf(o, "ColCount", 5), 0, 256);
+        s.RowCount = Clamped(IntegerOf(o, "RowCount", 5), 0, 256);
+        // No more cells than the grid's place can show.
+        s.ColumnsShown =
+            std::min(s.ColumnCount, c.Layout.Width / (s.ColumnWidth + s.LineWidth) + 1);
+        s.RowsShown = std::min(s.RowCount, c.Layout.Height / (s.RowHeight + s.LineWidth) + 1);
+        s.FixedColumns = Clamped(IntegerOf(o, "FixedCols", 1), 0, s.ColumnsShown);
+        s.FixedRows = Clamped(IntegerOf(o, "FixedRows", 1), 0, s.RowsShown);
+        break;
+    }
+    case TSceneKind::ProgressBar:
+        ResolveRange(s, o, 100);
+        s.Vertical = IdentIndexOf(o, "Orientation", ProgressOrientationNames, 0) == 1;
+        break;
+    case TSceneKind::TrackBar:
+        ResolveRange(s, o, 10);
+        s.Frequency = Clamped(IntegerOf(o, "Frequency", 1), 1, 1 << 30);
+        s.TickMarks = EnumOf(o, "TickMarks", TickMarkNames, tmBottomRight);
+        s.Ticks = IdentIndexOf(o, "TickStyle", TickStyleNames, 1) != 0;
+        s.Vertical = IdentIndexOf(o, "Orientation", TrackOrientationNames, 0) == 1;
+        break;
+    case TSceneKind::UpDown:
+        // Its range may run down: Max below Min.
+        s.Min = IntegerOf(o, "Min", 0);
+        s.Max = IntegerOf(o, "Max", 100);
+        s.Position = IntegerOf(o, "Position", 0);
+        s.Vertical = IdentIndexOf(o, "Orientation", UpDownOrientationNames, 1) == 1;
+        break;
+    case TSceneKind::ToolBar:
+        s.Flat = BooleanOf(o, "Flat", false);
+        s.ShowCaptions = BooleanOf(o, "ShowCaptions", false);
+        break;
+    default:
+        break;
+    }
+}
+
+// What a kind shows that a drawing needs beyond its place: texts, items, state, pictures, how
+// it draws them. Lists keep as many entries as the scene's bounds allow, the others counted in
+// itemsLeftOut.
 void ResolveContent(TSceneControl& c, const TFormObject& o, int& itemsLeftOut) {
+    ResolveLook(c, o);
     c.Text = StringOf(o, "Caption");
     switch (c.Kind) {
     case TSceneKind::Label:
@@ -274,6 +412,49 @@ void ResolveContent(TSceneControl& c, const TFormObject& o, int& itemsLeftOut) {
     default:
         break;
     }
+}
+
+// The picture of a collection item: its own picture, or that of the first item of a collection
+// it holds.
+std::span<const std::uint8_t> ItemPicture(const TFormProperties& item, int depth = 0) {
+    for (const TFormProperty& property : item) {
+        if (property.Value.Kind == TFormValue::Binary && !property.Value.Bytes.empty() &&
+            KeepsPictureBytes(property.Name))
+            return property.Value.Bytes;
+        if (property.Value.Kind == TFormValue::Collection && depth < 2 &&
+            !property.Value.Items.empty())
+            if (const std::span<const std::uint8_t> picture =
+                    ItemPicture(property.Value.Items.front().Properties, depth + 1);
+                !picture.empty())
+                return picture;
+    }
+    return {};
+}
+
+TSceneImages ImagesOf(const TFormObject& list) {
+    TSceneImages images;
+    images.Width = Clamped(IntegerOf(list, "Width", 16), 1, MaxPictureSide);
+    images.Height = Clamped(IntegerOf(list, "Height", 16), 1, MaxPictureSide);
+    if (const TFormValue* bitmap = list.Find("Bitmap");
+        bitmap && bitmap->Kind == TFormValue::Binary && !bitmap->Bytes.empty()) {
+        images.Bitmap = bitmap->Bytes;
+        return images;
+    }
+    for (const TFormProperty& property : list.Properties) {
+        if (property.Value.Kind != TFormValue::Collection)
+            continue;
+        std::vector<std::span<const std::uint8_t>> pictures;
+        bool any = false;
+        for (const TFormItem& item : property.Value.Items) {
+            pictures.push_back(ItemPicture(item.Properties));
+            any = any || !pictures.back().empty();
+        }
+        if (any) {
+            images.Items = std::move(pictures);
+            return images;
+        }
+    }
+    return images;
 }
 
 // A drawn control's children are placed in an area: the form's client area, or one inside a
@@ -368,7 +549,6 @@ private:
 
     void BuildForm() {
         const TFormObject& form = FTree.Root;
-        FScene.Form = &form;
         FScene.Name = form.Name;
         FScene.ClassName = form.ClassName;
         FScene.Inherited = form.Inherited();
@@ -398,8 +578,33 @@ private:
         FScene.Color = FormStyle.Color;
         if (const std::string menu = IdentOf(form, "Menu"); !menu.empty())
             if (const TFormObject* found = FindObject(form, menu);
-                found && found->ClassName == "TMainMenu")
-                FScene.Menu = found;
+                found && found->ClassName == "TMainMenu") {
+                FMenu = found;
+                FScene.Menu.Id = PlaceOf(*found);
+                FScene.Menu.Name = found->Name;
+                FScene.Menu.Items = MenuItems(*found, 0);
+            }
+    }
+
+    // The items of a menu that are shown, as far as MaxDrawnDepth menus deep.
+    std::vector<TSceneMenuItem> MenuItems(const TFormObject& menu, int depth) const {
+        std::vector<TSceneMenuItem> items;
+        for (const TFormObject& child : menu.Children) {
+            if (child.ClassName != "TMenuItem" || !BooleanOf(child, "Visible", true))
+                continue;
+            TSceneMenuItem item;
+            item.Id = PlaceOf(child);
+            item.Name = child.Name;
+            item.Caption = StringOf(child, "Caption");
+            item.ShortCut = static_cast<TShortCut>(IntegerOf(child, "ShortCut", 0) & 0xFFFF);
+            item.Enabled = BooleanOf(child, "Enabled", true);
+            item.Checked = BooleanOf(child, "Checked", false);
+            item.Submenu = !child.Children.empty() && depth < MaxDrawnDepth && !item.Separator();
+            if (item.Submenu)
+                item.Items = MenuItems(child, depth + 1);
+            items.push_back(std::move(item));
+        }
+        return items;
     }
 
     int NewArea(int owner, TArea::TShape shape, TEdges margins, int originLeft, int originTop) {
@@ -444,7 +649,7 @@ private:
     const TSceneKindDefaults* KindOf(const TFormObject& object, bool page, bool& byName) {
         if (const TSceneKindDefaults* kind = FindSceneKind(object.ClassName))
             return kind;
-        if (&object == FScene.Menu)
+        if (&object == FMenu)
             return nullptr;
         const TKindByName named = KindByName(object.ClassName);
         if (named.Match == TKindByName::Control) {
@@ -476,7 +681,6 @@ private:
         control.Name = object.Name;
         control.ClassName = object.ClassName;
         control.Parent = FAreas[static_cast<std::size_t>(area)].Owner;
-        control.Source = &object;
         control.Kind = kind;
         control.Visible = FUnseen == 0;
         return control;
@@ -610,8 +814,9 @@ private:
         const int buttonWidth = Clamped(IntegerOf(bar, "ButtonWidth", 23), 1, MaxPreviewExtent);
         const int buttonHeight = Clamped(IntegerOf(bar, "ButtonHeight", 22), 1, MaxPreviewExtent);
         const bool captions = BooleanOf(bar, "ShowCaptions", false);
-        FScene.Controls[static_cast<std::size_t>(FAreas[static_cast<std::size_t>(area)].Owner)]
-            .ImageList = FindComponent(IdentOf(bar, "Images"));
+        if (const TFormObject* list = FindComponent(IdentOf(bar, "Images")))
+            FScene.Controls[static_cast<std::size_t>(FAreas[static_cast<std::size_t>(area)].Owner)]
+                .Images = ImagesOf(*list);
         int left = 0;
         for (const TFormObject& child : bar.Children) {
             if (child.ClassName != "TToolButton")
@@ -633,6 +838,9 @@ private:
                 buttonHeight};
             button.Text = captions ? StringOf(child, "Caption") : std::string();
             button.ImageIndex = IntegerOf(child, "ImageIndex", -1);
+            button.Style.Flat = BooleanOf(bar, "Flat", false);
+            button.Style.ShowCaptions = captions;
+            button.Style.Down = BooleanOf(child, "Down", false);
             button.Enabled = BooleanOf(child, "Enabled", true);
             button.Font = style.Font;
             button.Color = style.Color;
@@ -682,7 +890,6 @@ private:
             page.Name = child->Name;
             page.ClassName = child->ClassName;
             page.Parent = owner;
-            page.Source = child;
             page.Kind = TSceneKind::Page;
             page.Visible = FUnseen == 0;
             page.Align = alClient;
@@ -712,6 +919,9 @@ private:
                                                              IntegerOf(child, "Height", 0),
                                                          0, MaxPreviewExtent));
         }
+        TSceneStyle& look = FScene.Controls[static_cast<std::size_t>(owner)].Style;
+        look.ContentWidth = scrolled.ContentWidth;
+        look.ContentHeight = scrolled.ContentHeight;
         BuildChildren(object, area, style);
     }
 
@@ -782,6 +992,7 @@ private:
     TScene& FScene;
     std::unordered_map<const TFormObject*, int> FPlaces;
     std::unordered_set<const TFormObject*> FShownPath;
+    const TFormObject* FMenu = nullptr; // the main menu that the form names
     bool FShowHidden = false;
     std::vector<TArea> FAreas;
     std::vector<std::pair<int, int>> FPageControls; // a page control and one of its pages
@@ -849,8 +1060,7 @@ int TextRoom(const TSceneControl& control) {
     case TSceneKind::Label:
     case TSceneKind::StaticText:
         // A label that sizes itself, or wraps its lines, never cuts its text on one line.
-        if (!control.Source || BooleanOf(*control.Source, "AutoSize", true) ||
-            BooleanOf(*control.Source, "WordWrap", false))
+        if (control.Style.AutoSize || control.Style.WordWrap)
             return -1;
         return 0;
     default:
@@ -878,6 +1088,14 @@ TScene BuildPreviewScene(const TFormDocument& tree, TSceneMeasure& measure,
     TScene scene;
     TSceneBuilder(tree, measure, scene, options).Build();
     MarkClipped(scene, measure);
+    return scene;
+}
+
+TScene ReadPreviewScene(std::span<const std::uint8_t> stream, TSceneMeasure& measure,
+                        const TSceneOptions& options) {
+    auto tree = std::make_shared<const TFormDocument>(ReadPreviewTree(stream));
+    TScene scene = BuildPreviewScene(*tree, measure, options);
+    scene.Document = std::move(tree);
     return scene;
 }
 

@@ -6,16 +6,18 @@
 #pragma once
 
 #include "preview/PreviewLayout.h"
-#include "preview/PreviewTree.h"
 #include "ui/ComponentValues.h"
 
 #include <cstdint>
+#include <memory>
 #include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace vorlith {
+
+struct TFormDocument;
 
 // The widgets that the controls of a preview make beyond one each.
 inline constexpr int MaxPreviewInnerWidgets = 3000;
@@ -87,6 +89,154 @@ struct TSceneKindDefaults {
 // The kind of a class; null for a class that the preview does not know.
 const TSceneKindDefaults* FindSceneKind(std::string_view className);
 
+// The values of the enumerations that a scene's style holds, as FormEnums.h names them.
+enum TTextLayout : std::uint8_t { tlTop, tlCenter, tlBottom };
+enum TStaticBorderStyle : std::uint8_t { sbsNone, sbsSingle, sbsSunken };
+enum TComboBoxStyle : std::uint8_t {
+    csDropDown,
+    csSimple,
+    csDropDownList,
+    csOwnerDrawFixed,
+    csOwnerDrawVariable
+};
+enum TBevelShape : std::uint8_t {
+    bsBox,
+    bsFrame,
+    bsTopLine,
+    bsBottomLine,
+    bsLeftLine,
+    bsRightLine,
+    bsSpacer
+};
+enum TShapeType : std::uint8_t {
+    stRectangle,
+    stSquare,
+    stRoundRect,
+    stRoundSquare,
+    stEllipse,
+    stCircle
+};
+enum TTabPosition : std::uint8_t { tpTop, tpBottom, tpLeft, tpRight };
+enum TTickMark : std::uint8_t { tmBottomRight, tmTopLeft, tmBoth };
+enum TViewStyle : std::uint8_t { vsIcon, vsSmallIcon, vsList, vsReport };
+
+// How a control draws what it shows, as its layout stores it, each value within its bounds and
+// with its kind's default where the layout gives none. A kind reads the values that it draws;
+// the others keep these defaults.
+struct TSceneStyle {
+    // Where a text stands: a label's, a static text's, a panel's (taCenter unless it says), and
+    // the side of its box a check box's or a radio button's caption is on (taRightJustify: the
+    // caption right of the box).
+    TAlignment Alignment = taLeftJustify;
+    TTextLayout TextLayout = tlTop; // a label's vertical place of its text
+    bool ShowAccelChar = true;
+    bool AutoSize = true;  // a label or a static text sizes itself to its text
+    bool WordWrap = false; // a label's lines wrap; a memo's (which wraps unless it says)
+    TScrollStyle ScrollBars = ssNone;
+    bool Border = true; // an edit's, a memo's or a scroll box's BorderStyle is not bsNone
+    TStaticBorderStyle StaticBorder = sbsNone; // a static text's frame
+    bool ReadOnly = false;
+    bool HideSelection = true;
+    bool Password = false; // an edit that shows its text as a password's
+    bool MultiSelect = false;
+    bool Default = false; // a button that the Enter key presses
+    TComboBoxStyle ComboStyle = csDropDown;
+    int ItemHeight = 13; // a list box's, 1 to 255
+    int Columns = 1;     // a radio group's, 1 to 16
+    // A panel's bevels and border, and a bevel's shape and whether it is raised.
+    TBevelCut BevelOuter = bvRaised;
+    TBevelCut BevelInner = bvNone;
+    int BorderWidth = 0; // 0 to 64
+    TBevelShape BevelShape = bsBox;
+    bool Raised = false;
+    // A shape's type, brush and pen; a pen is 1 to 64 pixels wide.
+    TShapeType ShapeType = stRectangle;
+    TColor Brush = 0xFFFFFF;
+    bool ClearBrush = false;
+    TColor Pen = 0x000000;
+    bool ClearPen = false;
+    int PenWidth = 1;
+    // An image's picture stretched, centred, kept in proportion, drawn through the colour of
+    // its bottom left pixel.
+    bool Stretch = false;
+    bool Center = false;
+    bool Proportional = false;
+    bool TransparentPicture = false;
+    // A bit button's or a speed button's glyph: how many pictures, 1 to 4, its picture holds
+    // side by side (the first is drawn).
+    int NumGlyphs = 1;
+    // A speed button drawn flat; a tool bar's buttons (each tool button says as its bar does).
+    bool Flat = false;
+    bool ShowCaptions = false; // a tool bar's buttons show their captions under their images
+    bool Down = false;         // a tool button shown pressed
+    // A progress bar or a track bar laid out from top to bottom; an up-down control's arrows one
+    // above the other (not side by side).
+    bool Vertical = false;
+    // A progress bar's, a track bar's or an up-down control's range and position: for the bars
+    // Max is not below Min and Position lies between them; a track bar's ticks every Frequency
+    // (1 to 2^30) on the sides of TickMarks, none where Ticks is false.
+    int Min = 0;
+    int Max = 100;
+    int Position = 0;
+    int Frequency = 1;
+    TTickMark TickMarks = tmBottomRight;
+    bool Ticks = true;
+    // A list view's view and whether its column headers show.
+    TViewStyle ViewStyle = vsIcon;
+    bool ColumnHeaders = true;
+    // A grid's cells: their size (1 to MaxPreviewExtent), the lines between them (0 to 16), the
+    // columns and rows it has (0 to 256), those that its bounds show of them, and the fixed ones
+    // among those shown.
+    int ColumnWidth = 64;
+    int RowHeight = 24;
+    int LineWidth = 1;
+    int ColumnCount = 5;
+    int RowCount = 5;
+    int ColumnsShown = 5;
+    int RowsShown = 5;
+    int FixedColumns = 1;
+    int FixedRows = 1;
+    TTabPosition TabPosition = tpTop; // a page control's tabs
+    int TabOrder = -1;                // its place in its parent's tab order; -1: none
+    // A scroll box's scrolled area reaches at least this far: its children's farthest edges.
+    int ContentWidth = 0;
+    int ContentHeight = 0;
+};
+
+// The images of a tool bar's image list: one picture that holds them all (an image list's
+// Bitmap: an image list stream, or a picture of images of Width by Height side by side), else
+// one picture per item of a collection it holds (the first picture of each item, or of the
+// first item of a collection that the item holds; empty where an item has none).
+struct TSceneImages {
+    std::span<const std::uint8_t> Bitmap;
+    int Width = 16;  // 1 to MaxPictureSide
+    int Height = 16; // 1 to MaxPictureSide
+    std::vector<std::span<const std::uint8_t>> Items;
+    bool Empty() const noexcept { return Bitmap.empty() && Items.empty(); }
+};
+
+// An item of the form's main menu that is shown (its Visible is not False), as stored.
+struct TSceneMenuItem {
+    int Id = -1;
+    std::string Name;    // as stored (Windows-1252)
+    std::string Caption; // UTF-8; "-" for a separator line
+    TShortCut ShortCut = 0;
+    bool Enabled = true;
+    bool Checked = false;
+    // It opens a submenu of its own items (which may show none); menus deeper than
+    // MaxDrawnDepth are left out, their items shown as items without a submenu.
+    bool Submenu = false;
+    std::vector<TSceneMenuItem> Items;
+    bool Separator() const noexcept { return Caption == "-"; }
+};
+
+// The form's main menu: the one that its Menu names.
+struct TSceneMenu {
+    int Id = -1; // -1: the form has none
+    std::string Name;
+    std::vector<TSceneMenuItem> Items;
+};
+
 struct TSceneControl;
 
 // What a drawing tells the scene of its own fonts and style.
@@ -123,8 +273,6 @@ struct TSceneControl {
     // The control it is drawn in, by its place among the scene's controls; -1 for the form's
     // client area.
     int Parent = -1;
-    // What the layout stores of it, for what a kind reads beyond what the scene resolves.
-    const TFormObject* Source = nullptr;
     TSceneKind Kind = TSceneKind::Frame;
     bool ByName = false;  // drawn as the kind that its class name names
     bool Outline = false; // drawn as its outline alone: the preview paints no more control area
@@ -168,12 +316,13 @@ struct TSceneControl {
     int State = 0;
     // A tool button's image in its tool bar's image list (-1: none), and a tool bar's list.
     int ImageIndex = -1;
-    const TFormObject* ImageList = nullptr;
+    TSceneImages Images;
     // Where not negative, the caption is fitted into the stored width (Layout.Width) less this
     // and less what the drawing's own parts of the control take (a check box's box, a frame).
     int CaptionIndent = -1;
     // The picture bytes it draws (Picture.Data, Glyph.Data, an image list's images), as stored.
     std::span<const std::uint8_t> Picture;
+    TSceneStyle Style;
 };
 
 // A component that is not drawn, and why.
@@ -196,7 +345,8 @@ struct TSceneOmission {
 std::string_view OmissionText(TSceneOmission::TWhy why) noexcept;
 
 struct TScene {
-    const TFormObject* Form = nullptr;
+    // The form read, where ReadPreviewScene read it: the bytes of the scene's pictures lie in it.
+    std::shared_ptr<const TFormDocument> Document;
     // The form's name and class as stored (its id is 0), and whether it inherits from a form
     // that is not part of it.
     std::string Name;
@@ -210,7 +360,7 @@ struct TScene {
     TFormBorderStyle BorderStyle = bsSizeable;
     TBorderIcons BorderIcons = 0;
     std::span<const std::uint8_t> Icon; // Icon.Data, as stored
-    const TFormObject* Menu = nullptr;  // the main menu that the form names
+    TSceneMenu Menu;
     std::vector<TSceneControl> Controls;
     std::vector<TSceneOmission> Omitted;
     // What the status line counts: controls drawn (by the kind their class name names), hidden,
@@ -241,9 +391,19 @@ struct TSceneOptions {
     bool ShowHidden = false;
 };
 
-// The scene of a form's tree. Sizes and areas that depend on the drawing are asked of measure.
+// The scene of a form's tree, whose pictures' bytes lie in tree. Sizes and areas that depend on
+// the drawing are asked of measure.
 TScene BuildPreviewScene(const TFormDocument& tree, TSceneMeasure& measure,
                          const TSceneOptions& options = {});
+// The scene of a form stream, read as a preview reads it (ReadPreviewTree, which tells what it
+// raises), the tree kept in its Document.
+TScene ReadPreviewScene(std::span<const std::uint8_t> stream, TSceneMeasure& measure,
+                        const TSceneOptions& options = {});
+
+// The bytes of the binary values that a tree keeps (its pictures, as a preview reads it), each
+// object's before its children's and a property's before those of the collection items it
+// holds, for decoding them ahead.
+std::vector<std::span<const std::uint8_t>> PicturesOf(const TFormDocument& tree);
 
 // A page of a page-like container of the form, in the form's object order.
 struct TScenePage {

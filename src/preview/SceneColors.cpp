@@ -1,5 +1,7 @@
 #include "preview/SceneColors.h"
 
+#include "preview/detail/SceneReading.h"
+
 #include <algorithm>
 #include <array>
 #include <cstdint>

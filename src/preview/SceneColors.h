@@ -1,10 +1,7 @@
 // The colours of a form: the class library's colour values, as a layout stores them.
 #pragma once
 
-#include "preview/PreviewTree.h"
 #include "ui/ComponentValues.h"
-
-#include <optional>
 
 namespace vorlith {
 
@@ -16,8 +13,5 @@ inline constexpr TColor clBlack = 0x000000;
 inline constexpr TColor clWhite = 0xFFFFFF;
 // No colour: a shape or text drawn with it is not drawn.
 inline constexpr TColor clNone = 0x1FFFFFFF;
-
-// A colour property's value: a colour name or a number; nothing for any other value.
-std::optional<TColor> ColorOf(const TFormValue* value);
 
 } // namespace vorlith

@@ -10,11 +10,9 @@ namespace vorlith {
 namespace {
 
 #ifdef _WIN32
-// The window of one form is the Qt program's alone; "/?" asks for the help as well.
-constexpr bool FormWindowOffered = false;
+// "/?" asks for the help as well.
 constexpr const char* HelpOption = "--help, /?";
 #else
-constexpr bool FormWindowOffered = true;
 constexpr const char* HelpOption = "--help";
 #endif
 
@@ -24,8 +22,7 @@ void PrintUsage(std::FILE* to) {
     std::fputs("       vorlith --preview FILE NAME --all-pages --output DIR/\n", to);
     std::fputs("       vorlith --preview-all FILE DIR [--all-pages]\n", to);
     std::fputs("       vorlith --check-fit FILE [NAME...]\n", to);
-    if (FormWindowOffered)
-        std::fputs("       vorlith --form FILE NAME\n", to);
+    std::fputs("       vorlith --form FILE NAME\n", to);
     std::fputs("       vorlith --help | --version\n", to);
 }
 
@@ -161,12 +158,10 @@ int AnswerWithoutWindow(const CommandLine& commandLine) {
             "                 measures it: form, component, text, width needed, width it\n"
             "                 has; exit status 1 when there is one\n",
             stdout);
-        if (FormWindowOffered)
-            std::fputs(
-                "  --form FILE NAME\n"
-                "                 show the text, the preview and the outline of the form NAME\n"
-                "                 of FILE side by side, in a window of its own\n",
-                stdout);
+        std::fputs("  --form FILE NAME\n"
+                   "                 show the text, the preview and the outline of the form NAME\n"
+                   "                 of FILE side by side, in a window of its own\n",
+                   stdout);
         std::printf("  %-14s show this help and exit\n"
                     "  --version      show the version and exit\n",
                     HelpOption);

@@ -6,6 +6,9 @@
 #include "vorlith/QtProgram.h"
 
 #include <QApplication>
+#include <QFileDialog>
+#include <QMessageBox>
+#include <QScreen>
 #include <exception>
 #include <memory>
 
@@ -26,10 +29,52 @@ TFormWindow& OpenFormWindow(const std::string& fileName, const std::string& name
     return *window;
 }
 
+void CompareFormWindows(const std::string& fileName, const std::string& name,
+                        std::span<const std::uint8_t> stream, const std::string& otherFile,
+                        QWidget* parent) {
+    CommandLine other;
+    other.FileName = otherFile;
+    other.FormName = name;
+    const TNamedForm form = LoadNamedForm(other);
+    if (!form.Module) {
+        QMessageBox::critical(parent, QStringLiteral("Vorlith"),
+                              QString::fromLocal8Bit(form.Failure));
+        return;
+    }
+    TFormWindow* windows[2];
+    try {
+        windows[0] = &OpenFormWindow(fileName, name, stream, parent);
+        windows[1] = &OpenFormWindow(otherFile, name, form.Stream, parent);
+    } catch (const std::exception& e) {
+        QMessageBox::critical(parent, QStringLiteral("Vorlith"),
+                              QString::fromLocal8Bit(IncorrectFormat(other, e)));
+        return;
+    }
+    // Side by side, each half of the screen.
+    const QRect screen = windows[0]->screen()->availableGeometry();
+    for (int i = 0; i < 2; ++i) {
+        windows[i]->resize(screen.width() / 2, windows[i]->height());
+        windows[i]->move(screen.left() + i * screen.width() / 2, windows[i]->y());
+    }
+    windows[0]->Controller().CompareWith(windows[1]->Controller());
+}
+
 void EnableFormWindows(TMainForm& form) {
     form.EnableFormWindow([&form](const std::string& fileName, const std::string& name,
                                   std::span<const std::uint8_t> stream) {
         OpenFormWindow(fileName, name, stream, QtWindowOf(form));
+    });
+    form.EnableFormCompare([&form](const std::string& fileName, const std::string& name,
+                                   std::span<const std::uint8_t> stream) {
+        QWidget* parent = QtWindowOf(form);
+        QFileDialog dialog(parent, QStringLiteral("Compare with"));
+        dialog.setObjectName(QStringLiteral("CompareDialog"));
+        dialog.setOption(QFileDialog::DontUseNativeDialog);
+        dialog.setFileMode(QFileDialog::ExistingFile);
+        if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+            return;
+        CompareFormWindows(fileName, name, stream,
+                           QFile::encodeName(dialog.selectedFiles().first()).toStdString(), parent);
     });
 }
 

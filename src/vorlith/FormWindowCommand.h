@@ -21,7 +21,15 @@ class TFormWindow;
 TFormWindow& OpenFormWindow(const std::string& fileName, const std::string& name,
                             std::span<const std::uint8_t> stream, QWidget* parent);
 
-// Lets the main window open the selected form in a window of its own, which closes with it.
+// Opens the form name of fileName and the form of that name of otherFile in windows side by
+// side, each marking what changed from the first to the second; tells in a box why the other
+// file's form cannot be opened.
+void CompareFormWindows(const std::string& fileName, const std::string& name,
+                        std::span<const std::uint8_t> stream, const std::string& otherFile,
+                        QWidget* parent);
+
+// Lets the main window open the selected form in a window of its own, which closes with it, and
+// compare it with the same form of another file ("Compare with...").
 void EnableFormWindows(TMainForm& form);
 
 // vorlith --form FILE NAME: shows the form's window and runs until it is closed. A failure is

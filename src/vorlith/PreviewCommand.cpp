@@ -3,6 +3,7 @@
 #include "SafeFileNames.h"
 #include "main/MainForm.h"
 #include "preview/Preview.h"
+#include "preview/PreviewTree.h"
 #include "ui/qt/QtText.h"
 #include "ui/qt/QtWidgetSet.h"
 #include "vorlith/CheckFit.h"

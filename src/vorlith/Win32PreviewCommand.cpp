@@ -3,6 +3,7 @@
 #include "SafeFileNames.h"
 #include "base/Exceptions.h"
 #include "main/MainForm.h"
+#include "preview/PreviewTree.h"
 #include "preview/win32/Win32Preview.h"
 #include "text/WideText.h"
 #include "ui/win32/Win32Windows.h"
@@ -155,7 +156,7 @@ int RunWin32PreviewCommand(const CommandLine& commandLine) {
     } catch (const std::exception& e) {
         return Fail(IncorrectFormat(commandLine, e));
     }
-    std::vector<TScenePage> pages = ScenePages(form->Tree);
+    std::vector<TScenePage> pages = ScenePages(*form->Scene.Document);
     if (!commandLine.Page.empty()) {
         const int shown = FindScenePage(pages, commandLine.Page);
         if (shown < 0)
@@ -215,7 +216,7 @@ int RunWin32PreviewAllCommand(const CommandLine& commandLine) {
         if (!displayed)
             throw std::runtime_error(NoDisplay);
         std::unique_ptr<TWin32PreviewForm> form = ReadWin32PreviewForm(stream);
-        const std::vector<TScenePage> pages = ScenePages(form->Tree);
+        const std::vector<TScenePage> pages = ScenePages(*form->Scene.Document);
         std::vector<std::string> files{stem + ".png", stem + ".json"};
         const std::string scene = SceneJson(form->Scene);
         try {

@@ -6,6 +6,7 @@
 #include "ui/Application.h"
 #include "ui/win32/Win32WidgetSet.h"
 #include "vorlith/CommandLine.h"
+#include "vorlith/Win32FormWindowCommand.h"
 #include "vorlith/Win32PreviewCommand.h"
 
 #include <cstdio>
@@ -54,8 +55,8 @@ int main() {
         return vorlith::RunWin32CheckFitCommand(commandLine);
     }
     if (commandLine.What == vorlith::CommandLine::Action::FormWindow) {
-        commandLine.What = vorlith::CommandLine::Action::UsageError;
-        commandLine.Problem = "--form is not part of the Windows program";
+        ConnectStandardOutput();
+        return vorlith::RunWin32FormWindowCommand(commandLine);
     }
     if (commandLine.What != vorlith::CommandLine::Action::RunWindow) {
         ConnectStandardOutput();
@@ -72,6 +73,7 @@ int main() {
         return 1;
     }
     vorlith::EnableWin32FormPreview(*vorlith::MainForm);
+    vorlith::EnableWin32FormWindows(*vorlith::MainForm);
     vorlith::StartMainForm(*vorlith::MainForm, commandLine);
     application.Run();
     return 0;

@@ -1,6 +1,5 @@
-#include "ChangedCopy.h"
+#include "changedcopy/ChangedCopy.h"
 
-#include "OutputFolder.h"
 #include "support/TempFolder.h"
 #include "writers/PeWriter.h"
 
@@ -10,7 +9,7 @@
 #include <iterator>
 #include <set>
 
-namespace vorlith::dump {
+namespace vorlith {
 namespace {
 
 using Bytes = std::vector<std::uint8_t>;
@@ -117,4 +116,4 @@ TEST_F(ChangedCopyTest, TellsOneFileFromAnother) {
 }
 
 } // namespace
-} // namespace vorlith::dump
+} // namespace vorlith

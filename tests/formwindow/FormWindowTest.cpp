@@ -18,6 +18,7 @@
 #include "writers/FormStreamWriter.h"
 #include "writers/PeWriter.h"
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
@@ -25,6 +26,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
+#include <QListWidget>
 #include <QMainWindow>
 #include <QMenu>
 #include <QMessageBox>
@@ -546,6 +548,141 @@ private slots:
         // What is shown, the track bar's ticks drawn as on the screen.
         QCOMPARE(saved.convertToFormat(QImage::Format_RGB32),
                  Window->Preview()->grab().toImage().convertToFormat(QImage::Format_RGB32));
+    }
+
+    void editedTextIsPreviewedAndSavedInAProgramCopy() {
+        OpenSettings();
+        const int cancel = ObjectNamed("CancelButton: TButton");
+        const auto caption = [this, cancel] {
+            auto* button = qobject_cast<QAbstractButton*>(Window->Preview()->ComponentOf(cancel));
+            return button ? button->text() : QString();
+        };
+        QCOMPARE(caption(), QString("Cancel"));
+        QTest::keyClick(Text(), Qt::Key_E, Qt::ControlModifier);
+        QVERIFY(!Text()->isReadOnly());
+        QVERIFY(Window->findChild<QAction*>("EditAction")->isChecked());
+
+        // The caption typed anew: the preview follows once the typing pauses.
+        Window->SelectObject(cancel);
+        QTextCursor found = Text()->document()->find("'Cancel'", Text()->textCursor());
+        found.setPosition(found.selectionStart() + 1);
+        found.setPosition(found.position() + 6, QTextCursor::KeepAnchor);
+        Text()->setTextCursor(found);
+        QTest::keyClicks(Text(), "Stop");
+        QTRY_COMPARE(caption(), QString("Stop"));
+        auto* error = Window->findChild<QLabel*>("TextError");
+        QVERIFY(error && !error->isVisible());
+
+        // The copy holds the edited form: its text is the window's.
+        const QString copy = Folder.filePath("edited.dll");
+        QString offered;
+        test::AnswerSaveDialog(copy, offered);
+        Window->findChild<QAction*>("SaveCopyAction")->trigger();
+        QVERIFY(offered.endsWith(" sample-forms-changed.dll"));
+        const QByteArray text = Output({"--later-kinds", copy, "TSETTINGSFORM"});
+        QCOMPARE(text, QByteArray(Window->Text().data(), qsizetype(Window->Text().size())));
+        QVERIFY(text.contains("Caption = 'Stop'"));
+
+        // An error: its message below the text, the preview as it was.
+        const QWidget* preview = Window->Preview();
+        QTest::keyClick(Text(), Qt::Key_End);
+        QTest::keyClicks(Text(), " +");
+        QTRY_VERIFY(error->isVisible());
+        QVERIFY(error->text().startsWith("line "));
+        QCOMPARE(Window->Preview(), preview);
+        QCOMPARE(caption(), QString("Stop"));
+        QTest::keyClick(Text(), Qt::Key_Backspace);
+        QTest::keyClick(Text(), Qt::Key_Backspace);
+        QTRY_VERIFY(!error->isVisible());
+    }
+
+    void aTranslationIsShownWithItsClippedComponentsAndSavedInACopy() {
+        const QString po = Folder.filePath("de.po");
+        {
+            QFile file(po);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write("msgid \"\"\nmsgstr \"\"\n\"Content-Type: text/plain; charset=UTF-8\\n\"\n\n"
+                       "msgctxt \"TSETTINGSFORM|CancelButton.Caption\"\nmsgid \"Cancel\"\n"
+                       "msgstr \"Abbrechen und zur\xC3\xBC"
+                       "ck zum Anfang\"\n");
+        }
+        OpenSettings();
+        const int cancel = ObjectNamed("CancelButton: TButton");
+        QString offered;
+        test::AnswerSaveDialog(po, offered);
+        Window->findChild<QAction*>("TranslateAction")->trigger();
+        QVERIFY(Window->Controller().Translated());
+        auto* button = qobject_cast<QAbstractButton*>(Window->Preview()->ComponentOf(cancel));
+        QVERIFY(button);
+        QCOMPARE(button->text(), QString::fromUtf8("Abbrechen und zur\xC3\xBC"
+                                                   "ck zum Anfang"));
+        QVERIFY(Text()->document()->toPlainText().contains(
+            QString::fromUtf8("Caption = 'Abbrechen und zur\xC3\xBC"
+                              "ck zum Anfang'")));
+        // Clipped: outlined in red and listed; the list's line chooses it.
+        auto* list = Window->findChild<QListWidget*>("FindingsList");
+        QVERIFY(list && list->isVisible());
+        QVERIFY(list->count() >= 1);
+        QVERIFY(list->item(0)->text().startsWith("CancelButton: \"Abbrechen"));
+        QVERIFY(!Window->Controller().Clipped().empty());
+        QCOMPARE(Window->Controller().Clipped().front().Object, cancel);
+        QCOMPARE(Window->MarkedOutlines(), std::vector<QRect>{ComponentRect(cancel)});
+        Window->SelectObject(0);
+        list->setCurrentRow(0);
+        QCOMPARE(Window->SelectedObject(), cancel);
+
+        const QString copy = Folder.filePath("translated.dll");
+        test::AnswerSaveDialog(copy, offered);
+        Window->findChild<QAction*>("SaveCopyAction")->trigger();
+        QVERIFY(Output({"--later-kinds", copy, "TSETTINGSFORM"})
+                    .contains("Caption = 'Abbrechen und zur\xFC"
+                              "ck zum Anfang'"));
+    }
+
+    void compareWithOpensBothWindowsMarkingWhatChanged() {
+        // A copy of the sample whose settings form's Cancel button says Stop.
+        QByteArray text = Output({"--later-kinds", VORLITH_SAMPLE_DLL, "TSETTINGSFORM"});
+        text.replace("Caption = 'Cancel'", "Caption = 'Stop'");
+        const QString textPath = Folder.filePath("stop.txt");
+        {
+            QFile file(textPath);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(text);
+        }
+        const QString other = Folder.filePath("other.dll");
+        QProcess dump;
+        dump.start(VORLITH_DUMP, {"--later-kinds", "--replace", VORLITH_SAMPLE_DLL, "TSETTINGSFORM",
+                                  textPath, "--output", other});
+        QVERIFY(dump.waitForFinished(20000));
+        QCOMPARE(dump.exitCode(), 0);
+
+        MainWindow browser(VORLITH_SAMPLE_DLL);
+        QVERIFY(QTest::qWaitForWindowActive(browser.Window));
+        auto* item = browser.Window->findChild<QMenu*>("NamesPopupMenu")
+                         ->findChild<QAction*>("CompareMenuItem");
+        QVERIFY(item);
+        QCOMPARE(item->text(), QString("Compare with..."));
+        browser.List->setCurrentIndex(browser.List->model()->index(2, 0));
+        QString offered;
+        test::AnswerSaveDialog(other, offered);
+        item->trigger();
+        const QList<TFormWindow*> windows = browser.Window->findChildren<TFormWindow*>();
+        QCOMPARE(windows.size(), 2);
+        for (TFormWindow* window : windows)
+            QTRY_VERIFY(window->Ready());
+        TFormWindow* before =
+            windows[0]->FileName() == VORLITH_SAMPLE_DLL ? windows[0] : windows[1];
+        TFormWindow* after = before == windows[0] ? windows[1] : windows[0];
+        QCOMPARE(before->Controller().Changes().size(), std::size_t(1));
+        for (TFormWindow* window : {before, after}) {
+            Window = window;
+            const int cancel = ObjectNamed("CancelButton: TButton");
+            QCOMPARE(window->MarkedOutlines(), std::vector<QRect>{ComponentRect(cancel)});
+            auto* list = window->findChild<QListWidget*>("FindingsList");
+            QCOMPARE(list->count(), 1);
+            QVERIFY(list->item(0)->text().endsWith("CancelButton.Caption: 'Cancel' -> 'Stop'"));
+        }
+        Window = nullptr;
     }
 
     void escapeClosesTheWindow() {

@@ -3,6 +3,7 @@
 // budgets; and the faces that stand in for the classic Windows faces.
 #include "preview/PreviewLayout.h"
 
+#include "preview/detail/SceneReading.h"
 #include "ui/FontFaces.h"
 
 #include <gtest/gtest.h>

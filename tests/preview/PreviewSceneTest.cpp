@@ -5,6 +5,7 @@
 
 #include "SampleForms.h"
 #include "main/MainForm.h"
+#include "preview/PreviewTree.h"
 #include "preview/SceneColors.h"
 #include "writers/FormShapes.h"
 #include "writers/FormStreamWriter.h"
@@ -120,8 +121,8 @@ TEST(PreviewScene, SettingsFormIsDrawnInItsParentsEdgeOrder) {
     EXPECT_EQ(scene.ClientHeight, 440);
     EXPECT_EQ(scene.BorderStyle, bsDialog);
     EXPECT_EQ(scene.BorderIcons, biSystemMenu | biHelp);
-    ASSERT_TRUE(scene.Menu);
-    EXPECT_EQ(scene.Menu->Name, "MainMenu1");
+    EXPECT_EQ(scene.Menu.Name, "MainMenu1");
+    EXPECT_GT(scene.Menu.Id, 0);
     ExpectControls(scene, {
                               {"ToolBar1", TSceneKind::ToolBar, {0, 0, 760, 29}, "ToolBar1"},
                               {"OpenButton", TSceneKind::ToolButton, {48, 2, 48, 22}, "Open"},
@@ -199,8 +200,8 @@ TEST(PreviewScene, ContainersGiveTheirChildrenWhatTheirPartsLeave) {
                               {"GroupCheck", TSceneKind::CheckBox, {16, 66, 180, 17}, "Word wrap"},
                           });
     EXPECT_EQ(Named(tools, "GroupCheck")->Own, (TBounds{8, 16, 180, 17}));
-    ASSERT_TRUE(Named(tools, "Tools")->ImageList);
-    EXPECT_EQ(Named(tools, "Tools")->ImageList->Name, "Images");
+    // The bar draws the bitmap of the image list that it names.
+    EXPECT_EQ(Named(tools, "Tools")->Images.Bitmap.size(), test::ImageListStream(2, 16).size());
     EXPECT_EQ(Named(tools, "GreenButton")->ImageIndex, 1);
 
     const TScene pages = FormScene([](FormStreamWriter& w) {
@@ -320,22 +321,27 @@ TEST(PreviewScene, JsonListsEachComponentOnALineOfItsOwn) {
         w.Object("TButton", "").EndList().EndList().EndList();
     });
     const std::string json = SceneJson(scene);
-    EXPECT_EQ(json, "{\"form\":{\"id\":0,\"name\":\"TestForm\",\"class\":\"TTestForm\","
-                    "\"caption\":\"\",\"client\":[400,300],\"border_style\":\"bsSizeable\","
-                    "\"menu\":null},\"status\":\"3 components drawn. Not drawn: Tick: TTimer. 1 "
-                    "hidden component.\",\"components\":[\n"
-                    "{\"id\":1,\"name\":\"Caf\xC3\xA9\",\"class\":\"TButton\",\"kind\":\"button\","
-                    "\"parent\":null,\"bounds\":[-3,0,75,25],\"visible\":true,"
-                    "\"text\":\"Say \\\"hi\\\"\\n\"},\n"
-                    "{\"id\":4,\"name\":\"Box\",\"class\":\"TPanel\",\"kind\":\"panel\","
-                    "\"parent\":null,\"bounds\":[0,30,185,41],\"visible\":true,\"text\":\"\"},\n"
-                    "{\"id\":5,\"name\":\"\",\"class\":\"TButton\",\"kind\":\"button\","
-                    "\"parent\":4,\"bounds\":[0,30,75,25],\"visible\":true,\"text\":\"\"},\n"
-                    "{\"id\":2,\"name\":\"Tick\",\"class\":\"TTimer\",\"drawn\":false,"
-                    "\"why\":\"not a control\"},\n"
-                    "{\"id\":3,\"name\":\"Gone\",\"class\":\"TEdit\",\"drawn\":false,"
-                    "\"why\":\"hidden\"}\n"
-                    "]}\n");
+    EXPECT_EQ(json,
+              "{\"form\":{\"id\":0,\"name\":\"TestForm\",\"class\":\"TTestForm\","
+              "\"caption\":\"\",\"client\":[400,300],\"border_style\":\"bsSizeable\","
+              "\"menu\":null,\"font\":{\"name\":\"MS Sans Serif\",\"height\":-11,\"style\":[],"
+              "\"color\":\"0x80000008\"},\"color\":\"0x8000000F\"},\"status\":\"3 components "
+              "drawn. Not drawn: Tick: TTimer. 1 hidden component.\",\"components\":[\n"
+              "{\"id\":1,\"name\":\"Caf\xC3\xA9\",\"class\":\"TButton\",\"kind\":\"button\","
+              "\"parent\":null,\"bounds\":[-3,0,75,25],\"visible\":true,"
+              "\"text\":\"Say \\\"hi\\\"\\n\",\"style\":{\"default\":false}},\n"
+              "{\"id\":4,\"name\":\"Box\",\"class\":\"TPanel\",\"kind\":\"panel\","
+              "\"parent\":null,\"bounds\":[0,30,185,41],\"visible\":true,\"text\":\"\","
+              "\"style\":{\"alignment\":\"taCenter\",\"show_accel_char\":true,"
+              "\"bevel_outer\":\"bvRaised\",\"bevel_inner\":\"bvNone\",\"border_width\":0}},\n"
+              "{\"id\":5,\"name\":\"\",\"class\":\"TButton\",\"kind\":\"button\","
+              "\"parent\":4,\"bounds\":[0,30,75,25],\"visible\":true,\"text\":\"\","
+              "\"style\":{\"default\":false}},\n"
+              "{\"id\":2,\"name\":\"Tick\",\"class\":\"TTimer\",\"drawn\":false,"
+              "\"why\":\"not a control\"},\n"
+              "{\"id\":3,\"name\":\"Gone\",\"class\":\"TEdit\",\"drawn\":false,"
+              "\"why\":\"hidden\"}\n"
+              "]}\n");
 }
 
 // A form of 400 x 300 pixels whose own properties form writes (its list still open) and whose
@@ -678,7 +684,7 @@ TEST(PreviewScene, ToolButtonsFollowEachOtherAndTheHiddenTakeNoRoom) {
                               {"Last", TSceneKind::ToolButton, {154, 2, 23, 22}, ""},
                           });
     EXPECT_EQ(Omitted(scene, "Hidden")->Why, TSceneOmission::Hidden);
-    EXPECT_FALSE(Named(scene, "Bar")->ImageList);
+    EXPECT_TRUE(Named(scene, "Bar")->Images.Empty());
     EXPECT_EQ(Named(scene, "First")->ImageIndex, 0);
     EXPECT_EQ(Named(scene, "Second")->ImageIndex, -1);
     EXPECT_EQ(Named(scene, "Last")->ImageIndex, 2);
@@ -719,7 +725,7 @@ TEST(PreviewScene, TheFormsIconsAndMenuAreThoseItsStyleAndClassAllow) {
     const TScene popup =
         FormScene([](FormStreamWriter& w) { w.Property("Menu").Identifier("Popup"); },
                   [](FormStreamWriter& w) { Leaf(w, "TPopupMenu", "Popup"); });
-    EXPECT_FALSE(popup.Menu);
+    EXPECT_EQ(popup.Menu.Id, -1);
     EXPECT_NE(SceneJson(popup).find("\"menu\":null"), std::string::npos);
     EXPECT_EQ(popup.Status, "0 components drawn. Not drawn: Popup: TPopupMenu.");
 }
@@ -822,6 +828,205 @@ TEST(PreviewScene, ListsHoldAtMostTheirBound) {
         EXPECT_EQ(scene.Status.find("list entr") != std::string::npos, c.LeftOut > 0)
             << scene.Status;
     }
+}
+
+// Each kind's style is resolved once, in the scene: values within their bounds, a value of
+// another kind or an unknown name counting as none, and the kind's defaults.
+TEST(PreviewScene, EachKindsStyleIsResolvedWithinItsBoundsAndDefaults) {
+    using TWrite = std::function<void(FormStreamWriter&)>;
+    struct TCase {
+        const char* Class;
+        std::initializer_list<std::pair<const char*, int>> Integers;
+        TWrite More;
+        std::function<void(const TSceneStyle&)> Check;
+    };
+    const TCase cases[] = {
+        {"TStringGrid",
+         {{"Width", 200},
+          {"Height", 60},
+          {"DefaultColWidth", 0},
+          {"DefaultRowHeight", 9000},
+          {"GridLineWidth", 40},
+          {"ColCount", 1000},
+          {"FixedCols", 300}},
+         {},
+         [](const TSceneStyle& s) {
+             EXPECT_EQ(s.ColumnWidth, 1);
+             EXPECT_EQ(s.RowHeight, MaxPreviewExtent);
+             EXPECT_EQ(s.LineWidth, 16);
+             EXPECT_EQ(s.ColumnCount, 256);
+             EXPECT_EQ(s.ColumnsShown, 200 / 17 + 1); // as many as its width shows
+             EXPECT_EQ(s.RowCount, 5);
+             EXPECT_EQ(s.RowsShown, 1);
+             EXPECT_EQ(s.FixedColumns, s.ColumnsShown);
+             EXPECT_EQ(s.FixedRows, 1);
+         }},
+        {"TProgressBar",
+         {{"Min", 50}, {"Max", 10}, {"Position", 99}},
+         [](FormStreamWriter& w) { w.Property("Orientation").Identifier("pbVertical"); },
+         [](const TSceneStyle& s) {
+             EXPECT_EQ(s.Min, 50);
+             EXPECT_EQ(s.Max, 50);
+             EXPECT_EQ(s.Position, 50);
+             EXPECT_TRUE(s.Vertical);
+         }},
+        {"TTrackBar",
+         {{"Min", -5}, {"Position", -9}, {"Frequency", 0}},
+         [](FormStreamWriter& w) {
+             w.Property("TickStyle")
+                 .Identifier("tsNone")
+                 .Property("TickMarks")
+                 .Identifier("tmBoth");
+         },
+         [](const TSceneStyle& s) {
+             EXPECT_EQ(s.Max, 10);
+             EXPECT_EQ(s.Position, -5);
+             EXPECT_EQ(s.Frequency, 1);
+             EXPECT_FALSE(s.Ticks);
+             EXPECT_EQ(s.TickMarks, tmBoth);
+             EXPECT_FALSE(s.Vertical);
+         }},
+        {"TUpDown",
+         {{"Min", 10}, {"Max", -10}, {"Position", 3}},
+         [](FormStreamWriter& w) { w.Property("Orientation").Identifier("udHorizontal"); },
+         [](const TSceneStyle& s) {
+             EXPECT_EQ(s.Min, 10); // its range may run down
+             EXPECT_EQ(s.Max, -10);
+             EXPECT_EQ(s.Position, 3);
+             EXPECT_FALSE(s.Vertical);
+         }},
+        {"TShape",
+         {{"Pen.Width", 500}},
+         [](FormStreamWriter& w) {
+             w.Property("Shape").Identifier("stCircle").Property("Brush.Style");
+             w.Identifier("bsClear").Property("Pen.Color").Identifier("clRed");
+         },
+         [](const TSceneStyle& s) {
+             EXPECT_EQ(s.ShapeType, stCircle);
+             EXPECT_TRUE(s.ClearBrush);
+             EXPECT_EQ(s.Brush, clWhite);
+             EXPECT_EQ(s.Pen, 0x0000FF);
+             EXPECT_FALSE(s.ClearPen);
+             EXPECT_EQ(s.PenWidth, 64);
+         }},
+        {"TBitBtn",
+         {{"NumGlyphs", 9}},
+         [](FormStreamWriter& w) { w.Property("Default").Bool(true); },
+         [](const TSceneStyle& s) {
+             EXPECT_EQ(s.NumGlyphs, 4);
+             EXPECT_TRUE(s.Default);
+         }},
+        {"TListBox",
+         {{"ItemHeight", 0}},
+         {},
+         [](const TSceneStyle& s) { EXPECT_EQ(s.ItemHeight, 1); }},
+        {"TRadioGroup",
+         {{"Columns", 40}},
+         {},
+         [](const TSceneStyle& s) { EXPECT_EQ(s.Columns, 16); }},
+        {"TPanel",
+         {{"BorderWidth", 100}},
+         [](FormStreamWriter& w) {
+             w.Property("BevelOuter").Identifier("bvNowhere").Property("BevelInner");
+             w.Identifier("bvLowered").Property("Alignment").Str("taLeftJustify");
+         },
+         [](const TSceneStyle& s) {
+             EXPECT_EQ(s.BorderWidth, 64);
+             EXPECT_EQ(s.BevelOuter, bvRaised); // an unknown name counts as none
+             EXPECT_EQ(s.BevelInner, bvLowered);
+             EXPECT_EQ(s.Alignment, taCenter); // a string is no identifier
+         }},
+        {"TCheckBox", {}, {}, [](const TSceneStyle& s) { EXPECT_EQ(s.Alignment, taRightJustify); }},
+        {"TMemo",
+         {},
+         [](FormStreamWriter& w) {
+             w.Property("ScrollBars").Identifier("ssBoth").Property("BorderStyle");
+             w.Identifier("bsNone");
+         },
+         [](const TSceneStyle& s) {
+             EXPECT_TRUE(s.WordWrap);
+             EXPECT_EQ(s.ScrollBars, ssBoth);
+             EXPECT_FALSE(s.Border);
+         }},
+        {"TEdit",
+         {},
+         [](FormStreamWriter& w) { w.Property("PasswordChar").Str("*"); },
+         [](const TSceneStyle& s) {
+             EXPECT_TRUE(s.Password);
+             EXPECT_TRUE(s.Border);
+         }},
+        {"TListView",
+         {},
+         [](FormStreamWriter& w) { w.Property("ViewStyle").Identifier("vsReport"); },
+         [](const TSceneStyle& s) {
+             EXPECT_EQ(s.ViewStyle, vsReport);
+             EXPECT_TRUE(s.ColumnHeaders);
+         }},
+    };
+    for (const TCase& c : cases) {
+        const TScene scene = FormScene(
+            [&](FormStreamWriter& w) { Leaf(w, c.Class, "Control", c.Integers, c.More); });
+        SCOPED_TRACE(c.Class);
+        ASSERT_TRUE(Named(scene, "Control"));
+        c.Check(Named(scene, "Control")->Style);
+    }
+
+    // The JSON writes what is drawn: a grid's cells as the scene bounds them.
+    const TScene grid = FormScene([](FormStreamWriter& w) {
+        Leaf(w, "TDrawGrid", "Grid", {{"Width", 100}, {"DefaultColWidth", -4}});
+    });
+    EXPECT_NE(SceneJson(grid).find("\"style\":{\"cell\":[1,24],\"line_width\":1,\"cells\":[5,5],"
+                                   "\"cells_shown\":[5,5],\"fixed\":[1,1]}"),
+              std::string::npos)
+        << SceneJson(grid);
+}
+
+// The main menu is resolved into the items it shows: the hidden and those of other classes
+// left out, each with its caption, shortcut and state, separators and submenus as stored.
+TEST(PreviewScene, TheMainMenuIsTheTreeOfTheItemsItShows) {
+    const TScene scene =
+        FormScene([](FormStreamWriter& w) { w.Property("Menu").Identifier("Main"); },
+                  [](FormStreamWriter& w) {
+                      w.Object("TMainMenu", "Main").EndList();
+                      w.Object("TMenuItem", "File").Property("Caption").Str("&File").EndList();
+                      Leaf(w, "TMenuItem", "Open", {{"ShortCut", 0x4F | 0x4000}},
+                           [](FormStreamWriter& i) { i.Property("Caption").Str("&Open"); });
+                      Leaf(w, "TMenuItem", "Line", {},
+                           [](FormStreamWriter& i) { i.Property("Caption").Str("-"); });
+                      Leaf(w, "TMenuItem", "Gone", {},
+                           [](FormStreamWriter& i) { i.Property("Visible").Bool(false); });
+                      Leaf(w, "TMenuItem", "Quit", {}, [](FormStreamWriter& i) {
+                          i.Property("Caption").Str("Quit").Property("Enabled").Bool(false);
+                          i.Property("Checked").Bool(true);
+                      });
+                      w.EndList();
+                      Leaf(w, "TAction", "Stray");
+                      w.Object("TMenuItem", "Empty").Property("Caption").Str("Empty").EndList();
+                      Leaf(w, "TMenuItem", "Hidden", {},
+                           [](FormStreamWriter& i) { i.Property("Visible").Bool(false); });
+                      w.EndList();
+                      w.EndList();
+                  });
+    EXPECT_EQ(scene.Menu.Name, "Main");
+    EXPECT_EQ(scene.Menu.Id, 1);
+    ASSERT_EQ(scene.Menu.Items.size(), 2u);
+    const TSceneMenuItem& file = scene.Menu.Items[0];
+    EXPECT_EQ(file.Caption, "&File");
+    EXPECT_EQ(file.Id, 2);
+    ASSERT_TRUE(file.Submenu);
+    ASSERT_EQ(file.Items.size(), 3u);
+    EXPECT_EQ(file.Items[0].Name, "Open");
+    EXPECT_EQ(file.Items[0].ShortCut, 0x4F | 0x4000);
+    EXPECT_TRUE(file.Items[1].Separator());
+    EXPECT_EQ(file.Items[2].Name, "Quit");
+    EXPECT_FALSE(file.Items[2].Enabled);
+    EXPECT_TRUE(file.Items[2].Checked);
+    EXPECT_FALSE(file.Items[2].Submenu);
+    // An item whose items are all hidden still opens its (empty) submenu.
+    const TSceneMenuItem& empty = scene.Menu.Items[1];
+    EXPECT_EQ(empty.Name, "Empty");
+    EXPECT_TRUE(empty.Submenu);
+    EXPECT_TRUE(empty.Items.empty());
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 #include "base/Exceptions.h"
 #include "preview/Pictures.h"
 #include "preview/PreviewKinds.h"
+#include "preview/PreviewTree.h"
 #include "preview/PreviewWidgets.h"
 #include "ui/qt/QtWidgets.h"
 #include "writers/FormShapes.h"
@@ -745,7 +746,9 @@ TEST_F(Preview, PicturesDecodedAheadOnAnotherThreadDrawWhatTheyDrawWithout) {
          {sample.Bytes(), test::ManyPicturesForm(80, test::LargeOneBitPng(MaxPictureSide))}) {
         const TFormDocument tree = ReadPreviewTree(form);
         std::unique_ptr<TDecodedPictures> pictures;
-        std::thread([&] { pictures = std::make_unique<TDecodedPictures>(tree); }).join();
+        std::thread([&] {
+            pictures = std::make_unique<TDecodedPictures>(PicturesOf(tree));
+        }).join();
         TPreviewWindow ahead(tree, nullptr, pictures.get());
         TPreviewWindow usual(tree);
         EXPECT_EQ(ahead.StatusText(), usual.StatusText());

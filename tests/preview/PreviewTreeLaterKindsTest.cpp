@@ -4,6 +4,7 @@
 #include "formstream/FormReader.h"
 #include "preview/PreviewLayout.h"
 #include "preview/PreviewTree.h"
+#include "preview/detail/SceneReading.h"
 #include "support/FormReading.h"
 #include "writers/FormStreamWriter.h"
 #include "writers/LaterKindsForms.h"

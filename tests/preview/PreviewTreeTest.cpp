@@ -7,6 +7,7 @@
 #include "formstream/FormReader.h"
 #include "formstream/FormStreamToText.h"
 #include "preview/PreviewLayout.h"
+#include "preview/detail/SceneReading.h"
 #include "support/FormReading.h"
 #include "writers/FormStreamWriter.h"
 

@@ -2,6 +2,7 @@
 // bounds of every component shown are those of its widget in the form's client area.
 #include "PreviewSupport.h"
 #include "SampleForms.h"
+#include "preview/PreviewTree.h"
 #include "support/TempFolder.h"
 
 #include <QFile>

@@ -15,6 +15,7 @@
 #include "ui/Application.h"
 #include "ui/win32/Win32WidgetSet.h"
 #include "ui/win32/Win32Windows.h"
+#include "vorlith/Win32FormWindowCommand.h"
 #include "vorlith/Win32PreviewCommand.h"
 #include "writers/FormShapes.h"
 #include "writers/PeWriter.h"
@@ -816,6 +817,45 @@ TEST_F(MainWindow, TheNamesListsContextMenuAndCtrlRShowTheTextOrThePreviewOfTheS
     PostMessageA(settingsPreview, WM_CLOSE, 0, 0);
     Pump();
     EXPECT_FALSE(PreviewWindow("Sample settings"));
+}
+
+// The visible form window of this process with the caption, or null.
+HWND FormWindow(const std::string& caption) {
+    return test::FindProcessWindow(GetCurrentProcessId(), "VorlithFormWindow", caption.c_str());
+}
+
+TEST_F(MainWindow, CtrlEnterOpensTheSelectedFormInAWindowOfItsOwnOncePerForm) {
+    EnableWin32FormWindows(*MainForm);
+    test::FormStreamWriter settings;
+    sample::WriteKinds(settings);
+    const std::span<const std::uint8_t> layout = MainFormLayout();
+    const std::string path = test::TempFolder::OfProcess().File("windows.dll");
+    test::PeWriter()
+        .Add(10, "TMAINFORM", 0, std::vector<std::uint8_t>(layout.begin(), layout.end()))
+        .Add(10, "TSETTINGSFORM", 0, settings.Bytes())
+        .Build()
+        .SaveTo(path);
+    OpenThroughDialog(path);
+    const HWND list = WindowOf(MainForm->NamesListBox->ControlPeer());
+    const std::string settingsCaption = "TSETTINGSFORM - " + path;
+
+    SendMessageA(list, LB_SETCURSEL, IndexOf("TSETTINGSFORM"), 0);
+    EXPECT_FALSE(FormWindow(settingsCaption));
+    WithControlDown([&] { PostMessageA(list, WM_KEYDOWN, VK_RETURN, 0); });
+    const HWND settingsWindow = FormWindow(settingsCaption);
+    ASSERT_TRUE(settingsWindow);
+    // Asked again, the form's window is the one already open; another form gets its own.
+    WithControlDown([&] { PostMessageA(list, WM_KEYDOWN, VK_RETURN, 0); });
+    EXPECT_EQ(FormWindow(settingsCaption), settingsWindow);
+    SendMessageA(list, LB_SETCURSEL, IndexOf("TMAINFORM"), 0);
+    WithControlDown([&] { PostMessageA(list, WM_KEYDOWN, VK_RETURN, 0); });
+    EXPECT_TRUE(FormWindow("TMAINFORM - " + path));
+    EXPECT_TRUE(IsWindowVisible(settingsWindow));
+
+    // Closed, a form window is gone.
+    PostMessageA(settingsWindow, WM_CLOSE, 0, 0);
+    Pump();
+    EXPECT_FALSE(FormWindow(settingsCaption));
 }
 
 TEST_F(MainWindow, ExitEndsTheProgram) {

@@ -3,6 +3,7 @@
 // and for hostile layouts.
 
 #include "../../tools/sample-stream/SampleForms.h"
+#include "preview/PreviewTree.h"
 #include "preview/SceneColors.h"
 #include "preview/win32/Win32Imaging.h"
 #include "preview/win32/Win32Pictures.h"
@@ -102,8 +103,7 @@ void ExpectEveryControlAtItsBounds(const TWin32PreviewWindow& preview) {
         if (control.Kind == TSceneKind::ComboBox && std::abs(place[3] - control.Bounds.Height) <= 4)
             place[3] = control.Bounds.Height;
         EXPECT_EQ(place, PlaceOf(control.Bounds))
-            << (control.Source ? control.Source->Name : std::string()) << " ("
-            << SceneKindName(control.Kind) << ")";
+            << control.Name << " (" << SceneKindName(control.Kind) << ")";
     }
 }
 
@@ -278,6 +278,9 @@ TEST(PreviewWindow, EachKindIsTheSystemsControlShowingWhatTheSceneHolds) {
         control.Text = "Caption \xC3\xA9";
         control.Items = c.Items;
         control.State = c.State;
+        // A bar's position is its style's, within its range.
+        control.Style.Position = c.State;
+        control.Style.Max = 100;
         const auto preview = PreviewOfControl(control);
         const HWND window = OnlyControl(*preview);
         ASSERT_TRUE(window);
@@ -541,20 +544,17 @@ TEST(PreviewWindow, PicturesAreDecodedFromTheirBytesOrLeftEmpty) {
 
     // A tool button without a caption shows its image of its tool bar's image list: a picture
     // of 16 x 16 images side by side, the second green over its key colour.
-    TFormObject list;
-    TFormValue images;
-    images.Kind = TFormValue::Binary;
-    images.Bytes = test::Bitmap24(32, 16, [](int x, int y) -> std::uint32_t {
-        return x < 16 ? 0xFF0000 : y == 15 ? 0xFF00FF : 0x00FF00;
-    });
-    list.Properties.push_back({"Bitmap", images});
+    const std::vector<std::uint8_t> images =
+        test::Bitmap24(32, 16, [](int x, int y) -> std::uint32_t {
+            return x < 16 ? 0xFF0000 : y == 15 ? 0xFF00FF : 0x00FF00;
+        });
     auto bar = std::make_unique<TWin32PreviewForm>();
     bar->Scene.ClientWidth = 300;
     bar->Scene.ClientHeight = 200;
     TSceneControl toolBar;
     toolBar.Kind = TSceneKind::ToolBar;
     toolBar.Bounds = {0, 0, 300, 29};
-    toolBar.ImageList = &list;
+    toolBar.Images.Bitmap = images;
     TSceneControl tool;
     tool.Kind = TSceneKind::ToolButton;
     tool.Parent = 0;
@@ -607,11 +607,11 @@ TEST(PreviewWindow, ThePictureIsTheWholeWindowDrawnWithoutShowingIt) {
     const TSceneControl* label = nullptr;
     const TSceneControl* circle = nullptr;
     for (const TSceneControl& control : preview->Scene().Controls) {
-        if (control.Source && control.Source->Name == "Circle")
+        if (control.Name == "Circle")
             circle = &control;
-        if (control.Source && control.Source->Name == "NameEdit")
+        if (control.Name == "NameEdit")
             edit = &control;
-        if (control.Source && control.Source->Name == "NameLabel")
+        if (control.Name == "NameLabel")
             label = &control;
     }
     ASSERT_TRUE(edit && label && circle);
@@ -878,7 +878,7 @@ private:
 
 const TSceneControl* Named(const TScene& scene, std::string_view name) {
     for (const TSceneControl& control : scene.Controls)
-        if (control.Source && control.Source->Name == name)
+        if (control.Name == name)
             return &control;
     return nullptr;
 }

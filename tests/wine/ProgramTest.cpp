@@ -525,10 +525,9 @@ TEST(ProgramAnswers, HelpVersionAndWrongCommandLinesAreAnsweredWithoutAWindow) {
     const Answer help = RunWithoutWindow("--help");
     EXPECT_EQ(help.Status, 0u);
     EXPECT_EQ(help.Output.rfind("usage: vorlith [FILE]", 0), 0u) << help.Output;
-    // The help offers the preview and nothing that the Windows program refuses, and "/?" asks
-    // for it too.
+    // The help offers the preview and the form window, and "/?" asks for it too.
     EXPECT_NE(help.Output.find("--preview FILE NAME"), std::string::npos) << help.Output;
-    EXPECT_EQ(help.Output.find("--form"), std::string::npos) << help.Output;
+    EXPECT_NE(help.Output.find("--form FILE NAME"), std::string::npos) << help.Output;
     const Answer question = RunWithoutWindow("/?");
     EXPECT_EQ(question.Status, 0u);
     EXPECT_EQ(question.Output, help.Output);
@@ -538,9 +537,10 @@ TEST(ProgramAnswers, HelpVersionAndWrongCommandLinesAreAnsweredWithoutAWindow) {
     const Answer wrong = RunWithoutWindow("--no-such-option");
     EXPECT_EQ(wrong.Status, 2u);
     EXPECT_NE(wrong.Output.find("unknown option '--no-such-option'"), std::string::npos);
-    const Answer form = RunWithoutWindow("--form forms.dll TMAINFORM");
-    EXPECT_EQ(form.Status, 2u);
-    EXPECT_NE(form.Output.find("--form is not part of the Windows program"), std::string::npos);
+    // The form window of a file that is not there opens no window.
+    const Answer form = RunWithoutWindow("--form no-such-forms.dll TMAINFORM");
+    EXPECT_EQ(form.Status, 1u);
+    EXPECT_NE(form.Output.find("no-such-forms.dll"), std::string::npos) << form.Output;
 }
 
 // The width and height that a PNG file's header gives.

@@ -2,10 +2,10 @@
 // a changed copy of a program. Every text is converted before anything is written, so a text
 // that does not convert leaves no copy at all.
 #include "BufferedStreams.h"
-#include "ChangedCopy.h"
 #include "Dump.h"
 #include "ModuleVerbs.h"
 #include "OutputFolder.h"
+#include "changedcopy/ChangedCopy.h"
 #include "formstream/EditedForm.h"
 #include "formstream/FormStreamToText.h"
 #include "resources/FormsType.h"
@@ -186,21 +186,19 @@ int RunReplace(const Options& options, std::span<const std::string_view> operand
         const ResourceId type = FormsTypeOf(writer);
         const ResourceId id =
             FindFormNamed(writer, type, name).value_or(ResourceId::FromName(name));
-        std::vector<std::uint16_t> languages = writer.Languages(type, id);
-        if (options.Has(LanguageModifier)) {
-            const bool held =
-                std::find(languages.begin(), languages.end(), options.Language) != languages.end();
-            languages.assign(held ? 1 : 0, options.Language);
-        }
+        const std::vector<std::uint16_t> languages = FormLanguages(
+            writer, type, id,
+            options.Has(LanguageModifier) ? std::optional(options.Language) : std::nullopt);
         if (languages.empty())
             throw InputFailure{std::string(file), options.Has(LanguageModifier)
                                                       ? NoFormNamed(name) + " in language " +
                                                             std::to_string(options.Language)
                                                       : NoFormNamed(name)};
         const std::vector<std::uint8_t> text = ReadText(textPath);
-        for (const std::uint16_t language : languages) {
-            const std::vector<std::uint8_t> stored = writer.Read(type, id, language);
-            writer.Replace(type, id, language, StreamOf(text, textPath, stored, options));
+        try {
+            ReplaceFormText(writer, type, id, languages, text, StreamOptions(options));
+        } catch (const EFormTextError& error) {
+            throw InputFailure{std::string(textPath), error.Message()};
         }
     });
 }

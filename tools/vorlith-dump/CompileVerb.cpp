@@ -1,7 +1,7 @@
 #include "BufferedStreams.h"
 #include "Dump.h"
-#include "ReplacedFile.h"
 #include "base/Exceptions.h"
+#include "changedcopy/ReplacedFile.h"
 #include "formstream/FormTextToStream.h"
 
 #include <memory>

@@ -17,13 +17,6 @@
 
 namespace vorlith::dump {
 
-void ThrowFileError(const std::string& path, int error) {
-    const std::string message = path + ": " + std::strerror(error);
-    if (error == EEXIST)
-        throw EFileExists(message);
-    throw EFileError(message);
-}
-
 namespace {
 
 [[noreturn]] void Fail(const std::string& path, int error) {
@@ -46,28 +39,6 @@ FileHandle OpenFolderAt(int base, const std::string& name, const std::string& sh
 #endif
 
 } // namespace
-
-FileHandle::~FileHandle() {
-    if (FHandle >= 0)
-        ::close(FHandle);
-}
-
-FileHandle& FileHandle::operator=(FileHandle&& other) noexcept {
-    if (this != &other) {
-        if (FHandle >= 0)
-            ::close(FHandle);
-        FHandle = other.FHandle;
-        other.FHandle = -1;
-    }
-    return *this;
-}
-
-void FileHandle::Close(const std::string& path) {
-    const int fd = FHandle;
-    FHandle = -1;
-    if (fd >= 0 && ::close(fd) != 0)
-        Fail(path, errno);
-}
 
 std::string OutputFolder::PathOf(std::string_view name) const {
     std::string path = FPath;

@@ -3,42 +3,12 @@
 // file that is there is never opened for writing.
 #pragma once
 
-#include "base/Exceptions.h"
+#include "changedcopy/FileHandle.h"
 
 #include <string>
 #include <string_view>
 
 namespace vorlith::dump {
-
-// A file or folder that could not be made; the message names it and gives the system's reason.
-class EFileError : public Exception {
-    using Exception::Exception;
-};
-// A file that could not be made because something is there by its name already.
-class EFileExists : public EFileError {
-    using EFileError::EFileError;
-};
-
-// Raises EFileError (EFileExists for EEXIST) naming path, with the system's words for error.
-[[noreturn]] void ThrowFileError(const std::string& path, int error);
-
-// A file descriptor, closed on release.
-class FileHandle {
-public:
-    explicit FileHandle(int fd = -1) noexcept : FHandle(fd) {}
-    ~FileHandle();
-    FileHandle(FileHandle&& other) noexcept : FHandle(other.FHandle) { other.FHandle = -1; }
-    FileHandle& operator=(FileHandle&& other) noexcept;
-    FileHandle(const FileHandle&) = delete;
-    FileHandle& operator=(const FileHandle&) = delete;
-
-    int Get() const noexcept { return FHandle; }
-    // Closes it now; raises EFileError naming path when the system reports a failure to write.
-    void Close(const std::string& path);
-
-private:
-    int FHandle;
-};
 
 class OutputFolder {
 public:

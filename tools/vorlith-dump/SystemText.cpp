@@ -43,10 +43,6 @@ std::vector<std::string> ProgramArguments(int, char**) {
     return Utf8Arguments();
 }
 
-int OpenPath(const std::string& path, int flags, int mode) {
-    return ::_wopen(WideFromUtf8(path).c_str(), flags, mode);
-}
-
 bool IsFolder(const std::string& path) {
     struct _stat64 status;
     return ::_wstat64(WideFromUtf8(path).c_str(), &status) == 0 && (status.st_mode & _S_IFDIR);
@@ -99,10 +95,6 @@ void WriteErrorLine(std::string_view line) {
 
 std::vector<std::string> ProgramArguments(int argc, char** argv) {
     return std::vector<std::string>(argv + 1, argv + argc);
-}
-
-int OpenPath(const std::string& path, int flags, int mode) {
-    return ::open(path.c_str(), flags, mode);
 }
 
 bool IsFolder(const std::string& path) {

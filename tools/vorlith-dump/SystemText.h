@@ -3,18 +3,12 @@
 // written in its own characters. Elsewhere arguments, names and output are bytes.
 #pragma once
 
+#include "changedcopy/FileHandle.h"
+
 #include <fcntl.h>
 #include <string>
 #include <string_view>
 #include <vector>
-
-// The flags of OpenPath that only some systems have mean nothing elsewhere.
-#ifndef O_BINARY
-#define O_BINARY 0
-#endif
-#ifndef O_CLOEXEC
-#define O_CLOEXEC 0
-#endif
 
 namespace vorlith::dump {
 
@@ -28,8 +22,6 @@ inline constexpr bool ArgumentsAreUtf8 = false;
 // The arguments after the program's own name.
 std::vector<std::string> ProgramArguments(int argc, char** argv);
 
-// Opens path as ::open does; on Windows path is UTF-8.
-int OpenPath(const std::string& path, int flags, int mode = 0);
 bool IsFolder(const std::string& path);
 
 // A path as bytes for an output that is not UTF-8: the system's 8-bit spelling of file names

@@ -2,16 +2,17 @@
 // forms, a copy of the program with a PO file's translations, and a pseudo-translated copy.
 // The copies change only the string values translated, every other byte of each form kept.
 #include "BufferedStreams.h"
-#include "ChangedCopy.h"
 #include "Dump.h"
 #include "ModuleVerbs.h"
 #include "OutputFolder.h"
-#include "ReplacedFile.h"
+#include "changedcopy/ChangedCopy.h"
+#include "changedcopy/ReplacedFile.h"
 #include "formstream/LaterKinds.h"
 #include "resources/FormsType.h"
 #include "translation/FormTexts.h"
 #include "translation/PoFile.h"
 #include "translation/Pseudo.h"
+#include "translation/Translation.h"
 
 #include <filesystem>
 #include <map>
@@ -26,12 +27,6 @@ namespace {
 struct TranslationRefused {};
 // The file holds no forms type.
 struct NoForms {};
-
-std::string Quoted(std::string_view text) {
-    std::string quoted(1, '"');
-    quoted.append(text).append(1, '"');
-    return quoted;
-}
 
 std::string RoomComment(const TFormText& text) {
     std::string comment = text.ClassName;
@@ -109,8 +104,7 @@ ApplyCount ApplyTranslations(ResourceWriter& writer, const ResourceId& type,
     ApplyCount count;
     bool refused = false;
     const auto report = [&](const TPoEntry& entry, const std::string& what) {
-        ReportFailure(poPath,
-                      Quoted(entry.Context.empty() ? entry.Id : entry.Context) + ": " + what);
+        ReportFailure(poPath, EntryName(entry) + ": " + what);
     };
     for (const TPoEntry& entry : entries) {
         if (entry.Translation.empty())
@@ -122,30 +116,16 @@ ApplyCount ApplyTranslations(ResourceWriter& writer, const ResourceId& type,
             continue;
         }
         const auto [f, t] = found->second;
-        const TFormText& text = forms[f].Texts.Texts[t];
-        if (entry.Fuzzy) {
-            report(entry, "the translation is fuzzy; left out");
-            ++count.LeftOut;
+        TEntryOutcome outcome = TranslateText(entry, forms[f].Texts.Texts[t], codePage, laterKinds);
+        if (outcome.Kind != TEntryOutcome::Applied) {
+            report(entry, outcome.Why);
+            if (outcome.Kind == TEntryOutcome::Refused)
+                refused = true;
+            else
+                ++count.LeftOut;
             continue;
         }
-        if (entry.Id != text.Text) {
-            report(entry, "the form's text is no longer the entry's msgid, it is " +
-                              Quoted(text.Text) + "; left out");
-            ++count.LeftOut;
-            continue;
-        }
-        const std::string translation = StoredLineBreaks(entry.Translation, text.CrLf);
-        std::optional<std::string> stored = StoredString(translation, text.Tag, codePage);
-        if (!stored && laterKinds)
-            stored = StoredString(translation, TagWideString, codePage);
-        if (!stored) {
-            report(entry, "code page " + std::to_string(codePage.Number()) +
-                              " cannot hold the translation, and the program's forms use no "
-                              "wide strings (give --codepage N)");
-            refused = true;
-            continue;
-        }
-        replacements[f].push_back({text.Value, std::move(*stored)});
+        replacements[f].push_back({forms[f].Texts.Texts[t].Value, std::move(outcome.Stored)});
         ++count.Applied;
     }
     if (refused)

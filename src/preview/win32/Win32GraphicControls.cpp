@@ -50,23 +50,22 @@ void DrawLabel(HDC dc, const TGraphicControl& graphic) {
     const std::wstring text = WideFromUtf8(c.Text);
     if (text.empty())
         return;
-    const std::string alignment =
-        c.Source ? IdentOf(*c.Source, "Alignment", "taLeftJustify") : "taLeftJustify";
-    UINT format = DT_EXPANDTABS | (alignment == "taRightJustify" ? DT_RIGHT
-                                   : alignment == "taCenter"     ? DT_CENTER
-                                                                 : DT_LEFT);
-    if (c.Source && BooleanOf(*c.Source, "WordWrap", false))
+    const TAlignment alignment = c.Style.Alignment;
+    UINT format = DT_EXPANDTABS | (alignment == taRightJustify ? DT_RIGHT
+                                   : alignment == taCenter     ? DT_CENTER
+                                                               : DT_LEFT);
+    if (c.Style.WordWrap)
         format |= DT_WORDBREAK;
-    if (c.Source && !BooleanOf(*c.Source, "ShowAccelChar", true))
+    if (!c.Style.ShowAccelChar)
         format |= DT_NOPREFIX;
     const HGDIOBJ old = SelectObject(dc, graphic.Font);
-    const std::string layout = c.Source ? IdentOf(*c.Source, "Layout", "tlTop") : "tlTop";
-    if (layout != "tlTop") {
+    const TTextLayout layout = c.Style.TextLayout;
+    if (layout != tlTop) {
         RECT extent = area;
         DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &extent, format | DT_CALCRECT);
         const LONG height = extent.bottom - extent.top;
         area.top =
-            layout == "tlCenter" ? (area.top + area.bottom - height) / 2 : area.bottom - height;
+            layout == tlCenter ? (area.top + area.bottom - height) / 2 : area.bottom - height;
     }
     DrawText(dc, text, area, format, ColorRefOf(c.Font.Color), c.Enabled);
     SelectObject(dc, old);
@@ -81,7 +80,7 @@ void DrawToolButton(HDC dc, const TGraphicControl& graphic) {
         DrawEdge(dc, &area, EDGE_ETCHED, BF_LEFT);
         return;
     }
-    const bool down = c.Source && BooleanOf(*c.Source, "Down", false);
+    const bool down = c.Style.Down;
     if (!graphic.Flat)
         DrawFrameControl(dc, &area, DFC_BUTTON, DFCS_BUTTONPUSH | (down ? DFCS_PUSHED : 0u));
     else if (down)

@@ -43,24 +43,6 @@ std::wstring Wide(std::string_view utf8) {
     return WideFromUtf8(utf8);
 }
 
-std::string StringOf(const TFormProperties& properties, std::string_view name) {
-    const TFormValue* value = FindProperty(properties, name);
-    return Utf8TextOf(value ? *value : TFormValue());
-}
-
-std::string IdentOfSource(const TSceneControl& control, std::string_view name,
-                          std::string_view absent = {}) {
-    return control.Source ? IdentOf(*control.Source, name, absent) : std::string(absent);
-}
-
-int IntegerOfSource(const TSceneControl& control, std::string_view name, int absent) {
-    return control.Source ? IntegerOf(*control.Source, name, absent) : absent;
-}
-
-bool BooleanOfSource(const TSceneControl& control, std::string_view name, bool absent) {
-    return control.Source ? BooleanOf(*control.Source, name, absent) : absent;
-}
-
 // Adds a tab of the caption at the end of a tab control's tabs; the place of its tab.
 RECT AddTab(HWND tabs, const std::string& caption) {
     std::wstring text = Wide(caption);
@@ -353,26 +335,25 @@ struct TWindowKind {
 };
 
 DWORD StaticAlignment(const TSceneControl& control) {
-    const std::string alignment = IdentOfSource(control, "Alignment", "taLeftJustify");
-    return alignment == "taRightJustify" ? SS_RIGHT : alignment == "taCenter" ? SS_CENTER : SS_LEFT;
+    const TAlignment alignment = control.Style.Alignment;
+    return alignment == taRightJustify ? SS_RIGHT : alignment == taCenter ? SS_CENTER : SS_LEFT;
 }
 
 DWORD AccelStyle(const TSceneControl& control, DWORD noPrefix) {
-    return BooleanOfSource(control, "ShowAccelChar", true) ? 0 : noPrefix;
+    return control.Style.ShowAccelChar ? 0 : noPrefix;
 }
 
 TWindowKind KindOfLabel(const TSceneControl& control) {
     DWORD style = StaticAlignment(control) | AccelStyle(control, SS_NOPREFIX);
-    if (style == SS_LEFT && !BooleanOfSource(control, "WordWrap", false))
+    if (style == SS_LEFT && !control.Style.WordWrap)
         style = SS_LEFTNOWORDWRAP | AccelStyle(control, SS_NOPREFIX);
-    if (IdentOfSource(control, "Layout") == "tlCenter")
+    if (control.Style.TextLayout == tlCenter)
         style |= SS_CENTERIMAGE;
     DWORD exStyle = 0;
     if (control.Kind == TSceneKind::StaticText) {
-        const std::string border = IdentOfSource(control, "BorderStyle", "sbsNone");
-        if (border == "sbsSunken")
+        if (control.Style.StaticBorder == sbsSunken)
             exStyle = WS_EX_STATICEDGE;
-        else if (border == "sbsSingle")
+        else if (control.Style.StaticBorder == sbsSingle)
             style |= WS_BORDER;
     }
     return {L"STATIC", style, exStyle, Wide(control.Text)};
@@ -380,17 +361,16 @@ TWindowKind KindOfLabel(const TSceneControl& control) {
 
 TWindowKind KindOfEdit(const TSceneControl& control) {
     DWORD style = ES_LEFT;
-    const DWORD edge =
-        IdentOfSource(control, "BorderStyle", "bsSingle") == "bsNone" ? 0 : WS_EX_CLIENTEDGE;
+    const DWORD edge = control.Style.Border ? WS_EX_CLIENTEDGE : 0;
     if (control.Kind == TSceneKind::Edit)
         return {L"EDIT", style | ES_AUTOHSCROLL, edge, Wide(control.Text)};
     style |= ES_MULTILINE;
-    const std::string bars = IdentOfSource(control, "ScrollBars", "ssNone");
-    if (bars == "ssVertical" || bars == "ssBoth")
+    const TScrollStyle bars = control.Style.ScrollBars;
+    if (bars == ssVertical || bars == ssBoth)
         style |= WS_VSCROLL;
-    if (bars == "ssHorizontal" || bars == "ssBoth")
+    if (bars == ssHorizontal || bars == ssBoth)
         style |= WS_HSCROLL;
-    if (!BooleanOfSource(control, "WordWrap", true))
+    if (!control.Style.WordWrap)
         style |= ES_AUTOHSCROLL;
     std::string lines;
     for (const std::string& line : control.Items)
@@ -403,7 +383,7 @@ TWindowKind KindOfButton(const TSceneControl& control) {
     switch (control.Kind) {
     case TSceneKind::CheckBox: {
         DWORD style = control.State == 2 ? BS_3STATE : BS_CHECKBOX;
-        if (IdentOfSource(control, "Alignment", "taRightJustify") == "taLeftJustify")
+        if (control.Style.Alignment == taLeftJustify)
             style |= BS_LEFTTEXT;
         return {L"BUTTON", style, 0, text};
     }
@@ -420,17 +400,16 @@ TWindowKind KindOfButton(const TSceneControl& control) {
         return {L"BUTTON", BS_PUSHBUTTON | BS_FLAT, 0, text};
     default:
         return {L"BUTTON",
-                static_cast<DWORD>(BooleanOfSource(control, "Default", false) ? BS_DEFPUSHBUTTON
-                                                                              : BS_PUSHBUTTON),
-                0, text};
+                static_cast<DWORD>(control.Style.Default ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON), 0,
+                text};
     }
 }
 
 TWindowKind KindOfPanel(const TSceneControl& control) {
-    const std::string alignment = IdentOfSource(control, "Alignment", "taCenter");
-    const DWORD align = alignment == "taLeftJustify"    ? SS_LEFT
-                        : alignment == "taRightJustify" ? SS_RIGHT
-                                                        : SS_CENTER;
+    const TAlignment alignment = control.Style.Alignment;
+    const DWORD align = alignment == taLeftJustify    ? SS_LEFT
+                        : alignment == taRightJustify ? SS_RIGHT
+                                                      : SS_CENTER;
     return {L"STATIC", align | SS_CENTERIMAGE | SS_NOPREFIX, 0, Wide(control.Text)};
 }
 
@@ -444,11 +423,11 @@ TWindowKind KindOfCommonControl(const TSceneControl& control) {
     case TSceneKind::Grid: {
         DWORD style = LVS_REPORT | LVS_NOSORTHEADER;
         if (control.Kind == TSceneKind::ListView) {
-            const std::string view = IdentOfSource(control, "ViewStyle", "vsIcon");
-            style = view == "vsReport"      ? LVS_REPORT
-                    : view == "vsList"      ? LVS_LIST
-                    : view == "vsSmallIcon" ? LVS_SMALLICON
-                                            : LVS_ICON;
+            const TViewStyle view = control.Style.ViewStyle;
+            style = view == vsReport      ? LVS_REPORT
+                    : view == vsList      ? LVS_LIST
+                    : view == vsSmallIcon ? LVS_SMALLICON
+                                          : LVS_ICON;
         }
         return {WC_LISTVIEWW, style, WS_EX_CLIENTEDGE, {}};
     }
@@ -456,24 +435,15 @@ TWindowKind KindOfCommonControl(const TSceneControl& control) {
         return {
             WC_TREEVIEWW, TVS_HASLINES | TVS_HASBUTTONS | TVS_LINESATROOT, WS_EX_CLIENTEDGE, {}};
     case TSceneKind::ProgressBar:
-        return {PROGRESS_CLASSW,
-                static_cast<DWORD>(
-                    IdentOfSource(control, "Orientation") == "pbVertical" ? PBS_VERTICAL : 0),
-                0,
-                {}};
+        return {
+            PROGRESS_CLASSW, static_cast<DWORD>(control.Style.Vertical ? PBS_VERTICAL : 0), 0, {}};
     case TSceneKind::TrackBar:
         return {TRACKBAR_CLASSW,
-                static_cast<DWORD>(
-                    TBS_AUTOTICKS |
-                    (IdentOfSource(control, "Orientation") == "trVertical" ? TBS_VERT : TBS_HORZ)),
+                static_cast<DWORD>(TBS_AUTOTICKS | (control.Style.Vertical ? TBS_VERT : TBS_HORZ)),
                 0,
                 {}};
     case TSceneKind::UpDown:
-        return {UPDOWN_CLASSW,
-                static_cast<DWORD>(
-                    IdentOfSource(control, "Orientation") == "udHorizontal" ? UDS_HORZ : 0),
-                0,
-                {}};
+        return {UPDOWN_CLASSW, static_cast<DWORD>(control.Style.Vertical ? 0 : UDS_HORZ), 0, {}};
     case TSceneKind::StatusBar:
         return {STATUSCLASSNAMEW, CCS_NORESIZE | CCS_NOPARENTALIGN | CCS_NODIVIDER, 0, {}};
     case TSceneKind::ToolBar:
@@ -510,29 +480,20 @@ TWindowKind KindOf(const TSceneControl& control) {
         return {L"LISTBOX", WS_VSCROLL | LBS_NOINTEGRALHEIGHT, WS_EX_CLIENTEDGE, {}};
     case TSceneKind::ComboBox:
         return {L"COMBOBOX",
-                static_cast<DWORD>(IdentOfSource(control, "Style") == "csDropDownList"
-                                       ? CBS_DROPDOWNLIST
-                                       : CBS_DROPDOWN) |
+                static_cast<DWORD>(control.Style.ComboStyle == csDropDownList ? CBS_DROPDOWNLIST
+                                                                              : CBS_DROPDOWN) |
                     WS_VSCROLL,
                 0,
                 {}};
     case TSceneKind::Panel:
         return KindOfPanel(control);
     case TSceneKind::Image:
-        return {L"STATIC",
-                static_cast<DWORD>(BooleanOfSource(control, "Center", false) ? SS_CENTERIMAGE : 0),
-                0,
-                {}};
+        return {L"STATIC", static_cast<DWORD>(control.Style.Center ? SS_CENTERIMAGE : 0), 0, {}};
     case TSceneKind::Shape:
         // Drawn over its background with its brush and pen (ShapeOf).
         return {L"STATIC", SS_LEFT, 0, {}};
     case TSceneKind::ScrollBox:
-        return {L"STATIC",
-                0,
-                static_cast<DWORD>(IdentOfSource(control, "BorderStyle", "bsSingle") == "bsNone"
-                                       ? 0
-                                       : WS_EX_CLIENTEDGE),
-                {}};
+        return {L"STATIC", 0, static_cast<DWORD>(control.Style.Border ? WS_EX_CLIENTEDGE : 0), {}};
     case TSceneKind::PageControl:
     case TSceneKind::TabControl:
     case TSceneKind::ListView:
@@ -569,26 +530,26 @@ void EdgeOf(const TSceneControl& control, TInert& inert) {
                           (sides.Right > 0 ? BF_RIGHT : 0) | (sides.Bottom > 0 ? BF_BOTTOM : 0) |
                           (control.BevelKind == bkFlat ? BF_FLAT : 0);
     } else if (control.Kind == TSceneKind::Panel) {
-        const std::string outer = IdentOfSource(control, "BevelOuter", "bvRaised");
-        const std::string inner = IdentOfSource(control, "BevelInner", "bvNone");
-        inert.Edge = (outer == "bvRaised"    ? BDR_RAISEDOUTER
-                      : outer == "bvLowered" ? BDR_SUNKENOUTER
-                                             : 0) |
-                     (inner == "bvRaised"    ? BDR_RAISEDINNER
-                      : inner == "bvLowered" ? BDR_SUNKENINNER
-                                             : 0);
+        const TBevelCut outer = control.Style.BevelOuter;
+        const TBevelCut inner = control.Style.BevelInner;
+        inert.Edge = (outer == bvRaised    ? BDR_RAISEDOUTER
+                      : outer == bvLowered ? BDR_SUNKENOUTER
+                                           : 0) |
+                     (inner == bvRaised    ? BDR_RAISEDINNER
+                      : inner == bvLowered ? BDR_SUNKENINNER
+                                           : 0);
     } else if (control.Kind == TSceneKind::Bevel) {
-        const bool raised = IdentOfSource(control, "Style", "bsLowered") == "bsRaised";
-        const std::string shape = IdentOfSource(control, "Shape", "bsBox");
-        inert.Edge = shape == "bsFrame" ? (raised ? EDGE_BUMP : EDGE_ETCHED)
-                     : raised           ? BDR_RAISEDOUTER
-                                        : BDR_SUNKENOUTER;
-        inert.EdgeSides = shape == "bsTopLine"      ? BF_TOP
-                          : shape == "bsBottomLine" ? BF_BOTTOM
-                          : shape == "bsLeftLine"   ? BF_LEFT
-                          : shape == "bsRightLine"  ? BF_RIGHT
-                          : shape == "bsSpacer"     ? 0
-                                                    : BF_RECT;
+        const bool raised = control.Style.Raised;
+        const TBevelShape shape = control.Style.BevelShape;
+        inert.Edge = shape == bsFrame ? (raised ? EDGE_BUMP : EDGE_ETCHED)
+                     : raised         ? BDR_RAISEDOUTER
+                                      : BDR_SUNKENOUTER;
+        inert.EdgeSides = shape == bsTopLine      ? BF_TOP
+                          : shape == bsBottomLine ? BF_BOTTOM
+                          : shape == bsLeftLine   ? BF_LEFT
+                          : shape == bsRightLine  ? BF_RIGHT
+                          : shape == bsSpacer     ? 0
+                                                  : BF_RECT;
         if (!inert.EdgeSides)
             inert.Edge = 0;
     }
@@ -596,16 +557,16 @@ void EdgeOf(const TSceneControl& control, TInert& inert) {
 
 // The shape that a shape control draws: its type, brush and pen as its layout stores them.
 void ShapeOf(const TSceneControl& control, TInert& inert) {
-    if (control.Kind != TSceneKind::Shape || control.Outline || !control.Source)
+    if (control.Kind != TSceneKind::Shape || control.Outline)
         return;
-    const TFormObject& source = *control.Source;
+    const TSceneStyle& style = control.Style;
     TShape& shape = inert.Shape;
-    shape.Type = IdentIndexOf(source, "Shape", ShapeTypeNames, 0);
-    shape.Brush = ColorRefOf(ColorOf(source.Find("Brush.Color")).value_or(clWhite));
-    shape.ClearBrush = IdentOf(source, "Brush.Style") == "bsClear";
-    shape.Pen = ColorRefOf(ColorOf(source.Find("Pen.Color")).value_or(clBlack));
-    shape.ClearPen = IdentOf(source, "Pen.Style") == "psClear";
-    shape.PenWidth = Clamped(IntegerOf(source, "Pen.Width", 1), 1, 64);
+    shape.Type = style.ShapeType;
+    shape.Brush = ColorRefOf(style.Brush);
+    shape.ClearBrush = style.ClearBrush;
+    shape.Pen = ColorRefOf(style.Pen);
+    shape.ClearPen = style.ClearPen;
+    shape.PenWidth = style.PenWidth;
 }
 
 } // namespace
@@ -632,9 +593,9 @@ TWin32SceneMeasure::~TWin32SceneMeasure() = default;
 TBounds TWin32SceneMeasure::TextSize(const TSceneControl& control) {
     const HGDIOBJ old = SelectObject(FState->Dc, FState->Fonts.Of(control.Font));
     UINT format = DT_CALCRECT | DT_LEFT | DT_EXPANDTABS;
-    if (!BooleanOfSource(control, "ShowAccelChar", true))
+    if (!control.Style.ShowAccelChar)
         format |= DT_NOPREFIX;
-    const bool wrap = BooleanOfSource(control, "WordWrap", false);
+    const bool wrap = control.Style.WordWrap;
     RECT extent = {0, 0, wrap ? control.Own.Width : 0, 0};
     format |= wrap ? DT_WORDBREAK : 0;
     const std::wstring text = Wide(control.Text);
@@ -647,10 +608,10 @@ TBounds TWin32SceneMeasure::TextSize(const TSceneControl& control) {
     int height = std::max<int>(extent.bottom - extent.top, metrics.tmHeight);
     // A static text's border is part of its size.
     if (control.Kind == TSceneKind::StaticText) {
-        const std::string border = IdentOfSource(control, "BorderStyle", "sbsNone");
-        const int edge = border == "sbsSunken"   ? GetSystemMetrics(SM_CXEDGE)
-                         : border == "sbsSingle" ? GetSystemMetrics(SM_CXBORDER)
-                                                 : 0;
+        const TStaticBorderStyle border = control.Style.StaticBorder;
+        const int edge = border == sbsSunken   ? GetSystemMetrics(SM_CXEDGE)
+                         : border == sbsSingle ? GetSystemMetrics(SM_CXBORDER)
+                                               : 0;
         width += 2 * edge;
         height += 2 * edge;
     }
@@ -662,7 +623,7 @@ int TWin32SceneMeasure::TextWidth(const TSceneControl& control) {
     // shows no access keys it does.
     UINT format = DT_CALCRECT | DT_LEFT | DT_SINGLELINE | DT_EXPANDTABS;
     const bool label = control.Kind == TSceneKind::Label || control.Kind == TSceneKind::StaticText;
-    if (label && !BooleanOfSource(control, "ShowAccelChar", true))
+    if (label && !control.Style.ShowAccelChar)
         format |= DT_NOPREFIX;
     const std::wstring text = Wide(control.Text);
     RECT extent = {0, 0, 0, 0};
@@ -723,9 +684,8 @@ TEdges TWin32SceneMeasure::ClientMargins(const TSceneControl& control) {
 std::unique_ptr<TWin32PreviewForm> ReadWin32PreviewForm(std::span<const std::uint8_t> stream,
                                                         const TSceneOptions& options) {
     auto form = std::make_unique<TWin32PreviewForm>();
-    form->Tree = ReadPreviewTree(stream);
     TWin32SceneMeasure measure;
-    form->Scene = BuildPreviewScene(form->Tree, measure, options);
+    form->Scene = ReadPreviewScene(stream, measure, options);
     return form;
 }
 
@@ -760,7 +720,7 @@ struct TWin32PreviewWindow::TState {
 
     void MakeFrame(HWND owner);
     void ShowStatus(const std::string& text);
-    void AddMenuItems(HMENU menu, const TFormObject& item);
+    void AddMenuItems(HMENU menu, const std::vector<TSceneMenuItem>& items);
     void MakeControls();
     HWND MakeControl(std::size_t index);
     void Fill(HWND window, const TSceneControl& control);
@@ -784,8 +744,8 @@ struct TWin32PreviewWindow::TState {
         int Columns = 1;
         int Count = 0;
     };
-    std::map<const TFormObject*, TListImages> ListImages;
-    const TListImages& ImagesOf(const TFormObject& list);
+    std::map<const std::uint8_t*, TListImages> ListImages; // by the bitmap's bytes
+    const TListImages& ImagesOf(const TSceneImages& list);
 
     static LRESULT CALLBACK FrameProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
     static LRESULT CALLBACK ClientProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
@@ -883,27 +843,25 @@ LRESULT CALLBACK TWin32PreviewWindow::TState::ClientProc(HWND window, UINT messa
     return DefWindowProcW(window, message, wParam, lParam);
 }
 
-void TWin32PreviewWindow::TState::AddMenuItems(HMENU menu, const TFormObject& item) {
-    for (const TFormObject& child : item.Children) {
-        if (!BooleanOf(child, "Visible", true))
-            continue;
-        const std::string caption = StringOf(child.Properties, "Caption");
+void TWin32PreviewWindow::TState::AddMenuItems(HMENU menu,
+                                               const std::vector<TSceneMenuItem>& items) {
+    for (const TSceneMenuItem& item : items) {
         UINT flags = MF_STRING;
-        if (!BooleanOf(child, "Enabled", true))
+        if (!item.Enabled)
             flags |= MF_GRAYED;
-        if (BooleanOf(child, "Checked", false))
+        if (item.Checked)
             flags |= MF_CHECKED;
-        if (caption == "-") {
+        if (item.Separator()) {
             AppendMenuW(menu, MF_SEPARATOR, 0, nullptr);
-        } else if (!child.Children.empty()) {
+        } else if (item.Submenu) {
             const HMENU popup = CreatePopupMenu();
             if (!popup)
                 continue;
             AppendMenuW(menu, flags | MF_POPUP, reinterpret_cast<UINT_PTR>(popup),
-                        Wide(caption).c_str());
-            AddMenuItems(popup, child);
+                        Wide(item.Caption).c_str());
+            AddMenuItems(popup, item.Items);
         } else {
-            AppendMenuW(menu, flags, 0, Wide(caption).c_str());
+            AppendMenuW(menu, flags, 0, Wide(item.Caption).c_str());
         }
     }
 }
@@ -917,10 +875,10 @@ void TWin32PreviewWindow::TState::MakeFrame(HWND owner) {
                                     CW_USEDEFAULT, CW_USEDEFAULT, 200, 100, owner, nullptr,
                                     GetModuleHandleW(nullptr), nullptr));
     SetWindowLongPtrW(Frame, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
-    if (scene.Menu) {
+    if (scene.Menu.Id >= 0) {
         Menu = CreateMenu();
         if (Menu) {
-            AddMenuItems(Menu, *scene.Menu);
+            AddMenuItems(Menu, scene.Menu.Items);
             SetMenu(Frame, Menu);
         }
     }
@@ -1083,7 +1041,7 @@ void TWin32PreviewWindow::TState::FillRadioGroup(HWND window, const TSceneContro
     const std::size_t count = control.Items.size();
     if (count == 0)
         return;
-    const int columns = Clamped(IntegerOfSource(control, "Columns", 1), 1, 16);
+    const int columns = control.Style.Columns;
     const int rows = static_cast<int>((count + columns - 1) / columns);
     const HDC screen = GetDC(nullptr);
     const int top = LineHeight(screen, Fonts.Of(control.Font));
@@ -1115,15 +1073,13 @@ void TWin32PreviewWindow::TState::FillColumns(HWND window, const TSceneControl& 
         LVCOLUMNW column = {};
         column.mask = LVCF_TEXT | LVCF_WIDTH;
         column.pszText = text.data();
-        column.cx = Clamped(width, 0, 4096);
+        column.cx = width;
         SendMessageW(window, LVM_INSERTCOLUMNW, index++, reinterpret_cast<LPARAM>(&column));
     };
     if (control.Kind == TSceneKind::Grid) {
         SendMessageW(window, LVM_SETEXTENDEDLISTVIEWSTYLE, LVS_EX_GRIDLINES, LVS_EX_GRIDLINES);
-        const int columns = Clamped(IntegerOfSource(control, "ColCount", 5), 0, MaxColumns);
-        const int width = IntegerOfSource(control, "DefaultColWidth", 64);
-        for (int i = 0; i < columns; ++i)
-            addColumn({}, width);
+        for (int i = 0; i < control.Style.ColumnCount; ++i)
+            addColumn({}, control.Style.ColumnWidth);
         return;
     }
     const std::size_t count = std::min(control.Items.size(), MaxColumns);
@@ -1163,7 +1119,7 @@ void TWin32PreviewWindow::TState::FillGlyph(HWND window, const TSceneControl& co
     if (!control.Text.empty() || control.Picture.empty())
         return;
     const TWin32Picture glyph = ReadWin32Picture(control.Picture, Budget);
-    const int count = Clamped(IntegerOfSource(control, "NumGlyphs", 1), 1, 4);
+    const int count = control.Style.NumGlyphs;
     TWin32Picture first =
         CropPicture(glyph, 0, 0, std::max(glyph.Width() / count, 1), glyph.Height());
     if (glyph.Premultiplied())
@@ -1176,15 +1132,14 @@ void TWin32PreviewWindow::TState::FillGlyph(HWND window, const TSceneControl& co
 // The images of an image list: cut from the one picture that holds them all (an image list
 // stream's bitmap in rows of four, or a picture of images side by side), decoded once per list.
 const TWin32PreviewWindow::TState::TListImages&
-TWin32PreviewWindow::TState::ImagesOf(const TFormObject& list) {
-    const auto found = ListImages.find(&list);
+TWin32PreviewWindow::TState::ImagesOf(const TSceneImages& list) {
+    const auto found = ListImages.find(list.Bitmap.data());
     if (found != ListImages.end())
         return found->second;
-    TListImages& images = ListImages[&list];
-    const TFormValue* bitmap = list.Find("Bitmap");
-    if (!bitmap || bitmap->Kind != TFormValue::Binary || bitmap->Bytes.empty())
+    TListImages& images = ListImages[list.Bitmap.data()];
+    if (list.Bitmap.empty())
         return images;
-    if (const std::optional<TImageListFile> stream = ImageListAt(bitmap->Bytes)) {
+    if (const std::optional<TImageListFile> stream = ImageListAt(list.Bitmap)) {
         if (stream->Images)
             images.Picture = ReadWin32Picture(stream->Images.Bytes, Budget);
         if (stream->Masks)
@@ -1195,9 +1150,9 @@ TWin32PreviewWindow::TState::ImagesOf(const TFormObject& list) {
         images.Count = stream->Count;
         return images;
     }
-    images.Picture = ReadWin32Picture(bitmap->Bytes, Budget);
-    images.Width = Clamped(IntegerOf(list, "Width", 16), 1, MaxPictureSide);
-    images.Height = Clamped(IntegerOf(list, "Height", 16), 1, MaxPictureSide);
+    images.Picture = ReadWin32Picture(list.Bitmap, Budget);
+    images.Width = list.Width;
+    images.Height = list.Height;
     images.Columns = std::max(images.Picture.Width() / images.Width, 1);
     images.Count = images.Columns * (images.Picture.Height() / images.Height);
     return images;
@@ -1208,10 +1163,9 @@ TWin32Picture TWin32PreviewWindow::TState::ToolButtonImage(const TSceneControl& 
     const std::vector<TSceneControl>& controls = Form->Scene.Controls;
     if (!control.Text.empty() || control.State >= 3 || control.ImageIndex < 0 ||
         control.Parent < 0 || static_cast<std::size_t>(control.Parent) >= controls.size() ||
-        !controls[static_cast<std::size_t>(control.Parent)].ImageList)
+        controls[static_cast<std::size_t>(control.Parent)].Images.Bitmap.empty())
         return {};
-    const TListImages& images =
-        ImagesOf(*controls[static_cast<std::size_t>(control.Parent)].ImageList);
+    const TListImages& images = ImagesOf(controls[static_cast<std::size_t>(control.Parent)].Images);
     if (control.ImageIndex >= images.Count)
         return {};
     const int x = control.ImageIndex % images.Columns * images.Width;
@@ -1244,9 +1198,7 @@ void TWin32PreviewWindow::TState::AddGraphic(std::size_t index, HWND host) {
     graphic.Font = Fonts.Of(control.Font);
     if (control.Kind == TSceneKind::ToolButton && !control.Outline) {
         graphic.Picture = ToolButtonImage(control);
-        const std::size_t bar = static_cast<std::size_t>(control.Parent);
-        graphic.Flat = control.Parent >= 0 && bar < index &&
-                       BooleanOfSource(Form->Scene.Controls[bar], "Flat", false);
+        graphic.Flat = control.Style.Flat; // its tool bar's
     }
     inert->Graphics.push_back(std::move(graphic));
 }
@@ -1258,7 +1210,7 @@ void TWin32PreviewWindow::TState::FillPicture(HWND window, const TSceneControl& 
     // Its transparent parts show what it lies on.
     if (picture.Premultiplied())
         ShowThroughAlpha(picture, ColorRefOf(control.Color));
-    const bool stretch = BooleanOfSource(control, "Stretch", false);
+    const bool stretch = control.Style.Stretch;
     if (picture.Bitmap() && stretch && control.Bounds.Width > 0 && control.Bounds.Height > 0 &&
         Budget.TakePicture(std::int64_t{control.Bounds.Width} * control.Bounds.Height)) {
         const HANDLE stretched = CopyImage(picture.Bitmap(), IMAGE_BITMAP, control.Bounds.Width,
@@ -1283,23 +1235,18 @@ void TWin32PreviewWindow::TState::FillPicture(HWND window, const TSceneControl& 
 void TWin32PreviewWindow::TState::FillRange(HWND window, const TSceneControl& control) {
     switch (control.Kind) {
     case TSceneKind::ProgressBar:
-        SendMessageW(window, PBM_SETRANGE32, IntegerOfSource(control, "Min", 0),
-                     IntegerOfSource(control, "Max", 100));
-        SendMessageW(window, PBM_SETPOS,
-                     static_cast<WPARAM>(IntegerOfSource(control, "Position", control.State)), 0);
+        SendMessageW(window, PBM_SETRANGE32, control.Style.Min, control.Style.Max);
+        SendMessageW(window, PBM_SETPOS, static_cast<WPARAM>(control.Style.Position), 0);
         break;
     case TSceneKind::TrackBar:
-        SendMessageW(window, TBM_SETRANGEMIN, FALSE, IntegerOfSource(control, "Min", 0));
-        SendMessageW(window, TBM_SETRANGEMAX, FALSE, IntegerOfSource(control, "Max", 10));
-        SendMessageW(
-            window, TBM_SETTICFREQ,
-            static_cast<WPARAM>(Clamped(IntegerOfSource(control, "Frequency", 1), 1, 1 << 30)), 0);
-        SendMessageW(window, TBM_SETPOS, TRUE, IntegerOfSource(control, "Position", control.State));
+        SendMessageW(window, TBM_SETRANGEMIN, FALSE, control.Style.Min);
+        SendMessageW(window, TBM_SETRANGEMAX, FALSE, control.Style.Max);
+        SendMessageW(window, TBM_SETTICFREQ, static_cast<WPARAM>(control.Style.Frequency), 0);
+        SendMessageW(window, TBM_SETPOS, TRUE, control.Style.Position);
         break;
     case TSceneKind::UpDown:
-        SendMessageW(window, UDM_SETRANGE32, IntegerOfSource(control, "Min", 0),
-                     IntegerOfSource(control, "Max", 100));
-        SendMessageW(window, UDM_SETPOS32, 0, IntegerOfSource(control, "Position", control.State));
+        SendMessageW(window, UDM_SETRANGE32, control.Style.Min, control.Style.Max);
+        SendMessageW(window, UDM_SETPOS32, 0, control.Style.Position);
         break;
     default:
         break;

@@ -1,11 +1,11 @@
 // The preview of a form on Windows: its scene drawn with the system's own controls, one window
-// per control, in a top-level window of the form's client size with the form's caption, frame
-// and menu bar, and the scene's status line below the form. Nothing of the program runs: the
-// controls take no input and no command does anything.
+// per control (but for labels, tool buttons and outlines, which the window they lie in draws,
+// and the controls of pages not shown, which are never drawn), in a top-level window of the form's
+// client size with the form's caption, frame and menu bar, and the scene's status line below the
+// form. Nothing of the program runs: the controls take no input and no command does anything.
 #pragma once
 
 #include "preview/PreviewScene.h"
-#include "preview/PreviewTree.h"
 
 #include <cstdint>
 #include <functional>
@@ -37,14 +37,13 @@ private:
     std::unique_ptr<TState> FState;
 };
 
-// A form read from its stream and resolved into its scene with the system's measure: the tree
-// that the scene points into, kept with it.
+// A form read from its stream and resolved into its scene with the system's measure (the tree
+// that its pictures lie in kept in the scene's Document).
 struct TWin32PreviewForm {
-    TFormDocument Tree;
     TScene Scene;
 };
 
-// Reads a form stream and resolves its scene; raises what ReadPreviewTree raises for a stream
+// Reads a form stream and resolves its scene; raises what ReadPreviewScene raises for a stream
 // that is no readable form.
 std::unique_ptr<TWin32PreviewForm> ReadWin32PreviewForm(std::span<const std::uint8_t> stream,
                                                         const TSceneOptions& options = {});

@@ -49,15 +49,6 @@ private:
     int FHeight = 0;
 };
 
-// An outline that stands for a control the preview paints no more of: a frame of the shadow
-// colour and nothing inside, as the static control of that style paints it.
-bool IsOutline(HWND window) {
-    wchar_t name[8] = {};
-    return (GetWindowLongW(window, GWL_STYLE) & SS_TYPEMASK) == SS_GRAYFRAME &&
-           GetClassNameW(window, name, 8) == 6 && lstrcmpiW(name, L"STATIC") == 0 &&
-           !GetWindow(window, GW_CHILD);
-}
-
 // Draws windows into a picture: each one's edges and client area, then its visible children
 // from the bottom of their order up, each clipped to the client areas of the windows it lies
 // in. A window paints its client area into a bitmap with its origin at the area's corner, as
@@ -102,11 +93,8 @@ public:
         if (GetWindowLongW(window, GWL_STYLE) & WS_BORDER)
             FrameRect(FDc, &edge, GetSysColorBrush(COLOR_WINDOWFRAME));
         RECT area = {clientX, clientY, clientX + inner.right, clientY + inner.bottom};
-        const bool outline = IsOutline(window);
-        if (outline)
-            FrameRect(FDc, &area, GetSysColorBrush(COLOR_3DSHADOW));
         RestoreDC(FDc, saved);
-        if (outline || !IntersectRect(&area, &area, &shown))
+        if (!IntersectRect(&area, &area, &shown))
             return; // none of its children shows either
         if (window == FDirect)
             PaintInPlace(window, clientX, clientY, area);

@@ -700,6 +700,45 @@ bool TWin32Form::DrawListItem(const DRAWITEMSTRUCT& draw) {
     return peer != nullptr;
 }
 
+namespace {
+
+struct TStreamSource {
+    // The bytes handed over, in characters of Unit bytes.
+    std::string_view Text;
+    std::size_t Unit;
+    std::size_t Position;
+};
+
+DWORD CALLBACK ReadStreamSource(DWORD_PTR cookie, LPBYTE buffer, LONG size, LONG* read) {
+    auto* from = reinterpret_cast<TStreamSource*>(cookie);
+    const std::size_t left = from->Text.size() - from->Position;
+    const std::size_t unit = from->Unit;
+    std::size_t count = std::min(static_cast<std::size_t>(size), left) / unit * unit;
+    // A CR LF is handed over whole: some rich edit controls (Wine's) take a CR at the end of
+    // one piece and an LF at the start of the next for two line breaks.
+    const auto isCr = [&](std::size_t at) {
+        return from->Text[at] == '\r' && (unit == 1 || from->Text[at + 1] == '\0');
+    };
+    if (count > unit && count < left && isCr(from->Position + count - unit))
+        count -= unit;
+    std::memcpy(buffer, from->Text.data() + from->Position, count);
+    from->Position += count;
+    *read = static_cast<LONG>(count);
+    return 0;
+}
+
+} // namespace
+
+bool win32::StreamIntoRichEdit(HWND window, std::string_view bytes, std::size_t unit,
+                               unsigned long format) {
+    TStreamSource source{bytes, unit, 0};
+    EDITSTREAM stream = {};
+    stream.dwCookie = reinterpret_cast<DWORD_PTR>(&source);
+    stream.pfnCallback = ReadStreamSource;
+    SendMessageA(window, EM_STREAMIN, format, reinterpret_cast<LPARAM>(&stream));
+    return stream.dwError == 0;
+}
+
 class TWin32RichEdit final : public TRichEditPeer, public TWin32Control {
 public:
     TWin32RichEdit(TWin32WidgetSet::TShared& shared, TRichEdit& richEdit, TControlPeer& parent)
@@ -767,31 +806,6 @@ public:
     }
 
 private:
-    struct Source {
-        // The bytes handed over, in characters of Unit bytes.
-        std::string_view Text;
-        std::size_t Unit;
-        std::size_t Position;
-    };
-
-    static DWORD CALLBACK ReadSource(DWORD_PTR cookie, LPBYTE buffer, LONG size, LONG* read) {
-        auto* from = reinterpret_cast<Source*>(cookie);
-        const std::size_t left = from->Text.size() - from->Position;
-        const std::size_t unit = from->Unit;
-        std::size_t count = std::min(static_cast<std::size_t>(size), left) / unit * unit;
-        // A CR LF is handed over whole: some rich edit controls (Wine's) take a CR at the end of
-        // one piece and an LF at the start of the next for two line breaks.
-        const auto isCr = [&](std::size_t at) {
-            return from->Text[at] == '\r' && (unit == 1 || from->Text[at + 1] == '\0');
-        };
-        if (count > unit && count < left && isCr(from->Position + count - unit))
-            count -= unit;
-        std::memcpy(buffer, from->Text.data() + from->Position, count);
-        from->Position += count;
-        *read = static_cast<LONG>(count);
-        return 0;
-    }
-
     static bool HasLineLongerThanARow(std::string_view text) {
         for (std::size_t start = 0; start < text.size();) {
             const std::size_t end = std::min(text.find("\r\n", start), text.size());
@@ -807,12 +821,7 @@ private:
         const std::u16string rows = wrapped ? WrappedUtf16FromWindows1252(text) : std::u16string();
         if (wrapped)
             text = {reinterpret_cast<const char*>(rows.data()), rows.size() * sizeof(char16_t)};
-        Source source{text, wrapped ? sizeof(char16_t) : 1, 0};
-        EDITSTREAM stream = {};
-        stream.dwCookie = reinterpret_cast<DWORD_PTR>(&source);
-        stream.pfnCallback = ReadSource;
-        SendMessageA(FHandle, EM_STREAMIN, format, reinterpret_cast<LPARAM>(&stream));
-        return stream.dwError == 0;
+        return win32::StreamIntoRichEdit(FHandle, text, wrapped ? sizeof(char16_t) : 1, format);
     }
 
     static bool IsRtf(std::string_view text) {

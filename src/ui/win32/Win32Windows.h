@@ -4,6 +4,9 @@
 
 #include "ui/Components.h"
 
+#include <cstddef>
+#include <string_view>
+
 struct HWND__;
 struct tagMSG;
 
@@ -35,6 +38,12 @@ bool HandleLoopKey(const tagMSG& message);
 // What the message loop does when no message waits: it destroys the windows of controls that
 // have given way to new ones.
 void DoIdleWork();
+
+// Streams bytes into a rich edit control at its selection or in place of its text, as format
+// (the control's SF_ flags) says, in characters of unit bytes (2: UTF-16); a CR LF is never
+// split between two pieces. False where the control refuses them.
+bool StreamIntoRichEdit(HWND__* window, std::string_view bytes, std::size_t unit,
+                        unsigned long format);
 
 } // namespace win32
 } // namespace vorlith

@@ -1,9 +1,10 @@
-#include "ChangedCopy.h"
+#include "changedcopy/ChangedCopy.h"
 
-#include "OutputFolder.h"
-#include "ReplacedFile.h"
+#include "changedcopy/ReplacedFile.h"
+#include "formstream/EditedForm.h"
 #include "resources/ByteSource.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
@@ -21,7 +22,7 @@
 #include <unistd.h>
 #endif
 
-namespace vorlith::dump {
+namespace vorlith {
 
 namespace {
 
@@ -51,6 +52,30 @@ bool RenameOver(const std::string& from, const std::string& to) {
 }
 
 } // namespace
+
+std::vector<std::uint16_t> FormLanguages(const ResourceWriter& writer, const ResourceId& type,
+                                         const ResourceId& id,
+                                         std::optional<std::uint16_t> language) {
+    std::vector<std::uint16_t> languages = writer.Languages(type, id);
+    if (language) {
+        const bool held =
+            std::find(languages.begin(), languages.end(), *language) != languages.end();
+        languages.assign(held ? 1 : 0, *language);
+    }
+    return languages;
+}
+
+void ReplaceFormText(ResourceWriter& writer, const ResourceId& type, const ResourceId& id,
+                     std::span<const std::uint16_t> languages, std::span<const std::uint8_t> text,
+                     const TFormStreamOptions& options) {
+    std::vector<std::vector<std::uint8_t>> streams;
+    for (const std::uint16_t language : languages) {
+        TMemoryStream input(std::vector<std::uint8_t>(text.begin(), text.end()));
+        streams.push_back(EditedFormStream(input, writer.Read(type, id, language), options));
+    }
+    for (std::size_t i = 0; i < languages.size(); ++i)
+        writer.Replace(type, id, languages[i], std::move(streams[i]));
+}
 
 bool SameFile(const std::string& a, const std::string& b) {
     std::error_code error;
@@ -101,4 +126,4 @@ ResourceWriteResult WriteChangedCopy(const CopyPaths& paths,
     return result;
 }
 
-} // namespace vorlith::dump
+} // namespace vorlith

@@ -1,6 +1,4 @@
-#include "ReplacedFile.h"
-
-#include "SystemText.h"
+#include "changedcopy/ReplacedFile.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -19,11 +17,7 @@
 #include <unistd.h>
 #endif
 
-#ifndef O_BINARY
-#define O_BINARY 0
-#endif
-
-namespace vorlith::dump {
+namespace vorlith {
 
 namespace {
 
@@ -106,4 +100,4 @@ ScratchFile::~ScratchFile() {
     RemovePath(FPath);
 }
 
-} // namespace vorlith::dump
+} // namespace vorlith

@@ -3,12 +3,12 @@
 // is as it was and the temporary file is removed.
 #pragma once
 
-#include "OutputFolder.h"
 #include "base/Streams.h"
+#include "changedcopy/FileHandle.h"
 
 #include <string>
 
-namespace vorlith::dump {
+namespace vorlith {
 
 class ReplacedFile {
 public:
@@ -51,4 +51,4 @@ private:
     THandleStream FStream;
 };
 
-} // namespace vorlith::dump
+} // namespace vorlith
