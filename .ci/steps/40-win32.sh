@@ -15,6 +15,9 @@ rm -rf "build/$preset/wine"
 WINE=$wine scripts/wine-prefix.sh "build/$preset/wine" >/dev/null
 cmake --preset "$preset" >/dev/null
 cmake --build --preset "$preset" -j"$(nproc)" | scripts/check-build-log.sh
+# The translated copy that a Windows test runs is made by the native companion.
+cmake --preset release >/dev/null
+cmake --build --preset release -j"$(nproc)" --target vorlith-dump >/dev/null
 # A test program that Wine fails to start on a loaded machine runs once more; a test that
 # fails twice fails the step.
 xvfb-run -a ctest --preset "$preset" -j"$(nproc)" --repeat until-pass:2
@@ -31,7 +34,7 @@ done
 
 # The Windows preview's scene of the sample's settings window is the Linux program's, apart
 # from the bounds that a kind sizes to its text and the places in the areas that tabs and a
-# scroll box's frame leave (the release build is there from the tests).
+# scroll box's frame leave.
 cmake --build --preset release -j"$(nproc)" --target vorlith pe_fixture_sample-forms >/dev/null
 scenes=$(mktemp -d)
 trap 'rm -rf "$scenes"' EXIT
