@@ -200,6 +200,21 @@ PY
   expect_err "vorlith: fr.dll: no type-10 resource named 'NOSUCHFORM'"
   [[ $(fit missing.dll) == 1 && ! -s out && $(cat err) == "vorlith: missing.dll: "* ]] ||
     fail "a missing file: $(cat err)"
+  # The pseudo copy of the sample still fits; that of the translation lists the same two, each
+  # with its pseudo text and a greater width than the translation needed.
+  "$dump" --pseudo "$sample" --output pseudo.dll
+  [[ $(fit pseudo.dll) == 0 && ! -s out && ! -s err ]] || fail "the sample's pseudo copy: $(cat out err)"
+  "$dump" --pseudo fr.dll --output fr-pseudo.dll
+  [[ $(fit fr.dll) == 1 ]] && mv out fr.fit
+  [[ $(fit fr-pseudo.dll) == 1 ]] || fail "no status 1 for the pseudo translation: $(cat err)"
+  python3 - fr.fit out <<'PY' || fail "the pseudo translation's list: $(cat out)"
+import sys
+rows = [[line.split("\t") for line in open(p, encoding="utf-8").read().splitlines()] for p in sys.argv[1:]]
+assert [r[:2] for r in rows[0]] == [r[:2] for r in rows[1]], rows
+for old, new in zip(*rows):
+    assert new[2].startswith("[") and new[2].endswith("]") and new[2] != old[2], new
+    assert int(new[3]) > int(old[3]) and new[4] == old[4], (old, new)
+PY
   ;;
 usage)
   run 2 --po "$sample" --codepage 437
