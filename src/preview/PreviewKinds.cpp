@@ -412,10 +412,9 @@ QWidget* MakeScrollBox(TMakeRequest& r) {
     if (!s.Border)
         box->setFrameShape(QFrame::NoFrame);
     // The children's area reaches as far as the farthest of them.
-    const QSize extent =
-        QSize(std::max(0, r.Bounds.Width - 2 * box->frameWidth()),
-              std::max(0, r.Bounds.Height - 2 * box->frameWidth()))
-            .expandedTo({s.ContentWidth, s.ContentHeight});
+    const QSize extent = QSize(std::max(0, r.Bounds.Width - 2 * box->frameWidth()),
+                               std::max(0, r.Bounds.Height - 2 * box->frameWidth()))
+                             .expandedTo({s.ContentWidth, s.ContentHeight});
     auto* area = new QWidget;
     area->resize(extent);
     box->setWidget(area);
@@ -537,10 +536,10 @@ QWidget* MakeTrackBar(TMakeRequest& r) {
             static_cast<int>(range ? std::max<std::int64_t>(1, frequency * steps / range) : 1));
     }
     const int marks = s.TickMarks;
-    slider->setTickPosition(!s.Ticks       ? QSlider::NoTicks
-                            : marks == 1   ? QSlider::TicksAbove
-                            : marks == 2   ? QSlider::TicksBothSides
-                                           : QSlider::TicksBelow);
+    slider->setTickPosition(!s.Ticks     ? QSlider::NoTicks
+                            : marks == 1 ? QSlider::TicksAbove
+                            : marks == 2 ? QSlider::TicksBothSides
+                                         : QSlider::TicksBelow);
     return slider;
 }
 
