@@ -385,6 +385,17 @@ std::vector<Piece> ResourceWriter::Impl::Plan(ResourceWriteResult& result) const
               static_cast<std::uint32_t>(std::clamp<std::int64_t>(initialized, 0, 0xFFFFFFFF)));
     }
 
+    // The overlay follows the new resource section; a COFF symbol table that a linker left in it
+    // moves with it.
+    const std::uint64_t overlayStart = InPlace ? before + oldRaw : sectionsEnd;
+    const std::uint32_t symbols = h.Get32(h.FileHeader + 8);
+    if (symbols >= overlayStart && symbols < overlayEnd) {
+        const std::uint64_t moved = symbols - overlayStart + before + raw;
+        if (moved > 0xFFFFFFFF)
+            Refuse("the symbol table would lie beyond 4 GiB in the file");
+        Put32(headers, h.FileHeader + 8, static_cast<std::uint32_t>(moved));
+    }
+
     std::vector<Piece> pieces;
     const std::uint64_t headersEnd = headers.size();
     if (h.Get32(h.CheckSumAt()) != 0)
@@ -399,7 +410,6 @@ std::vector<Piece> ResourceWriter::Impl::Plan(ResourceWriteResult& result) const
     pieces.push_back({Piece::Owned, std::move(content), 0, 0});
     if (padding != 0)
         pieces.push_back({Piece::Zeros, {}, 0, padding});
-    const std::uint64_t overlayStart = InPlace ? before + oldRaw : sectionsEnd;
     if (overlayEnd > overlayStart)
         pieces.push_back({Piece::Copied, {}, overlayStart, overlayEnd - overlayStart});
     return pieces;

@@ -55,6 +55,7 @@ struct ProgramShape {
     bool RelocationsAfter = false; // a .reloc section after the resources
     bool NoRelocations = false;    // relocations stripped, a .data section after the resources
     bool Overlay = false;          // bytes after the last section
+    bool Symbols = false; // the overlay begins with a COFF symbol table, as linkers leave one
     std::uint32_t CheckSum = 0;
     bool Certificate = false; // a certificate table at the end
 };
@@ -67,8 +68,12 @@ inline PeImage ShapedImage(const ProgramShape& shape) {
         StripRelocations(image);
         AppendSection(image, ".data", PatternBytes(3000, 13), 0xC0000040);
     }
-    if (shape.Overlay)
+    if (shape.Overlay) {
+        if (shape.Symbols)
+            image.Patch32(LayoutOf(image.Bytes).FileHeader + 8,
+                          static_cast<std::uint32_t>(image.Bytes.size()));
         AppendOverlay(image, PatternBytes(70000, 11));
+    }
     image.Patch32(LayoutOf(image.Bytes).CheckSum(), shape.CheckSum);
     if (shape.Certificate)
         AppendCertificate(image, PatternBytes(1000, 12));
@@ -83,7 +88,7 @@ inline std::vector<ProgramCase> ProgramCases() {
     };
     const Row rows[] = {
         {"ResourcesLast", {}, true},
-        {"ResourcesLastWithOverlay", {.Overlay = true}, true},
+        {"ResourcesLastWithOverlay", {.Overlay = true, .Symbols = true}, true},
         {"ResourcesLastSignedWithChecksum",
          {.Overlay = true, .CheckSum = 0x1234, .Certificate = true},
          true},
@@ -92,7 +97,9 @@ inline std::vector<ProgramCase> ProgramCases() {
          {.RelocationsAfter = true, .Overlay = true, .CheckSum = 0x1234, .Certificate = true},
          false},
         {"NoRelocations", {.NoRelocations = true, .Overlay = true}, false},
-        {"Pe32PlusNotLast", {.Pe32Plus = true, .RelocationsAfter = true, .Overlay = true}, false},
+        {"Pe32PlusNotLast",
+         {.Pe32Plus = true, .RelocationsAfter = true, .Overlay = true, .Symbols = true},
+         false},
         {"Pe32PlusLast", {.Pe32Plus = true, .CheckSum = 1}, true},
     };
     std::vector<ProgramCase> cases;

@@ -116,6 +116,7 @@ void ExpectOnlyResourcesChanged(const Bytes& in, const Bytes& out, bool inPlace)
     EXPECT_EQ(newSection.Index, inPlace ? oldSection.Index : l.Sections);
     const std::vector<std::pair<std::uint64_t, std::uint64_t>> named = {
         {l.FileHeader + 2, 2},
+        {l.FileHeader + 8, 4},
         {l.SizeOfInitializedData(), 4},
         {l.SizeOfImage(), 4},
         {l.CheckSum(), 4},
@@ -155,6 +156,10 @@ void ExpectOnlyResourcesChanged(const Bytes& in, const Bytes& out, bool inPlace)
         << "the overlay";
     EXPECT_EQ(Get32(out, l.DataDirectory(test::CertificateDirectory)), 0u);
     EXPECT_EQ(Get32(out, l.DataDirectory(test::CertificateDirectory) + 4), 0u);
+    // A symbol table in the overlay is pointed at in its new place.
+    const std::uint32_t symbols = Get32(in, l.FileHeader + 8);
+    EXPECT_EQ(Get32(out, l.FileHeader + 8),
+              symbols >= inOverlay ? symbols - inOverlay + newSection.RawEnd : symbols);
 }
 
 // The change every shape gets, growing the resources or shrinking them.
