@@ -26,10 +26,6 @@ namespace vorlith {
 
 namespace {
 
-[[noreturn]] void Fail(const std::string& path, int error) {
-    ThrowFileError(path, error);
-}
-
 std::filesystem::path FileSystemPath(const std::string& path) {
 #ifdef _WIN32
     return std::filesystem::path(WideFromUtf8(path));
@@ -116,7 +112,7 @@ ResourceWriteResult WriteChangedCopy(const CopyPaths& paths,
     }
     // The original keeps its bytes under its new name; a failure puts it back.
     if (!RenameOver(paths.Input, backup))
-        Fail(backup, errno);
+        ThrowFileError(backup, errno);
     try {
         output->Commit();
     } catch (const EFileError&) {
